@@ -106,6 +106,24 @@ TEST_F(QuestStepTest, CompleteNowCompletesEveryStepOnceWithTheEventsFlags) {
     EXPECT_TRUE(quest.GetStep(0)->GetTrigger(1)->HasFired());
 }
 
+TEST_F(QuestStepTest, CompleteNowRunsTheStepTriggersButMarksTheOtherTriggersFiredWithoutTheirActions) {
+    Quest* quest =
+        Load("quests/paid.qst",
+             QuestText("Paid",
+                       {{"", {TriggerText({Testing::Owns("a")}, {Testing::GiveMoney(5)})}, {Testing::GiveMoney(20)}}}));
+    ASSERT_NE(quest, nullptr);
+    Quests().RebuildActiveTriggers();
+    const int32_t gold = hero_->GetMoney();
+    GameEvent_CompleteQuestNow now;
+    now.questFile = "quests/paid.qst";
+    now.flag1 = 1;
+    now.flag2 = 1;
+    EventManager::Instance()->SendEvent(now, "GameEvent_CompleteQuestNow");
+    EXPECT_TRUE(quest->IsComplete());
+    EXPECT_TRUE(quest->GetStep(0)->GetTrigger(0)->HasFired());
+    EXPECT_EQ(hero_->GetMoney(), gold + 20) << "the step trigger pays, the step's own trigger does not";
+}
+
 TEST_F(QuestStepTest, ReadStateRebuildsCompletionAndAReplayedCompletionStillAnnounces) {
     Quest& quest = TwoSteps();
     Give("a");
