@@ -1,7 +1,9 @@
 #include "Game/Combat/CombatManager.h"
+#include "Engine/Core/Engine.h"
 #include "Engine/Entities/ItemReplicaInfo.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Engine/Options/GameOptions.h"
 #include "Engine/Records/TableDepot.h"
 #include "Engine/Resources/ResourceLoader.h"
 #include "Game/Characters/Character.h"
@@ -13,6 +15,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PlayStats.h"
 #include "Game/Skills/SkillManager.h"
+#include "Tests/Support/Game/EventLog.h"
 #include "Tests/Support/GameFolder.h"
 #include "Tests/Support/LogCapture.h"
 #include "Utility/Random/RandomUniform.h"
@@ -239,6 +242,29 @@ TEST_F(CombatManagerTest, ANormalHitDealsTheResolvedDamage) {
     auto attack = Attack(*attacker, AttackType::Probability, Damage(Weapon(100.0f, 20.0f), Fire(40.0f)));
     EXPECT_TRUE(defender->ReceiveAttack(*attack));
     EXPECT_FLOAT_EQ(defender->GetLife(), 880.0f);
+}
+
+// The options' damage-numbers switch: with it on a hit that deals damage raises its number over
+// the defender, with it off the same hit raises none.
+TEST_F(CombatManagerTest, TheDamageNumbersOptionDecidesWhetherAHitShowsItsNumber) {
+    Engine engine;
+    gEngine = &engine;
+    Character* attacker = Make("records/attacker.dbr", "records/combat/hit.dbr");
+    Character* defender = Make("records/defender.dbr", "records/combat/hit.dbr");
+    ASSERT_TRUE(attacker != nullptr && defender != nullptr);
+    Testing::EventLog<GameEvent_FloatingText> numbers("GameEvent_FloatingText");
+    for (bool shown : {true, false, true}) {
+        SCOPED_TRACE(shown);
+        engine.GetOptions().SetBool(OptionBool::kDisplayDamage, shown);
+        numbers.events.clear();
+        auto attack = Attack(*attacker, AttackType::Probability, Damage(Weapon(10.0f, 0.0f)));
+        EXPECT_TRUE(defender->ReceiveAttack(*attack));
+        ASSERT_EQ(numbers.events.size(), shown ? 1u : 0u);
+        if (shown) {
+            EXPECT_EQ(numbers.events[0].objectId, defender->GetObjectId());
+        }
+    }
+    gEngine = nullptr;
 }
 
 // Misses of every kind deal nothing and answer false, yet the defender is in combat, knows its
