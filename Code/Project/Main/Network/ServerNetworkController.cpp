@@ -132,6 +132,17 @@ bool ServerNetworkController::NamesAnotherSender(const NetPacket& packet, uint32
         return !playerOf(static_cast<const SpawnPlayerPacket&>(packet).PlayerObjectId.GetObjectId());
     case ToId(PacketType::StartTeleport):
         return !playerOf(static_cast<const StartTeleportPacket&>(packet).PlayerId);
+    case ToId(PacketType::CreateItemTeleport): {
+        // A client opens portals only for its own hero, under ids of its own slot (the ones its
+        // object manager hands out), so it can neither replace another player's portal nor take
+        // an id the host will give to something else.
+        const auto& create = static_cast<const CreateItemTeleportPacket&>(packet);
+        return !playerOf(create.Owner) || !playerOf(create.ObjectId);
+    }
+    case ToId(PacketType::DestroyItemTeleport):
+        // The removal takes every portal whose id or owner is the id: a client names its own hero
+        // or its own portal.
+        return !playerOf(static_cast<const DestroyItemTeleportPacket&>(packet).ObjectId);
     case ToId(PacketType::StartServerRespawn):
         return !playerOf(static_cast<const StartServerRespawnPacket&>(packet).PlayerId);
     case ToId(PacketType::NRLoaderState):

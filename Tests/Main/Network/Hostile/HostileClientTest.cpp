@@ -164,6 +164,10 @@ TEST_F(HostileClientTest, NothingSentForAnotherMachineTakesEffect) {
         before.push_back(Take(*character));
     }
     const int32_t balance = rules_->GetBalanceLevel();
+    // Another client's portal, listed on the host (in no region, so only the record is kept).
+    const uint32_t otherPortal = IdOfSlot(2, 0x300);
+    rules_->AddPortal(WorldCoords(), otherHero->GetObjectId(), otherPortal, "nav.map");
+    ASSERT_TRUE(rules_->IsPortal(otherPortal));
 
     const auto moveOf = [&](Character& character) {
         auto packet = std::make_unique<MoveToPacket>();
@@ -222,6 +226,34 @@ TEST_F(HostileClientTest, NothingSentForAnotherMachineTakesEffect) {
          [&] {
              auto packet = std::make_unique<StartTeleportPacket>();
              packet->PlayerId = otherHero->GetObjectId();
+             return packet;
+         }},
+        {"a portal opened for another client's hero, which would replace his",
+         [&] {
+             auto packet = std::make_unique<CreateItemTeleportPacket>();
+             packet->Coords = WorldCoords(HostileInA(20, 12));
+             packet->Owner = otherHero->GetObjectId();
+             packet->ObjectId = IdOfSlot(1, 0x301);
+             return packet;
+         }},
+        {"a portal of its own hero under an id of the host's slot",
+         [&] {
+             auto packet = std::make_unique<CreateItemTeleportPacket>();
+             packet->Coords = WorldCoords(HostileInA(20, 12));
+             packet->Owner = ownHero->GetObjectId();
+             packet->ObjectId = IdOfSlot(0, 0x302);
+             return packet;
+         }},
+        {"another client's portal closed by naming his hero",
+         [&] {
+             auto packet = std::make_unique<DestroyItemTeleportPacket>();
+             packet->ObjectId = otherHero->GetObjectId();
+             return packet;
+         }},
+        {"another client's portal closed by naming the portal",
+         [&] {
+             auto packet = std::make_unique<DestroyItemTeleportPacket>();
+             packet->ObjectId = otherPortal;
              return packet;
          }},
         {"an item equipped on another client's hero",
@@ -291,6 +323,17 @@ TEST_F(HostileClientTest, NothingSentForAnotherMachineTakesEffect) {
         EXPECT_EQ(now.gold, before[i].gold);
     }
     EXPECT_EQ(rules_->GetBalanceLevel(), balance);
+    ASSERT_EQ(rules_->GetPortals().size(), 1u) << "no portal was added or closed for the hostile machine";
+    EXPECT_EQ(rules_->GetPortals().front().portalId, otherPortal);
+    EXPECT_EQ(rules_->GetPortals().front().ownerId, otherHero->GetObjectId());
+    // A portal of its own hero under an id of its own slot is taken.
+    auto ownPortal = std::make_unique<CreateItemTeleportPacket>();
+    ownPortal->Coords = WorldCoords(HostileInA(20, 12));
+    ownPortal->Owner = ownHero->GetObjectId();
+    ownPortal->ObjectId = IdOfSlot(1, 0x303);
+    Send(*ownPortal);
+    EXPECT_TRUE(PumpUntil([&] { return rules_->IsPortal(IdOfSlot(1, 0x303)); }, 3000));
+    EXPECT_TRUE(rules_->IsPortal(otherPortal));
 }
 
 // Spawn data travels inside a packet's object handles and is read before anything looks at who
