@@ -8,6 +8,7 @@
 #include "Tests/Support/Game/QuietGameUI.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Network/NetworkEntityList.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/TableDepot.h"
 #include "Engine/World/Region.h"
@@ -190,6 +191,42 @@ TEST_F(TeleportActivityTest, TheHostPutsAClientsPlayerDownAsSoonAsTheClientRepor
     EXPECT_EQ(Hero()->GetCoords().GetRegion(), world_.B());
     // Nothing is drawn for another machine's player.
     EXPECT_FALSE(Hero()->IsLocallyControlled());
+}
+
+// While the player is away the host keeps the client's record outside the entity list, where a
+// client leaving would not find it and would leave its player in the game.
+TEST_F(TeleportActivityTest, AClientLeavingWhileItsPlayerIsAwayGetsItsRecordAndPlayerBackFirst) {
+    NetworkEntityList* list = gEngine->GetNetworkEntityList();
+    ASSERT_NE(list, nullptr);
+    const auto slot = static_cast<int32_t>(heroId_ >> 28);
+    list->EnsureHost(slot);
+    list->AddEntity(slot, hero_, -1);
+    auto* teleport = Add<TeleportNonLocalServerActivity>(NavigationWorld::kRegionBOffset + 12, 0, 7);
+    for (int i = 0; i < 27 && teleport->GetState() != State::InTransit; ++i) {
+        GameActivityList::Get().Update(100);
+    }
+    ASSERT_EQ(teleport->GetState(), State::InTransit);
+    ASSERT_EQ(list->FindHost(slot), nullptr) << "the record is away with the player";
+    ASSERT_FALSE(Hero()->IsInWorld());
+
+    TeleportNonLocalServerActivity::EndTeleportsOfSlot(slot + 1);
+    EXPECT_EQ(list->FindHost(slot), nullptr) << "another machine's leave changes nothing";
+    TeleportNonLocalServerActivity::EndTeleportsOfSlot(slot);
+    const NetworkHostEntry* entry = list->FindHost(slot);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->entities.count(hero_), 1u);
+    EXPECT_TRUE(Hero()->IsInWorld());
+    EXPECT_EQ(Hero()->GetCoords().GetRegion(), world_.B());
+
+    // The leave removes the record; the teleport then ends without putting it back and takes its
+    // flags along.
+    list->RemoveHost(slot);
+    GameActivityList::Get().Update(100);
+    EXPECT_EQ(GameActivityList::Get().GetRunningCount(), 0u);
+    EXPECT_EQ(list->FindHost(slot), nullptr);
+    EXPECT_FALSE(Hero()->IsTeleporting());
+    EXPECT_FALSE(Hero()->IsInvincible());
+    EXPECT_FALSE(gEngine->IsInTransition());
 }
 
 TEST_F(TeleportActivityTest, TheRulesPickTheKindByWhoseCharacterItIsAndWhereTheRulesAreDecided) {

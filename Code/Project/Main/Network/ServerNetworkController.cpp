@@ -25,6 +25,7 @@
 #include "Game/Characters/CharacterAction.h"
 #include "Game/Characters/Player.h"
 #include "Game/Items/Item.h"
+#include "Game/Rules/Activities/TeleportActivity.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEngineInboundInterface.h"
 #include "Game/Rules/PlayerManager.h"
@@ -623,6 +624,9 @@ void ServerNetworkController::RemoveHost(uint32_t hostId) {
 }
 
 bool ServerNetworkController::RemoveHostEntities(uint32_t hostId) {
+    // A teleport of the machine's player holds its record outside the list while the player is
+    // away; without it back, the leave would find no record and keep the player in the game.
+    TeleportNonLocalServerActivity::EndTeleportsOfSlot(static_cast<int32_t>(hostId));
     NetworkEntityList* list = EntityList();
     NetworkHostEntry* entry = list != nullptr ? list->FindHost(static_cast<int32_t>(hostId)) : nullptr;
     if (entry == nullptr) {

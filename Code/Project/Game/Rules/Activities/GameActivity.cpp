@@ -62,6 +62,12 @@ GameActivity* GameActivityList::Find(int32_t id) const {
     return it != running_.end() ? it->get() : nullptr;
 }
 
+void GameActivityList::ForEachRunning(const std::function<void(GameActivity&)>& visit) const {
+    for (const auto& activity : running_) {
+        visit(*activity);
+    }
+}
+
 void GameActivityList::Clear() {
     // Front first; moved out before deletion, so that a destructor that asks the list finds it
     // already empty.

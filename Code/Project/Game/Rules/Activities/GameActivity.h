@@ -58,6 +58,8 @@ public:
     void Render(GraphicsCanvas& canvas, const Vec2& scale);
     /// A running activity, or null; pending ones are not found.
     GameActivity* Find(int32_t id) const;
+    /// Calls the visitor with each running activity in order; it must not add or remove any.
+    void ForEachRunning(const std::function<void(GameActivity&)>& visit) const;
     /// Deletes every activity, running and pending (an activity left pending would run with
     /// positions in regions that no longer exist).
     void Clear();

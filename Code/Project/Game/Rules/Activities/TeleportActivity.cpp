@@ -520,6 +520,20 @@ void TeleportNonLocalServerActivity::Arrive() {
     }
 }
 
+void TeleportNonLocalServerActivity::EndTeleportsOfSlot(int32_t networkSlot) {
+    GameActivityList::Get().ForEachRunning([networkSlot](GameActivity& activity) {
+        auto* teleport = dynamic_cast<TeleportNonLocalServerActivity*>(&activity);
+        if (teleport == nullptr || static_cast<int32_t>(teleport->characterId_ >> 28) != networkSlot) {
+            return;
+        }
+        if (teleport->savedRecordTaken_) {
+            teleport->Arrive();
+        }
+        // The client will report no more loading, so nothing is left to wait for.
+        teleport->clientLeft_ = true;
+    });
+}
+
 void TeleportNonLocalServerActivity::OnDestinationLoaded() {
     if (waitingForArrival_) {
         Arrive();
@@ -534,7 +548,7 @@ void TeleportNonLocalServerActivity::Update(int32_t elapsedMs) {
         Arrive();
         arrivalPending_ = false;
     }
-    if (noDestination_ || GetCharacter() == nullptr) {
+    if (noDestination_ || clientLeft_ || GetCharacter() == nullptr) {
         state_ = State::Finished;
         return;
     }

@@ -171,6 +171,10 @@ public:
     void Depart();
     void OnDestinationLoaded();
     void OnRegionsLoaded() override { OnDestinationLoaded(); }
+    /// A client is leaving: each teleport of its player that has taken the client's record out
+    /// of the entity list puts the record and the player back at once and then ends, so that
+    /// the leave finds and removes them as it would without a teleport.
+    static void EndTeleportsOfSlot(int32_t networkSlot);
 
     bool IsWaitingForArrival() const { return waitingForArrival_; }
     bool IsArrivalPending() const { return arrivalPending_; }
@@ -182,6 +186,7 @@ protected:
 private:
     bool waitingForArrival_ = false;
     bool arrivalPending_ = false;
+    bool clientLeft_ = false;
     bool savedRecordTaken_ = false;
     /// What the client had been told, by object id, kept while the character is away.
     int32_t savedHostId_ = 0;
