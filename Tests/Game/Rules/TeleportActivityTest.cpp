@@ -195,7 +195,7 @@ TEST_F(TeleportActivityTest, TheHostPutsAClientsPlayerDownAsSoonAsTheClientRepor
 
 // While the player is away the host keeps the client's record outside the entity list, where a
 // client leaving would not find it and would leave its player in the game.
-TEST_F(TeleportActivityTest, AClientLeavingWhileItsPlayerIsAwayGetsItsRecordAndPlayerBackFirst) {
+TEST_F(TeleportActivityTest, AMachineLeavingEndsItsPlayersTeleportsAndTheHostGetsTheRecordAndPlayerBackFirst) {
     NetworkEntityList* list = gEngine->GetNetworkEntityList();
     ASSERT_NE(list, nullptr);
     const auto slot = static_cast<int32_t>(heroId_ >> 28);
@@ -209,9 +209,9 @@ TEST_F(TeleportActivityTest, AClientLeavingWhileItsPlayerIsAwayGetsItsRecordAndP
     ASSERT_EQ(list->FindHost(slot), nullptr) << "the record is away with the player";
     ASSERT_FALSE(Hero()->IsInWorld());
 
-    TeleportNonLocalServerActivity::EndTeleportsOfSlot(slot + 1);
+    TeleportActivity::EndTeleportsOfSlot(slot + 1);
     EXPECT_EQ(list->FindHost(slot), nullptr) << "another machine's leave changes nothing";
-    TeleportNonLocalServerActivity::EndTeleportsOfSlot(slot);
+    TeleportActivity::EndTeleportsOfSlot(slot);
     const NetworkHostEntry* entry = list->FindHost(slot);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->entities.count(hero_), 1u);
@@ -227,6 +227,20 @@ TEST_F(TeleportActivityTest, AClientLeavingWhileItsPlayerIsAwayGetsItsRecordAndP
     EXPECT_FALSE(Hero()->IsTeleporting());
     EXPECT_FALSE(Hero()->IsInvincible());
     EXPECT_FALSE(gEngine->IsInTransition());
+
+    // On a joined client the same player's teleport waits for the host's word, which will not
+    // come now that its machine has gone: it ends as well.
+    auto* seen = Add<TeleportNonLocalClientActivity>(NavigationWorld::kRegionBOffset + 12, 0, 7);
+    for (int i = 0; i < 27 && seen->GetState() != State::InTransit; ++i) {
+        GameActivityList::Get().Update(100);
+    }
+    ASSERT_EQ(seen->GetState(), State::InTransit);
+    ASSERT_TRUE(Hero()->IsTeleporting());
+    TeleportActivity::EndTeleportsOfSlot(slot);
+    GameActivityList::Get().Update(100);
+    EXPECT_EQ(GameActivityList::Get().GetRunningCount(), 0u);
+    EXPECT_FALSE(Hero()->IsTeleporting());
+    EXPECT_FALSE(Hero()->IsInvincible());
 }
 
 TEST_F(TeleportActivityTest, TheRulesPickTheKindByWhoseCharacterItIsAndWhereTheRulesAreDecided) {

@@ -624,9 +624,10 @@ void ServerNetworkController::RemoveHost(uint32_t hostId) {
 }
 
 bool ServerNetworkController::RemoveHostEntities(uint32_t hostId) {
-    // A teleport of the machine's player holds its record outside the list while the player is
-    // away; without it back, the leave would find no record and keep the player in the game.
-    TeleportNonLocalServerActivity::EndTeleportsOfSlot(static_cast<int32_t>(hostId));
+    // On the host a teleport of the machine's player holds its record outside the list while the
+    // player is away; without it back, the leave would find no record and keep the player in the
+    // game. On a client the teleport would wait for ever for the host's word.
+    TeleportActivity::EndTeleportsOfSlot(static_cast<int32_t>(hostId));
     NetworkEntityList* list = EntityList();
     NetworkHostEntry* entry = list != nullptr ? list->FindHost(static_cast<int32_t>(hostId)) : nullptr;
     if (entry == nullptr) {

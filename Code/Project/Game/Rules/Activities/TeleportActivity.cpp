@@ -299,6 +299,23 @@ void TeleportActivity::PrintStatisticsAs(const char* kind) const {
     }
 }
 
+void TeleportActivity::EndTeleportsOfSlot(int32_t networkSlot) {
+    GameActivityList::Get().ForEachRunning([networkSlot](GameActivity& activity) {
+        auto* teleport = dynamic_cast<TeleportActivity*>(&activity);
+        // This machine's own player never belongs to a machine that leaves.
+        if (teleport == nullptr || dynamic_cast<TeleportLocalServerActivity*>(teleport) != nullptr ||
+            dynamic_cast<TeleportLocalClientActivity*>(teleport) != nullptr ||
+            static_cast<int32_t>(teleport->characterId_ >> 28) != networkSlot) {
+            return;
+        }
+        if (auto* server = dynamic_cast<TeleportNonLocalServerActivity*>(teleport)) {
+            server->OnMachineLeft();
+        } else {
+            teleport->machineLeft_ = true;
+        }
+    });
+}
+
 float TeleportActivity::GetFadeOpacity() const {
     const float part = static_cast<float>(elapsedMs_) / static_cast<float>(kPhaseTimeMs);
     switch (state_) {
@@ -520,18 +537,11 @@ void TeleportNonLocalServerActivity::Arrive() {
     }
 }
 
-void TeleportNonLocalServerActivity::EndTeleportsOfSlot(int32_t networkSlot) {
-    GameActivityList::Get().ForEachRunning([networkSlot](GameActivity& activity) {
-        auto* teleport = dynamic_cast<TeleportNonLocalServerActivity*>(&activity);
-        if (teleport == nullptr || static_cast<int32_t>(teleport->characterId_ >> 28) != networkSlot) {
-            return;
-        }
-        if (teleport->savedRecordTaken_) {
-            teleport->Arrive();
-        }
-        // The client will report no more loading, so nothing is left to wait for.
-        teleport->clientLeft_ = true;
-    });
+void TeleportNonLocalServerActivity::OnMachineLeft() {
+    if (savedRecordTaken_) {
+        Arrive();
+    }
+    machineLeft_ = true;
 }
 
 void TeleportNonLocalServerActivity::OnDestinationLoaded() {
@@ -548,7 +558,7 @@ void TeleportNonLocalServerActivity::Update(int32_t elapsedMs) {
         Arrive();
         arrivalPending_ = false;
     }
-    if (noDestination_ || clientLeft_ || GetCharacter() == nullptr) {
+    if (noDestination_ || machineLeft_ || GetCharacter() == nullptr) {
         state_ = State::Finished;
         return;
     }
@@ -592,7 +602,7 @@ void TeleportNonLocalClientActivity::PlaceAtDestination() {
 
 void TeleportNonLocalClientActivity::Update(int32_t elapsedMs) {
     UpdateCommon(elapsedMs);
-    if (noDestination_) {
+    if (noDestination_ || machineLeft_) {
         state_ = State::Finished;
         return;
     }

@@ -47,6 +47,12 @@ public:
     void Render(GraphicsCanvas& canvas, const Vec2& scale) override;
     bool IsFinished() const override { return state_ == State::Finished; }
 
+    /// A machine is leaving the game: the teleports of its player end at their next update, since
+    /// that machine reports no more loading. On the host, a teleport that has taken the machine's
+    /// record out of the entity list first puts the record and the player back, so that the
+    /// leave finds and removes them as it would without a teleport.
+    static void EndTeleportsOfSlot(int32_t networkSlot);
+
     /// Aims at the region that holds the offset (whole world units). A destination in no region
     /// gets no sound, no announcement and no loading, and the activity ends at its next update.
     void Start(int32_t x, int32_t y, int32_t z, uint32_t characterId);
@@ -116,6 +122,8 @@ protected:
     int32_t offsetZ_ = 0;
     /// Set by a start whose destination lies in no region.
     bool noDestination_ = false;
+    /// The machine of the character has left the game.
+    bool machineLeft_ = false;
     std::unique_ptr<NetworkRegionLoaderBase> regionLoader_;
     LoadingProgressWheel wheel_{LoadingProgressWheel::kGreyArt, LoadingProgressWheel::kColouredArt};
     LoadingHintPage hintPage_;
@@ -171,10 +179,8 @@ public:
     void Depart();
     void OnDestinationLoaded();
     void OnRegionsLoaded() override { OnDestinationLoaded(); }
-    /// A client is leaving: each teleport of its player that has taken the client's record out
-    /// of the entity list puts the record and the player back at once and then ends, so that
-    /// the leave finds and removes them as it would without a teleport.
-    static void EndTeleportsOfSlot(int32_t networkSlot);
+    /// The player's machine has left: the record and the player, when away, are put back.
+    void OnMachineLeft();
 
     bool IsWaitingForArrival() const { return waitingForArrival_; }
     bool IsArrivalPending() const { return arrivalPending_; }
@@ -186,7 +192,6 @@ protected:
 private:
     bool waitingForArrival_ = false;
     bool arrivalPending_ = false;
-    bool clientLeft_ = false;
     bool savedRecordTaken_ = false;
     /// What the client had been told, by object id, kept while the character is away.
     int32_t savedHostId_ = 0;
