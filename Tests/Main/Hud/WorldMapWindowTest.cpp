@@ -284,6 +284,18 @@ TEST_F(WorldMapWindow, OnlyALateReleaseOnAnIconClosesTheMapAndAnOwnPortalCloses)
     EXPECT_FALSE(map_->IsOpen());
     EXPECT_FALSE(rules_->HasLocalPortal());
     EXPECT_FALSE(player_->IsTeleporting());
+
+    // On a joined client the portal is closed through the host, whose word takes it off this
+    // machine's list as well: the map does not take it off here alone, or this machine would shut
+    // a portal that every other machine still lists.
+    rules_->AddPortal(WorldCoords(), player_->GetObjectId(), 0x4322u, "levels/world/world01.map");
+    rules_->SetClientMode();
+    map_->SetOpen(true);
+    panel->Update(0);
+    EXPECT_FALSE(panel->HandlePointerEvent(Touch(PointerKind::kRelease, icon), {0, 0}, nullptr, {1, 1}));
+    EXPECT_FALSE(map_->IsOpen());
+    EXPECT_TRUE(rules_->IsPortal(0x4322u));
+    rules_->SetSinglePlayerMode();
 }
 
 } // namespace

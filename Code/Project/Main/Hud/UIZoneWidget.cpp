@@ -347,7 +347,9 @@ bool UIZoneWidget::HandlePointerEvent(const InputDevice::PointerEvent& event, Ve
         }
         const uint32_t localId = rules.GetLocalPlayerId();
         if (place.owner >= 0 && static_cast<uint32_t>(place.owner) == localId) {
-            rules.RemovePortal(localId);
+            // Every machine of the game lists the portal, so its removal goes through the game,
+            // which takes it off each list, this one included.
+            rules.ClosePortal(localId);
         }
     }
     return false;
