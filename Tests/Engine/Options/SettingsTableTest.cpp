@@ -79,6 +79,8 @@ TEST(SettingsTable, AValueWordRunsToTheNextBlank) {
         {"path = -0.5", "-0.5"},
         {"path = \"unclosed", "unclosed"},
         {"path = /work/x // a comment", "/work/x"},
+        {"path = https://example.org/rate?game=1 // a comment", "https://example.org/rate?game=1"},
+        {"path = \"file:///work/my page.html\"", "file:///work/my page.html"},
         {"path =", ""},
     };
     for (const Case& c : cases) {

@@ -171,6 +171,8 @@ TEST(TextTokenizer, ReadsLines) {
         {"a=#5 and #6\n", {"a=#5 and #6"}},
         {"a=1\n#endif\nb=2", {"a=1"}},
         {"a=b/c\nd=/**/e", {"a=b/c", "d=e"}},
+        {"page = https://example.org/rate // note\n", {"page = https://example.org/rate "}},
+        {"a=x: // note\n", {"a=x: "}},
     };
     for (const Case& c : cases) {
         TextTokenizer tokenizer(c.text);

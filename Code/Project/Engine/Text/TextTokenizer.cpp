@@ -205,6 +205,15 @@ typename TextTokenizerT<Char>::String TextTokenizerT<Char>::ReadLine() {
         }
         const Char c = text_[position_];
         if (c == Char('/') && position_ + 1 < text_.size()) {
+            // Two slashes right after a colon belong to an address ("https://", "file:///"), not
+            // to a comment.
+            if (text_[position_ + 1] == Char('/') && position_ > 0 && text_[position_ - 1] == Char(':')) {
+                line.push_back(c);
+                line.push_back(c);
+                Advance();
+                Advance();
+                continue;
+            }
             if (text_[position_ + 1] == Char('/')) {
                 while (!AtEnd() && text_[position_] != Char('\n')) {
                     Advance();

@@ -35,7 +35,8 @@ public:
     /// The tokenizer keeps a view of the text, so a temporary string would leave it dangling.
     explicit TextTokenizerT(String&& text, bool stripQuotes = false, std::vector<String> definedSymbols = {}) = delete;
 
-    /// The next line's content without its line end, carriage returns and comments; blank and
+    /// The next line's content without its line end, carriage returns and comments ("//" right
+    /// after a colon, as in "https://", is kept as text); blank and
     /// comment lines and leading blanks are passed over, trailing blanks stay. Empty at the end
     /// of the text (callers skip empty lines and stop once AtEnd()).
     String ReadLine();
