@@ -3,18 +3,22 @@
 // it, walks through the doorway into the crypt's antechamber, fights the raiders who come up the
 // passage after him from the burial hall, opens the chest of grave goods at the back of the hall,
 // which ends the task, and walks out through the doorway again; steered with the stick he goes
-// through the doorway both ways too. Pictures go to the screenshot folder as crypt_<step>.png.
+// through the doorway both ways too; raiders felled there by blows that throw them fall along the
+// blows, one against the antechamber's wall. Pictures go to the screenshot folder as crypt_<step>.png.
 //
 // The hero is set down by the doorway as one who has cleared the raiders' camp: its level and its
 // sword are handed to it.
 #include "Engine/Core/Engine.h"
 #include "Engine/Environment/SectorEnvironmentManager.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Engine/Physics/PhysicsRagDoll.h"
 #include "Engine/Scene/LightKinds.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/Monster.h"
 #include "Game/Characters/Player.h"
+#include "Game/Combat/CombatAttribute.h"
+#include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Game/Items/Item.h"
 #include "Game/Skills/SkillManager.h"
 #include "Game/WorldObjects/FixedItemContainer.h"
@@ -23,11 +27,13 @@
 #include "Tests/Play/PlayerSteps.h"
 #include "Tests/Play/SampleGame.h"
 #include "Utility/Random/CRandom.h"
+#include "Utility/Random/RandomUniform.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +52,14 @@ constexpr Vec2 kBeforeTheDoorway{111.0f, 9.5f};
 constexpr Vec3 kAntechamber{14.0f, 0.0f, 22.5f};
 /// The wall between the hall and the passage, in the crypt's frame (z).
 constexpr float kHallNorthWall = 12.0f;
+/// The face of the antechamber's west wall, in the crypt's frame (x): its first cell begins at 8
+/// and the wall along that cell's west side is 0.3 thick.
+constexpr float kAntechamberWestWall = 8.3f;
+/// How deep a body may sink into stone before its contact lets it go; its centre stays short of
+/// the wall's face by less than that.
+constexpr float kContactDepth = 0.25f;
+/// In the antechamber's north half, clear of the floor where the bodies fall.
+constexpr Vec3 kAntechamberNorth{14.0f, 0.0f, 26.0f};
 
 class CryptPlay : public FightPlay {
 protected:
@@ -132,6 +146,124 @@ protected:
             << "the hero opens the door; he stands at " << ValleyPoint(*world_, Hero()->GetPosition()).x << " "
             << ValleyPoint(*world_, Hero()->GetPosition()).y << ", " << Brain()->GetCurrentStateName();
         Steps(10);
+    }
+
+    /// Through the shut door, opened, and down into the antechamber; the raiders below are
+    /// felled where they stand, so that nobody comes up the passage.
+    void HeroInTheAntechamber() {
+        HeroByTheDoorway();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(steps_.WalkThrough({kBeforeTheDoorway}, 400, 1.0f)) << steps_.WhyNotWalked();
+        ASSERT_NO_FATAL_FAILURE(OpenTheDoor());
+        WorldVec3 below = InTheCrypt(kAntechamber);
+        uint32_t none = 0;
+        Brain()->HandleTap(true, false, false, below, none);
+        ASSERT_TRUE(Until([&] { return InCrypt(); }, 300)) << "the hero passes through the doorway";
+        ASSERT_TRUE(SettleLoading()) << "the crypt loads";
+        for (uint32_t id : CryptRaiders()) {
+            if (Monster* raider = ObjectManager::Instance().GetObject<Monster>(id)) {
+                raider->GetBio().TakeDamage(raider->GetLife() * 2.0f);
+            }
+        }
+        ASSERT_TRUE(WalkInCryptTo(kAntechamberNorth, 1.0f, 300)) << "the hero walks on the crypt's floor";
+        Steps(60);
+    }
+    /// A brigand set down at the point of the crypt, turned toward the hero, loaded and in view.
+    Monster* BrigandAt(Vec3 at) {
+        auto* brigand = ObjectManager::Instance().CreateObjectFromFile<Monster>(kBrigand);
+        if (brigand == nullptr || !world_->AddEntity(brigand, WorldCoords(InTheCrypt(at)), true)) {
+            return nullptr;
+        }
+        const uint32_t id = brigand->GetObjectId();
+        SettleLoading();
+        Steps(3);
+        return ObjectManager::Instance().GetObject<Monster>(id);
+    }
+    /// The hero's blow of plain fire, the given times the brigand's life, whose reaction throws
+    /// what it fells along the direction.
+    bool Fell(Monster& brigand, float lives, Vec3 direction) {
+        RandomUniform source;
+        source.Seed(11);
+        AttackInfo blow(source);
+        blow.attackerId = Hero()->GetObjectId();
+        blow.attackType = AttackType::Direct;
+        blow.hitReaction.kind = 1;
+        blow.hitReaction.direction = direction;
+        blow.accumulator.AddAttribute(
+            std::make_unique<CombatAttributeAbsDamage>(TypeOf(CombatType::Fire), brigand.GetMaxLife() * lives));
+        blow.accumulator.ResolveDamage(Hero(), 0.0f, 0.0f, 0.0f, 0.0f);
+        return brigand.ReceiveAttack(blow) && brigand.GetLife() <= 0.0f;
+    }
+    /// The centres of the bodies of a character's rag doll, in its region's frame; none while it
+    /// does not fall as one.
+    static std::optional<std::vector<Vec3>> BodyCentres(const Character& character) {
+        const auto* doll = dynamic_cast<const PhysicsRagDoll*>(character.GetPhysicsObject());
+        if (doll == nullptr || doll->GetBodies().empty()) {
+            return std::nullopt;
+        }
+        std::vector<Vec3> centres;
+        for (const RagDollBody& body : doll->GetBodies()) {
+            centres.push_back(PhysicsObject::GetBodyCoords(body.body).t);
+        }
+        return centres;
+    }
+    static Vec3 Middle(const std::vector<Vec3>& points) {
+        Vec3 sum{0, 0, 0};
+        for (const Vec3& p : points) {
+            sum = sum + p;
+        }
+        return sum * (1.0f / static_cast<float>(points.size()));
+    }
+    /// What a fall did: where the bodies began and came to lie, how far east and west any went,
+    /// and the frames it fell.
+    struct Fall {
+        std::vector<Vec3> first;
+        std::vector<Vec3> last;
+        float furthestEast = -1e9f;
+        float furthestWest = 1e9f;
+        int frames = 0;
+        bool atRest = false;
+    };
+    /// Follows the felled brigand's rag doll until the simulation lets it go, with a picture a
+    /// little after the blow and one once it lies still.
+    Fall Follow(uint32_t id, const std::string& name) {
+        Fall fall;
+        // The death begins, and the rag doll with it, at the brigand's next update.
+        Until(
+            [&] {
+                Monster* body = ObjectManager::Instance().GetObject<Monster>(id);
+                return body == nullptr || BodyCentres(*body).has_value();
+            },
+            30);
+        bool still = false;
+        for (int i = 0; i < 900; ++i) {
+            Monster* body = ObjectManager::Instance().GetObject<Monster>(id);
+            const auto centres = body != nullptr ? BodyCentres(*body) : std::nullopt;
+            if (!centres) {
+                fall.atRest = !fall.first.empty();
+                break;
+            }
+            if (fall.first.empty()) {
+                fall.first = *centres;
+                fall.last = *centres;
+            }
+            float moved = 0.0f;
+            for (size_t k = 0; k < centres->size(); ++k) {
+                moved = std::max(moved, ((*centres)[k] - fall.last[k]).Length());
+                fall.furthestEast = std::max(fall.furthestEast, (*centres)[k].x);
+                fall.furthestWest = std::min(fall.furthestWest, (*centres)[k].x);
+            }
+            fall.last = *centres;
+            if (++fall.frames == 10) {
+                Picture(name + "_falls");
+            }
+            if (!still && fall.frames > 10 && moved < 0.02f) {
+                Picture(name + "_lies");
+                still = true;
+            }
+            Step();
+        }
+        return fall;
     }
 
     PlayerSteps steps_{play_};
@@ -310,6 +442,45 @@ TEST_F(CryptPlay, TheStickSteersTheHeroThroughTheDoorwayBothWays) {
     EXPECT_EQ(hero->GetPosition().GetRegion(), world_->GetRegion(1)) << "onto the fields";
     EXPECT_GT(ValleyPoint(*world_, hero->GetPosition()).y, 8.0f) << "in front of the doorway";
     Picture("crypt_stick_out");
+    EXPECT_EQ(UnexpectedErrorLines(log_), "");
+}
+
+// Felled in the crypt by blows that throw them, two raiders fall as rag doll bodies: one thrown at
+// the antechamber's west wall falls against it and comes to rest before it, the other thrown along
+// the open floor flies and slides the way the blow went before it comes to rest.
+TEST_F(CryptPlay, RaidersThrownByTheirKillingBlowsFallAlongThemAndAgainstTheWall) {
+    ASSERT_NO_FATAL_FAILURE(HeroInTheAntechamber());
+    const Vec3 west{-1, 0, 0};
+
+    Monster* byTheWall = BrigandAt({11.0f, 0.0f, 21.5f});
+    ASSERT_NE(byTheWall, nullptr);
+    const uint32_t wallId = byTheWall->GetObjectId();
+    ASSERT_TRUE(byTheWall->CanRagDoll()) << "the raider is in view and has a body to fall with";
+    ASSERT_TRUE(Fell(*byTheWall, 2.0f, west)) << "the blow fells the raider";
+    EXPECT_EQ(byTheWall->GetFatalHit().reaction.kind, 1) << "the blow that fells it throws it";
+    const Fall atTheWall = Follow(wallId, "crypt_thrown_at_the_wall");
+    ASSERT_FALSE(atTheWall.first.empty()) << "the raider fell as a rag doll";
+    EXPECT_TRUE(atTheWall.atRest) << "the body came to rest within " << atTheWall.frames << " frames";
+    EXPECT_LT(atTheWall.furthestWest, kAntechamberWestWall + 1.0f) << "the body was thrown against the wall";
+    EXPECT_GT(atTheWall.furthestWest, kAntechamberWestWall - kContactDepth) << "a body went into the wall";
+    EXPECT_LT(Middle(atTheWall.last).x, Middle(atTheWall.first).x - 0.8f) << "the body was thrown toward the wall";
+    for (const Vec3& c : atTheWall.last) {
+        EXPECT_GT(c.x, kAntechamberWestWall - kContactDepth) << "a body lies in the wall";
+        EXPECT_GT(c.y, -0.1f) << "a body lies under the floor";
+    }
+
+    Monster* inTheOpen = BrigandAt({18.0f, 0.0f, 21.5f});
+    ASSERT_NE(inTheOpen, nullptr);
+    const uint32_t openId = inTheOpen->GetObjectId();
+    ASSERT_TRUE(inTheOpen->CanRagDoll());
+    ASSERT_TRUE(Fell(*inTheOpen, 1.5f, west)) << "the blow fells the raider";
+    const Fall open = Follow(openId, "crypt_thrown_along_the_floor");
+    ASSERT_FALSE(open.first.empty()) << "the raider fell as a rag doll";
+    EXPECT_TRUE(open.atRest) << "the body came to rest within " << open.frames << " frames";
+    const Vec3 moved = Middle(open.last) - Middle(open.first);
+    EXPECT_LT(moved.x, -1.5f) << "the body went the way of the blow";
+    EXPECT_LT(std::abs(moved.z), -moved.x * 0.5f) << "more along the blow than across it";
+    EXPECT_GT(open.furthestWest, kAntechamberWestWall + 1.0f) << "short of the wall";
     EXPECT_EQ(UnexpectedErrorLines(log_), "");
 }
 
