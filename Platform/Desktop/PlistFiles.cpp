@@ -3,17 +3,23 @@
 #include "Utility/Bytes/AtomicFile.h"
 
 #include <fstream>
-#include <iterator>
 
 namespace GAME::PlistFiles {
 
 std::optional<std::vector<uint8_t>> ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
+    // One read of the size the file has: every save reads its slot back, and taking the bytes
+    // one at a time through a stream iterator cost a noticeable share of a frame that saves.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    const std::streamoff size = in.tellg();
+    if (size < 0) {
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
         return std::nullopt;
     }
     return bytes;
