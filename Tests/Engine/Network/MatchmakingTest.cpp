@@ -397,6 +397,56 @@ TEST_F(InternetListing, AHostOpensAPathToTheClientTheServiceNamesAndDropsItWhenN
     EXPECT_EQ(host.GetHostTable().FindHostByTag(99), nullptr) << "nobody asked: the entry is dropped";
 }
 
+// A listed game is asked straight at its address first. One that has not answered within the
+// direct try (a translator in front of it drops the requests) is then met through a negotiated
+// path when a STUN server is set; without one the direct attempt goes on to its own limit.
+TEST_F(InternetListing, AGameThatDoesNotAnswerStraightIsMetThroughAPathWhenAStunServerIsSet) {
+    Testing::ManualClock clock;
+    test::ScriptedStun stun(true);
+    struct ClearStun {
+        ~ClearStun() { ConnectionSettings::Current().stunService.clear(); }
+    } clearStun;
+    DatagramSocket silentGame;
+    ASSERT_TRUE(silentGame.Open(Loopback(), 0));
+    std::array<uint8_t, kMaxDatagram> buffer{};
+    for (const bool withStun : {false, true}) {
+        SCOPED_TRACE(withStun ? "with a STUN server" : "without a STUN server");
+        ConnectionSettings::Current().stunService =
+            withStun ? "127.0.0.1:" + std::to_string(ntohs(stun.Address().sin_port)) : std::string();
+        UpdateClocks();
+        test::TestClient client;
+        client.Start();
+        ASSERT_TRUE(client.InitializeInternet());
+        ASSERT_TRUE(client.ConnectToInternetServer(Loopback(), silentGame.GetLocalPort()));
+        int requests = 0;
+        for (int32_t waited = 0; waited + 500 < ClientConnectionManager::kDirectTryMs; waited += 500) {
+            clock.Advance(500);
+            UpdateClocks();
+            client.Update(0);
+            sockaddr_in from{};
+            while (silentGame.Wait(5) && silentGame.Receive(buffer, from) >= 0) {
+                ++requests;
+            }
+        }
+        EXPECT_GE(requests, 3) << "the requests went straight to the game";
+        EXPECT_EQ(client.GetServerBrowser().GetNegotiation(), NetworkServerBrowser::Negotiation::None);
+        ASSERT_NE(client.GetCurrentResolver(), nullptr);
+
+        clock.Advance(1000);
+        UpdateClocks();
+        client.Update(0);
+        if (withStun) {
+            EXPECT_EQ(client.GetServerBrowser().GetNegotiation(), NetworkServerBrowser::Negotiation::Running);
+            EXPECT_EQ(client.GetCurrentResolver(), nullptr) << "the direct attempt was given up";
+        } else {
+            EXPECT_EQ(client.GetServerBrowser().GetNegotiation(), NetworkServerBrowser::Negotiation::None);
+            EXPECT_NE(client.GetCurrentResolver(), nullptr) << "the direct attempt goes on";
+        }
+        EXPECT_FALSE(client.rejected) << "the player was told nothing yet";
+        client.Stop();
+    }
+}
+
 TEST_F(InternetListing, AHostListsItsGameAndWithdrawsIt) {
     scope_.Info().SetServerName(std::string_view("Ember Hall"));
     scope_.Info().SetPassword(L"pass");

@@ -4,7 +4,9 @@
 // Each side learns its public address from the STUN server, the service hands each side the
 // other's, and both open the path. Translators that keep ports let the two meet and play; ones
 // that give every destination a random port do not, and the player is told so within the
-// handshake's time limit.
+// handshake's time limit. The player first asks the host straight at his address, so a host that
+// anyone can reach is joined without a path.
+#include "Engine/Network/ClientConnectionManager.h"
 #include "Engine/Network/NetworkAddressResolver.h"
 #include "Engine/Network/NetworkServerBrowser.h"
 #include "Tests/Play/Network/CoopHarness.h"
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,16 +49,22 @@ std::string WholeLog(const std::filesystem::path& log) {
     return text.str();
 }
 
-/// The network of the two tests: machine 0 carries the service and the STUN server, machines 1
-/// and 2 are the translators of the host and the player, who stand behind them.
+/// What stands between the host and the others: a translator of the kind, or nothing (the host
+/// is machine 1 itself).
+using HostPlace = std::optional<TestNetwork::Translation>;
+
+/// The network of the tests: machine 0 carries the service and the STUN server, machine 2 is the
+/// translator of the player, who stands behind it, and machine 1 is the host or his translator.
+/// The player always has the STUN server; the host only when `hostHasStun`.
 class TranslatedGame {
 public:
-    explicit TranslatedGame(TestNetwork::Translation translation) : game(3) {
+    explicit TranslatedGame(TestNetwork::Translation translation) : TranslatedGame(translation, translation, true) {}
+    TranslatedGame(HostPlace hostPlace, TestNetwork::Translation playerTranslation, bool hostHasStun) : game(3) {
         if (!game.Ready(why)) {
             return;
         }
-        host = game.network.AddHostBehind(1, translation);
-        player = game.network.AddHostBehind(2, translation);
+        host = hostPlace.has_value() ? game.network.AddHostBehind(1, *hostPlace) : 1;
+        player = game.network.AddHostBehind(2, playerTranslation);
         if (host < 0 || player < 0) {
             why = game.network.Error();
             return;
@@ -79,8 +88,12 @@ public:
             why = "the STUN server or the matchmaking service did not start";
         }
         environment = {"OSKA_NODE_NETWORK=internet",
-                       "OSKAVARDEN_MATCHMAKING=" + middle + ":" + std::to_string(kServicePort),
-                       "OSKAVARDEN_STUN=" + middle + ":" + std::to_string(kStunPort)};
+                       "OSKAVARDEN_MATCHMAKING=" + middle + ":" + std::to_string(kServicePort)};
+        hostEnvironment = environment;
+        environment.push_back("OSKAVARDEN_STUN=" + middle + ":" + std::to_string(kStunPort));
+        if (hostHasStun) {
+            hostEnvironment = environment;
+        }
     }
 
     /// Ends the service and the STUN server, by their pids, before the game's own end.
@@ -98,7 +111,9 @@ public:
     int player = -1;
     pid_t stun = -1;
     pid_t service = -1;
+    /// The player's settings, and the host's.
     std::vector<std::string> environment;
+    std::vector<std::string> hostEnvironment;
 };
 
 bool CanRun(std::string& why) {
@@ -117,7 +132,7 @@ TEST(Play, InternetGameJoinedThroughTranslatorsThatKeepPorts) {
     TranslatedGame net(TestNetwork::Translation::KeepPorts);
     ASSERT_TRUE(net.why.empty()) << net.why;
     CoopHarness& coop = net.game.coop;
-    coop.Start(net.host, "Runa", "host", "Skerry Hall", "", 2, 2, net.environment);
+    coop.Start(net.host, "Runa", "host", "Skerry Hall", "", 2, 2, net.hostEnvironment);
     coop.Start(net.player, "Leif", "join", "Skerry Hall", "", 2, 2, net.environment);
     ASSERT_TRUE(coop.WaitForAll("played", 600, why)) << why;
 
@@ -135,9 +150,80 @@ TEST(Play, InternetGameJoinedThroughTranslatorsThatKeepPorts) {
     EXPECT_NE(playerLog.find("Server Connect Ack Packet received from hostid"), std::string::npos);
     EXPECT_NE(hostLog.find("Acknowledging Internet connection from: " + playerTranslator), std::string::npos);
     EXPECT_EQ(playerLog.find("Timeout while attempting to connect"), std::string::npos);
+    // The player asked the host straight first; the host's translator let nothing through.
+    EXPECT_NE(playerLog.find("did not answer within"), std::string::npos);
 
     net.StopServices();
     net.game.Finish();
+}
+
+// A host that anyone can reach, with no STUN server of his own, is joined straight at the
+// address the service saw him at, though the player has a STUN server and stands behind a
+// translator: nothing is negotiated.
+TEST(Play, InternetGameOfAHostAnyoneCanReachIsJoinedStraight) {
+    std::string why;
+    if (!CanRun(why)) {
+        GTEST_SKIP() << why;
+    }
+    TranslatedGame net(std::nullopt, TestNetwork::Translation::KeepPorts, false);
+    ASSERT_TRUE(net.why.empty()) << net.why;
+    CoopHarness& coop = net.game.coop;
+    coop.Start(net.host, "Astrid", "host", "Fjord Hall", "", 2, 2, net.hostEnvironment);
+    coop.Start(net.player, "Bjorn", "join", "Fjord Hall", "", 2, 2, net.environment);
+    ASSERT_TRUE(coop.WaitForAll("played", 600, why)) << why;
+
+    const std::string playerTranslator = net.game.network.AddressOf(2);
+    const std::string hostLog = WholeLog(coop.LogPath(0));
+    const std::string playerLog = WholeLog(coop.LogPath(1));
+    EXPECT_NE(playerLog.find("Received Server Connect Ack Packet from"), std::string::npos);
+    EXPECT_NE(hostLog.find("Accepted LAN connection from: " + playerTranslator), std::string::npos);
+    EXPECT_EQ(playerLog.find("did not answer within"), std::string::npos);
+    EXPECT_EQ(playerLog.find("Negotiating a path"), std::string::npos);
+
+    net.StopServices();
+    net.game.Finish();
+}
+
+// A host behind a translator with no STUN server of his own cannot be met: the player's direct
+// attempt gets no answer, the service has no path of the host's to offer, and the player is told
+// once the negotiation's limit has passed.
+TEST(Play, InternetGameOfAHostWithoutStunBehindATranslatorIsNotJoined) {
+    std::string why;
+    if (!CanRun(why)) {
+        GTEST_SKIP() << why;
+    }
+    TranslatedGame net(TestNetwork::Translation::KeepPorts, TestNetwork::Translation::KeepPorts, false);
+    ASSERT_TRUE(net.why.empty()) << net.why;
+    CoopHarness& coop = net.game.coop;
+    coop.Start(net.host, "Gudrun", "host", "Cove Hall", "", 1, 2, net.hostEnvironment);
+    std::vector<std::string> refused = net.environment;
+    refused.push_back("OSKA_NODE_EXPECT=refused");
+    coop.Start(net.player, "Orm", "join", "Cove Hall", "", 2, 2, refused);
+    ASSERT_TRUE(coop.WaitFor(1, "refused", 600, why)) << why;
+
+    std::istringstream refusal(coop.SignalFile("Orm", "refused"));
+    std::string message;
+    double seconds = 0.0;
+    std::getline(refusal, message);
+    refusal >> seconds;
+    EXPECT_EQ(message, "The game could not be started.");
+    const double waited = (ClientConnectionManager::kDirectTryMs + NetworkServerBrowser::kNegotiationLimitMs) / 1000.0;
+    EXPECT_LE(seconds, waited + 5.0) << "the failure is told once the negotiation's limit has passed";
+    // The join is timed from the frame after the press, the attempts from the press itself.
+    EXPECT_GE(seconds, waited - 0.5) << "the player was asked for the whole limit";
+    const std::string playerLog = WholeLog(coop.LogPath(1));
+    EXPECT_NE(playerLog.find("did not answer within"), std::string::npos);
+    EXPECT_NE(playerLog.find("No path to the game was negotiated within"), std::string::npos);
+    EXPECT_NE(WholeLog(coop.LogPath(0)).find("but no STUN server is set"), std::string::npos)
+        << "the service passed the player's wish on to the host";
+    EXPECT_EQ(playerLog.find("Server Connect Ack Packet received"), std::string::npos);
+    net.StopServices();
+    coop.Say("quiet");
+    ASSERT_TRUE(coop.WaitFor(0, "dumped", 300, why)) << why;
+    coop.Say("leave");
+    ASSERT_TRUE(net.game.network.WaitAll(180));
+    EXPECT_EQ(coop.ChildOf(0).status, 0) << CoopHarness::Tail(coop.LogPath(0));
+    EXPECT_EQ(coop.ChildOf(1).status, 0) << CoopHarness::Tail(coop.LogPath(1));
 }
 
 TEST(Play, InternetGameNotJoinedThroughTranslatorsOfRandomPorts) {
@@ -148,7 +234,7 @@ TEST(Play, InternetGameNotJoinedThroughTranslatorsOfRandomPorts) {
     TranslatedGame net(TestNetwork::Translation::RandomPorts);
     ASSERT_TRUE(net.why.empty()) << net.why;
     CoopHarness& coop = net.game.coop;
-    coop.Start(net.host, "Sigrid", "host", "Reef Hall", "", 1, 2, net.environment);
+    coop.Start(net.host, "Sigrid", "host", "Reef Hall", "", 1, 2, net.hostEnvironment);
     std::vector<std::string> refused = net.environment;
     refused.push_back("OSKA_NODE_EXPECT=refused");
     coop.Start(net.player, "Ulf", "join", "Reef Hall", "", 2, 2, refused);
@@ -162,9 +248,13 @@ TEST(Play, InternetGameNotJoinedThroughTranslatorsOfRandomPorts) {
     std::getline(refusal, message);
     refusal >> seconds;
     EXPECT_EQ(message, "The game could not be started.");
-    const double limit = (NetworkServerBrowser::kNegotiationLimitMs + NetworkARClient::kAttemptLimitMs) / 1000.0 + 5.0;
+    const double limit = (ClientConnectionManager::kDirectTryMs + NetworkServerBrowser::kNegotiationLimitMs +
+                          NetworkARClient::kAttemptLimitMs) /
+                             1000.0 +
+                         5.0;
     EXPECT_LE(seconds, limit) << "the failure is told within the handshake's time limit";
-    EXPECT_GE(seconds, NetworkARClient::kAttemptLimitMs / 1000.0) << "the player was asked for the whole limit";
+    EXPECT_GE(seconds, (ClientConnectionManager::kDirectTryMs + NetworkARClient::kAttemptLimitMs) / 1000.0)
+        << "the player was asked straight, then over the path for the whole limit";
     const std::string playerLog = WholeLog(coop.LogPath(1));
     EXPECT_NE(playerLog.find("Timeout while attempting to connect to server, aborting."), std::string::npos);
     EXPECT_EQ(playerLog.find("Server Connect Ack Packet received"), std::string::npos);

@@ -11,6 +11,7 @@
 #include "Engine/Network/NetworkEntityList.h"
 #include "Engine/Network/UdpSocket.h"
 #include "Utility/Log.h"
+#include "Utility/Time/Timer.h"
 
 #include <arpa/inet.h>
 #include <sys/socket.h>
@@ -86,6 +87,7 @@ void ClientConnectionManager::Update(int /*elapsedMs*/) {
         connection_->Update();
     }
     serverBrowser_.Think();
+    UpdateDirectTry();
     switch (serverBrowser_.GetNegotiation()) {
     case NetworkServerBrowser::Negotiation::Done: {
         sockaddr_in host{};
@@ -237,6 +239,34 @@ bool ClientConnectionManager::ConnectThroughTranslators(uint32_t address, uint32
     }
     SendConnectAbort("NetworkProblem", false, "");
     return false;
+}
+
+bool ClientConnectionManager::ConnectToInternetServer(uint32_t address, uint32_t port) {
+    directTry_ = {};
+    const bool started = ConnectToServer(address, port, static_cast<int>(AddressResolverType::DirectInternet));
+    if (started && !ConnectionSettings::Current().stunService.empty()) {
+        directTry_ = {true, address, port, SystemTimer::ReadClock()};
+    }
+    return started;
+}
+
+void ClientConnectionManager::UpdateDirectTry() {
+    if (!directTry_.running) {
+        return;
+    }
+    // An answer of either kind ends the direct attempt's resolver: the host was reached.
+    if (connected_ || resolver_ == nullptr || resolver_->IsFinished()) {
+        directTry_ = {};
+        return;
+    }
+    if (SystemTimer::ReadClock() - directTry_.startMs < kDirectTryMs) {
+        return;
+    }
+    const DirectTry game = directTry_;
+    directTry_ = {};
+    Log(LogLevel::Information, "The game at %s:%d did not answer within %d ms; negotiating a path to it.",
+        AddressText(game.address), static_cast<int32_t>(game.port), kDirectTryMs);
+    ConnectThroughTranslators(game.address, game.port);
 }
 
 bool ClientConnectionManager::ConnectWithHandle(int32_t handle, const sockaddr_in& address, int32_t tag) {

@@ -21,6 +21,9 @@ namespace GAME {
 class ClientConnectionManager : public ConnectionManager {
 public:
     static constexpr int kMaxControlPacketsPerUpdate = 256;
+    /// How long a game listed on the internet is asked straight at its address before, with a
+    /// STUN server set, a path through address translators is negotiated instead.
+    static constexpr int32_t kDirectTryMs = 5000;
 
     ClientConnectionManager();
     ~ClientConnectionManager() override;
@@ -53,6 +56,11 @@ public:
     /// the matchmaking service and a STUN server, then runs the negotiated kind of handshake over
     /// it. Address in network byte order, port in host byte order.
     bool ConnectThroughTranslators(uint32_t address, uint32_t port);
+    /// Joins a game the internet browser lists: straight at the address the service saw it at,
+    /// as a game anyone can reach is joined. With a STUN server set, a game that has not answered
+    /// within kDirectTryMs (a host behind a translator drops what it did not ask for) is joined
+    /// through translators instead. Address in network byte order, port in host byte order.
+    bool ConnectToInternetServer(uint32_t address, uint32_t port);
     virtual void SendServerQuery();
     virtual void OnConnectRejected(const std::string& reason);
 
@@ -62,10 +70,20 @@ public:
 
 private:
     void DropResolver();
+    /// Turns a direct attempt that got no answer in time into a negotiated one.
+    void UpdateDirectTry();
 
     NetworkServerBrowser serverBrowser_;
     std::unique_ptr<NetworkAddressResolver> resolver_;
     std::vector<int32_t> rejectedPorts_;
+    /// The game a direct attempt asks, while a negotiated one may follow it.
+    struct DirectTry {
+        bool running = false;
+        uint32_t address = 0;
+        uint32_t port = 0;
+        int32_t startMs = 0;
+    };
+    DirectTry directTry_;
 };
 
 } // namespace GAME

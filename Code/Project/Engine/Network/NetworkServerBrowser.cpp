@@ -92,12 +92,18 @@ bool NetworkServerBrowser::StartNegotiation(uint32_t hostAddress, uint16_t hostP
     EndNegotiation();
     const std::string& stun = ConnectionSettings::Current().stunService;
     const std::optional<sockaddr_in> server = Matchmaking::ResolveServiceAddress(stun, Stun::kDefaultPort);
+    // The negotiation talks to the service on a socket of its own, so it also runs once the
+    // menus have ended the browsing session, after a direct attempt got no answer.
+    const std::optional<sockaddr_in> service =
+        service_ != nullptr ? std::optional<sockaddr_in>(serviceAddress_)
+                            : Matchmaking::ResolveServiceAddress(ConnectionSettings::Current().matchmakingService);
     auto talk = std::make_unique<Matchmaking::DatagramSocket>();
-    if (service_ == nullptr || !server.has_value() || !talk->Open(htonl(INADDR_ANY), 0)) {
+    if (!service.has_value() || !server.has_value() || !talk->Open(htonl(INADDR_ANY), 0)) {
         Log(LogLevel::Error, "No path through address translators can be negotiated: %s.",
-            service_ == nullptr ? "no matchmaking service" : "no STUN server or no socket");
+            !service.has_value() ? "no matchmaking service" : "no STUN server or no socket");
         return false;
     }
+    serviceAddress_ = *service;
     negotiationService_ = std::move(talk);
     const int32_t now = SystemTimer::ReadClock();
     path_ = std::make_unique<NatPath>();

@@ -237,13 +237,9 @@ void ServerBrowserInternet::Connect(const ServerEntry& entry) {
     if (client == nullptr) {
         return;
     }
-    // With a STUN server to learn its public address from, the client meets the host through the
-    // service and a path of their own, which also passes address translators on either side.
-    if (!ConnectionSettings::Current().stunService.empty()) {
-        client->ConnectThroughTranslators(entry.Address, entry.Port);
-    } else {
-        client->ConnectToServer(entry.Address, entry.Port, static_cast<int>(AddressResolverType::DirectInternet));
-    }
+    // Straight at the game first; with a STUN server to learn its public address from, a game
+    // behind an address translator is then met through the service on a path of their own.
+    client->ConnectToInternetServer(entry.Address, entry.Port);
 }
 
 void ServerBrowserInternet::SetRowServer(int32_t row, const ServerEntry& entry) {
