@@ -324,14 +324,29 @@ TEST_F(GameActivityTest, RegionLoadersAgreeWithTheOtherSide) {
     EXPECT_EQ(listener.calls, 1);
 }
 
-TEST_F(GameActivityTest, AStatePacketReachesOnlyTheFirstLoaderOfItsId) {
+// Two moves of one player at once (a teleport and a respawn) register two loaders under the
+// player's id; the other side's reports for both arrive under that id.
+TEST_F(GameActivityTest, AStatePacketReachesTheFirstLoaderOfItsIdThatHasNotHeardItYet) {
     ClientNetworkRegionLoader first;
     ClientNetworkRegionLoader second;
     first.Start(WorldVec3(), 20);
     second.Start(WorldVec3(), 20);
+    rules_->DispatchRegionLoaderPacket(20, NetworkRegionLoaderBase::kLoading);
+    EXPECT_EQ(first.GetRemoteState(), NetworkRegionLoaderBase::kLoading);
+    EXPECT_EQ(second.GetRemoteState(), NetworkRegionLoaderBase::kNotStarted);
+    rules_->DispatchRegionLoaderPacket(20, NetworkRegionLoaderBase::kLoading);
+    EXPECT_EQ(second.GetRemoteState(), NetworkRegionLoaderBase::kLoading) << "the second move's own report";
     rules_->DispatchRegionLoaderPacket(20, NetworkRegionLoaderBase::kDone);
     EXPECT_EQ(first.GetRemoteState(), NetworkRegionLoaderBase::kDone);
-    EXPECT_EQ(second.GetRemoteState(), NetworkRegionLoaderBase::kNotStarted);
+    EXPECT_EQ(second.GetRemoteState(), NetworkRegionLoaderBase::kLoading);
+    rules_->DispatchRegionLoaderPacket(20, NetworkRegionLoaderBase::kDone);
+    EXPECT_EQ(second.GetRemoteState(), NetworkRegionLoaderBase::kDone);
+
+    // A report that every loader has heard already goes to the first, as does one for a lone
+    // loader; an id that no loader registered is ignored.
+    rules_->DispatchRegionLoaderPacket(20, NetworkRegionLoaderBase::kLoading);
+    EXPECT_EQ(first.GetRemoteState(), NetworkRegionLoaderBase::kLoading);
+    EXPECT_EQ(second.GetRemoteState(), NetworkRegionLoaderBase::kDone);
     rules_->DispatchRegionLoaderPacket(99, NetworkRegionLoaderBase::kDone);
 }
 

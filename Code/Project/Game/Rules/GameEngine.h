@@ -506,7 +506,8 @@ public:
     void StartRespawnForPlayer(uint32_t playerId, const WorldVec3& position);
     void RegisterRegionLoader(uint32_t regionId, NetworkRegionLoaderBase* loader);
     void UnregisterRegionLoader(NetworkRegionLoaderBase* loader);
-    /// The other side's loader state goes to the first loader registered under the id.
+    /// The other side's loader state goes to the first loader registered under the id that has
+    /// not heard that state yet, else to the first registered under it.
     void DispatchRegionLoaderPacket(uint32_t loaderId, int32_t state);
     void SendLoaderStateToHost(int32_t first, int32_t second);
     void SendLoaderStateToAll(int32_t first, int32_t second);

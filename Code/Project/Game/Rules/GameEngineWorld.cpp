@@ -1019,8 +1019,16 @@ void GameEngine::UnregisterRegionLoader(NetworkRegionLoaderBase* loader) {
 }
 
 void GameEngine::DispatchRegionLoaderPacket(uint32_t loaderId, int32_t state) {
-    const auto it = std::find_if(regionLoaders_.begin(), regionLoaders_.end(),
-                                 [loaderId](const auto& entry) { return entry.second == loaderId; });
+    // A report names only the player. Each side reports every state of a loader once and in
+    // order, so when two moves of one player load at once (a teleport and a respawn) the report
+    // belongs to the first loader that has not yet heard this far; the second loader would
+    // otherwise never hear anything. A repeated report goes to the first loader.
+    const auto ofId = [loaderId](const auto& entry) { return entry.second == loaderId; };
+    auto it = std::find_if(regionLoaders_.begin(), regionLoaders_.end(),
+                           [&](const auto& entry) { return ofId(entry) && entry.first->GetRemoteState() < state; });
+    if (it == regionLoaders_.end()) {
+        it = std::find_if(regionLoaders_.begin(), regionLoaders_.end(), ofId);
+    }
     if (it != regionLoaders_.end()) {
         it->first->SetRemoteState(state);
     }
