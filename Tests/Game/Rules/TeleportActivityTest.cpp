@@ -243,6 +243,51 @@ TEST_F(TeleportActivityTest, AMachineLeavingEndsItsPlayersTeleportsAndTheHostGet
     EXPECT_FALSE(Hero()->IsInvincible());
 }
 
+// A teleport whose start arrives in the same frame as its machine's leave has not run yet; it
+// must end as well instead of taking the hero out of the world for a record that is gone.
+TEST_F(TeleportActivityTest, AMachineLeavingEndsItsPlayersTeleportThatHasNotRunYet) {
+    NetworkEntityList* list = gEngine->GetNetworkEntityList();
+    ASSERT_NE(list, nullptr);
+    const auto slot = static_cast<int32_t>(heroId_ >> 28);
+    list->EnsureHost(slot);
+    list->AddEntity(slot, hero_, -1);
+    auto activity = std::make_unique<TeleportNonLocalServerActivity>();
+    activity->Start(NavigationWorld::kRegionBOffset + 12, 0, 7, heroId_);
+    GameActivityList::Get().AddActivity(std::move(activity));
+    ASSERT_EQ(GameActivityList::Get().GetPendingCount(), 1u);
+
+    TeleportActivity::EndTeleportsOfSlot(slot);
+    list->RemoveHost(slot);
+    GameActivityList::Get().Update(100);
+    EXPECT_EQ(GameActivityList::Get().GetRunningCount() + GameActivityList::Get().GetPendingCount(), 0u);
+    EXPECT_TRUE(Hero()->IsInWorld());
+    EXPECT_FALSE(Hero()->IsTeleporting());
+    EXPECT_FALSE(Hero()->IsInvincible());
+}
+
+// The game is cleared while a client's player is away: the record goes back to the entity list,
+// but the player is not put into the world that is being torn down.
+TEST_F(TeleportActivityTest, ClearingTheGameDuringAClientsTransitPutsBackTheRecordButNotThePlayer) {
+    NetworkEntityList* list = gEngine->GetNetworkEntityList();
+    ASSERT_NE(list, nullptr);
+    const auto slot = static_cast<int32_t>(heroId_ >> 28);
+    list->EnsureHost(slot);
+    list->AddEntity(slot, hero_, -1);
+    auto* teleport = Add<TeleportNonLocalServerActivity>(NavigationWorld::kRegionBOffset + 12, 0, 7);
+    for (int i = 0; i < 27 && teleport->GetState() != State::InTransit; ++i) {
+        GameActivityList::Get().Update(100);
+    }
+    ASSERT_EQ(teleport->GetState(), State::InTransit);
+    ASSERT_EQ(list->FindHost(slot), nullptr);
+    ASSERT_FALSE(Hero()->IsInWorld());
+
+    GameActivityList::Get().Clear();
+    const NetworkHostEntry* entry = list->FindHost(slot);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->entities.count(hero_), 1u);
+    EXPECT_FALSE(Hero()->IsInWorld());
+}
+
 TEST_F(TeleportActivityTest, TheRulesPickTheKindByWhoseCharacterItIsAndWhereTheRulesAreDecided) {
     rules_->StartTeleport(heroId_, 12.0f, 0.0f, 7.0f);
     EXPECT_EQ(GameActivityList::Get().GetPendingCount(), 1u);

@@ -62,8 +62,11 @@ GameActivity* GameActivityList::Find(int32_t id) const {
     return it != running_.end() ? it->get() : nullptr;
 }
 
-void GameActivityList::ForEachRunning(const std::function<void(GameActivity&)>& visit) const {
+void GameActivityList::ForEachActivity(const std::function<void(GameActivity&)>& visit) const {
     for (const auto& activity : running_) {
+        visit(*activity);
+    }
+    for (const auto& activity : pending_) {
         visit(*activity);
     }
 }

@@ -300,7 +300,7 @@ void TeleportActivity::PrintStatisticsAs(const char* kind) const {
 }
 
 void TeleportActivity::EndTeleportsOfSlot(int32_t networkSlot) {
-    GameActivityList::Get().ForEachRunning([networkSlot](GameActivity& activity) {
+    GameActivityList::Get().ForEachActivity([networkSlot](GameActivity& activity) {
         auto* teleport = dynamic_cast<TeleportActivity*>(&activity);
         // This machine's own player never belongs to a machine that leaves.
         if (teleport == nullptr || dynamic_cast<TeleportLocalServerActivity*>(teleport) != nullptr ||
@@ -464,10 +464,10 @@ void TeleportLocalClientActivity::PrintStatistics() {
 // ---- Another machine's player, where the rules are decided -------------------------------------
 
 TeleportNonLocalServerActivity::~TeleportNonLocalServerActivity() {
-    if (savedRecordTaken_) {
-        // The character went before it arrived: its client must not lose what it had been told.
-        Arrive();
-    }
+    // Deleted before arriving, because the character went or the game is being cleared: the
+    // client's record goes back so that nothing it had been told is lost, but nobody is put into
+    // a world that may be being torn down.
+    PutBackRecord();
 }
 
 void TeleportNonLocalServerActivity::Announce() {
@@ -504,8 +504,7 @@ void TeleportNonLocalServerActivity::Depart() {
     waitingForArrival_ = true;
 }
 
-void TeleportNonLocalServerActivity::Arrive() {
-    const auto slot = static_cast<int32_t>(characterId_ >> 28);
+void TeleportNonLocalServerActivity::PutBackRecord() {
     NetworkEntityList* list = gEngine != nullptr ? gEngine->GetNetworkEntityList() : nullptr;
     if (savedRecordTaken_ && list != nullptr) {
         auto entry = std::make_unique<NetworkHostEntry>();
@@ -523,6 +522,12 @@ void TeleportNonLocalServerActivity::Arrive() {
     }
     savedRecordTaken_ = false;
     savedEntities_.clear();
+}
+
+void TeleportNonLocalServerActivity::Arrive() {
+    const auto slot = static_cast<int32_t>(characterId_ >> 28);
+    PutBackRecord();
+    NetworkEntityList* list = gEngine != nullptr ? gEngine->GetNetworkEntityList() : nullptr;
     Character* character = GetCharacter();
     World* world = CurrentWorld();
     if (character != nullptr && world != nullptr && destination_.GetRegion() != nullptr) {

@@ -47,7 +47,8 @@ public:
     void Render(GraphicsCanvas& canvas, const Vec2& scale) override;
     bool IsFinished() const override { return state_ == State::Finished; }
 
-    /// A machine is leaving the game: the teleports of its player end at their next update, since
+    /// A machine is leaving the game: the teleports of its player, running or still waiting to
+    /// run, end at their next update, since
     /// that machine reports no more loading. On the host, a teleport that has taken the machine's
     /// record out of the entity list first puts the record and the player back, so that the
     /// leave finds and removes them as it would without a teleport.
@@ -190,6 +191,10 @@ protected:
     std::unique_ptr<NetworkRegionLoaderBase> MakeRegionLoader() override;
 
 private:
+    /// Installs the kept record in the server entity list again, when it is away, with only the
+    /// objects that still exist and a view at the destination.
+    void PutBackRecord();
+
     bool waitingForArrival_ = false;
     bool arrivalPending_ = false;
     bool savedRecordTaken_ = false;
