@@ -4,7 +4,8 @@
 // tap on the chest sends the hero to it; the hero opens it, the lid lifts and what it held lies in
 // front of it. Then the hero swings the gate open and, wounded, touches the shrine, which heals it
 // and rests. Time runs on a clock the test advances by a fixed frame, and pictures of each step go
-// to the screenshot folder.
+// to the screenshot folder. Beside the well hangs the village bell, which the valley's chronicle asks
+// a hero to ring; the well itself is never used.
 #include "Engine/Core/DisplayWidget.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Environment/DayNightCycle.h"
@@ -17,13 +18,16 @@
 #include "Game/AI/ControllerPlayer.h"
 #include "Game/Characters/Player.h"
 #include "Game/Items/Item.h"
+#include "Game/Quests/Quest.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/WorldObjects/FixedItemContainer.h"
 #include "Game/WorldObjects/FixedItemDoor.h"
+#include "Game/WorldObjects/FixedItemQuestObject.h"
 #include "Game/WorldObjects/FixedItemShrine.h"
 #include "Main/App/CharacterListEntry.h"
 #include "Main/App/Game.h"
 #include "Tests/Play/BuiltGamePlay.h"
+#include "Tests/Play/SampleGame.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ManualClock.h"
 
@@ -157,6 +161,70 @@ TEST_F(ChestPlay, TheHeroOpensTheSupplyChestAndGateAndTouchesTheShrine) {
     EXPECT_GT(hero->GetLife(), wounded) << "its blessing healed the hero";
     EXPECT_FALSE(shrine->IsUsable());
     Picture("shrine_used");
+    EXPECT_EQ(UnexpectedErrorLines(log_), "");
+}
+
+TEST_F(ChestPlay, TheHeroRingsTheVillageBellForTheChronicleAndTheWellIsNeverUsed) {
+    StartNewHero();
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The bell east of the well hangs locked, which is what makes it ready to ring; the well beside
+    // it is a fixed item that is never offered.
+    const std::vector<FixedItemQuestObject*> bells = Near<FixedItemQuestObject>(17.5f, 25.5f, 1.0f);
+    ASSERT_EQ(bells.size(), 1u) << "the village bell";
+    FixedItemQuestObject* bell = bells.front();
+    const std::vector<FixedItemWell*> wells = Near<FixedItemWell>(14.0f, 26.5f, 1.0f);
+    ASSERT_EQ(wells.size(), 1u) << "the village well";
+    FixedItemWell* well = wells.front();
+    EXPECT_TRUE(bell->IsLocked());
+    EXPECT_TRUE(bell->IsUsable());
+    EXPECT_FALSE(well->IsUsable());
+    Quest* chronicle = QuestOfFile("Quests/Valley/Chronicle.qst");
+    ASSERT_NE(chronicle, nullptr);
+    const auto doneSteps = [&] {
+        int done = 0;
+        for (int step = 0; step < chronicle->GetStepCount(); ++step) {
+            done += chronicle->GetStep(step)->IsComplete() ? 1 : 0;
+        }
+        return done;
+    };
+    const int doneBefore = doneSteps();
+
+    // A tap on the well: the hero does not go to use it.
+    WorldVec3 position = well->GetCoords().GetOrigin();
+    uint32_t target = well->GetObjectId();
+    Brain()->HandleTap(true, false, false, position, target);
+    bool wentToUse = false;
+    for (int i = 0; i < 90; ++i) {
+        Step();
+        const std::string state = Brain()->GetCurrentStateName();
+        wentToUse = wentToUse || state == "MoveToFixedItem" || state == "UseFixedItem";
+    }
+    EXPECT_FALSE(wentToUse) << "a well is never used";
+    EXPECT_EQ(doneSteps(), doneBefore);
+    Picture("bell_hanging");
+
+    // A tap on the bell: the hero goes up and rings it; the chronicle files the deed and lets the
+    // bell rest, so it is no longer offered.
+    position = bell->GetCoords().GetOrigin();
+    target = bell->GetObjectId();
+    Brain()->HandleTap(true, false, false, position, target);
+    ASSERT_TRUE(Until([&] { return !bell->IsLocked(); }, 900)) << "the hero rings the bell";
+    EXPECT_FALSE(bell->IsUsable());
+    EXPECT_LT(world_->GetDistance(Hero()->GetPosition(), bell->GetCoords().GetOrigin()), 3.5f) << "from beside it";
+    EXPECT_EQ(doneSteps(), doneBefore + 1) << "the chronicle's deed of the bell";
+    for (int i = 0; i < 30; ++i) {
+        Step();
+    }
+    Picture("bell_rung");
+
+    // Rung, it rests: a second tap files nothing more.
+    Brain()->HandleTap(true, false, false, position, target);
+    for (int i = 0; i < 90; ++i) {
+        Step();
+    }
+    EXPECT_FALSE(bell->IsLocked());
+    EXPECT_EQ(doneSteps(), doneBefore + 1);
     EXPECT_EQ(UnexpectedErrorLines(log_), "");
 }
 
