@@ -2,11 +2,13 @@
 // passage to the other member of its group and carries the hero there on a yes, a passage to a
 // region nobody knows refused, a player portal that only its owner's party may use and that goes
 // two seconds after the rules drop it, the teleporter the rules place for a new portal, the unique
-// id a portal carries to clients, and the end-game question.
+// id a portal carries to clients, the end-game question, and the open and shut looks that portals,
+// quest objects and the end-game portal share.
 #include "Game/WorldObjects/FixedItemTeleport.h"
 
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/GameEvents.h"
+#include "Engine/Effects/FxPak.h"
 #include "Engine/Entities/EntityGroup.h"
 #include "Engine/Network/NetPacket.h"
 #include "Engine/Network/NetPacketSerializer.h"
@@ -23,6 +25,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Utility/Bytes/MemoryReader.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -335,6 +338,43 @@ TEST_F(QuestObjectTest, AQuestObjectAnswersOnlyWhileLockedAndAWellNever) {
     EXPECT_FALSE(altar->IsUsable());
     altar->Use(hero->GetObjectId());
     EXPECT_EQ(uses.count, 1);
+}
+
+TEST_F(QuestObjectTest, PortalsQuestObjectsAndTheEndGamePortalShowTheSideOfTheirLockWithItsEffect) {
+    world_.Record("records/fx/open.dbr", "FxPak");
+    world_.Record("records/fx/shut.dbr", "FxPak");
+    const std::string looks = "openFxPakName,records/fx/open.dbr,\nclosedFxPakName,records/fx/shut.dbr,\nlocked,1,\n";
+    world_.Record("records/quest/gate.dbr", "FixedItemTeleport", "staticPortal,1,\n" + looks);
+    world_.Record("records/quest/altar.dbr", "FixedItemQuestObject", looks);
+    world_.Record("records/ending/portal.dbr", "FixedItemRodoviPortal", looks);
+    Build({{"records/quest/gate.dbr", {10, 0, 10}, UniqueId(8, 8, 8, 1)},
+           {"records/quest/altar.dbr", {30, 0, 10}, UniqueId(8, 8, 8, 2)},
+           {"records/ending/portal.dbr", {10, 0, 30}, UniqueId(8, 8, 8, 3)}});
+    std::vector<FixedItem*> items = {Only<FixedItemTeleport>(), Only<FixedItemQuestObject>(),
+                                     Only<FixedItemRodoviPortal>()};
+    const auto effectsAt = [&](const FixedItem& item, const char* record) {
+        std::vector<Entity*> near;
+        const WorldVec3 at = item.GetCoords().GetOrigin();
+        gEngine->GetWorld()->GetEntitiesInRadius(near, at.GetRegion(), at.GetRegionPosition(), 1.0f, false, 0);
+        return std::count_if(near.begin(), near.end(), [&](Entity* entity) {
+            return entity->IsA<FxPak>() && entity->GetObjectNameString() == record;
+        });
+    };
+    for (FixedItem* item : items) {
+        ASSERT_NE(item, nullptr);
+        SCOPED_TRACE(item->GetObjectNameString());
+        EXPECT_EQ(effectsAt(*item, "records/fx/open.dbr") + effectsAt(*item, "records/fx/shut.dbr"), 0)
+            << "the first look shows only the animation";
+        item->SetLocked(false);
+        EXPECT_EQ(effectsAt(*item, "records/fx/open.dbr"), 1);
+        EXPECT_EQ(effectsAt(*item, "records/fx/shut.dbr"), 0);
+        item->SetLocked(true);
+        EXPECT_EQ(effectsAt(*item, "records/fx/shut.dbr"), 1);
+        EXPECT_EQ(effectsAt(*item, "records/fx/open.dbr"), 1);
+    }
+    // The portal's look shown again for the animation alone places nothing more.
+    static_cast<FixedItemTeleport*>(items[0])->ShowLockLook(true);
+    EXPECT_EQ(effectsAt(*items[0], "records/fx/shut.dbr"), 1);
 }
 
 TEST_F(QuestObjectTest, TheEndGamePortalAsksUntilTheLocalPlayerSaysYesThenEndsTheGame) {

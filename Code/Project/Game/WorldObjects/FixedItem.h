@@ -138,6 +138,12 @@ public:
     uint32_t GetProxyLevel() const { return proxyLevel_; }
     /// The record's object when it is a FixedItemSkill; anything else is destroyed again.
     FixedItemSkill* CreateSkill(const std::string& recordName);
+    /// The record's object when it is a SoundPak; 0 otherwise (anything else is destroyed).
+    static uint32_t CreateSoundPak(const std::string& recordName);
+    /// Plays the pack of the id once at the item, when there is one.
+    void PlaySoundOnce(uint32_t soundId) const;
+    /// Places an effect pack in the world at the item; anything but an FxPak is destroyed.
+    void PlaceFxPak(const std::string& recordName) const;
 
     FixedItemController* GetController() const { return controller_.get(); }
     const Bonus& GetBonus() const { return bonus_; }
@@ -155,12 +161,6 @@ protected:
     /// The next update in sight rebuilds the obstacles.
     void RequestObstacleRefresh() { obstacleRefreshRequested_ = true; }
     SoundPak* GetLockedSound() const;
-    /// The record's object when it is a SoundPak; 0 otherwise (anything else is destroyed).
-    static uint32_t CreateSoundPak(const std::string& recordName);
-    /// Plays the pack of the id once at the item, when there is one.
-    void PlaySoundOnce(uint32_t soundId) const;
-    /// Places an effect pack in the world at the item; anything but an FxPak is destroyed.
-    void PlaceFxPak(const std::string& recordName) const;
     void AddObstacle(std::unique_ptr<DynamicObstacle> obstacle);
 
 private:

@@ -3,18 +3,11 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Sound/SoundPak.h"
+#include "Game/WorldObjects/FixedItem.h"
 
 namespace GAME {
 
 namespace {
-
-uint32_t CreateSound(const std::string& recordName) {
-    if (recordName.empty()) {
-        return 0;
-    }
-    auto* sound = ObjectManager::Instance().CreateObjectFromFile<SoundPak>(recordName);
-    return sound != nullptr ? sound->GetObjectId() : 0;
-}
 
 /// The record keys of one side of the look.
 struct SideKeys {
@@ -30,7 +23,7 @@ void LoadSide(FixedItemLockSide& side, const LoadTable& record, const SideKeys& 
     if (const std::string name = record.GetString(keys.animation, ""); !name.empty()) {
         side.animation.Load(name, "", record.GetFloat(keys.speed, defaultSpeed), 1.0f);
     }
-    side.soundId = CreateSound(record.GetString(keys.sound, ""));
+    side.soundId = FixedItem::CreateSoundPak(record.GetString(keys.sound, ""));
     side.fxPakName = record.GetString(keys.fxPak, "");
 }
 
@@ -58,6 +51,20 @@ void FixedItemLockLook::RequestLoad() {
             sound->RequestLoad(0);
         }
     }
+}
+
+void FixedItemLockLook::Show(FixedItem& item, bool locked, bool animationOnly) {
+    FixedItemLockSide& side = For(locked);
+    side.animation.Play(item, Md5Digest{}, false, 0, 1.0f);
+    if (animationOnly) {
+        return;
+    }
+    item.PlaySoundOnce(side.soundId);
+    item.PlaceFxPak(side.fxPakName);
+}
+
+void FixedItemLockLook::ShowLastFrame(FixedItem& item, bool locked) {
+    For(locked).animation.ShowLastFrame(item);
 }
 
 } // namespace GAME

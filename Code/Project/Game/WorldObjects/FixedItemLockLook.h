@@ -11,6 +11,7 @@
 
 namespace GAME {
 
+class FixedItem;
 class LoadTable;
 
 struct FixedItemLockSide {
@@ -32,10 +33,16 @@ public:
     void Load(const LoadTable& record, float defaultSpeed);
     void RequestLoad();
 
-    const FixedItemLockSide& For(bool locked) const { return locked ? closed_ : open_; }
-    FixedItemLockSide& For(bool locked) { return locked ? closed_ : open_; }
+    /// The side of the lock state on the item: its animation played once at speed factor 1 and,
+    /// unless only the animation is asked for, its sound played once and its effect pack placed at
+    /// the item.
+    void Show(FixedItem& item, bool locked, bool animationOnly);
+    /// The animation of the lock state at its last frame, as a level save left the item.
+    void ShowLastFrame(FixedItem& item, bool locked);
 
 private:
+    FixedItemLockSide& For(bool locked) { return locked ? closed_ : open_; }
+
     FixedItemLockSide closed_;
     FixedItemLockSide open_;
 };

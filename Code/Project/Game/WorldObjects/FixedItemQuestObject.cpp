@@ -20,7 +20,7 @@ void FixedItemQuestObject::PreloadResources(bool withTextures) {
 
 void FixedItemQuestObject::InitialUpdate() {
     FixedItem::InitialUpdate();
-    look_.For(IsLocked()).animation.ShowLastFrame(*this);
+    look_.ShowLastFrame(*this, IsLocked());
 }
 
 void FixedItemQuestObject::Use(uint32_t userId) {
@@ -36,10 +36,7 @@ void FixedItemQuestObject::Use(uint32_t userId) {
 
 void FixedItemQuestObject::SetLocked(bool locked) {
     FixedItem::SetLocked(locked);
-    FixedItemLockSide& side = look_.For(locked);
-    side.animation.Play(*this, Md5Digest{}, false, 0, 1.0f);
-    PlaySoundOnce(side.soundId);
-    PlaceFxPak(side.fxPakName);
+    look_.Show(*this, locked, false);
 }
 
 } // namespace GAME

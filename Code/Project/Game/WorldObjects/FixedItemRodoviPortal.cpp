@@ -22,15 +22,12 @@ void FixedItemRodoviPortal::PreloadResources(bool withTextures) {
 
 void FixedItemRodoviPortal::InitialUpdate() {
     FixedItem::InitialUpdate();
-    look_.For(IsLocked()).animation.Play(*this, Md5Digest{}, false, 0, 1.0f);
+    look_.Show(*this, IsLocked(), true);
 }
 
 void FixedItemRodoviPortal::SetLocked(bool locked) {
     FixedItem::SetLocked(locked);
-    FixedItemLockSide& side = look_.For(locked);
-    side.animation.Play(*this, Md5Digest{}, false, 0, 1.0f);
-    PlaySoundOnce(side.soundId);
-    PlaceFxPak(side.fxPakName);
+    look_.Show(*this, locked, false);
 }
 
 void FixedItemRodoviPortal::Use(uint32_t userId) {

@@ -49,17 +49,11 @@ void FixedItemTeleport::PreloadResources(bool withTextures) {
 
 void FixedItemTeleport::InitialUpdate() {
     FixedItem::InitialUpdate();
-    look_.For(IsLocked()).animation.Play(*this, Md5Digest{}, false, 0, 1.0f);
+    look_.Show(*this, IsLocked(), true);
 }
 
 void FixedItemTeleport::ShowLockLook(bool animationOnly) {
-    FixedItemLockSide& side = look_.For(IsLocked());
-    side.animation.Play(*this, Md5Digest{}, false, 0, 1.0f);
-    if (animationOnly) {
-        return;
-    }
-    PlaySoundOnce(side.soundId);
-    PlaceFxPak(side.fxPakName);
+    look_.Show(*this, IsLocked(), animationOnly);
 }
 
 void FixedItemTeleport::SetLocked(bool locked) {
