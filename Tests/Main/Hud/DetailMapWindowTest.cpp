@@ -2,8 +2,10 @@
 // events on a hand-built window record; the expected values come from the stated rules.
 #include "Tests/Main/Widgets/WidgetFixture.h"
 
+#include "Engine/Options/KeyBindings.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/Hud/UIDetailMap.h"
+#include "Main/Hud/UIPlayerHud.h"
 #include "Utility/Time/Clocks.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +42,17 @@ protected:
                       .Text("bitmapNameUp", Texture("quest", 32, 32, {200, 60, 40, 255}))
                       .Int("bitmapPositionX", 800)
                       .Int("bitmapPositionY", 100));
+        // The teleports' and the respawn stones' buttons laid over each other, to show which is drawn last.
+        AddRecord("Records/InGameUI/DetailMap/IconButtonTeleports.dbr",
+                  Record()
+                      .Text("bitmapNameUp", Texture("teleports", 32, 32, {40, 60, 220, 255}))
+                      .Int("bitmapPositionX", 800)
+                      .Int("bitmapPositionY", 300));
+        AddRecord("Records/InGameUI/DetailMap/IconButtonRespawn.dbr",
+                  Record()
+                      .Text("bitmapNameUp", Texture("respawn", 32, 32, {40, 220, 60, 255}))
+                      .Int("bitmapPositionX", 800)
+                      .Int("bitmapPositionY", 300));
         AddRecord("Records/InGameUI/DetailMap/BackgroundImage.dbr",
                   Record().Text("bitmapName", Texture("panel", 1024, 768, {40, 30, 20, 255})));
         AddRecord("Records/InGameUI/DetailMap/CloseButton.dbr",
@@ -122,6 +135,11 @@ TEST_F(DetailMapWindow, OpeningStopsGameplayAndClosingBringsTheViewBackToTheHero
     EXPECT_TRUE(Point(PointerKind::kDrag, 264.0f, 328.0f, true));
     EXPECT_FLOAT_EQ(map_.GetDragOffset().x, 64.0f * 80.0f / 512.0f);
     EXPECT_FLOAT_EQ(map_.GetDragOffset().z, 128.0f * 80.0f / 512.0f);
+    // The travel is the pointer's own, not rounded to whole pixels.
+    EXPECT_TRUE(Point(PointerKind::kDrag, 264.5f, 328.25f, true));
+    EXPECT_FLOAT_EQ(map_.GetDragOffset().x, 64.5f * 80.0f / 512.0f);
+    EXPECT_FLOAT_EQ(map_.GetDragOffset().z, 128.25f * 80.0f / 512.0f);
+    EXPECT_TRUE(Point(PointerKind::kDrag, 264.0f, 328.0f, true));
     EXPECT_TRUE(Point(PointerKind::kRelease, 264.0f, 328.0f, false));
     EXPECT_FALSE(map_.IsDragging());
     EXPECT_FLOAT_EQ(map_.GetScroll().x, 10.0f) << "the drag went into the scroll";
@@ -200,8 +218,21 @@ TEST_F(DetailMapWindow, AQuestLegendButtonHighlightsQuestIconsForOneSecond) {
     map_.Update(16);
     EXPECT_EQ(HighlightOf(map_.GetLegendHighlight(), MapMarkerKind::QuestItem), 0);
     EXPECT_EQ(HighlightOf(map_.GetLegendHighlight(), MapMarkerKind::Merchant), 0);
-    EXPECT_TRUE(map_.HandleAction(28)) << "the centring key";
+    EXPECT_TRUE(map_.HandleAction(HudAction::kCenterMap)) << "the centring key";
+    EXPECT_EQ(KeyBindings::GetActionIndex("MapWindow_CenterMap"), HudAction::kCenterMap);
     EXPECT_FALSE(map_.HandleAction(4));
+}
+
+TEST_F(DetailMapWindow, TheTeleportsButtonIsDrawnAfterTheRespawnAndShrineButtons) {
+    map_.SetOpen(true);
+    map_.Update(16);
+    ClearScreen();
+    map_.Render(*canvas_, {0.0f, 0.0f}, {1.0f, 1.0f}, 1.0f);
+    canvas_->Flush(false);
+    const Testing::Pixel p = At(816, 316);
+    EXPECT_EQ(p[0], 40);
+    EXPECT_EQ(p[1], 60) << "the respawn stones' green lies under the teleports' blue";
+    EXPECT_EQ(p[2], 220);
 }
 
 } // namespace

@@ -224,6 +224,23 @@ TEST_F(TutorialWindows, ThePageCloseItselfAfterItsTimeUnlessTouched) {
     EXPECT_FALSE(popup.IsOpen());
 }
 
+TEST_F(TutorialWindows, AZoomedPopUpTakesATouchWhereItDrawsItsButton) {
+    UITutorialWindow popup;
+    popup.LoadFromRecord(kPopup);
+    rules_->UnlockTutorial(0, true);
+    rules_->UnlockTutorial(1, true);
+    Settle(popup);
+    ASSERT_EQ(popup.GetCurrentPage(), 1);
+    popup.SetZoomAndAlign({1.5f, 1.5f});
+    popup.Update(33);
+    popup.Render(*canvas_, {0, 0}, {1, 1}, 1.0f);
+    // Previous is drawn at the window's whole-unit corner plus its own place, both at 1.5 times.
+    const Vec2 corner{std::floor(popup.GetPosition().x), std::floor(popup.GetPosition().y)};
+    const Vec2 previous{corner.x + (200.0f + 12.0f) * 1.5f, corner.y + (6.0f + 12.0f) * 1.5f};
+    EXPECT_TRUE(popup.HandlePointerEvent(Touch(PointerKind::kPress, previous), {0, 0}, nullptr, {1, 1}));
+    EXPECT_EQ(popup.GetCurrentPage(), 0) << "the press on the drawn Previous button";
+}
+
 TEST_F(TutorialWindows, WithPopUpsOffAnUnlockOnlySelectsThePage) {
     UITutorialWindow popup;
     popup.LoadFromRecord(kPopup);

@@ -17,9 +17,6 @@ namespace GAME {
 
 namespace {
 
-/// The key-binding action that centres the map ("MapWindow_CenterMap").
-constexpr int32_t kCenterMapAction = 28;
-
 /// Pane and view factors share one ratio: the pane shows (pane size / 256) × zoom world units.
 constexpr float kViewFactorPerPixel = 0.00390625f;
 
@@ -172,10 +169,9 @@ void UIDetailMap::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float 
     const Vec2 at = ContentOriginFor(origin);
     map_.Render(canvas, at, s, 1.0f);
     background_.Render(canvas, at, s, 1.0f);
-    hero_.Render(canvas, at, s, 1.0f);
     // The party's row is kept for its button's place in the group but not shown.
-    for (UIButtonStatic& button : legendButtons_) {
-        button.Render(canvas, at, s, 1.0f);
+    for (size_t row : {0, 2, 4, 5, 3, 6, 7, 8, 9}) {
+        GetLegendButton(row).Render(canvas, at, s, 1.0f);
     }
     for (size_t row : {2, 8, 9, 4, 0, 7, 5, 3, 6}) {
         legendTexts_[row].Render(canvas, at, s, 1.0f);
@@ -212,11 +208,10 @@ void UIDetailMap::DragTo(float x, float y, float s) {
     if (s <= 0.0f || width <= 0.0f || height <= 0.0f) {
         return;
     }
-    dragOffset_ = {(std::trunc(x) - static_cast<float>(dragStartX_)) *
-                       std::trunc(map_.zoomInEffect_ * map_.viewFactors_.x) / (s * width),
-                   0.0f,
-                   (std::trunc(y) - static_cast<float>(dragStartY_)) *
-                       std::trunc(map_.viewFactors_.y * map_.zoomInEffect_) / (s * height)};
+    dragOffset_ = {
+        (x - static_cast<float>(dragStartX_)) * std::trunc(map_.zoomInEffect_ * map_.viewFactors_.x) / (s * width),
+        0.0f,
+        (y - static_cast<float>(dragStartY_)) * std::trunc(map_.viewFactors_.y * map_.zoomInEffect_) / (s * height)};
 }
 
 void UIDetailMap::EndDrag() {
@@ -334,7 +329,7 @@ void UIDetailMap::ZoomStep(bool closer) {
 }
 
 bool UIDetailMap::HandleAction(int32_t action) {
-    if (action != kCenterMapAction) {
+    if (action != HudAction::kCenterMap) {
         return false;
     }
     buttons_.ActivateButton(&centre_, false);

@@ -74,6 +74,8 @@ inline constexpr int32_t kCycleSecondaryNext = 19;
 inline constexpr int32_t kCycleSecondaryPrev = 20;
 inline constexpr int32_t kDrinkManaPotion = 26;
 inline constexpr int32_t kDrinkHealthPotion = 27;
+/// Brings the open detail map back to the hero.
+inline constexpr int32_t kCenterMap = 28;
 inline constexpr int32_t kPortalStone = 30;
 inline constexpr int32_t kWeaponSwap = 31;
 /// The three ground-item label keys suspend the hot slots while held.

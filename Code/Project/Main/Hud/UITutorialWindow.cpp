@@ -207,7 +207,7 @@ bool UITutorialWindow::HandlePointerEvent(const InputDevice::PointerEvent& event
     if (event.kind == PointerKind::kPress) {
         autoCloseMs_ = -1;
     }
-    const Vec2 o = ContentOrigin(origin);
+    const Vec2 o = DrawOrigin(origin);
     const float m = ContentScale(scale);
     scrollArea_.HandlePointerEvent(event, o, hitWidget, {m, m});
     buttons_.HandlePointerEvent(event, o, hitWidget, {m, m});
@@ -246,11 +246,15 @@ bool UITutorialWindow::HandleCancel() {
     return false;
 }
 
+Vec2 UITutorialWindow::DrawOrigin(Vec2 origin) const {
+    return {origin.x + std::floor(position_.x), origin.y + std::floor(position_.y)};
+}
+
 void UITutorialWindow::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float /*alpha*/) {
     if (!IsOpen()) {
         return;
     }
-    const Vec2 o{origin.x + std::floor(position_.x), origin.y + std::floor(position_.y)};
+    const Vec2 o = DrawOrigin(origin);
     const float m = ContentScale(scale);
     const Vec2 s{m, m};
     top_.Render(canvas, o, s, 1.0f);

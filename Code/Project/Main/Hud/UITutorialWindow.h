@@ -81,6 +81,9 @@ private:
     void Layout();
     /// Steps 2 to 5 of showing a page for the current index.
     void BuildCurrentPage();
+    /// Where the window is drawn and takes its touches: the owner's origin plus the window's
+    /// position in whole units.
+    Vec2 DrawOrigin(Vec2 origin) const;
 
     UIButtonCtrlMomentary buttons_;
     UIButtonStatic close_;
