@@ -340,7 +340,8 @@ void UIDetailMapWidget::RenderMap(GraphicsCanvas& canvas) {
         }
     }
     if (drawFogOfWar_) {
-        RenderFogOfWar(canvas, drawnRegions_);
+        // Every region in view gets its fog, whether or not its picture is loaded yet.
+        RenderFogOfWar(canvas, regions);
     }
     canvas.SetViewport(kept);
 }
