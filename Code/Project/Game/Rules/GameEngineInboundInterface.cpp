@@ -35,14 +35,12 @@ namespace {
 constexpr float kTwoPi = 6.2831855f;
 
 PlayerManagerClient* ClientPlayers() {
-    return gGameEngine != nullptr ? gGameEngine->GetPlayerManagerClient() : nullptr;
+    return TheGameEngine().GetPlayerManagerClient();
 }
 
 PlayerManagerServer* ServerPlayers() {
-    if (gGameEngine == nullptr || gGameEngine->GetServerServicesModule() == nullptr) {
-        return nullptr;
-    }
-    return gGameEngine->GetServerServicesModule()->GetPlayerManager();
+    GameEngineServerServicesModuleBase* module = TheGameEngine().GetServerServicesModule();
+    return module != nullptr ? module->GetPlayerManager() : nullptr;
 }
 
 ControllerAI* ScriptedController(uint32_t characterId) {
@@ -62,10 +60,10 @@ namespace {
 
 /// The trade manager, when the receiver is this machine's player.
 TradeManager* TradesFor(uint32_t receiverId) {
-    if (gGameEngine == nullptr || receiverId == 0 || receiverId != gGameEngine->GetLocalPlayerId()) {
+    if (receiverId == 0 || receiverId != TheGameEngine().GetLocalPlayerId()) {
         return nullptr;
     }
-    return gGameEngine->GetTradeManager();
+    return TheGameEngine().GetTradeManager();
 }
 
 } // namespace
@@ -248,15 +246,11 @@ void GameEngineInboundInterface::CreateEntity(const WorldCoords& coords, const s
 
 void GameEngineInboundInterface::CreateItemTeleport(const WorldCoords& coords, uint32_t ownerId, uint32_t teleportId,
                                                     const std::string& mapName) {
-    if (gGameEngine != nullptr) {
-        gGameEngine->AddPortal(coords, ownerId, teleportId, mapName);
-    }
+    TheGameEngine().AddPortal(coords, ownerId, teleportId, mapName);
 }
 
 void GameEngineInboundInterface::DestroyItemTeleport(uint32_t id) {
-    if (gGameEngine != nullptr) {
-        gGameEngine->RemovePortal(id);
-    }
+    TheGameEngine().RemovePortal(id);
 }
 
 // ---- Players -----------------------------------------------------------------------------------
@@ -293,8 +287,8 @@ void GameEngineInboundInterface::SendBonusToClient(const Bonus& bonus) {
 
 void GameEngineInboundInterface::SendBonusToServer(const Bonus& award, const WorldVec3& position,
                                                    uint32_t activatingPlayerId) {
-    if (ServerPlayers() != nullptr && gGameEngine != nullptr) {
-        gGameEngine->ApplySharedBonus(award, position, activatingPlayerId);
+    if (ServerPlayers() != nullptr) {
+        TheGameEngine().ApplySharedBonus(award, position, activatingPlayerId);
     }
 }
 
@@ -319,15 +313,11 @@ void GameEngineInboundInterface::JoinParty(uint32_t playerId, uint32_t partyId) 
 }
 
 void GameEngineInboundInterface::InviteParty(uint32_t targetId, uint32_t inviterId) {
-    if (gGameEngine != nullptr) {
-        gGameEngine->GetPartyManager()->ReceiveInvite(targetId, inviterId);
-    }
+    TheGameEngine().GetPartyManager()->ReceiveInvite(targetId, inviterId);
 }
 
 void GameEngineInboundInterface::UpdateGameBalance(int32_t level) {
-    if (gGameEngine != nullptr) {
-        gGameEngine->SetBalanceLevel(level);
-    }
+    TheGameEngine().SetBalanceLevel(level);
 }
 
 // ---- Markets -----------------------------------------------------------------------------------
@@ -335,13 +325,12 @@ void GameEngineInboundInterface::UpdateGameBalance(int32_t level) {
 namespace {
 
 MarketClient* FindMarketClient(int32_t merchantId) {
-    GameEngineClientServicesModule* module = gGameEngine != nullptr ? gGameEngine->GetClientServicesModule() : nullptr;
+    GameEngineClientServicesModule* module = TheGameEngine().GetClientServicesModule();
     return module != nullptr ? module->GetMarketClient(merchantId) : nullptr;
 }
 
 MarketServer* FindMarketServer(int32_t merchantId) {
-    GameEngineServerServicesModuleBase* module =
-        gGameEngine != nullptr ? gGameEngine->GetServerServicesModule() : nullptr;
+    GameEngineServerServicesModuleBase* module = TheGameEngine().GetServerServicesModule();
     return module != nullptr ? module->GetMarketServer(merchantId) : nullptr;
 }
 
@@ -355,7 +344,7 @@ void ConfirmPurchase(int32_t merchantId, int32_t slot, uint32_t buyerId, const M
 
 uint32_t GameEngineInboundInterface::RequestSender(uint32_t namedBuyer) const {
     if (requestSenderHost_ < 0) {
-        return gGameEngine != nullptr ? gGameEngine->GetLocalPlayerId() : 0;
+        return TheGameEngine().GetLocalPlayerId();
     }
     // A player's object id carries the machine that made it in its top four bits.
     return static_cast<int32_t>(namedBuyer >> 28) == requestSenderHost_ ? namedBuyer : 0;
@@ -436,13 +425,10 @@ void GameEngineInboundInterface::MarketUpdateRequest(int32_t merchantId) {
 // ---- Messages and chat -------------------------------------------------------------------------
 
 void GameEngineInboundInterface::ShowRemoteText(const std::wstring& text, bool asBubble) {
-    if (gGameEngine == nullptr) {
-        return;
-    }
     if (asBubble) {
-        gGameEngine->AddNotification(6, text, false);
+        TheGameEngine().AddNotification(6, text, false);
     } else {
-        gGameEngine->GetMessageQueue().AddMessage(MessageButtons::Confirm, 0, 12, text, true, true);
+        TheGameEngine().GetMessageQueue().AddMessage(MessageButtons::Confirm, 0, 12, text, true, true);
     }
 }
 
@@ -467,9 +453,7 @@ void GameEngineInboundInterface::SendRemoteWMessage(uint32_t /*receiverId*/, boo
 
 void GameEngineInboundInterface::SendChat(const std::wstring& playerName, const std::wstring& message,
                                           uint32_t messageType, const std::vector<uint32_t>& /*recipients*/) {
-    if (gGameEngine != nullptr) {
-        gGameEngine->AddChatLine(playerName, message, messageType);
-    }
+    TheGameEngine().AddChatLine(playerName, message, messageType);
 }
 
 // ---- Scripted quest moves ----------------------------------------------------------------------

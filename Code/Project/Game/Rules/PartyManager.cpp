@@ -15,7 +15,7 @@ namespace GAME {
 namespace {
 
 GameEngineNetworkInterface* CurrentInterface() {
-    return gGameEngine != nullptr ? gGameEngine->GetNetworkInterface() : nullptr;
+    return TheGameEngine().GetNetworkInterface();
 }
 
 void SetPartyIdEverywhere(uint32_t playerId, int32_t partyId) {
@@ -39,7 +39,7 @@ PartyManager::~PartyManager() {
 }
 
 const std::vector<PlayerNetBasicInfo>* PartyManager::Entries() {
-    const PlayerManagerClient* players = gGameEngine != nullptr ? gGameEngine->GetPlayerManagerClient() : nullptr;
+    const PlayerManagerClient* players = TheGameEngine().GetPlayerManagerClient();
     return players != nullptr ? &players->GetPlayers() : nullptr;
 }
 
@@ -116,14 +116,11 @@ int32_t PartyManager::CountMembersNear(int32_t partyId, const WorldVec3& positio
 }
 
 float PartyManager::GetPartyDamageShare(uint32_t playerId, uint32_t creatureId) const {
-    if (gGameEngine == nullptr) {
-        return 0.0f;
-    }
     std::vector<uint32_t> members;
     GetPartyMembers(playerId, members);
     float share = 0.0f;
     for (uint32_t member : members) {
-        share += gGameEngine->GetDamageShare(member, creatureId);
+        share += TheGameEngine().GetDamageShare(member, creatureId);
     }
     return share;
 }
@@ -156,13 +153,11 @@ void PartyManager::NotifyLeave(int32_t partyId, uint32_t leaverId) const {
 }
 
 void PartyManager::Kick(uint32_t targetId) const {
-    if (gGameEngine == nullptr) {
-        return;
-    }
-    const uint32_t localId = gGameEngine->GetLocalPlayerId();
+    GameEngine& rules = TheGameEngine();
+    const uint32_t localId = rules.GetLocalPlayerId();
     const int32_t partyId = GetPartyId(targetId);
     if (partyId == 0 || partyId != static_cast<int32_t>(localId) || targetId == localId) {
-        gGameEngine->AddNotification(6, L"You do not have permission to kick that person.", false);
+        rules.AddNotification(6, L"You do not have permission to kick that person.", false);
         return;
     }
     NotifyLeave(partyId, targetId);
@@ -196,8 +191,9 @@ void PartyManager::PassLeadership(uint32_t formerLeaderId) const {
 }
 
 void PartyManager::ReceiveInvite(uint32_t targetId, uint32_t inviterId) const {
-    if (gGameEngine == nullptr || targetId == 0 || targetId != gGameEngine->GetLocalPlayerId() ||
-        gGameEngine->GetLocalPlayer() == nullptr || GetPartyId(targetId) != 0) {
+    GameEngine& rules = TheGameEngine();
+    if (targetId == 0 || targetId != rules.GetLocalPlayerId() || rules.GetLocalPlayer() == nullptr ||
+        GetPartyId(targetId) != 0) {
         return;
     }
     GameEvent_InviteToParty event;
@@ -214,12 +210,9 @@ void PartyManager::OnInvite(const GameEvent_InviteToParty& event) {
 }
 
 void PartyManager::ShowInvitation(uint32_t inviterId) {
-    if (gGameEngine == nullptr) {
-        return;
-    }
     invitationShown_ = true;
-    gGameEngine->GetMessageQueue().AddMessageTag(MessageButtons::YesOrNo, 0, kInviteQuestionType, "tagInviteMessage",
-                                                 true, inviterId, true);
+    TheGameEngine().GetMessageQueue().AddMessageTag(MessageButtons::YesOrNo, 0, kInviteQuestionType, "tagInviteMessage",
+                                                    true, inviterId, true);
     if (!inviteSoundTried_) {
         inviteSoundTried_ = true;
         const auto* pack = ObjectManager::Instance().CreateObjectFromFile<SoundPak>(kInviteSound);
@@ -232,14 +225,14 @@ void PartyManager::ShowInvitation(uint32_t inviterId) {
 }
 
 void PartyManager::Update() {
-    if (!invitationShown_ || gGameEngine == nullptr ||
-        gGameEngine->GetMessageQueue().CountReplies(kInviteQuestionType) == 0) {
+    GameEngine& rules = TheGameEngine();
+    if (!invitationShown_ || rules.GetMessageQueue().CountReplies(kInviteQuestionType) == 0) {
         return;
     }
-    const bool accepted = ReplyAnswer(gGameEngine->GetMessageQueue().TakeReply(kInviteQuestionType));
+    const bool accepted = ReplyAnswer(rules.GetMessageQueue().TakeReply(kInviteQuestionType));
     invitationShown_ = false;
-    const uint32_t localId = gGameEngine->GetLocalPlayerId();
-    gGameEngine->SendPartyResponse(localId, currentInviter_, accepted);
+    const uint32_t localId = rules.GetLocalPlayerId();
+    rules.SendPartyResponse(localId, currentInviter_, accepted);
     if (!accepted) {
         if (GameEngineNetworkInterface* network = CurrentInterface(); network != nullptr) {
             network->SendRemoteMessage(currentInviter_, localId, true, "tagMessageDeny");

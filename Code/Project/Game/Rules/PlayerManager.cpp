@@ -28,7 +28,7 @@ namespace GAME {
 namespace {
 
 GameEngineNetworkInterface* CurrentInterface() {
-    return gGameEngine != nullptr ? gGameEngine->GetNetworkInterface() : nullptr;
+    return TheGameEngine().GetNetworkInterface();
 }
 
 bool SameNameIgnoringCase(std::wstring_view a, std::wstring_view b) {
@@ -78,8 +78,8 @@ void PlayerManagerClient::SetLocalPlayer(uint32_t playerId) {
             addedEntry = true;
         }
     }
-    if (addedEntry && gGameEngine != nullptr && gGameEngine->IsServerAuthority()) {
-        if (PlayerManagerServer* server = gGameEngine->GetServerServicesModule()->GetPlayerManager();
+    if (addedEntry && TheGameEngine().IsServerAuthority()) {
+        if (PlayerManagerServer* server = TheGameEngine().GetServerServicesModule()->GetPlayerManager();
             server != nullptr) {
             server->AddPlayer(added);
         }
@@ -96,7 +96,7 @@ void PlayerManagerClient::Update(int32_t elapsedMs) {
 }
 
 void PlayerManagerClient::RefreshLocalEntry() {
-    const uint32_t local = gGameEngine != nullptr ? gGameEngine->GetLocalPlayerId() : localPlayerId_;
+    const uint32_t local = TheGameEngine().GetLocalPlayerId();
     const Player* player = FindPlayerCharacter(local);
     if (player == nullptr) {
         return;
@@ -176,10 +176,8 @@ void PlayerManagerClient::RemovePlayersOfSlot(int32_t networkSlot) {
             return NetworkSlotOf(player.PlayerId) == networkSlot;
         });
     }
-    if (gGameEngine != nullptr) {
-        for (uint32_t id : removed) {
-            gGameEngine->RemovePlayerPortal(id);
-        }
+    for (uint32_t id : removed) {
+        TheGameEngine().RemovePlayerPortal(id);
     }
 }
 
@@ -192,7 +190,7 @@ void PlayerManagerClient::SetPartyId(uint32_t playerId, int32_t partyId) {
 
 void PlayerManagerClient::ApplyBonus(const Bonus& bonus) const {
     // The first word names the recipient, the second where the award came from.
-    const uint32_t localId = gGameEngine != nullptr ? gGameEngine->GetLocalPlayerId() : localPlayerId_;
+    const uint32_t localId = TheGameEngine().GetLocalPlayerId();
     if (localId != 0 && bonus.secondWord == localId) {
         return;
     }
@@ -288,7 +286,7 @@ void PlayerManagerClient::GetLevelStats(PlayerLevelStats& out) const {
 }
 
 uint32_t PlayerManagerClient::GetPartyLevel(uint32_t playerId) const {
-    const PartyManager* parties = gGameEngine != nullptr ? gGameEngine->GetPartyManager() : nullptr;
+    const PartyManager* parties = TheGameEngine().GetPartyManager();
     const PlayerNetBasicInfo* self = FindEntry(playerId);
     const int32_t partyId = parties != nullptr ? parties->GetPartyId(playerId) : self != nullptr ? self->PartyId : 0;
     uint64_t sum = 0;
@@ -356,9 +354,7 @@ void PlayerManagerServer::AddPlayer(const PlayerNetBasicInfo& player) {
     if (network != nullptr) {
         network->UpdateAllPlayersBasicInfo(players_);
     }
-    if (gGameEngine != nullptr) {
-        gGameEngine->SendPlayerPortals(player.PlayerId);
-    }
+    TheGameEngine().SendPlayerPortals(player.PlayerId);
     for (uint32_t id : playerIds_) {
         if (id != player.PlayerId && network != nullptr) {
             network->SendRemoteMessage(id, player.PlayerId, true, "tagMessageGameJoin");
@@ -373,7 +369,7 @@ void PlayerManagerServer::RemovePlayersOfSlot(int32_t networkSlot) {
             departing = id;
         }
     }
-    const PlayerManagerClient* client = gGameEngine != nullptr ? gGameEngine->GetPlayerManagerClient() : nullptr;
+    const PlayerManagerClient* client = TheGameEngine().GetPlayerManagerClient();
     const std::wstring name = client != nullptr ? client->GetPlayerName(departing) : std::wstring(L"ErrorName");
     const std::wstring text = LocalizationManager::Instance().Format("tagMessageGameLeave", name);
     if (GameEngineNetworkInterface* network = CurrentInterface(); network != nullptr) {
@@ -387,8 +383,8 @@ void PlayerManagerServer::RemovePlayersOfSlot(int32_t networkSlot) {
     std::erase_if(players_, [networkSlot](const PlayerNetBasicInfo& player) {
         return NetworkSlotOf(player.PlayerId) == networkSlot;
     });
-    if (departing != 0 && gGameEngine != nullptr && gGameEngine->GetPartyManager() != nullptr) {
-        gGameEngine->GetPartyManager()->PassLeadership(departing);
+    if (departing != 0 && TheGameEngine().GetPartyManager() != nullptr) {
+        TheGameEngine().GetPartyManager()->PassLeadership(departing);
     }
 }
 
@@ -470,9 +466,10 @@ void PlayerManagerServer::DistributeBonus(const Bonus& award, const WorldVec3& p
     // The first word of a shared bonus names its recipient, the second where it came from.
     const Monster* monster = objects.GetObject<Monster>(award.secondWord);
     GameEngineNetworkInterface* network = CurrentInterface();
-    if (network == nullptr || gGameEngine == nullptr) {
+    if (network == nullptr) {
         return;
     }
+    GameEngine& rules = TheGameEngine();
     const auto killExperience = [&](uint32_t playerId) {
         return monster != nullptr ? monster->GetKillExperience(playerId) : award.experience;
     };
@@ -487,16 +484,16 @@ void PlayerManagerServer::DistributeBonus(const Bonus& award, const WorldVec3& p
     };
 
     if (playerIds_.size() == 1) {
-        if (earnerId != gGameEngine->GetLocalPlayerId()) {
+        if (earnerId != rules.GetLocalPlayerId()) {
             return;
         }
-        const float dealt = gGameEngine->GetDamageDealt(earnerId, award.secondWord);
-        const float share = dealt != 0.0f ? dealt / gGameEngine->GetTotalDamageTaken(award.secondWord) : 0.0f;
+        const float dealt = rules.GetDamageDealt(earnerId, award.secondWord);
+        const float share = dealt != 0.0f ? dealt / rules.GetTotalDamageTaken(award.secondWord) : 0.0f;
         send(earnerId, award.gold, ToWholeAmount(static_cast<float>(killExperience(earnerId)) * share));
         return;
     }
 
-    const PartyManager* parties = gGameEngine->GetPartyManager();
+    const PartyManager* parties = rules.GetPartyManager();
     // A bonus applied in single play runs inside the call, so the list is walked as a copy.
     const std::vector<uint32_t> recipients = playerIds_;
     for (uint32_t playerId : recipients) {
@@ -516,7 +513,7 @@ void PlayerManagerServer::DistributeBonus(const Bonus& award, const WorldVec3& p
         const uint32_t passiveExperience = EvaluateWhole(passiveExperienceEquation_.get());
         const uint32_t passiveGold = EvaluateWhole(passiveGoldEquation_.get());
         const float damageShare = parties != nullptr ? parties->GetPartyDamageShare(playerId, award.secondWord)
-                                                     : gGameEngine->GetDamageShare(playerId, award.secondWord);
+                                                     : rules.GetDamageShare(playerId, award.secondWord);
         const bool earner = playerId == earnerId;
         const uint32_t experience = earner ? activeExperience : passiveExperience;
         const uint32_t gold = earner ? activeGold : passiveGold;

@@ -45,7 +45,7 @@ GameEngineServerServicesModule::~GameEngineServerServicesModule() = default;
 
 void GameEngineServerServicesModule::Update(int32_t elapsedMs) {
     playerManager_->Update(elapsedMs);
-    const int32_t difficulty = gGameEngine != nullptr ? gGameEngine->GetDifficulty() : 0;
+    const int32_t difficulty = TheGameEngine().GetDifficulty();
     const int32_t level = difficulty * 6 + static_cast<int32_t>(playerManager_->GetPlayerCount());
     if (level != lastBalanceLevel_) {
         lastBalanceLevel_ = level;

@@ -510,8 +510,8 @@ void TeleportNonLocalServerActivity::PutBackRecord() {
         auto entry = std::make_unique<NetworkHostEntry>();
         entry->hostId = savedHostId_;
         entry->ready = savedReady_;
-        if (destination_.GetRegion() != nullptr && gGameEngine != nullptr) {
-            entry->viewFrustum = gGameEngine->ComputeViewFrustum(WorldCoords(destination_));
+        if (destination_.GetRegion() != nullptr) {
+            entry->viewFrustum = TheGameEngine().ComputeViewFrustum(WorldCoords(destination_));
         }
         for (const auto& [objectId, value] : savedEntities_) {
             if (auto* entity = ObjectManager::Instance().GetObject<Entity>(objectId)) {
