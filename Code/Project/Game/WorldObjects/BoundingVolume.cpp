@@ -288,12 +288,10 @@ void BoundingVolumeLerpDaylight::Update(int elapsedMs) {
     if (!active_) {
         return;
     }
-    if (gGameEngine != nullptr) {
-        if (const Player* player = gGameEngine->GetLocalPlayer()) {
-            const float distance = (player->GetCoords().GetOrigin() - GetCoords().GetOrigin()).Length();
-            if (distance > farthestDistance_) {
-                farthestDistance_ = distance;
-            }
+    if (const Player* player = TheGameEngine().GetLocalPlayer()) {
+        const float distance = (player->GetCoords().GetOrigin() - GetCoords().GetOrigin()).Length();
+        if (distance > farthestDistance_) {
+            farthestDistance_ = distance;
         }
     }
     const float reached = farthestDistance_;

@@ -29,7 +29,7 @@ bool InEditor() {
 }
 
 bool IsLocalPlayer(uint32_t entityId) {
-    return gGameEngine != nullptr && entityId != 0 && gGameEngine->GetLocalPlayerId() == entityId &&
+    return entityId != 0 && TheGameEngine().GetLocalPlayerId() == entityId &&
            ObjectManager::Instance().GetObject<Player>(entityId) != nullptr;
 }
 

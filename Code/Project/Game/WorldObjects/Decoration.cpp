@@ -103,9 +103,7 @@ void Decoration::PreloadResources(bool withTextures) {
 void Decoration::InitialUpdate() {
     Actor::InitialUpdate();
     ambient_.Enable(false);
-    if (gGameEngine != nullptr) {
-        periodic_.Enable(gGameEngine->GetRandom());
-    }
+    periodic_.Enable(TheGameEngine().GetRandom());
     if (GraphicsAnim* animation = main_.GetGraphicsAnim()) {
         current_ = animation;
         PlayAnimation(0, animation, true, kBlendMs, 1.0f);
@@ -116,9 +114,7 @@ void Decoration::Update(int elapsedMs) {
     const WorldCoords coords = GetCoords();
     if (coords.GetRegion() != nullptr) {
         ambient_.Update(coords.GetOrigin(), elapsedMs);
-        if (gGameEngine != nullptr) {
-            periodic_.Update(coords, elapsedMs, gGameEngine->GetRandom());
-        }
+        periodic_.Update(coords, elapsedMs, TheGameEngine().GetRandom());
     }
     Actor::Update(elapsedMs);
 }

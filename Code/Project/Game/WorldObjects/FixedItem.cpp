@@ -339,11 +339,8 @@ void FixedItem::DrawObstacles() const {
 }
 
 void FixedItem::NotifyNearbyCharacters(uint32_t userId) {
-    if (gGameEngine == nullptr) {
-        return;
-    }
     std::vector<uint32_t> ids;
-    gGameEngine->GetActorsInRadius(team_, GetCoords().GetOrigin(), ids, 0, true, kNotifyRadius);
+    TheGameEngine().GetActorsInRadius(team_, GetCoords().GetOrigin(), ids, 0, true, kNotifyRadius);
     ObjectManager& objects = ObjectManager::Instance();
     for (uint32_t id : ids) {
         if (auto* character = objects.GetObject<Character>(id)) {

@@ -175,10 +175,10 @@ void FixedItemController::CreateAtSpawnPoint(ItemReplicaInfo& item, bool newSeed
 }
 
 void FixedItemController::GenerateLoot() {
-    if (fixedItem_ == nullptr || gGameEngine == nullptr) {
+    if (fixedItem_ == nullptr) {
         return;
     }
-    gGameEngine->GetPlayerLevelStats(levelStats_);
+    TheGameEngine().GetPlayerLevelStats(levelStats_);
     ObjectManager& objects = ObjectManager::Instance();
     const LoadTable& record = objects.LoadTable(recordName_);
     const auto classification =
@@ -232,7 +232,7 @@ void FixedItemController::GenerateLoot() {
     ItemReplicaInfo drop = fixedItem_->GetPartyDropDescription();
     if (!drop.baseName.empty()) {
         // A game without a party manager counts the user alone.
-        const PartyManager* parties = gGameEngine != nullptr ? gGameEngine->GetPartyManager() : nullptr;
+        const PartyManager* parties = TheGameEngine().GetPartyManager();
         const auto members = static_cast<uint32_t>(parties != nullptr ? parties->GetPartySize(userId_) : 1);
         for (uint32_t i = 0; i < members; ++i) {
             CreateAtSpawnPoint(drop, true);

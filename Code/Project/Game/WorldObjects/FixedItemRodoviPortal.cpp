@@ -46,10 +46,10 @@ void FixedItemRodoviPortal::Use(uint32_t userId) {
 
 void FixedItemRodoviPortal::Update(int elapsedMs) {
     FixedItem::Update(elapsedMs);
-    if (!awaitingReply_ || gGameEngine == nullptr) {
+    if (!awaitingReply_) {
         return;
     }
-    GameEngine& rules = *gGameEngine;
+    GameEngine& rules = TheGameEngine();
     MessageQueue& messages = rules.GetMessageQueue();
     if (messages.CountReplies(kQuestionType) < 1) {
         return;

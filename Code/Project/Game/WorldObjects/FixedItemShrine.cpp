@@ -147,9 +147,7 @@ void FixedItemShrine::ShowActiveEffects() {
 
 void FixedItemShrine::EnterActive() {
     SetStateValue(FixedItemStates::kShrineActive);
-    if (gGameEngine != nullptr) {
-        gGameEngine->UnlockTutorial(kShrineTutorialPage, true);
-    }
+    TheGameEngine().UnlockTutorial(kShrineTutorialPage, true);
     PlayStateSet(false, Look::Active, true);
     GetActiveEffect().Start();
     NotifyNearbyCharacters(userId_);
@@ -186,9 +184,7 @@ void FixedItemShrine::SetState(uint32_t state, uint32_t userId, bool instant, bo
         ShowActiveEffects();
         break;
     case FixedItemStates::kShrineActive:
-        if (gGameEngine != nullptr) {
-            gGameEngine->UnlockTutorial(kShrineTutorialPage, true);
-        }
+        TheGameEngine().UnlockTutorial(kShrineTutorialPage, true);
         PlayStateSet(instant, Look::Active, true);
         if (!instant) {
             GetActiveEffect().Start();
@@ -328,10 +324,10 @@ void FixedItemShrineController::Update(int elapsedMs) {
     if (phase_ == Phase::Active && sampleTimerMs_ <= 0) {
         sampleTimerMs_ = sampleTimeMs_;
         auto* activator = ObjectManager::Instance().GetObject<Character>(activatorId_);
-        if (activator != nullptr && gGameEngine != nullptr) {
+        if (activator != nullptr) {
             std::vector<uint32_t> allies;
-            gGameEngine->GetActorsInRadius(activator->GetTeam(), shrine->GetCoords().GetOrigin(), allies, 0, true,
-                                           radius_);
+            TheGameEngine().GetActorsInRadius(activator->GetTeam(), shrine->GetCoords().GetOrigin(), allies, 0, true,
+                                              radius_);
             shrine->SubmitConfigCommand(
                 std::make_unique<FixedItemTargetConfigCmd>(shrine->GetObjectId(), activatorId_, allies));
         }

@@ -116,11 +116,11 @@ void FixedItemSkill_Buff::CollectTargets(uint32_t userId, std::vector<uint32_t>&
         return;
     }
     auto* user = ObjectManager::Instance().GetObject<Character>(userId);
-    if (user == nullptr || GetOwner() == nullptr || gGameEngine == nullptr) {
+    if (user == nullptr || GetOwner() == nullptr) {
         return;
     }
-    gGameEngine->GetActorsInRadius(user->GetTeam(), GetOwner()->GetCoords().GetOrigin(), targets, 0, true,
-                                   targetRadius_);
+    TheGameEngine().GetActorsInRadius(user->GetTeam(), GetOwner()->GetCoords().GetOrigin(), targets, 0, true,
+                                      targetRadius_);
 }
 
 void FixedItemSkill_Buff::Apply(uint32_t userId, const std::vector<uint32_t>& targets) {

@@ -30,7 +30,7 @@ World* CurrentWorld() {
 }
 
 uint32_t LocalPlayerId() {
-    return gGameEngine != nullptr ? gGameEngine->GetLocalPlayerId() : 0;
+    return TheGameEngine().GetLocalPlayerId();
 }
 
 } // namespace
@@ -121,10 +121,8 @@ std::wstring FixedItemTeleport::GetDisplayName(bool flag) const {
         return FixedItem::GetDisplayName(flag);
     }
     std::wstring owner = ownerName_;
-    if (gGameEngine != nullptr) {
-        if (const PlayerPortal* entry = gGameEngine->FindPortal(GetObjectId())) {
-            owner = gGameEngine->GetPlayerName(entry->ownerId);
-        }
+    if (const PlayerPortal* entry = TheGameEngine().FindPortal(GetObjectId())) {
+        owner = TheGameEngine().GetPlayerName(entry->ownerId);
     }
     return LocalizationManager::Instance().Format("tagPlayerPortal", owner);
 }

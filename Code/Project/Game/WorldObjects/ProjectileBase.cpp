@@ -442,13 +442,11 @@ void ProjectileBase::SweepForTargets(std::vector<uint32_t>& out) {
     const WorldVec3 end = GetSweepPoint().GetOrigin();
     const Vec3 path = end - lastSweepPoint_;
     const float length = std::sqrt(path.x * path.x + path.y * path.y + path.z * path.z);
-    if (gGameEngine != nullptr) {
-        WorldRay ray;
-        ray.origin = lastSweepPoint_;
-        ray.direction = length > 0.0f ? path * (1.0f / length) : GetCoords().GetRow(2);
-        gGameEngine->GetActorsOnRay(launchInfo_.attackerTeam, ray, out, launchInfo_.attackerId, launchInfo_.hitsAllies,
-                                    std::max(length, 1.0f));
-    }
+    WorldRay ray;
+    ray.origin = lastSweepPoint_;
+    ray.direction = length > 0.0f ? path * (1.0f / length) : GetCoords().GetRow(2);
+    TheGameEngine().GetActorsOnRay(launchInfo_.attackerTeam, ray, out, launchInfo_.attackerId, launchInfo_.hitsAllies,
+                                   std::max(length, 1.0f));
     lastSweepPoint_ = end;
 }
 
@@ -487,10 +485,8 @@ void ProjectileBase::DetectHits(bool single, std::vector<uint32_t>& out) {
 bool ProjectileBase::Explode(bool ignoreHitLists, const WorldCoords& at) {
     for (ProjectileModifierEntry* entry : explosionModifiers_) {
         std::vector<uint32_t> ids;
-        if (gGameEngine != nullptr) {
-            gGameEngine->GetActorsInRadius(launchInfo_.attackerTeam, at.GetOrigin(), ids, launchInfo_.attackerId,
-                                           launchInfo_.hitsAllies, entry->modifier.explosionRadius);
-        }
+        TheGameEngine().GetActorsInRadius(launchInfo_.attackerTeam, at.GetOrigin(), ids, launchInfo_.attackerId,
+                                          launchInfo_.hitsAllies, entry->modifier.explosionRadius);
         if (!ignoreHitLists) {
             std::vector<uint32_t> fresh;
             for (uint32_t id : ids) {

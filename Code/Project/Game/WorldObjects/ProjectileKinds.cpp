@@ -310,12 +310,12 @@ void ProjectileAreaEffect::Pulse() {
     ResetHitLists({});
     SpawnFragments(0, at);
     for (const ProjectileModifier& modifier : GetModifierValues()) {
-        if (!(modifier.explosionRadius > 0.0f) || gGameEngine == nullptr) {
+        if (!(modifier.explosionRadius > 0.0f)) {
             continue;
         }
         std::vector<uint32_t> allies;
-        gGameEngine->GetActorsInRadius(GetLaunchInfo().attackerTeam, at.GetOrigin(), allies, 0, true,
-                                       modifier.explosionRadius);
+        TheGameEngine().GetActorsInRadius(GetLaunchInfo().attackerTeam, at.GetOrigin(), allies, 0, true,
+                                          modifier.explosionRadius);
         if (allies.empty()) {
             continue;
         }

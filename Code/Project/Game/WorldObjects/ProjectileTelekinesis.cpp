@@ -223,14 +223,15 @@ void ProjectileTelekinesis::Vanish(bool withSound) {
 
 void ProjectileTelekinesis::Update(int elapsedMs) {
     ProjectileBase::Update(elapsedMs);
-    if ((state_ == State::Thrown || state_ == State::Dropping) && gGameEngine != nullptr) {
+    if (state_ == State::Thrown || state_ == State::Dropping) {
         const WorldCoords at = GetSweepPoint();
         const float radius = GetRadius();
         std::vector<uint32_t> reached;
         if (state_ == State::Thrown) {
-            gGameEngine->GetActorsInRadiusAnySide(team_, at.GetOrigin(), reached, GetLaunchInfo().attackerId, radius);
+            TheGameEngine().GetActorsInRadiusAnySide(team_, at.GetOrigin(), reached, GetLaunchInfo().attackerId,
+                                                     radius);
         } else {
-            gGameEngine->GetActorsInRadius(team_, at.GetOrigin(), reached, 0, false, radius);
+            TheGameEngine().GetActorsInRadius(team_, at.GetOrigin(), reached, 0, false, radius);
         }
         std::vector<uint32_t> fresh;
         for (uint32_t id : reached) {

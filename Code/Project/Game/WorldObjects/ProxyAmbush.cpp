@@ -50,7 +50,7 @@ bool ProxyAmbush::IsPlayerNear() const {
     if (world == nullptr || here.GetRegion() == nullptr) {
         return false;
     }
-    const PlayerManagerClient* players = gGameEngine != nullptr ? gGameEngine->GetPlayerManagerClient() : nullptr;
+    const PlayerManagerClient* players = TheGameEngine().GetPlayerManagerClient();
     if (players == nullptr) {
         return false;
     }
@@ -83,8 +83,8 @@ void ProxyAmbush::Update(int elapsedMs) {
     if (reserveIds_.empty()) {
         return;
     }
-    if (countdownMs_ <= 0 && gGameEngine != nullptr && IsPlayerNear()) {
-        RandomUniform& random = gGameEngine->GetRandom();
+    if (countdownMs_ <= 0 && IsPlayerNear()) {
+        RandomUniform& random = TheGameEngine().GetRandom();
         const int32_t cap = random.RandomInt(minProxyPopulation_, maxProxyPopulation_);
         if (cap >= 1 && static_cast<int64_t>(activeIds_.size()) >= cap) {
             countdownMs_ = minSpawnTimeMs_;

@@ -24,10 +24,7 @@ GAME_REGISTER_CLASS(StrategicMovementTeleportShrine, StrategicMovementBase);
 namespace {
 
 Player* LocalPlayer() {
-    if (gGameEngine == nullptr) {
-        return nullptr;
-    }
-    return ObjectManager::Instance().GetObject<Player>(gGameEngine->GetLocalPlayerId());
+    return ObjectManager::Instance().GetObject<Player>(TheGameEngine().GetLocalPlayerId());
 }
 
 void AppendMarker(StrategicMovementBase& point, MapMarkerKind kind, std::vector<MapMarker>& markers) {
@@ -186,14 +183,12 @@ StrategicMovementState StrategicMovementTeleportShrine::GetInitialState() {
 
 bool StrategicMovementTeleportShrine::CanActivate(Player& player) {
     player.AddTeleportPoint(GetUniqueId());
-    if (gGameEngine != nullptr) {
-        gGameEngine->UnlockTutorial(kTutorialPage, true);
-    }
+    TheGameEngine().UnlockTutorial(kTutorialPage, true);
     return true;
 }
 
 void StrategicMovementTeleportShrine::Use(uint32_t characterId) {
-    if (gGameEngine == nullptr || characterId == 0 || characterId != gGameEngine->GetLocalPlayerId() ||
+    if (characterId == 0 || characterId != TheGameEngine().GetLocalPlayerId() ||
         ObjectManager::Instance().GetObject<Player>(characterId) == nullptr) {
         return;
     }
