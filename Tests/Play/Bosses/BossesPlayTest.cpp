@@ -13,11 +13,12 @@
 // stands off is felled. Pictures go to the screenshot folder as warlord_<step>.png,
 // cyclops_<step>.png and warden_<step>.png.
 //
-// The hero is set down on the ridge past the fort, as one who has cleared the raiders: its level
+// The hero is set down as one who has come through the quests before the fight: its experience
 // and its sword are handed to it, not earned on the way.
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/GameEvents.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Engine/Scene/GameCamera.h"
 #include "Engine/Sound/Jukebox.h"
 #include "Engine/Sound/MusicSession.h"
 #include "Engine/World/World.h"
@@ -46,6 +47,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace GAME::Testing {
 namespace {
@@ -74,6 +76,22 @@ constexpr Vec2 kNorthOfTheBarrow{116.0f, 26.0f};
 constexpr Vec2 kBarrowSlope{116.0f, 20.0f};
 constexpr Vec2 kInTheWardensReach{116.0f, 15.0f};
 
+/// The experience a hero of the campaign has earned when it meets each boss, by the sample game's
+/// records at the first difficulty. A kill is worth its monster's experience, a twentieth more or
+/// less for each level the monster stands above or below the hero; a level is left at a thousand
+/// times the square of its number. The quests pay in gold and give no item: the hero fights with
+/// a plain short sword, a blade a newcomer can buy from the smith.
+/// At the fort: the copse's three wolves of the first level (500, 500 and, once the second has
+/// brought the second level, 475), the fang's 50 and the watch of three raiders of the second
+/// level (500 each at the least): the second level.
+constexpr uint32_t kAtTheFort = 1525 + 1500;
+/// The raiders' quest done: the warlord of the fifth level (3000, and 450 more to a hero of the
+/// second) and the quest's 400: the third level.
+constexpr uint32_t kRaidersCleared = kAtTheFort + 3450 + 400;
+/// The hollow's quest done: the cyclops of the fourth level (3000, and 150 more to a hero of the
+/// third) and the quest's 800: the fourth level.
+constexpr uint32_t kHollowCleared = kRaidersCleared + 3150 + 800;
+
 class BossesPlay : public FightPlay {
 protected:
     void SetUp() override {
@@ -84,9 +102,9 @@ protected:
         PlayRepeatably(11);
     }
 
-    /// A hero of the level the quests bring (that of the raiders' quest done unless told), sword in
-    /// hand, set down at the place (on the ridge unless told).
-    void HeroSetDown(Vec2 at = kRidgeEast, uint32_t experience = 2400) {
+    /// A hero of the experience the quests bring (that of the raiders' quest done unless told),
+    /// sword in hand, set down at the place (on the ridge unless told).
+    void HeroSetDown(Vec2 at = kRidgeEast, uint32_t experience = kRaidersCleared) {
         // In the program the menus' music has brought up the jukebox before a game starts, and the
         // start of play turns its music on; this test starts play without the menus.
         Jukebox::Get();
@@ -162,6 +180,23 @@ protected:
         Until([&] { return (warden = FindBoss(kWarden)) != nullptr; }, 120);
         return warden;
     }
+    /// A picture with the follow camera over the point midway between the hero and the boss (or
+    /// that share of the way toward the boss), so that a boss some strides off shows whole beside
+    /// the hero; the camera follows the hero again after it.
+    void PictureOfBoth(const std::string& name, Character& boss, float towardBoss = 0.5f) {
+        GameCamera* camera = gGameEngine->GetCamera();
+        Entity* followed = camera->GetFollowedEntity();
+        WorldVec3 midway = Hero()->GetPosition();
+        midway.TranslateLocal((boss.GetPosition() - midway) * towardBoss + Vec3(0.0f, 1.5f, 0.0f));
+        camera->SetFollowedEntity(nullptr);
+        camera->SetTargetPosition(midway);
+        Picture(name);
+        camera->SetFollowedEntity(followed);
+    }
+    /// Steps until the fallen hero's death has played out and it lies on the ground.
+    bool HeroLiesFallen() {
+        return Until([&] { return Hero()->GetLifeState() == LifeState::Dead; }, 300);
+    }
     /// The quest's steps done, in order, as a text such as "10".
     static std::string StepsDone(const char* file) {
         Quest* quest = QuestOfFile(file);
@@ -179,15 +214,19 @@ protected:
         const BossMusicSession* theme = gGameEngine->GetJukebox().GetBossSession();
         return theme != nullptr ? std::optional(theme->GetState()) : std::nullopt;
     }
-    /// Steps until the theme plays the ending given and then ends.
+    /// Keeps the parts the boss theme has struck up so far, in order, while it plays: an ending
+    /// lasts a few seconds of the sound's own time, which a loaded machine may pass within a few
+    /// frames.
+    void AfterFrame() override {
+        if (const BossMusicSession* theme = gGameEngine->GetJukebox().GetBossSession()) {
+            themeParts_ = theme->GetStartedParts();
+        }
+    }
+    /// Steps until the theme has ended; whether it played a fight and the ending given last.
     bool ThemeEndsWith(BossMusicSession::State ending) {
-        bool ended = false;
-        return Until(
-            [&] {
-                ended = ended || Theme() == ending;
-                return ended && !Theme().has_value();
-            },
-            900);
+        return Until([&] { return !Theme().has_value(); }, 900) &&
+               std::ranges::find(themeParts_, BossMusicSession::State::Loop) != themeParts_.end() &&
+               !themeParts_.empty() && themeParts_.back() == ending;
     }
     bool Alive(const Character& character) const { return character.GetLifeState() == LifeState::Alive; }
     std::string StateOf(const Monster& boss) const {
@@ -211,13 +250,16 @@ protected:
     }
 
     PlayerSteps steps_{play_};
+    std::vector<BossMusicSession::State> themeParts_;
 };
 
 TEST_F(BossesPlay, TheWarlordHurlsTheFortsStonesAtAHeroWhoStandsOffAndFallsToOneWhoClosesIn) {
-    ASSERT_NO_FATAL_FAILURE(HeroSetDown(kEastOfTheFort, 1000));
+    ASSERT_NO_FATAL_FAILURE(HeroSetDown(kEastOfTheFort, kAtTheFort));
     Player* hero = Hero();
     auto* boss = dynamic_cast<Ormenos*>(SentToTheWarlord());
     ASSERT_NE(boss, nullptr) << "the standard brings the warlord, a boss of his own kind";
+    EXPECT_EQ(hero->GetLevel(), 2);
+    EXPECT_EQ(boss->GetLevel(), 5);
     const uint32_t bossId = boss->GetObjectId();
     ASSERT_NE(ObjectManager::Instance().GetObject<ControllerOrmenos>(boss->GetControllerId()), nullptr);
     auto* hurl = ObjectManager::Instance().GetObject<Skill_AttackTelekinesis>(
@@ -228,7 +270,7 @@ TEST_F(BossesPlay, TheWarlordHurlsTheFortsStonesAtAHeroWhoStandsOffAndFallsToOne
     EXPECT_EQ(stones, std::set{ProjectileTelekinesis::State::Idle}) << "the fallen stones lie about his standard";
     Steps(30);
     EXPECT_FALSE(Theme().has_value()) << "no fight yet";
-    Picture("warlord_standard");
+    PictureOfBoth("warlord_standard", *boss, 1.0f);
 
     // Before the eastern breach, in his lair and in his sight: he reaches for a stone, lifts it over
     // his head and hurls it, and his theme strikes up.
@@ -241,7 +283,7 @@ TEST_F(BossesPlay, TheWarlordHurlsTheFortsStonesAtAHeroWhoStandsOffAndFallsToOne
         phases.insert(hurl->GetPhase());
         WatchStones(stones);
         if (!pictured && hurl->GetPhase() == Skill_AttackTelekinesis::Phase::Holding) {
-            Picture("warlord_lifts");
+            PictureOfBoth("warlord_lifts", *boss);
             pictured = true;
         }
     }
@@ -251,7 +293,7 @@ TEST_F(BossesPlay, TheWarlordHurlsTheFortsStonesAtAHeroWhoStandsOffAndFallsToOne
     EXPECT_TRUE(Theme().has_value()) << "his theme plays as he fights";
     EXPECT_EQ(gGameEngine->GetJukebox().GetBossId(), bossId);
     Steps(6);
-    Picture("warlord_hurls");
+    PictureOfBoth("warlord_hurls", *boss);
 
     // The hero closes in and holds its heavy blow on him; now and then he calls stones down.
     SkillManager& skills = hero->GetSkillManager();
@@ -276,6 +318,8 @@ TEST_F(BossesPlay, TheWarlordHurlsTheFortsStonesAtAHeroWhoStandsOffAndFallsToOne
     ASSERT_EQ(ObjectManager::Instance().GetObject<Monster>(bossId), boss);
     EXPECT_FALSE(Alive(*boss)) << "the warlord falls; his life " << boss->GetLife();
     EXPECT_TRUE(stones.contains(ProjectileTelekinesis::State::Dropping)) << "he called stones down on the yard";
+    EXPECT_EQ(hero->GetExperience(), kAtTheFort + 3450) << "his fall is worth what the records say";
+    EXPECT_EQ(hero->GetLevel(), 3);
     EXPECT_TRUE(ThemeEndsWith(BossMusicSession::State::BossDeath)) << "the theme ends on the warlord's fall";
     Picture("warlord_falls");
     // His fall is the news the elder waits for.
@@ -285,22 +329,16 @@ TEST_F(BossesPlay, TheWarlordHurlsTheFortsStonesAtAHeroWhoStandsOffAndFallsToOne
 }
 
 TEST_F(BossesPlay, AHeroWhoStandsBeforeTheWarlordIsFelled) {
-    ASSERT_NO_FATAL_FAILURE(HeroSetDown(kEastOfTheFort, 1000));
+    // Set down at the foot of his standard, where he comes for the hero as soon as he is there.
+    ASSERT_NO_FATAL_FAILURE(HeroSetDown(kAtTheStandard, kAtTheFort));
     Player* hero = Hero();
     Monster* boss = SentToTheWarlord();
     ASSERT_NE(boss, nullptr);
-    ASSERT_TRUE(steps_.WalkThrough({kAtTheStandard}, 400, 2.0f)) << steps_.WhyNotWalked();
-    bool themed = false;
-    EXPECT_TRUE(Until(
-        [&] {
-            themed = themed || Theme().has_value();
-            return !Alive(*hero);
-        },
-        3000))
+    EXPECT_TRUE(Until([&] { return !Alive(*hero); }, 3000))
         << "warlord " << StateOf(*boss) << ", hero life " << hero->GetLife();
-    Picture("warlord_careless");
+    EXPECT_TRUE(HeroLiesFallen());
+    PictureOfBoth("warlord_careless", *boss);
     EXPECT_TRUE(Alive(*boss));
-    EXPECT_TRUE(themed);
     EXPECT_TRUE(ThemeEndsWith(BossMusicSession::State::PlayerDeath)) << "the theme ends on the hero's fall";
 }
 
@@ -316,6 +354,9 @@ TEST_F(BossesPlay, TheCyclopsComesOutRoarsChargesAndFallsToAHeroWhoFightsIt) {
     Picture("cyclops_quest");
     Monster* boss = FindCyclops();
     ASSERT_NE(boss, nullptr) << "the hollow brings its cyclops";
+    EXPECT_EQ(hero->GetLevel(), 3);
+    EXPECT_EQ(boss->GetLevel(), 4);
+    const uint32_t experience = hero->GetExperience();
     const uint32_t bossId = boss->GetObjectId();
     ControllerCyclops* brain = BrainOf(*boss);
     ASSERT_NE(brain, nullptr);
@@ -323,7 +364,7 @@ TEST_F(BossesPlay, TheCyclopsComesOutRoarsChargesAndFallsToAHeroWhoFightsIt) {
     Steps(60);
     EXPECT_EQ(brain->GetCurrentStateName(), "Idle");
     EXPECT_FALSE(Theme().has_value()) << "a sleeping giant plays no theme";
-    Picture("cyclops_hollow");
+    PictureOfBoth("cyclops_hollow", *boss);
 
     // The hero walks up to the mouth of the hollow: the giant strides out to it and roars.
     ASSERT_TRUE(steps_.WalkThrough({kHollowMouth}, 400, 2.0f));
@@ -347,7 +388,7 @@ TEST_F(BossesPlay, TheCyclopsComesOutRoarsChargesAndFallsToAHeroWhoFightsIt) {
         600))
         << "it roars at the mouth; " << StateOf(*boss);
     Steps(12);
-    Picture("cyclops_roar");
+    PictureOfBoth("cyclops_roar", *boss);
 
     // It charges the hero.
     bool charged = false;
@@ -356,8 +397,9 @@ TEST_F(BossesPlay, TheCyclopsComesOutRoarsChargesAndFallsToAHeroWhoFightsIt) {
         watchTheme();
         if (brain->IsCharging()) {
             charged = true;
-            Steps(4);
-            Picture("cyclops_charge");
+            // Pictured as it bears down on the hero.
+            Until([&] { return !brain->IsCharging() || steps_.DistanceToHero(boss->GetPosition()) < 6.0f; }, 120);
+            PictureOfBoth("cyclops_charge", *boss);
         }
     }
     ASSERT_TRUE(charged) << "it charges; " << StateOf(*boss);
@@ -383,6 +425,9 @@ TEST_F(BossesPlay, TheCyclopsComesOutRoarsChargesAndFallsToAHeroWhoFightsIt) {
     ASSERT_TRUE(Alive(*hero)) << "the hero stands; cyclops life " << boss->GetLife();
     ASSERT_EQ(ObjectManager::Instance().GetObject<Monster>(bossId), boss);
     EXPECT_FALSE(Alive(*boss)) << "the cyclops falls; its life " << boss->GetLife();
+    // Its fall is worth what the records say, with the pay of the hollow's quest it completes.
+    EXPECT_EQ(hero->GetExperience(), experience + 3150 + 800);
+    EXPECT_EQ(hero->GetExperience(), kHollowCleared);
     EXPECT_TRUE(ThemeEndsWith(BossMusicSession::State::BossDeath)) << "the theme ends on the giant's fall";
     Picture("cyclops_falls");
     // Its fall completes the hollow's quest and opens the barrow's.
@@ -407,14 +452,15 @@ TEST_F(BossesPlay, AHeroWhoStandsBeforeTheCyclopsIsFelled) {
         },
         3000))
         << "cyclops " << StateOf(*boss) << ", hero life " << hero->GetLife();
-    Picture("cyclops_careless");
+    EXPECT_TRUE(HeroLiesFallen());
+    PictureOfBoth("cyclops_careless", *boss);
     EXPECT_TRUE(Alive(*boss));
     EXPECT_TRUE(themed);
     EXPECT_TRUE(ThemeEndsWith(BossMusicSession::State::PlayerDeath)) << "the theme ends on the hero's fall";
 }
 
 TEST_F(BossesPlay, TheWardenStrikesFromItsBarrowOnlyWithinReachAndBreaksBeforeAHeroWhoClosesIn) {
-    ASSERT_NO_FATAL_FAILURE(HeroSetDown(kNorthOfTheBarrow));
+    ASSERT_NO_FATAL_FAILURE(HeroSetDown(kNorthOfTheBarrow, kHollowCleared));
     Player* hero = Hero();
     // Before the hero is sent there, the barrow lies quiet.
     Steps(30);
@@ -422,6 +468,7 @@ TEST_F(BossesPlay, TheWardenStrikesFromItsBarrowOnlyWithinReachAndBreaksBeforeAH
     // The giant's quest done, the next sends the hero to the barrow, and its warden rises.
     Monster* boss = OpenTheBarrow();
     ASSERT_NE(boss, nullptr) << "the barrow brings its warden";
+    EXPECT_EQ(hero->GetLevel(), 4);
     EXPECT_EQ(StepsDone(kBarrowQuest), "10");
     const uint32_t bossId = boss->GetObjectId();
     ASSERT_NE(ObjectManager::Instance().GetObject<ControllerStationaryMonster>(boss->GetControllerId()), nullptr);
@@ -480,14 +527,15 @@ TEST_F(BossesPlay, TheWardenStrikesFromItsBarrowOnlyWithinReachAndBreaksBeforeAH
 }
 
 TEST_F(BossesPlay, AHeroWhoStandsOffBeforeTheWardenIsFelled) {
-    ASSERT_NO_FATAL_FAILURE(HeroSetDown(kNorthOfTheBarrow));
+    ASSERT_NO_FATAL_FAILURE(HeroSetDown(kNorthOfTheBarrow, kHollowCleared));
     Player* hero = Hero();
     Monster* boss = OpenTheBarrow();
     ASSERT_NE(boss, nullptr);
     ASSERT_TRUE(steps_.WalkThrough({kInTheWardensReach}, 400, 1.0f)) << steps_.WhyNotWalked();
     EXPECT_TRUE(Until([&] { return !Alive(*hero); }, 3000))
         << "warden " << StateOf(*boss) << ", hero life " << hero->GetLife();
-    Picture("warden_careless");
+    EXPECT_TRUE(HeroLiesFallen());
+    PictureOfBoth("warden_careless", *boss);
     EXPECT_TRUE(Alive(*boss));
     EXPECT_TRUE(ThemeEndsWith(BossMusicSession::State::PlayerDeath)) << "the theme ends on the hero's fall";
 }
