@@ -73,5 +73,29 @@ TEST_F(ItemWorldTest, OnlyItemsLyingInTheWorldShowTheirLabelAndSparkle) {
     ObjectManager::Instance().DestroyObject(stone);
 }
 
+TEST_F(ItemWorldTest, TheQuestClassificationAloneGivesAnItemItsOneLabel) {
+    // Records may also carry the actors' own quest-display flag; on an item it adds nothing.
+    Item* letter = Make("QuestItem", "itemClassification,Quest,\nDisplayAsQuestItem,1,\n");
+    Item* stone = Make("QuestItem", "itemClassification,Rare,\nDisplayAsQuestItem,1,\n");
+    ASSERT_TRUE(letter != nullptr && stone != nullptr);
+    ASSERT_TRUE(letter->IsDisplayedAsQuestItem() && stone->IsDisplayedAsQuestItem());
+    ASSERT_NE(world_.A()->GetLoadedLevel(false), nullptr);
+    World& world = *gEngine->GetWorld();
+    ASSERT_TRUE(world.AddEntity(letter, WorldCoords(world_.InA(5.0f, 5.0f)), true));
+    ASSERT_TRUE(world.AddEntity(stone, WorldCoords(world_.InA(6.0f, 5.0f)), true));
+
+    std::vector<MapMarker> markers;
+    letter->AddMapMarkers(markers);
+    ASSERT_EQ(markers.size(), 1u);
+    EXPECT_EQ(markers[0].kind, MapMarkerKind::QuestItem);
+    EXPECT_EQ(markers[0].name, letter->GetDisplayName(false));
+    EXPECT_EQ(QuestLabels(*stone), 0u);
+
+    world.RemoveEntity(letter);
+    world.RemoveEntity(stone);
+    ObjectManager::Instance().DestroyObject(letter);
+    ObjectManager::Instance().DestroyObject(stone);
+}
+
 } // namespace
 } // namespace GAME::Testing

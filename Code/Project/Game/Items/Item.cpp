@@ -323,7 +323,8 @@ Character* Item::GetHolderCharacter() const {
 }
 
 void Item::AddMapMarkers(std::vector<MapMarker>& markers) {
-    Actor::AddMapMarkers(markers);
+    // The quest classification alone decides an item's label: the actor's own rule is not asked
+    // as well, so a quest item whose record also marks it for display is not labelled twice.
     if (IsQuestItem() && IsInWorld()) {
         const WorldCoords coords = GetCoords();
         markers.push_back({MapMarkerKind::QuestItem, GetDisplayName(false), coords.GetOrigin(), coords.GetRow(2)});

@@ -69,8 +69,6 @@ public:
     /// The character attributes "characterGlobalReqReduction" and "characterLevelReqReduction".
     static constexpr int32_t kGlobalReqReductionAttribute = 44;
     static constexpr int32_t kLevelReqReductionAttribute = 45;
-    /// The world-label kind of quest items.
-    static constexpr int32_t kQuestItemLabel = 8;
 
     Item();
     ~Item() override;
@@ -148,7 +146,7 @@ public:
 
     void Load(const LoadTable& record) override;
     void PreloadResources(bool withTextures) override;
-    /// A quest item lying in the world adds its label.
+    /// A quest item lying in the world adds its label; no other item adds one.
     void AddMapMarkers(std::vector<MapMarker>& markers) override;
     /// Plays the landing sound once per ArmLandingSound.
     void OnCollision(const Contact& contact) override;
