@@ -98,7 +98,6 @@ public:
     void Load(const LoadTable& record) override;
     /// The keys the base skill reads straight into its members, with their defaults.
     static std::span<const RecordKey<Skill>> RecordKeys();
-    void LoadFromRecord(const LoadTable& record) { Load(record); }
 
     /// Detaches each prop from its parent and destroys it.
     virtual void DestroyProps();
