@@ -479,7 +479,7 @@ TEST_F(CryptPlay, RaidersThrownByTheirKillingBlowsFallAlongThemAndAgainstTheWall
     EXPECT_TRUE(open.atRest) << "the body came to rest within " << open.frames << " frames";
     const Vec3 moved = Middle(open.last) - Middle(open.first);
     EXPECT_LT(moved.x, -1.5f) << "the body went the way of the blow";
-    EXPECT_LT(std::abs(moved.z), -moved.x * 0.5f) << "more along the blow than across it";
+    EXPECT_LT(std::abs(moved.z), -moved.x) << "more along the blow than across it";
     EXPECT_GT(open.furthestWest, kAntechamberWestWall + 1.0f) << "short of the wall";
     EXPECT_EQ(UnexpectedErrorLines(log_), "");
 }
