@@ -78,6 +78,23 @@ protected:
         }
         EXPECT_EQ(GameActivityList::Get().GetRunningCount() + GameActivityList::Get().GetPendingCount(), 0u);
     }
+    /// Lists the hero under its machine's slot in the network entity list, as the host lists a
+    /// client's player; sets list_ and slot_.
+    void ListTheHeroUnderItsMachine() {
+        list_ = gEngine->GetNetworkEntityList();
+        ASSERT_NE(list_, nullptr);
+        slot_ = static_cast<int32_t>(heroId_ >> 28);
+        list_->EnsureHost(slot_);
+        list_->AddEntity(slot_, hero_, -1);
+    }
+    /// Runs frames until the teleport has its player in transit, which the vanishing reaches within
+    /// 27 frames.
+    static void RunIntoTransit(const TeleportActivity& activity) {
+        for (int i = 0; i < 27 && activity.GetState() != State::InTransit; ++i) {
+            GameActivityList::Get().Update(100);
+        }
+        ASSERT_EQ(activity.GetState(), State::InTransit);
+    }
     template <class Kind>
     Kind* Add(int32_t x, int32_t y, int32_t z) {
         auto activity = std::make_unique<Kind>();
@@ -91,6 +108,8 @@ protected:
     GameEngine* rules_ = nullptr;
     Player* hero_ = nullptr;
     uint32_t heroId_ = 0;
+    NetworkEntityList* list_ = nullptr;
+    int32_t slot_ = 0;
 };
 
 TEST_F(TeleportActivityTest, TheLocalPlayerVanishesCrossesInTheDarkAndReappearsInTheOtherRegion) {
@@ -138,10 +157,7 @@ TEST_F(TeleportActivityTest, TheLocalPlayerVanishesCrossesInTheDarkAndReappearsI
 TEST_F(TeleportActivityTest, ACharacterLostInTransitLeavesNoFlagOrMarkBehind) {
     rules_->GetPlayerManagerClient()->SetLocalPlayer(heroId_);
     auto* teleport = Add<TeleportLocalServerActivity>(NavigationWorld::kRegionBOffset + 12, 0, 7);
-    for (int i = 0; i < 27 && teleport->GetState() != State::InTransit; ++i) {
-        GameActivityList::Get().Update(100);
-    }
-    ASSERT_EQ(teleport->GetState(), State::InTransit);
+    ASSERT_NO_FATAL_FAILURE(RunIntoTransit(*teleport));
     ASSERT_TRUE(gEngine->IsInTransition());
     ASSERT_FALSE(rules_->IsWorldReady());
 
@@ -196,23 +212,16 @@ TEST_F(TeleportActivityTest, TheHostPutsAClientsPlayerDownAsSoonAsTheClientRepor
 // While the player is away the host keeps the client's record outside the entity list, where a
 // client leaving would not find it and would leave its player in the game.
 TEST_F(TeleportActivityTest, AMachineLeavingEndsItsPlayersTeleportsAndTheHostGetsTheRecordAndPlayerBackFirst) {
-    NetworkEntityList* list = gEngine->GetNetworkEntityList();
-    ASSERT_NE(list, nullptr);
-    const auto slot = static_cast<int32_t>(heroId_ >> 28);
-    list->EnsureHost(slot);
-    list->AddEntity(slot, hero_, -1);
+    ASSERT_NO_FATAL_FAILURE(ListTheHeroUnderItsMachine());
     auto* teleport = Add<TeleportNonLocalServerActivity>(NavigationWorld::kRegionBOffset + 12, 0, 7);
-    for (int i = 0; i < 27 && teleport->GetState() != State::InTransit; ++i) {
-        GameActivityList::Get().Update(100);
-    }
-    ASSERT_EQ(teleport->GetState(), State::InTransit);
-    ASSERT_EQ(list->FindHost(slot), nullptr) << "the record is away with the player";
+    ASSERT_NO_FATAL_FAILURE(RunIntoTransit(*teleport));
+    ASSERT_EQ(list_->FindHost(slot_), nullptr) << "the record is away with the player";
     ASSERT_FALSE(Hero()->IsInWorld());
 
-    TeleportActivity::EndTeleportsOfSlot(slot + 1);
-    EXPECT_EQ(list->FindHost(slot), nullptr) << "another machine's leave changes nothing";
-    TeleportActivity::EndTeleportsOfSlot(slot);
-    const NetworkHostEntry* entry = list->FindHost(slot);
+    TeleportActivity::EndTeleportsOfSlot(slot_ + 1);
+    EXPECT_EQ(list_->FindHost(slot_), nullptr) << "another machine's leave changes nothing";
+    TeleportActivity::EndTeleportsOfSlot(slot_);
+    const NetworkHostEntry* entry = list_->FindHost(slot_);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->entities.count(hero_), 1u);
     EXPECT_TRUE(Hero()->IsInWorld());
@@ -220,10 +229,10 @@ TEST_F(TeleportActivityTest, AMachineLeavingEndsItsPlayersTeleportsAndTheHostGet
 
     // The leave removes the record; the teleport then ends without putting it back and takes its
     // flags along.
-    list->RemoveHost(slot);
+    list_->RemoveHost(slot_);
     GameActivityList::Get().Update(100);
     EXPECT_EQ(GameActivityList::Get().GetRunningCount(), 0u);
-    EXPECT_EQ(list->FindHost(slot), nullptr);
+    EXPECT_EQ(list_->FindHost(slot_), nullptr);
     EXPECT_FALSE(Hero()->IsTeleporting());
     EXPECT_FALSE(Hero()->IsInvincible());
     EXPECT_FALSE(gEngine->IsInTransition());
@@ -231,12 +240,9 @@ TEST_F(TeleportActivityTest, AMachineLeavingEndsItsPlayersTeleportsAndTheHostGet
     // On a joined client the same player's teleport waits for the host's word, which will not
     // come now that its machine has gone: it ends as well.
     auto* seen = Add<TeleportNonLocalClientActivity>(NavigationWorld::kRegionBOffset + 12, 0, 7);
-    for (int i = 0; i < 27 && seen->GetState() != State::InTransit; ++i) {
-        GameActivityList::Get().Update(100);
-    }
-    ASSERT_EQ(seen->GetState(), State::InTransit);
+    ASSERT_NO_FATAL_FAILURE(RunIntoTransit(*seen));
     ASSERT_TRUE(Hero()->IsTeleporting());
-    TeleportActivity::EndTeleportsOfSlot(slot);
+    TeleportActivity::EndTeleportsOfSlot(slot_);
     GameActivityList::Get().Update(100);
     EXPECT_EQ(GameActivityList::Get().GetRunningCount(), 0u);
     EXPECT_FALSE(Hero()->IsTeleporting());
@@ -246,18 +252,14 @@ TEST_F(TeleportActivityTest, AMachineLeavingEndsItsPlayersTeleportsAndTheHostGet
 // A teleport whose start arrives in the same frame as its machine's leave has not run yet; it
 // must end as well instead of taking the hero out of the world for a record that is gone.
 TEST_F(TeleportActivityTest, AMachineLeavingEndsItsPlayersTeleportThatHasNotRunYet) {
-    NetworkEntityList* list = gEngine->GetNetworkEntityList();
-    ASSERT_NE(list, nullptr);
-    const auto slot = static_cast<int32_t>(heroId_ >> 28);
-    list->EnsureHost(slot);
-    list->AddEntity(slot, hero_, -1);
+    ASSERT_NO_FATAL_FAILURE(ListTheHeroUnderItsMachine());
     auto activity = std::make_unique<TeleportNonLocalServerActivity>();
     activity->Start(NavigationWorld::kRegionBOffset + 12, 0, 7, heroId_);
     GameActivityList::Get().AddActivity(std::move(activity));
     ASSERT_EQ(GameActivityList::Get().GetPendingCount(), 1u);
 
-    TeleportActivity::EndTeleportsOfSlot(slot);
-    list->RemoveHost(slot);
+    TeleportActivity::EndTeleportsOfSlot(slot_);
+    list_->RemoveHost(slot_);
     GameActivityList::Get().Update(100);
     EXPECT_EQ(GameActivityList::Get().GetRunningCount() + GameActivityList::Get().GetPendingCount(), 0u);
     EXPECT_TRUE(Hero()->IsInWorld());
@@ -268,21 +270,14 @@ TEST_F(TeleportActivityTest, AMachineLeavingEndsItsPlayersTeleportThatHasNotRunY
 // The game is cleared while a client's player is away: the record goes back to the entity list,
 // but the player is not put into the world that is being torn down.
 TEST_F(TeleportActivityTest, ClearingTheGameDuringAClientsTransitPutsBackTheRecordButNotThePlayer) {
-    NetworkEntityList* list = gEngine->GetNetworkEntityList();
-    ASSERT_NE(list, nullptr);
-    const auto slot = static_cast<int32_t>(heroId_ >> 28);
-    list->EnsureHost(slot);
-    list->AddEntity(slot, hero_, -1);
+    ASSERT_NO_FATAL_FAILURE(ListTheHeroUnderItsMachine());
     auto* teleport = Add<TeleportNonLocalServerActivity>(NavigationWorld::kRegionBOffset + 12, 0, 7);
-    for (int i = 0; i < 27 && teleport->GetState() != State::InTransit; ++i) {
-        GameActivityList::Get().Update(100);
-    }
-    ASSERT_EQ(teleport->GetState(), State::InTransit);
-    ASSERT_EQ(list->FindHost(slot), nullptr);
+    ASSERT_NO_FATAL_FAILURE(RunIntoTransit(*teleport));
+    ASSERT_EQ(list_->FindHost(slot_), nullptr);
     ASSERT_FALSE(Hero()->IsInWorld());
 
     GameActivityList::Get().Clear();
-    const NetworkHostEntry* entry = list->FindHost(slot);
+    const NetworkHostEntry* entry = list_->FindHost(slot_);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->entities.count(hero_), 1u);
     EXPECT_FALSE(Hero()->IsInWorld());
