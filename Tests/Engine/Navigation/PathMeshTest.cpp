@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace GAME {
 namespace {
 
@@ -222,6 +225,38 @@ TEST_F(PathMeshTest, PositionsAreSoughtRaisedFirstThenNearbyFloorByFloor) {
     EXPECT_TRUE(mesh.ContainsPoint(WorldVec3(world_.A(), {5.0f, -10.0f, 5.0f})));
     EXPECT_FALSE(mesh.ContainsPoint(WorldVec3(world_.A(), {50.0f, -10.0f, 5.0f})));
     EXPECT_FALSE(PathMesh().FindPositionNear({5.0f, 0.0f, 5.0f}, 2.0f, 2.0f).Found());
+}
+
+TEST_F(PathMeshTest, NearQueriesStopAtTheMeshsBoxWhateverTheVerticalRange) {
+    PathMesh mesh(&library_, 0.5f);
+    ASSERT_TRUE(Read(mesh, Chunk({MeshRecord({{IdA(), 0}}, {})})));
+    std::vector<std::pair<int32_t, int32_t>>& asked = library_.last->nearQueries;
+    constexpr float kInfinite = std::numeric_limits<float>::infinity();
+    // The box's floor is at mesh height 0 and its ceiling at 20. A point 10 above the ceiling is
+    // asked about with ranges from 10.01 (20 units) to 30.01 (60 units), the first that reaches
+    // the square's floor: 21 queries, not an endless widening.
+    EXPECT_TRUE(mesh.FindPositionNear({5.0f, 30.0f, 5.0f}, 2.0f, kInfinite).Found());
+    ASSERT_EQ(asked.size(), 21u);
+    EXPECT_EQ(asked.front(), (std::pair<int32_t, int32_t>{4, 20}));
+    EXPECT_EQ(asked.back(), (std::pair<int32_t, int32_t>{4, 60}));
+    // Off the square nothing is found: from 5 up, ranges stop once they pass the floor 5 below
+    // and the ceiling 15 above, for a range of 2^24, where a float no longer grows by one, and
+    // for an infinite one alike.
+    for (const float range : {16777216.0f, kInfinite}) {
+        asked.clear();
+        EXPECT_FALSE(mesh.FindPositionNear({50.0f, 5.0f, 5.0f}, 2.0f, range).Found()) << range;
+        ASSERT_EQ(asked.size(), 16u) << range;
+        EXPECT_EQ(asked.back().second, 30) << range;
+    }
+    // A point that is not a number anywhere, or infinitely far, names no position to ask about.
+    asked.clear();
+    const int exact = library_.last->exactQueries;
+    for (const Vec3& point :
+         {Vec3{5.0f, std::nanf(""), 5.0f}, Vec3{kInfinite, 5.0f, 5.0f}, Vec3{5.0f, -kInfinite, 5.0f}}) {
+        EXPECT_FALSE(mesh.FindPositionNear(point, 2.0f, kInfinite).Found());
+    }
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(library_.last->exactQueries, exact);
 }
 
 TEST_F(PathMeshTest, ThePathMeshFinderKeepsPortalsMeshesAndObstaclesButFindsNoWay) {

@@ -9,8 +9,10 @@
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
 #include "Utility/Log.h"
+#include "Utility/Math/Scalar.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace GAME {
@@ -196,7 +198,7 @@ Vec3 PathMesh::ToMeshSpace(const WorldVec3& position) const {
 }
 
 int32_t PathMesh::ToUnits(float value) const {
-    return static_cast<int32_t>(value / scale_ + 0.5f);
+    return SaturatingCast<int32_t>(value / scale_ + 0.5f);
 }
 
 bool PathMesh::ContainsPoint(const WorldVec3& position) const {
@@ -204,7 +206,7 @@ bool PathMesh::ContainsPoint(const WorldVec3& position) const {
 }
 
 PathMeshPosition PathMesh::FindPositionNear(const Vec3& point, float horizontalRange, float verticalRange) const {
-    if (!externalMesh_) {
+    if (!externalMesh_ || !std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) {
         return {};
     }
     const int32_t x = ToUnits(point.x);
@@ -213,9 +215,24 @@ PathMeshPosition PathMesh::FindPositionNear(const Vec3& point, float horizontalR
     if (found.Found() || !(verticalRange + 0.01f >= 0.01f)) {
         return found;
     }
-    const int32_t y = ToUnits(point.y);
-    for (float o = 0.01f; o <= verticalRange + 0.01f; o += 1.0f) {
-        found = externalMesh_->PositionNear(x, z, y, ToUnits(horizontalRange), ToUnits(o));
+    // The near queries widen by a unit at a time, from 0.01 up to the vertical range. A range that
+    // stops short of the mesh's box finds nothing in it and one past its far side finds nothing
+    // more, so only the ranges between are asked: whatever the range, even an infinite one, that
+    // is at most the box's height in queries. Mesh heights run from 0 at the box's floor.
+    const double height = 2.0 * static_cast<double>(box_.GetHalfExtents().y);
+    const double y = point.y;
+    const double nearest = y < 0.0 ? -y : (y > height ? y - height : 0.0);
+    const double farthest = std::max(std::abs(y), std::abs(y - height));
+    const double first = std::max(0.0, std::ceil(nearest - 0.01));
+    const double last = std::min(std::floor(static_cast<double>(verticalRange)), std::ceil(farthest));
+    if (last < first) {
+        return found;
+    }
+    const int32_t pointY = ToUnits(point.y);
+    const auto count = SaturatingCast<int64_t>(last - first) + 1;
+    for (int64_t i = 0; i < count; ++i) {
+        const auto o = static_cast<float>(first + static_cast<double>(i) + 0.01);
+        found = externalMesh_->PositionNear(x, z, pointY, ToUnits(horizontalRange), ToUnits(o));
         if (found.Found()) {
             return found;
         }
