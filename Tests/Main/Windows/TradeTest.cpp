@@ -515,6 +515,43 @@ TEST_F(TradeMachines, ACompletedTradeLeavesTheNextInvitationStanding) {
     }
 }
 
+// Both players cancel at once, or one alone, and then one of them asks the other to trade again
+// before the other's cancel or its answer has arrived. Neither ends the new invitation: it is asked
+// on screen, and a no to it still ends it on the inviter's machine.
+TEST_F(TradeMachines, CancelsOfTheLastTradeLeaveTheNextInvitationStanding) {
+    for (const bool bothCancel : {true, false}) {
+        for (const bool heroInvites : {true, false}) {
+            SCOPED_TRACE(std::string(bothCancel ? "both cancel" : "the inviter cancels") + ", " +
+                         (heroInvites ? "the hero invites" : "the partner invites"));
+            const uint32_t inviter = heroInvites ? Hero() : Partner();
+            const uint32_t invited = heroInvites ? Partner() : Hero();
+            const int32_t heroGold = hero_->GetMoney();
+            const int32_t partnerGold = partner_->GetMoney();
+            ASSERT_NO_FATAL_FAILURE(OpenWithGold());
+            As(inviter, [&](TradeManager& trades) { trades.Cancel(invited); });
+            if (bothCancel) {
+                As(invited, [&](TradeManager& trades) { trades.Cancel(inviter); });
+            }
+            As(inviter, [&](TradeManager& trades) { trades.RequestTrade(invited, true); });
+            DeliverAll();
+            EXPECT_TRUE(ManagerOf(inviter).IsInvitationSent()) << "the invitation still waits for its answer";
+            EXPECT_EQ(ManagerOf(invited).GetPendingInviterId(), inviter);
+            EXPECT_EQ(Questions(), 1u);
+            ExpectEnded(heroGold, partnerGold);
+
+            As(invited, [](TradeManager& trades) {
+                gGameEngine->GetMessageQueue().AddReply(TradeManager::kInviteQuestionType, false);
+                trades.Update();
+            });
+            DeliverAll();
+            EXPECT_FALSE(ManagerOf(inviter).IsInvitationSent()) << "the no ended the invitation";
+            EXPECT_TRUE(ManagerOf(inviter).CanStartTrade());
+            EXPECT_TRUE(ManagerOf(invited).CanStartTrade());
+            gGameEngine->GetMessageQueue().RemoveType(TradeManager::kInviteQuestionType);
+        }
+    }
+}
+
 /// The network as a client has it: items and gold given to the hero reach him only when the host
 /// hands them back, here when the test lets them arrive. Trade messages go nowhere.
 class GoodsThroughTheHost : public GameEngineInboundInterface {

@@ -189,6 +189,10 @@ void TradeManager::End(uint32_t otherId) {
     Owe(mine_.sack_.DropAllToWorld());
     theirs_.sack_.DestroyAllItems();
     if (otherId != 0) {
+        // The partner answers the cancel of a trade with his own, unless his crossed this one.
+        if (active_ && otherId == partnerId_) {
+            cancelsAwaited_.push_back(otherId);
+        }
         if (GameEngineNetworkInterface* network = Network(); network != nullptr) {
             network->TradeCancel(LocalPlayerId(), otherId);
         }
@@ -206,19 +210,36 @@ void TradeManager::End(uint32_t otherId) {
 }
 
 void TradeManager::OnTradeCancel(uint32_t senderId) {
+    if (senderId == 0) {
+        return;
+    }
+    // The answer to a cancel of ours, or the partner's own cancel that crossed it, belongs to the
+    // trade that ended: it must not end an invitation sent since.
+    if (const auto awaited = std::find(cancelsAwaited_.begin(), cancelsAwaited_.end(), senderId);
+        awaited != cancelsAwaited_.end()) {
+        cancelsAwaited_.erase(awaited);
+        return;
+    }
     const bool fromPartner = partnerId_ != 0 && senderId == partnerId_;
     const bool fromInvited = invitationSent_ && senderId == invitedId_;
-    if (senderId == 0 || !(fromPartner || fromInvited)) {
+    if (!(fromPartner || fromInvited)) {
         return;
     }
     // A sealed trade ends too: the partner cancelled before he sealed, so he never completes.
     End(0);
+    // Answered, so that the partner knows which cancel closes the trade he ended.
+    if (fromPartner) {
+        if (GameEngineNetworkInterface* network = Network(); network != nullptr) {
+            network->TradeCancel(LocalPlayerId(), senderId);
+        }
+    }
 }
 
 void TradeManager::OnPlayerLeft(uint32_t playerId) {
     if (playerId == 0) {
         return;
     }
+    std::erase(cancelsAwaited_, playerId);
     if (playerId == pendingInviterId_) {
         // Nobody is left to answer: the question goes too.
         if (gGameEngine != nullptr) {
@@ -466,6 +487,7 @@ void TradeManager::Reset() {
     myChanges_ = 0;
     partnerChanges_ = 0;
     sealed_ = false;
+    cancelsAwaited_.clear();
     owedItems_.clear();
     owedGold_.clear();
     resultUnsaved_ = false;

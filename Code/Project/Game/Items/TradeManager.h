@@ -119,6 +119,8 @@ public:
 
     // What the other machines send; sender is the player who acts.
     void OnTradeInitiate(uint32_t senderId);
+    /// A cancel of the partner's ends the trade and is answered with one; the answer to a cancel
+    /// of the local player's, or the partner's own that crossed it, is taken without effect.
     void OnTradeCancel(uint32_t senderId);
     /// The counts name the offer the partner accepted: his changes to his own side, and how many of
     /// the local player's changes had reached him. An acceptance of any other offer is ignored; a
@@ -186,6 +188,8 @@ private:
     /// the save made when the trade window closed holds none of it.
     std::vector<uint32_t> owedItems_;
     std::vector<int32_t> owedGold_;
+    /// Partners whose answer to a cancel of ours is still on its way, once for each cancel.
+    std::vector<uint32_t> cancelsAwaited_;
     bool resultUnsaved_ = false;
     int32_t framesAwaitingGoods_ = 0;
 };
