@@ -1761,12 +1761,11 @@ private:
                 << "the partner came to trade " << index;
             const std::string before = HeroAsSaved();
             const int32_t gold = hero->GetMoney();
-            // Asked, and asked again should a word of the last trade have ended the invitation.
+            // Asked at once: no word that closed the last trade may end the new invitation. Asked
+            // again only when nothing came of it for a long while.
             const bool asks = leadAsks == lead;
             const auto askedEnd = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-            // The word that closed the last trade may still be on its way, and would close a new
-            // invitation: the asker gives it time, and asks again only when nothing came of it.
-            auto lastAsk = std::chrono::steady_clock::now() - std::chrono::seconds(17);
+            auto lastAsk = std::chrono::steady_clock::now() - std::chrono::seconds(21);
             bool partnerLeft = false;
             while (!Trades().IsTrading() && std::chrono::steady_clock::now() < askedEnd && !held_) {
                 if (ObjectManager::Instance().GetObject<Player>(partner) == nullptr) {
@@ -1888,7 +1887,7 @@ private:
             exchanged.insert(exchanged.end(), theirs.begin(), theirs.end());
             std::sort(exchanged.begin(), exchanged.end());
             // Either may look like the other for a moment, while what comes is still on its way:
-            // the hero's belongings must stand still for a while first.
+            // the trade must be owed nothing more and the hero's belongings stand still first.
             std::string outcome;
             std::string last;
             auto since = std::chrono::steady_clock::now();
@@ -1907,7 +1906,8 @@ private:
                     } else {
                         outcome.clear();
                     }
-                    return !outcome.empty() && std::chrono::steady_clock::now() - since > std::chrono::seconds(3);
+                    return !outcome.empty() && !Trades().IsAwaitingGoods() &&
+                           std::chrono::steady_clock::now() - since > std::chrono::seconds(1);
                 },
                 std::chrono::minutes(2)))
                 << "the hero holds neither what he had nor what the exchange gives:\n"
