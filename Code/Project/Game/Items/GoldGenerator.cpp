@@ -60,14 +60,12 @@ bool GoldGenerator::GetVariable(const std::string& name, float& value) {
 }
 
 void GoldGenerator::Generate(std::vector<ItemReplicaInfo>& out) {
-    if (gGameEngine == nullptr) {
-        return;
-    }
-    RandomUniform& random = gGameEngine->GetRandom();
+    GameEngine& rules = TheGameEngine();
+    RandomUniform& random = rules.GetRandom();
     if (chance_ > 0.0f && random.RandomFloat(0.0f, 100.0f) > chance_) {
         return;
     }
-    gGameEngine->GetPlayerLevelStats(levelStats_);
+    rules.GetPlayerLevelStats(levelStats_);
     const int32_t a = amountEquation_ ? SaturatingCast<int32_t>(amountEquation_->Evaluate() + 0.5f) : 0;
     const int32_t b = amountEquation2_ ? SaturatingCast<int32_t>(amountEquation2_->Evaluate() + 0.5f) : a;
     const auto clamp = [this](int32_t v) { return std::min(std::max(v, goldValueMin_), goldValueMax_); };
@@ -89,7 +87,7 @@ void GoldGenerator::Generate(std::vector<ItemReplicaInfo>& out) {
 
 std::vector<int32_t> GoldGenerator::SplitAmount(int32_t amount) const {
     std::vector<int32_t> piles;
-    RandomUniform& random = gGameEngine->GetRandom();
+    RandomUniform& random = TheGameEngine().GetRandom();
     const int32_t count = random.RandomInt(goldSplitMin_, goldSplitMax_);
     if (amount > 0 && count >= 2) {
         for (int32_t i = 0; i < count - 1 && amount > 0; ++i) {
@@ -111,7 +109,7 @@ std::string GoldGenerator::PickGoldActor() const {
         return {};
     }
     const auto n = static_cast<int32_t>(goldActors_.size());
-    const int32_t index = std::clamp(gGameEngine->GetRandom().RandomInt(0, n - 1), 0, n - 1);
+    const int32_t index = std::clamp(TheGameEngine().GetRandom().RandomInt(0, n - 1), 0, n - 1);
     return goldActors_[static_cast<size_t>(index)];
 }
 

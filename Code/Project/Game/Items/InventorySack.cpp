@@ -158,15 +158,16 @@ void InventorySack::RemoveAllThroughController(ControllerCharacter& controller) 
 uint32_t InventorySack::GiveToLocalPlayer(uint32_t itemId) {
     ObjectManager& objects = ObjectManager::Instance();
     Item* item = objects.GetObject<Item>(itemId);
-    if (item == nullptr || gGameEngine == nullptr) {
+    if (item == nullptr) {
         return 0;
     }
-    const uint32_t playerId = gGameEngine->GetLocalPlayerId();
+    GameEngine& rules = TheGameEngine();
+    const uint32_t playerId = rules.GetLocalPlayerId();
     const Entity* player = objects.GetObject<Entity>(playerId);
     ItemReplicaInfo info;
     item->GetReplicaInfo(info);
     info.objectId = objects.NewObjectId();
-    gGameEngine->CreateItem(playerId, player != nullptr ? player->GetCoords() : WorldCoords(), info, false);
+    rules.CreateItem(playerId, player != nullptr ? player->GetCoords() : WorldCoords(), info, false);
     // The player now has the item under its new id; this object would be a second one.
     objects.DestroyObject(item, __FILE__, __LINE__);
     return info.objectId;

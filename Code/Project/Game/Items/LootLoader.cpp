@@ -52,9 +52,7 @@ void LootLoader::DescribeSlotTables(int32_t slot, std::vector<RecordKeyRead>& re
 }
 
 void LootLoader::SetMonsterSettings(const Monster& monster) {
-    if (gGameEngine != nullptr) {
-        gGameEngine->GetCreatureLootModifiers(static_cast<int32_t>(monster.GetClassification()), modifiers_);
-    }
+    TheGameEngine().GetCreatureLootModifiers(static_cast<int32_t>(monster.GetClassification()), modifiers_);
     if (monster.GetClassification() != MonsterClassification::Common) {
         SetNoBroken();
     }

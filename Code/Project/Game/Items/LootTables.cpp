@@ -249,7 +249,7 @@ int32_t LootItemTable_DynWeight::Evaluate(const std::unique_ptr<DesignerEquation
 
 void LootItemTable_DynWeight::Prepare() {
     prepared_ = true;
-    gameDifficulty_ = gGameEngine != nullptr ? gGameEngine->GetDifficulty() : 0;
+    gameDifficulty_ = TheGameEngine().GetDifficulty();
     const auto clamp = [this](int32_t v) { return std::min(std::max(v, lowestLevel_), highestLevel_); };
     const auto minLevel = static_cast<uint32_t>(clamp(Evaluate(minEquation_)));
     const auto maxLevel = static_cast<uint32_t>(clamp(Evaluate(maxEquation_)));

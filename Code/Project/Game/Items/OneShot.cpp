@@ -104,8 +104,8 @@ void OneShot_Potion::AppendIconText(std::wstring& text) const {
 }
 
 void OneShot_Potion::Use(Character& character) {
-    if (IsLocalPlayer(character) && gGameEngine != nullptr) {
-        gGameEngine->GetHintState().potionUsed = true;
+    if (IsLocalPlayer(character)) {
+        TheGameEngine().GetHintState().potionUsed = true;
     }
     PlayUseSound(character);
     stackedCount_ = std::max(0, stackedCount_ - 1);
@@ -134,10 +134,10 @@ void OneShot_Gold::OnReplicaInfoSet() {
 
 void OneShot_Gold::Use(Character& character) {
     PlayUseSound(character);
-    if (!IsLocalPlayer(character) || gGameEngine == nullptr) {
+    if (!IsLocalPlayer(character)) {
         return;
     }
-    gGameEngine->ShareBonus(bonus_, character.GetCoords().GetOrigin(), character.GetObjectId());
+    TheGameEngine().ShareBonus(bonus_, character.GetCoords().GetOrigin(), character.GetObjectId());
 }
 
 std::wstring OneShot_Gold::FormatGold() const {

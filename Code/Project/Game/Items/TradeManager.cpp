@@ -19,11 +19,11 @@ namespace GAME {
 namespace {
 
 GameEngineNetworkInterface* Network() {
-    return gGameEngine != nullptr ? gGameEngine->GetNetworkInterface() : nullptr;
+    return TheGameEngine().GetNetworkInterface();
 }
 
 uint32_t LocalPlayerId() {
-    return gGameEngine != nullptr ? gGameEngine->GetLocalPlayerId() : 0;
+    return TheGameEngine().GetLocalPlayerId();
 }
 
 } // namespace
@@ -88,10 +88,8 @@ void TradeManager::OnTradeInitiate(uint32_t senderId) {
         return;
     }
     if (partnerId_ == 0 && pendingInviterId_ == 0) {
-        if (gGameEngine != nullptr) {
-            gGameEngine->GetMessageQueue().AddMessageTag(MessageButtons::YesOrNo, 0, kInviteQuestionType,
-                                                         "tagTradeError03", true, senderId, true);
-        }
+        TheGameEngine().GetMessageQueue().AddMessageTag(MessageButtons::YesOrNo, 0, kInviteQuestionType,
+                                                        "tagTradeError03", true, senderId, true);
         PlayInviteSound();
         pendingInviterId_ = senderId;
         return;
@@ -104,10 +102,10 @@ void TradeManager::OnTradeInitiate(uint32_t senderId) {
 
 void TradeManager::Update() {
     SaveWhenGoodsArrived();
-    if (pendingInviterId_ == 0 || gGameEngine == nullptr) {
+    if (pendingInviterId_ == 0) {
         return;
     }
-    MessageQueue& messages = gGameEngine->GetMessageQueue();
+    MessageQueue& messages = TheGameEngine().GetMessageQueue();
     if (messages.CountReplies(kInviteQuestionType) == 0) {
         return;
     }
@@ -170,9 +168,7 @@ void TradeManager::SaveWhenGoodsArrived() {
     owedGold_.clear();
     resultUnsaved_ = false;
     framesAwaitingGoods_ = 0;
-    if (gGameEngine != nullptr) {
-        gGameEngine->SavePlayer();
-    }
+    TheGameEngine().SavePlayer();
 }
 
 void TradeManager::Cancel(uint32_t otherId) {
@@ -242,9 +238,7 @@ void TradeManager::OnPlayerLeft(uint32_t playerId) {
     std::erase(cancelsAwaited_, playerId);
     if (playerId == pendingInviterId_) {
         // Nobody is left to answer: the question goes too.
-        if (gGameEngine != nullptr) {
-            gGameEngine->GetMessageQueue().RemoveType(kInviteQuestionType);
-        }
+        TheGameEngine().GetMessageQueue().RemoveType(kInviteQuestionType);
         pendingInviterId_ = 0;
     }
     if ((active_ && playerId == partnerId_) || (invitationSent_ && playerId == invitedId_)) {
@@ -283,7 +277,7 @@ bool TradeManager::AddItem(uint32_t itemId) {
     copy->GetReplicaInfo(replica);
     ChangeMyOffer();
     // The copy stands for the original from now on; a cancel gives the player a new one.
-    if (Player* player = gGameEngine != nullptr ? gGameEngine->GetLocalPlayer() : nullptr; player != nullptr) {
+    if (Player* player = TheGameEngine().GetLocalPlayer(); player != nullptr) {
         if (auto* controller = objects.GetObject<ControllerCharacter>(player->GetControllerId());
             controller != nullptr) {
             controller->RemoveItem(itemId);
@@ -385,7 +379,7 @@ void TradeManager::OnTradeSetGold(uint32_t senderId, int32_t amount) {
 }
 
 bool TradeManager::IsOfferUnpaid() const {
-    const Player* player = gGameEngine != nullptr ? gGameEngine->GetLocalPlayer() : nullptr;
+    const Player* player = TheGameEngine().GetLocalPlayer();
     return mine_.gold_ > 0 && (player == nullptr || mine_.gold_ > player->GetMoney());
 }
 
