@@ -34,12 +34,12 @@ std::string RecordShown(const std::string& record) {
 /// Single player, or the host of a network game: creature orders are carried out here.
 bool CommandsCreaturesHere() {
     const bool network = gEngine != nullptr && gEngine->IsNetworkGame();
-    return !network || (gGameEngine != nullptr && gGameEngine->IsServerAuthority());
+    return !network || TheGameEngine().IsServerAuthority();
 }
 
 /// The interface that forwards a client's creature orders to the host.
 GameEngineNetworkInterface* HostLink() {
-    return gGameEngine != nullptr ? gGameEngine->GetNetworkInterface() : nullptr;
+    return TheGameEngine().GetNetworkInterface();
 }
 
 ControllerAI* ScriptedControllerOf(Character& character) {

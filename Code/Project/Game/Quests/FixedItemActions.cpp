@@ -29,7 +29,7 @@ std::string RecordShown(const std::string& record) {
 }
 
 bool RunsGameRules() {
-    return gGameEngine != nullptr && gGameEngine->IsServerAuthority();
+    return TheGameEngine().IsServerAuthority();
 }
 
 bool IsNetworkClient() {
@@ -151,8 +151,8 @@ void FixedItemLockActionBase::Apply() {
     }
     const bool client = IsNetworkClient();
     for (uint32_t id : fixedItemIds_) {
-        if (client && gGameEngine != nullptr && gGameEngine->GetNetworkInterface() != nullptr) {
-            gGameEngine->GetNetworkInterface()->QuestCommandLockFixedItem(id, locked_);
+        if (GameEngineNetworkInterface* network = TheGameEngine().GetNetworkInterface(); client && network != nullptr) {
+            network->QuestCommandLockFixedItem(id, locked_);
         }
         if (FixedItem* item = ObjectManager::Instance().GetObject<FixedItem>(id)) {
             item->SetLocked(locked_);

@@ -31,7 +31,7 @@ std::string Bold(const std::string& text) {
 }
 
 int Difficulty() {
-    return gGameEngine != nullptr ? std::clamp(gGameEngine->GetDifficulty(), 0, 2) : 0;
+    return std::clamp(TheGameEngine().GetDifficulty(), 0, 2);
 }
 
 std::string ItemNames(const std::array<std::string, 3>& items) {
@@ -78,7 +78,7 @@ void Action_DispenseItemFromNpc::TryDispense() {
         if (Npc* npc = objects.GetObject<Npc>(id)) {
             // The NPC hands the item over at the local player's next visit, unless he carries
             // one of that record already.
-            npc->AddPendingItem(gGameEngine != nullptr ? gGameEngine->GetLocalPlayerId() : 0, CurrentItem());
+            npc->AddPendingItem(TheGameEngine().GetLocalPlayerId(), CurrentItem());
             SetPendingFire(false);
             continue;
         }
@@ -114,7 +114,7 @@ void Action_DropItemFromNpc::TryDrop() {
             continue;
         }
         info.objectId = objects.NewObjectId();
-        info.seed = gGameEngine != nullptr ? static_cast<uint32_t>(gGameEngine->GetRandom().RandomInt(0, 10000)) : 0;
+        info.seed = static_cast<uint32_t>(TheGameEngine().GetRandom().RandomInt(0, 10000));
         if (Item* item = Item::CreateFromReplicaInfo(info)) {
             character->DropItem(*item, 0.0f, 0.0f);
         }

@@ -48,7 +48,7 @@ void Action_UpdateJournalEntry::Execute(uint32_t, bool isReplay) {
     if (quest == nullptr) {
         return;
     }
-    const int difficulty = gGameEngine != nullptr ? std::clamp(gGameEngine->GetDifficulty(), 0, 2) : 0;
+    const int difficulty = std::clamp(TheGameEngine().GetDifficulty(), 0, 2);
     GameEvent_UpdateJournal event;
     event.questId = quest->GetQuestId();
     event.region = region_;
@@ -149,8 +149,8 @@ void Action_SendTutorialEvent::StreamKindDefinition(IOStream& stream) {
 }
 
 void Action_SendTutorialEvent::Execute(uint32_t target, bool) {
-    if (gGameEngine != nullptr && (target == 0 || target == QuestLocalPlayerId())) {
-        gGameEngine->UnlockTutorial(static_cast<uint32_t>(index_), true);
+    if (target == 0 || target == QuestLocalPlayerId()) {
+        TheGameEngine().UnlockTutorial(static_cast<uint32_t>(index_), true);
     }
 }
 

@@ -27,11 +27,9 @@ bool IsHostKind(int32_t type) {
 /// client believes the player of the host's network slot, since the host lets a message through
 /// only under a player of the machine it came from.
 bool IsFromHost(uint32_t sender) {
-    if (gGameEngine == nullptr) {
-        return false;
-    }
-    if (gGameEngine->IsServerAuthority()) {
-        return sender == gGameEngine->GetLocalPlayerId();
+    const GameEngine& rules = TheGameEngine();
+    if (rules.IsServerAuthority()) {
+        return sender == rules.GetLocalPlayerId();
     }
     return sender != 0 && NetworkSlotOf(sender) == kHostNetworkSlot;
 }
@@ -44,9 +42,7 @@ void QuestRepository::SendQuestNetMsg(const QuestNetMsg& message, uint32_t recip
     }
     std::vector<uint32_t> list;
     message.Write(list);
-    if (gGameEngine != nullptr) {
-        gGameEngine->SendQuestMessage(false, list, recipient);
-    }
+    TheGameEngine().SendQuestMessage(false, list, recipient);
 }
 
 void QuestRepository::DeferQuestNetMsg(const QuestNetMsg& message, uint32_t recipient) {
@@ -148,7 +144,7 @@ void QuestRepository::HandleNetMessage(const QuestNetMsg& message) {
         }
         return;
     case QuestNetMsg::kRequestClientData:
-        if (gGameEngine != nullptr && gGameEngine->IsServerAuthority() && subject != local) {
+        if (TheGameEngine().IsServerAuthority() && subject != local) {
             SendSatisfiedConditions(subject);
             for (const auto& spawn : proxySpawnMessages_) {
                 SendQuestNetMsg(*spawn, subject);
@@ -183,9 +179,7 @@ void QuestRepository::CheckCriticalConditions(bool stateSync) {
 
 void QuestRepository::SendSatisfiedConditions(uint32_t player) {
     const std::vector<uint32_t> list(satisfiedConditions_.begin(), satisfiedConditions_.end());
-    if (gGameEngine != nullptr) {
-        gGameEngine->SendQuestMessage(true, list, player);
-    }
+    TheGameEngine().SendQuestMessage(true, list, player);
 }
 
 void QuestRepository::ReceiveSatisfiedConditions(const std::vector<uint32_t>& list, uint32_t sender) {

@@ -37,7 +37,7 @@ std::string Marked(const std::string& text) {
 }
 
 int Difficulty() {
-    return gGameEngine != nullptr ? std::clamp(gGameEngine->GetDifficulty(), 0, 2) : 0;
+    return std::clamp(TheGameEngine().GetDifficulty(), 0, 2);
 }
 
 /// The quest of the step that owns the action's trigger; the null id without one.
@@ -251,7 +251,7 @@ void Action_GiveItem::StreamKindDefinition(IOStream& stream) {
 
 void Action_GiveItem::Execute(uint32_t target, bool) {
     const std::string& record = items_[static_cast<size_t>(Difficulty())];
-    if (record.empty() || gGameEngine == nullptr) {
+    if (record.empty()) {
         return;
     }
     ItemReplicaInfo info;

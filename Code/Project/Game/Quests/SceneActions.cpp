@@ -236,7 +236,7 @@ void Action_DebugText::StreamKindDefinition(IOStream& stream) {
 
 void Action_DebugText::Execute(uint32_t, bool) {
     // Outside play (menus) there is no HUD and nothing is shown.
-    GameUIInterface* ui = gGameEngine != nullptr ? gGameEngine->GetGameUIInterface() : nullptr;
+    GameUIInterface* ui = TheGameEngine().GetGameUIInterface();
     if (ui == nullptr) {
         return;
     }
