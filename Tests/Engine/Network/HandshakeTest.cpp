@@ -65,6 +65,49 @@ protected:
                            pump, [&] { return scope_.Controller().SawChat(text); }, 3000);
     }
 
+    /// Binds a socket of the test's own that speaks to the host's control socket.
+    bool OpenProbe(UdpSocket& probe) const {
+        probe.SetRemoteAddress(MakeSocketAddress(Loopback(), htons(static_cast<uint16_t>(controlPort_))));
+        return probe.Bind(0, test::kLoopbackHostOrder);
+    }
+
+    /// Sends a connect request from the probe, naming the game port and the tag, and pumps the
+    /// host until its ack comes back; the host id the ack gives, or -1.
+    int32_t Ask(UdpSocket& probe, uint32_t gamePort, int32_t tag) {
+        ServerConnectRequestPacket request;
+        request.Version = Engine::GetVersionString();
+        request.PlayerLevel = 20;
+        request.MapName = L"Levels/World/World01.map";
+        request.ClientPort = gamePort;
+        request.ClientTag = tag;
+        const uint32_t size = request.Write();
+        probe.Send(request.GetBuffer(), size, 0, false);
+        int32_t hostId = -1;
+        PumpUntil(
+            {&host_},
+            [&] {
+                for (std::unique_ptr<NetPacket> answer = probe.Receive(); answer; answer = probe.Receive()) {
+                    if (answer->GetHeader().packetType == ToId(PacketType::ServerConnectAck)) {
+                        const auto& ack = static_cast<ServerConnectAckPacket&>(*answer);
+                        EXPECT_EQ(ack.ClientTag, tag);
+                        hostId = static_cast<int32_t>(ack.ClientHostId);
+                    }
+                }
+                return hostId >= 0;
+            },
+            3000);
+        return hostId;
+    }
+
+    /// Sends a verify of the attempt over the link to the host's link of the id.
+    void SendVerify(NetworkConnection& link, int32_t hostId, int32_t tag) {
+        ConnectionVerifyPacket verify;
+        verify.ClientTag = tag;
+        verify.SetHostId(static_cast<uint8_t>(hostId));
+        link.Send(verify);
+        link.GetSocket().Flush();
+    }
+
     EngineScope scope_;
     uint32_t controlPort_ = 0;
     ServerConnectionManager host_;
@@ -620,35 +663,10 @@ TEST_F(Handshake, AnMtuTestGoesBackUnderTheClientsOwnId) {
 TEST_F(Handshake, RepeatedAndRenewedRequestsFromOneAddress) {
     Testing::LogCapture log;
     UdpSocket probe;
-    ASSERT_TRUE(probe.Bind(0, test::kLoopbackHostOrder));
-    probe.SetRemoteAddress(MakeSocketAddress(Loopback(), htons(static_cast<uint16_t>(controlPort_))));
+    ASSERT_TRUE(OpenProbe(probe));
     // The link the probe claims to have; nothing needs to listen there for the host to answer.
     const uint32_t gamePort = test::FreeUdpPort();
-    auto ask = [&](int32_t tag) -> int32_t {
-        ServerConnectRequestPacket request;
-        request.Version = Engine::GetVersionString();
-        request.PlayerLevel = 20;
-        request.MapName = L"Levels/World/World01.map";
-        request.ClientPort = gamePort;
-        request.ClientTag = tag;
-        const uint32_t size = request.Write();
-        probe.Send(request.GetBuffer(), size, 0, false);
-        int32_t hostId = -1;
-        PumpUntil(
-            {&host_},
-            [&] {
-                for (std::unique_ptr<NetPacket> answer = probe.Receive(); answer; answer = probe.Receive()) {
-                    if (answer->GetHeader().packetType == ToId(PacketType::ServerConnectAck)) {
-                        const auto& ack = static_cast<ServerConnectAckPacket&>(*answer);
-                        EXPECT_EQ(ack.ClientTag, tag);
-                        hostId = static_cast<int32_t>(ack.ClientHostId);
-                    }
-                }
-                return hostId >= 0;
-            },
-            3000);
-        return hostId;
-    };
+    auto ask = [&](int32_t tag) { return Ask(probe, gamePort, tag); };
 
     // The same attempt asking again gets the same host and no second entry.
     EXPECT_EQ(ask(100), 1);
@@ -671,15 +689,54 @@ TEST_F(Handshake, RepeatedAndRenewedRequestsFromOneAddress) {
     NetworkConnection clientLink;
     ASSERT_TRUE(clientLink.Bind(gamePort, test::kLoopbackHostOrder));
     clientLink.Connect(Loopback(), htons(static_cast<uint16_t>(hostLink->GetLocalPort())));
-    ConnectionVerifyPacket verify;
-    verify.ClientTag = 100;
-    verify.SetHostId(1);
-    clientLink.Send(verify);
-    clientLink.GetSocket().Flush();
+    SendVerify(clientLink, 1, 100);
     EXPECT_TRUE(PumpUntil(
         {&host_}, [&] { return log.Contains("Received connection verify packet from dead connection with tag 100."); },
         3000));
     EXPECT_TRUE(SameSocketAddress(hostLink->GetRemoteAddress(), pointedAt));
+}
+
+// A translator that gives each destination a port of its own sends the client's link to the host
+// from another port than the one its request named. The host's link takes the verify from that
+// port and keeps to it from then on; another machine is not heard at any time.
+TEST_F(Handshake, TheVerifyTellsTheHostThePortTheClientsLinkTalksFrom) {
+    Testing::LogCapture log;
+    UdpSocket probe;
+    ASSERT_TRUE(OpenProbe(probe));
+    const uint32_t namedPort = test::FreeUdpPort();
+    const int32_t hostId = Ask(probe, namedPort, 300);
+    ASSERT_EQ(hostId, 1);
+    NetworkConnection* hostLink = host_.GetHostTable().FindHost(hostId)->connection;
+    const uint16_t hostLinkPort = htons(static_cast<uint16_t>(hostLink->GetLocalPort()));
+    const uint32_t droppedBefore = hostLink->GetSocket().GetDroppedDatagrams();
+
+    NetworkConnection stranger;
+    ASSERT_TRUE(stranger.Bind(0, test::kLoopbackHostOrder + 1));
+    stranger.Connect(Loopback(), hostLinkPort);
+    SendVerify(stranger, hostId, 300);
+    PumpFor({&host_}, 300);
+    EXPECT_EQ(hostLink->GetSocket().GetDroppedDatagrams(), droppedBefore + 1) << "another machine's verify";
+    EXPECT_FALSE(log.Contains("Final connection to host"));
+
+    NetworkConnection clientLink;
+    ASSERT_TRUE(clientLink.Bind(0, test::kLoopbackHostOrder));
+    clientLink.Connect(Loopback(), hostLinkPort);
+    const uint32_t translatedPort = static_cast<uint32_t>(clientLink.GetSocket().QueryLocalPort());
+    ASSERT_NE(translatedPort, namedPort);
+    SendVerify(clientLink, hostId, 300);
+    ASSERT_TRUE(PumpUntil(
+        {&host_}, [&] { return log.Contains("Final connection to host: 127.0.0.1:" + std::to_string(translatedPort)); },
+        3000));
+    EXPECT_TRUE(SameSocketAddress(hostLink->GetRemoteAddress(),
+                                  MakeSocketAddress(Loopback(), htons(static_cast<uint16_t>(translatedPort)))));
+
+    // The port the request named is now a stranger's.
+    NetworkConnection named;
+    ASSERT_TRUE(named.Bind(namedPort, test::kLoopbackHostOrder));
+    named.Connect(Loopback(), hostLinkPort);
+    SendVerify(named, hostId, 300);
+    PumpFor({&host_}, 300);
+    EXPECT_EQ(hostLink->GetSocket().GetDroppedDatagrams(), droppedBefore + 2) << "the named port's verify";
 }
 
 // Attempts measured on a clock the test advances: requests, their repeats and the two lives.

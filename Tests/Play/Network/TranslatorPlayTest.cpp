@@ -116,6 +116,45 @@ public:
     std::vector<std::string> hostEnvironment;
 };
 
+/// What a player whose join failed was told, and after how many seconds of trying.
+struct Refusal {
+    std::string message;
+    double seconds = 0.0;
+};
+
+/// Starts the host, waiting for one hero, and a player who expects his join to fail; waits for
+/// the failure and reads what the player was told, or gives none with why.
+std::optional<Refusal> RefusedJoin(TranslatedGame& net, const std::string& hostHero, const std::string& playerHero,
+                                   const std::string& game, std::string& why) {
+    CoopHarness& coop = net.game.coop;
+    coop.Start(net.host, hostHero, "host", game, "", 1, 2, net.hostEnvironment);
+    std::vector<std::string> refused = net.environment;
+    refused.push_back("OSKA_NODE_EXPECT=refused");
+    coop.Start(net.player, playerHero, "join", game, "", 2, 2, refused);
+    if (!coop.WaitFor(1, "refused", 600, why)) {
+        return std::nullopt;
+    }
+    std::istringstream text(coop.SignalFile(playerHero, "refused"));
+    Refusal refusal;
+    std::getline(text, refusal.message);
+    text >> refusal.seconds;
+    return refusal;
+}
+
+/// Ends a game whose player was refused: the services first, then the host writes its dump and
+/// both leave, each ending well.
+void LeaveAfterRefusal(TranslatedGame& net) {
+    CoopHarness& coop = net.game.coop;
+    std::string why;
+    net.StopServices();
+    coop.Say("quiet");
+    ASSERT_TRUE(coop.WaitFor(0, "dumped", 300, why)) << why;
+    coop.Say("leave");
+    ASSERT_TRUE(net.game.network.WaitAll(180));
+    EXPECT_EQ(coop.ChildOf(0).status, 0) << CoopHarness::Tail(coop.LogPath(0));
+    EXPECT_EQ(coop.ChildOf(1).status, 0) << CoopHarness::Tail(coop.LogPath(1));
+}
+
 bool CanRun(std::string& why) {
     if (Turnserver().empty()) {
         why = "no STUN server here (Debian's coturn)";
@@ -159,13 +198,17 @@ TEST(Play, InternetGameJoinedThroughTranslatorsThatKeepPorts) {
 
 // A host that anyone can reach, with no STUN server of his own, is joined straight at the
 // address the service saw him at, though the player has a STUN server and stands behind a
-// translator: nothing is negotiated.
-TEST(Play, InternetGameOfAHostAnyoneCanReachIsJoinedStraight) {
+// translator: nothing is negotiated. A translator that gives every destination a port of its own
+// sends the player's link to the host from another port than the one his request named; the host
+// learns that port from the player's verify.
+class ReachableHost : public ::testing::TestWithParam<TestNetwork::Translation> {};
+
+TEST_P(ReachableHost, IsJoinedStraightFromBehindATranslator) {
     std::string why;
     if (!CanRun(why)) {
         GTEST_SKIP() << why;
     }
-    TranslatedGame net(std::nullopt, TestNetwork::Translation::KeepPorts, false);
+    TranslatedGame net(std::nullopt, GetParam(), false);
     ASSERT_TRUE(net.why.empty()) << net.why;
     CoopHarness& coop = net.game.coop;
     coop.Start(net.host, "Astrid", "host", "Fjord Hall", "", 2, 2, net.hostEnvironment);
@@ -177,12 +220,21 @@ TEST(Play, InternetGameOfAHostAnyoneCanReachIsJoinedStraight) {
     const std::string playerLog = WholeLog(coop.LogPath(1));
     EXPECT_NE(playerLog.find("Received Server Connect Ack Packet from"), std::string::npos);
     EXPECT_NE(hostLog.find("Accepted LAN connection from: " + playerTranslator), std::string::npos);
+    EXPECT_NE(hostLog.find("Final connection to host: " + playerTranslator + ":"), std::string::npos);
     EXPECT_EQ(playerLog.find("did not answer within"), std::string::npos);
     EXPECT_EQ(playerLog.find("Negotiating a path"), std::string::npos);
+    EXPECT_EQ(playerLog.find("Lost Connection with Server"), std::string::npos);
 
     net.StopServices();
     net.game.Finish();
 }
+
+INSTANTIATE_TEST_SUITE_P(InternetGame, ReachableHost,
+                         ::testing::Values(TestNetwork::Translation::KeepPorts, TestNetwork::Translation::RandomPorts),
+                         [](const ::testing::TestParamInfo<TestNetwork::Translation>& info) {
+                             return std::string(info.param == TestNetwork::Translation::KeepPorts ? "KeepingPorts"
+                                                                                                  : "OfRandomPorts");
+                         });
 
 // A host behind a translator with no STUN server of his own cannot be met: the player's direct
 // attempt gets no answer, the service has no path of the host's to offer, and the player is told
@@ -194,36 +246,20 @@ TEST(Play, InternetGameOfAHostWithoutStunBehindATranslatorIsNotJoined) {
     }
     TranslatedGame net(TestNetwork::Translation::KeepPorts, TestNetwork::Translation::KeepPorts, false);
     ASSERT_TRUE(net.why.empty()) << net.why;
-    CoopHarness& coop = net.game.coop;
-    coop.Start(net.host, "Gudrun", "host", "Cove Hall", "", 1, 2, net.hostEnvironment);
-    std::vector<std::string> refused = net.environment;
-    refused.push_back("OSKA_NODE_EXPECT=refused");
-    coop.Start(net.player, "Orm", "join", "Cove Hall", "", 2, 2, refused);
-    ASSERT_TRUE(coop.WaitFor(1, "refused", 600, why)) << why;
-
-    std::istringstream refusal(coop.SignalFile("Orm", "refused"));
-    std::string message;
-    double seconds = 0.0;
-    std::getline(refusal, message);
-    refusal >> seconds;
-    EXPECT_EQ(message, "The game could not be started.");
+    const std::optional<Refusal> refusal = RefusedJoin(net, "Gudrun", "Orm", "Cove Hall", why);
+    ASSERT_TRUE(refusal.has_value()) << why;
+    EXPECT_EQ(refusal->message, "The game could not be started.");
     const double waited = (ClientConnectionManager::kDirectTryMs + NetworkServerBrowser::kNegotiationLimitMs) / 1000.0;
-    EXPECT_LE(seconds, waited + 5.0) << "the failure is told once the negotiation's limit has passed";
+    EXPECT_LE(refusal->seconds, waited + 5.0) << "the failure is told once the negotiation's limit has passed";
     // The join is timed from the frame after the press, the attempts from the press itself.
-    EXPECT_GE(seconds, waited - 0.5) << "the player was asked for the whole limit";
-    const std::string playerLog = WholeLog(coop.LogPath(1));
+    EXPECT_GE(refusal->seconds, waited - 0.5) << "the player was asked for the whole limit";
+    const std::string playerLog = WholeLog(net.game.coop.LogPath(1));
     EXPECT_NE(playerLog.find("did not answer within"), std::string::npos);
     EXPECT_NE(playerLog.find("No path to the game was negotiated within"), std::string::npos);
-    EXPECT_NE(WholeLog(coop.LogPath(0)).find("but no STUN server is set"), std::string::npos)
+    EXPECT_NE(WholeLog(net.game.coop.LogPath(0)).find("but no STUN server is set"), std::string::npos)
         << "the service passed the player's wish on to the host";
     EXPECT_EQ(playerLog.find("Server Connect Ack Packet received"), std::string::npos);
-    net.StopServices();
-    coop.Say("quiet");
-    ASSERT_TRUE(coop.WaitFor(0, "dumped", 300, why)) << why;
-    coop.Say("leave");
-    ASSERT_TRUE(net.game.network.WaitAll(180));
-    EXPECT_EQ(coop.ChildOf(0).status, 0) << CoopHarness::Tail(coop.LogPath(0));
-    EXPECT_EQ(coop.ChildOf(1).status, 0) << CoopHarness::Tail(coop.LogPath(1));
+    LeaveAfterRefusal(net);
 }
 
 TEST(Play, InternetGameNotJoinedThroughTranslatorsOfRandomPorts) {
@@ -233,38 +269,22 @@ TEST(Play, InternetGameNotJoinedThroughTranslatorsOfRandomPorts) {
     }
     TranslatedGame net(TestNetwork::Translation::RandomPorts);
     ASSERT_TRUE(net.why.empty()) << net.why;
-    CoopHarness& coop = net.game.coop;
-    coop.Start(net.host, "Sigrid", "host", "Reef Hall", "", 1, 2, net.hostEnvironment);
-    std::vector<std::string> refused = net.environment;
-    refused.push_back("OSKA_NODE_EXPECT=refused");
-    coop.Start(net.player, "Ulf", "join", "Reef Hall", "", 2, 2, refused);
-    ASSERT_TRUE(coop.WaitFor(1, "refused", 600, why)) << why;
-
     // The address each side learnt is not the one its translator gives the other side, so nothing
     // reaches the host: the player's handshake runs out of time and he is told.
-    std::istringstream refusal(coop.SignalFile("Ulf", "refused"));
-    std::string message;
-    double seconds = 0.0;
-    std::getline(refusal, message);
-    refusal >> seconds;
-    EXPECT_EQ(message, "The game could not be started.");
+    const std::optional<Refusal> refusal = RefusedJoin(net, "Sigrid", "Ulf", "Reef Hall", why);
+    ASSERT_TRUE(refusal.has_value()) << why;
+    EXPECT_EQ(refusal->message, "The game could not be started.");
     const double limit = (ClientConnectionManager::kDirectTryMs + NetworkServerBrowser::kNegotiationLimitMs +
                           NetworkARClient::kAttemptLimitMs) /
                              1000.0 +
                          5.0;
-    EXPECT_LE(seconds, limit) << "the failure is told within the handshake's time limit";
-    EXPECT_GE(seconds, (ClientConnectionManager::kDirectTryMs + NetworkARClient::kAttemptLimitMs) / 1000.0)
+    EXPECT_LE(refusal->seconds, limit) << "the failure is told within the handshake's time limit";
+    EXPECT_GE(refusal->seconds, (ClientConnectionManager::kDirectTryMs + NetworkARClient::kAttemptLimitMs) / 1000.0)
         << "the player was asked straight, then over the path for the whole limit";
-    const std::string playerLog = WholeLog(coop.LogPath(1));
+    const std::string playerLog = WholeLog(net.game.coop.LogPath(1));
     EXPECT_NE(playerLog.find("Timeout while attempting to connect to server, aborting."), std::string::npos);
     EXPECT_EQ(playerLog.find("Server Connect Ack Packet received"), std::string::npos);
-    net.StopServices();
-    coop.Say("quiet");
-    ASSERT_TRUE(coop.WaitFor(0, "dumped", 300, why)) << why;
-    coop.Say("leave");
-    ASSERT_TRUE(net.game.network.WaitAll(180));
-    EXPECT_EQ(coop.ChildOf(0).status, 0) << CoopHarness::Tail(coop.LogPath(0));
-    EXPECT_EQ(coop.ChildOf(1).status, 0) << CoopHarness::Tail(coop.LogPath(1));
+    LeaveAfterRefusal(net);
 }
 
 } // namespace

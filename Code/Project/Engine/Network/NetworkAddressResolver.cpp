@@ -212,6 +212,10 @@ void NetworkARServer::HandleRequest(ServerConnectRequestPacket& request, const P
             Log(LogLevel::Error, "Error creating client connection.");
         } else {
             HostEntry* host = table.FindHost(hostId);
+            // A translator in front of the client may send its link's datagrams from another port
+            // than the one the request names (one port for each destination): the link takes the
+            // client's verify from any port of its address and then keeps to the port it came from.
+            host->connection->AwaitPeerPort();
             table.SetHostUniqueId(hostId, request.UniqueId);
             KeyExchange = std::make_unique<ConnectionKeyExchange>();
             const std::vector<uint8_t> key = KeyExchange->DeriveSessionKey(request.Key, request.ClientTag, false);

@@ -166,8 +166,13 @@ bool NetworkConnection::Bind(uint32_t port, uint32_t address) {
 bool NetworkConnection::Connect(uint32_t address, uint16_t port) {
     socket_->SetRemoteAddress(MakeSocketAddress(address, port));
     socket_->SetPeerOnly(true);
+    socket_->SetAnyPeerPort(false);
     connected_ = true;
     return true;
+}
+
+void NetworkConnection::AwaitPeerPort() {
+    socket_->SetAnyPeerPort(true);
 }
 
 bool NetworkConnection::Disconnect() {

@@ -113,8 +113,12 @@ public:
 
     /// Binds the socket to a local port and IPv4 address (host byte order, 0 = any).
     bool Bind(uint32_t port, uint32_t address);
-    /// Points the link at the peer (address and port in network byte order). Always true.
+    /// Points the link at the peer (address and port in network byte order) and takes datagrams
+    /// from that address and port only. Always true.
     bool Connect(uint32_t address, uint16_t port);
+    /// Until the next Connect, also takes datagrams from the other ports of the peer's address:
+    /// for a link whose peer's port is learnt from what the peer sends over it.
+    void AwaitPeerPort();
     /// Closes the socket; the link stays bound. Always true.
     bool Disconnect();
 

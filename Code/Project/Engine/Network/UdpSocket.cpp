@@ -317,7 +317,9 @@ void UdpSocket::FillReceived() {
         if (length < 0) {
             return;
         }
-        if (peerOnly_ && !SameSocketAddress(source, remoteAddress_)) {
+        const bool fromPeer = SameSocketAddress(source, remoteAddress_) ||
+                              (anyPeerPort_ && source.sin_addr.s_addr == remoteAddress_.sin_addr.s_addr);
+        if (peerOnly_ && !fromPeer) {
             ++droppedDatagrams_;
             if (packetTrace_) {
                 Log(LogLevel::Detail, "Socket %d: dropped a datagram from %s, not the peer", GetHandle(),

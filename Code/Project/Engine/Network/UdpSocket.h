@@ -78,6 +78,10 @@ public:
     /// dropped unread.
     void SetPeerOnly(bool peerOnly) { peerOnly_ = peerOnly; }
     bool IsPeerOnly() const { return peerOnly_; }
+    /// Lets a peer-only socket also take datagrams from the other ports of the remote address's
+    /// machine: the port the peer's datagrams will come from may not be known yet.
+    void SetAnyPeerPort(bool anyPort) { anyPeerPort_ = anyPort; }
+    bool IsAnyPeerPort() const { return anyPeerPort_; }
     /// When the queued bytes plus a new packet would exceed it, the queue leaves first. 0: one
     /// packet to a datagram.
     void SetFlushThreshold(uint32_t bytes) { flushThreshold_ = bytes; }
@@ -110,6 +114,7 @@ protected:
     uint32_t flushThreshold_ = 0;
     sockaddr_in lastSource_{};
     bool peerOnly_ = false;
+    bool anyPeerPort_ = false;
     bool packetTrace_ = false;
     uint32_t droppedDatagrams_ = 0;
     ByteCounts byteCounts_;
