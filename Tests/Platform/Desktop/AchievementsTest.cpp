@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 namespace GAME::Testing {
 namespace {
 
@@ -111,6 +114,34 @@ TEST_F(AchievementsTest, ReportsAreClampedPassedOnAndTheHighestIsKept) {
     unwritable.Report("com.t.unwritten", 20.0f);
     EXPECT_EQ(unwritable.GetPercent("com.t.unwritten"), 20);
     EXPECT_EQ(sent("com.t.unwritten"), 20.0);
+}
+
+TEST_F(AchievementsTest, AWriteThatFailsHalfWayLeavesTheOldFileWhole) {
+    store_.Record("com.t.first", 10.0f);
+    ASSERT_TRUE(store_.Save());
+    const std::string before = ReadFile(store_.GetFile());
+    ASSERT_EQ(before, ScrambledByHand("com.t.first=10\n"));
+    for (int i = 0; i < 20; ++i) {
+        store_.Record("com.t.more" + std::to_string(i), 50.0f);
+    }
+    // A disk that fills after a few bytes: writes past the process's file-size limit fail.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 8;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = store_.Save();
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ReadFile(store_.GetFile()), before) << "the old file, whole";
+    EXPECT_FALSE(std::filesystem::exists(store_.GetFile() + ".tmp")) << "nothing is left beside it";
+    ASSERT_TRUE(store_.Save()) << "with room again";
+    AchievementStore reread;
+    reread.SetFile(store_.GetFile());
+    reread.Load();
+    EXPECT_EQ(reread.GetProgress(), store_.GetProgress());
 }
 
 TEST_F(AchievementsTest, OnceSignedInEverythingStoredIsReportedAgain) {

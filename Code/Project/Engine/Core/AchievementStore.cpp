@@ -1,6 +1,7 @@
 #include "Engine/Core/AchievementStore.h"
 
 #include "Engine/Core/AchievementService.h"
+#include "Utility/Bytes/AtomicFile.h"
 #include "Utility/Log.h"
 
 #include <algorithm>
@@ -114,15 +115,13 @@ bool AchievementStore::Save() const {
     if (file_.empty()) {
         return false;
     }
-    std::ofstream out(file_, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        return false;
-    }
     std::string text = ToText(progress_);
     std::vector<uint8_t> bytes(text.begin(), text.end());
     Scramble(bytes);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
+    // The file is the record the game service is restored from: a crash or a full disk while it
+    // is written must leave the old one whole. Every report rewrites it, so it does not wait for
+    // the disk.
+    return ReplaceFileAtomically(file_, bytes, DiskFlush::kNoFlush);
 }
 
 void AchievementStore::Record(const std::string& identifier, float percent) {

@@ -19,7 +19,7 @@ bool SyncFolder(const std::string& folder) {
     return synced;
 }
 
-bool ReplaceFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
+bool ReplaceFileAtomically(const std::string& path, std::span<const uint8_t> bytes, DiskFlush flush) {
     const std::filesystem::path target(path);
     const std::string temporary = path + ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -39,13 +39,15 @@ bool ReplaceFileAtomically(const std::string& path, std::span<const uint8_t> byt
         }
         done += static_cast<size_t>(n);
     }
-    ok = ok && ::fsync(fd) == 0;
+    ok = ok && (flush == DiskFlush::kNoFlush || ::fsync(fd) == 0);
     ok = ::close(fd) == 0 && ok;
     if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
         std::remove(temporary.c_str());
         return false;
     }
-    SyncFolder(target.parent_path().string());
+    if (flush == DiskFlush::kFlush) {
+        SyncFolder(target.parent_path().string());
+    }
     return true;
 }
 
