@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <new>
 
 namespace GAME {
 namespace {
@@ -156,6 +157,39 @@ TEST(OgvDecoder, RefusedStartsAndBadStreams) {
         }
         OGVDEC_stopDecoder(context);
     }
+}
+
+/// Gives the bytes of a video, but memory runs out at its third read.
+class SourceThatRunsOutOfMemory : public OGVDEC_Source {
+public:
+    explicit SourceThatRunsOutOfMemory(const std::string& bytes)
+        : bytes_(std::vector<uint8_t>(bytes.begin(), bytes.end())) {}
+    int64_t Read(uint8_t* buffer, size_t length) override {
+        if (++reads_ == 3) {
+            throw std::bad_alloc();
+        }
+        return bytes_.Read(buffer, length);
+    }
+
+private:
+    OgvMemorySource bytes_;
+    int reads_ = 0;
+};
+
+TEST(OgvDecoder, MemoryRunningOutEndsTheWorkerWithADecodeErrorNotTheProgram) {
+    const std::string video = Testing::MakeVideo(64, 64, 25, 100, {kRed, kGreen}, true);
+    ASSERT_GT(video.size(), 3u * 4096u);
+    OGVDEC_Context* context =
+        OGVDEC_decodeSource(std::make_unique<SourceThatRunsOutOfMemory>(video), 75, VideoFormat::CbCrPlanar);
+    ASSERT_NE(context, nullptr);
+    Drained out = DrainAll(context);
+    EXPECT_FALSE(OGVDEC_isRunning(context));
+    EXPECT_TRUE(OGVDEC_hasDecodeError(context));
+    EXPECT_LT(out.frames.size(), 100u);
+    for (const auto& frame : out.frames) {
+        EXPECT_EQ(frame->pixels.size(), 64u * 64u * 3u / 2u);
+    }
+    OGVDEC_stopDecoder(context);
 }
 
 TEST(OgvDecoder, AFileIsReadFromItsPath) {

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <thread>
 
 namespace GAME {
@@ -414,9 +415,13 @@ private:
 
 void WorkerThread(OGVDEC_Context* context) {
     bool ok = true;
-    {
+    try {
         Decoder decoder(*context);
         ok = decoder.Run();
+    } catch (const std::bad_alloc&) {
+        // A picture or sound packet too large for the memory left (a stream's header may claim
+        // pictures of almost 100000 pixels a side) ends this video, not the game.
+        ok = false;
     }
     context->source.reset();
     std::lock_guard guard(context->lock);
