@@ -50,15 +50,21 @@ struct OtherComputer {
 
     /// Plays on with the hero it took in: the hero's file as it was, and a note of its own that
     /// shows which computer's version a slot holds.
-    void PlayOn(const std::string& note, const std::string& slotName) {
-        const auto hero = slots.LoadFile(kHeroFile, kSlot);
-        ASSERT_TRUE(hero.has_value()) << "the other computer holds the hero";
-        ASSERT_TRUE(slots.SaveFile(kHeroFile, *hero, kSlot));
-        const std::vector<uint8_t> text(note.begin(), note.end());
-        ASSERT_TRUE(slots.SaveFile(NoteFile(note), text, kSlot));
-        ASSERT_TRUE(slots.SaveDict(kSlot, slotName));
+    void PlayOn(const std::string& note, const std::string& slotName, int slot = kSlot) {
+        ASSERT_NO_FATAL_FAILURE(ChangeSlot(slots, note, slotName, slot));
     }
-    static std::string NoteFile(const std::string& note) { return "_save1/" + note + ".txt"; }
+    static void ChangeSlot(ToolBox& store, const std::string& note, const std::string& slotName, int slot) {
+        const std::string heroFile = "_save" + std::to_string(slot) + "/Player.chr";
+        const auto hero = store.LoadFile(heroFile, slot);
+        ASSERT_TRUE(hero.has_value()) << "the computer holds the hero of slot " << slot;
+        ASSERT_TRUE(store.SaveFile(heroFile, *hero, slot));
+        const std::vector<uint8_t> text(note.begin(), note.end());
+        ASSERT_TRUE(store.SaveFile(NoteFile(note, slot), text, slot));
+        ASSERT_TRUE(store.SaveDict(slot, slotName));
+    }
+    static std::string NoteFile(const std::string& note, int slot = kSlot) {
+        return "_save" + std::to_string(slot) + "/" + note + ".txt";
+    }
 
     ToolBox slots;
     Cloud cloud;
@@ -107,6 +113,25 @@ protected:
         ASSERT_TRUE(steps_.LeaveByThePauseMenu()) << "leaving saves the hero and goes back to the main menu";
     }
 
+    /// Opens the dialog's list of versions and taps the one of the index.
+    void Choose(MenuDropBox& box, int index) {
+        const ScreenScale scale = MenuComponent::CurrentScale();
+        const Rect& at = box.GetBoxRect();
+        steps_.Click({at.x + 20.0f * scale[0], at.y + 20.0f * scale[1]});
+        ASSERT_TRUE(box.IsOpen());
+        const Rect list = box.GetDrawnListRect();
+        float row = -1.0f;
+        for (float y = list.y; y < list.y + list.height && row < 0.0f; y += 1.0f) {
+            if (box.EntryAt(y, scale) == index) {
+                row = y + box.RowHeight() * scale[1] / 2.0f;
+            }
+        }
+        ASSERT_GE(row, 0.0f);
+        steps_.Click({list.x + 10.0f * scale[0], row});
+        ASSERT_FALSE(box.IsOpen());
+        ASSERT_EQ(box.GetSelection(), index);
+    }
+
     /// With the play menu open on the hero in conflict: the icon opens the keep-which-save dialog,
     /// the version of the index is chosen in its list (the first stands chosen) and OK keeps it.
     void KeepVersion(PlayMenu& menu, int index, const std::string& picture,
@@ -130,21 +155,7 @@ protected:
         steps_.Steps(3);
         EXPECT_FALSE(steps_.Picture("cloud_" + picture + "_question").empty());
         if (index != 0) {
-            const ScreenScale scale = MenuComponent::CurrentScale();
-            const Rect& at = box.GetBoxRect();
-            steps_.Click({at.x + 20.0f * scale[0], at.y + 20.0f * scale[1]});
-            ASSERT_TRUE(box.IsOpen());
-            const Rect list = box.GetDrawnListRect();
-            float row = -1.0f;
-            for (float y = list.y; y < list.y + list.height && row < 0.0f; y += 1.0f) {
-                if (box.EntryAt(y, scale) == index) {
-                    row = y + box.RowHeight() * scale[1] / 2.0f;
-                }
-            }
-            ASSERT_GE(row, 0.0f);
-            steps_.Click({list.x + 10.0f * scale[0], row});
-            ASSERT_FALSE(box.IsOpen());
-            ASSERT_EQ(box.GetSelection(), index);
+            ASSERT_NO_FATAL_FAILURE(Choose(box, index));
         }
         steps_.Click(*dialog->GetOkButton(), Scale());
         ASSERT_TRUE(steps_.Until([&] { return menu.GetCurrentDialog() == nullptr; }, 10));
@@ -217,6 +228,79 @@ TEST_F(CloudSavesPlay, AHeroBothComputersChangedIsKeptInThePlayMenuEitherWay) {
     EXPECT_FALSE(other_->slots.IsSaveSlotInConflict(kSlot));
     EXPECT_EQ(other_->slots.LoadFile(kHeroFile, kSlot), Slots().LoadFile(kHeroFile, kSlot));
     EXPECT_FALSE(other_->slots.LoadFile(OtherComputer::NoteFile("beta2"), kSlot).has_value());
+    EXPECT_TRUE(log_.ErrorLines().empty()) << log_.ErrorLines();
+}
+
+TEST_F(CloudSavesPlay, TheKeptVersionGoesToTheHeroWhoseVersionsTheDialogListed) {
+    // Two heroes, both changed on both computers: each is in conflict.
+    PlayMenu* menu = steps_.OpenPlayMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->GetCreateDialog(), nullptr);
+    steps_.Type("Ylva");
+    steps_.Click(*menu->GetCreateOkButton(), Scale());
+    steps_.Click(*menu->GetNewButton(), Scale());
+    ASSERT_NE(menu->GetCreateDialog(), nullptr);
+    steps_.Type("Arne");
+    steps_.Click(*menu->GetCreateOkButton(), Scale());
+    ASSERT_EQ(menu->GetCharacters().size(), 2u);
+    ASSERT_TRUE(play_.RunUntilDone(
+        [&] {
+            return fs::exists(cloud_ / "Documents" / "_save1.cld") && fs::exists(cloud_ / "Documents" / "_save2.cld");
+        },
+        std::chrono::seconds(20)));
+    other_ = std::make_unique<OtherComputer>(shared_.path() / "beta", cloud_);
+    for (const CharacterSlot& hero : menu->GetCharacters()) {
+        const std::string name(hero.name.begin(), hero.name.end());
+        ASSERT_NO_FATAL_FAILURE(OtherComputer::ChangeSlot(Slots(), "alpha", name, hero.saveNumber));
+        ASSERT_NO_FATAL_FAILURE(other_->PlayOn("beta", name + " on beta", hero.saveNumber));
+    }
+    ASSERT_TRUE(steps_.Steps(40));
+    ASSERT_TRUE(Slots().IsSaveSlotInConflict(1));
+    ASSERT_TRUE(Slots().IsSaveSlotInConflict(2));
+
+    // The hero listed last is chosen, and his conflict icon opens the dialog of his versions.
+    const CharacterSlot listedLast = menu->GetCharacters()[1];
+    const CharacterSlot listedFirst = menu->GetCharacters()[0];
+    for (int i = 0; i < 3 && !(menu->GetSelectedIndex() == 1 && menu->GetCloudConflictButton()->IsVisible()); ++i) {
+        steps_.Click(*menu->GetNextButton(), Scale());
+        steps_.Steps(2);
+    }
+    ASSERT_EQ(menu->GetSelectedIndex(), 1);
+    ASSERT_TRUE(menu->GetCloudConflictButton()->IsVisible());
+    steps_.Click(*menu->GetCloudConflictButton(), Scale());
+    ConfirmSelectDialogWindow* dialog = nullptr;
+    ASSERT_TRUE(steps_.Until(
+        [&] { return (dialog = dynamic_cast<ConfirmSelectDialogWindow*>(menu->GetCurrentDialog())) != nullptr; }, 10));
+    const std::vector<std::string> versions = Slots().GetSaveSlotConflicts(listedLast.saveNumber);
+    ASSERT_EQ(versions.size(), 2u);
+    EXPECT_TRUE(versions[1].ends_with(" on beta - beta")) << versions[1];
+    ASSERT_EQ(dialog->GetDropBox()->GetSelectedText(), std::wstring(versions[0].begin(), versions[0].end()));
+
+    // While the dialog is open the list changes under it: the hero's folder goes from this
+    // computer, and an option changed on the other computer makes the menu read the list again.
+    // The selection falls on the other hero.
+    fs::remove_all(fs::path(gGame->GetSaveDataFolder()) / "Main" / ("_save" + std::to_string(listedLast.saveNumber)));
+    other_->cloud.SaveBool("b_rockOn", !other_->cloud.GetBool("b_rockOn").value_or(false));
+    other_->cloud.Synchronize();
+    ASSERT_TRUE(steps_.Until([&] { return menu->GetCharacters().size() == 1u; }, 600))
+        << "the cloud's option change has the list read again";
+    ASSERT_EQ(menu->GetCharacters()[static_cast<size_t>(menu->GetSelectedIndex())].saveNumber, listedFirst.saveNumber);
+    ASSERT_EQ(menu->GetCurrentDialog(), dialog) << "the dialog is still open";
+    EXPECT_FALSE(steps_.Picture("cloud_listed_question").empty());
+
+    // The other computer's version is kept, for the hero whose versions were listed; the other
+    // hero's versions are all still there to choose from.
+    ASSERT_NO_FATAL_FAILURE(Choose(*dialog->GetDropBox(), 1));
+    steps_.Click(*dialog->GetOkButton(), Scale());
+    ASSERT_TRUE(steps_.Until([&] { return menu->GetCurrentDialog() == nullptr; }, 10));
+    EXPECT_FALSE(Slots().IsSaveSlotInConflict(listedLast.saveNumber));
+    EXPECT_TRUE(Slots().LoadFile(OtherComputer::NoteFile("beta", listedLast.saveNumber), listedLast.saveNumber))
+        << "the version chosen";
+    EXPECT_TRUE(Slots().IsSaveSlotInConflict(listedFirst.saveNumber));
+    EXPECT_EQ(Slots().GetSaveSlotConflicts(listedFirst.saveNumber).size(), 2u);
+    ASSERT_TRUE(steps_.Steps(130));
+    EXPECT_EQ(menu->GetCharacters().size(), 2u) << "the hero is listed again, with the version kept";
+    EXPECT_FALSE(steps_.Picture("cloud_listed_kept").empty());
     EXPECT_TRUE(log_.ErrorLines().empty()) << log_.ErrorLines();
 }
 

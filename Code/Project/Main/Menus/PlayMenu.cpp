@@ -385,6 +385,9 @@ void PlayMenu::Refresh() {
         // The dialog shows the first version chosen and writes only a change of choice: OK on it
         // as it stands keeps that version.
         cloudIndex_ = 0;
+        // The choice belongs to the hero whose versions are listed, whatever the list holds when
+        // the dialog closes: it may be rebuilt while the dialog is open.
+        cloudSaveNumber_ = saveNumber;
         const std::vector<std::string> versions =
             store != nullptr && saveNumber != 0 ? store->GetSaveSlotConflicts(saveNumber) : std::vector<std::string>();
         ShowDialog(std::make_unique<ConfirmSelectDialogWindow>(this, GetOwner(), kKeepCloudSaveTag, versions,
@@ -594,15 +597,16 @@ void PlayMenu::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
         importOpen_ = false;
     }
     if (cloudOpen_ && (currentDialog_ == nullptr || currentDialog_->IsFinished())) {
-        if (cloudIndex_ >= 0 && HasValidSelection()) {
+        if (cloudIndex_ >= 0 && cloudSaveNumber_ != 0) {
             if (SaveStore* store = GetSaveStore(); store != nullptr) {
-                store->ResolveSaveSlotConflict(characters_[static_cast<size_t>(selected_)].saveNumber, cloudIndex_);
+                store->ResolveSaveSlotConflict(cloudSaveNumber_, cloudIndex_);
             }
             cloudConflict_->SetEnabled(false);
             cloudConflict_->Hide();
             countdown_ = kCloudRefreshRenders;
         }
         cloudOpen_ = false;
+        cloudSaveNumber_ = 0;
     }
     if (countdown_ > 0 && --countdown_ == 0) {
         SelectCharacter(std::wstring());

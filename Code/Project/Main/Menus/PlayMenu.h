@@ -202,6 +202,8 @@ private:
     bool cloudPending_ = false;
     bool cloudOpen_ = false;
     int32_t cloudIndex_ = -1;
+    /// The save number of the hero whose versions the open keep-which-save dialog lists.
+    int32_t cloudSaveNumber_ = 0;
     int32_t countdown_ = 0;
     GameTimer cloudTimer_;
     bool creating_ = false;
