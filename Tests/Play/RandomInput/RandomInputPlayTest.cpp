@@ -7,6 +7,7 @@
 // default; the errands' walks come on top); the seed is printed with any failure. soak.sh beside
 // this file plays ten minutes each of several seeds, with time-outs that fit.
 #include "Engine/Input/SDLInputDevice.h"
+#include "Engine/Network/ConnectionManager.h"
 #include "Game/Characters/Npc.h"
 #include "Game/Characters/Player.h"
 #include "Game/Rules/GameEngine.h"
@@ -37,6 +38,7 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -46,6 +48,8 @@ namespace {
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr SDL_TouchID kTouchDevice = 91;
+/// What the client logs when the internet server browser cannot start its service.
+constexpr const char* kInternetRefused = "Error initializing Internet Server Browser";
 /// Frames of play between two errands in the village, and before the first.
 constexpr int kErrandFrames = 90 * 1000 / PlayHarness::kFrameMilliseconds;
 constexpr int kFirstErrandFrames = 20 * 1000 / PlayHarness::kFrameMilliseconds;
@@ -71,8 +75,18 @@ protected:
         ASSERT_EQ(play_.Start(), 0);
     }
     void TearDown() override {
-        // Whatever the input did, nothing it reached may log an error.
-        EXPECT_EQ(UnexpectedErrorLines(log_), "") << "seed " << seed_;
+        // Whatever the input did, nothing it reached may log an error. The one exception is the
+        // internet server browser's: opened with no matchmaking service set, it cannot start,
+        // says so at error level and sends the player back to the play menu with a message.
+        const bool noService = ConnectionSettings::Current().matchmakingService.empty();
+        std::string unexpected;
+        std::istringstream lines(UnexpectedErrorLines(log_));
+        for (std::string line; std::getline(lines, line);) {
+            if (!(noService && line == kInternetRefused)) {
+                unexpected += line + "\n";
+            }
+        }
+        EXPECT_EQ(unexpected, "") << "seed " << seed_;
         EXPECT_EQ(play_.Stop(), 0) << "seed " << seed_;
     }
 
