@@ -2370,6 +2370,8 @@ private:
         }
         bool Dead() const { return dead_; }
         bool SawAThrow() const { return states_.contains(static_cast<int>(ProjectileTelekinesis::State::Thrown)); }
+        /// Whether a stone he called down on the yard was seen falling.
+        bool SawARain() const { return states_.contains(static_cast<int>(ProjectileTelekinesis::State::Dropping)); }
         /// Whether the theme has played and ended since.
         bool ThemeOver() const { return ended_ >= 0; }
         std::string Text() const {
@@ -2489,10 +2491,12 @@ private:
         WarlordWatch watch(steps_, id);
         const EveryFrame watching(play_, [&] { watch.Look(); });
         ASSERT_TRUE(steps_.WalkThrough({kBeforeTheBreach}, 400, 1.0f)) << steps_.WhyNotWalked();
-        // Standing off in his lair, the heroes draw his stones before they close in.
+        // Standing off in his lair, the heroes draw his stones before they close in: a hurled one
+        // and a rain called down on the yard. He chooses his skills by chance, so a fight begun
+        // after the first throw may end before he ever calls the rain.
         const auto look = [&] { watch.Look(); };
         const auto over = [&] { return watch.Dead() && watch.ThemeOver(); };
-        ASSERT_NO_FATAL_FAILURE(StandOff(look, [&] { return watch.SawAThrow(); }));
+        ASSERT_NO_FATAL_FAILURE(StandOff(look, [&] { return watch.SawAThrow() && watch.SawARain(); }));
         Signal("stonethrown", "");
         ASSERT_NO_FATAL_FAILURE(FightOn(look, id, over, over));
         steps_.Steps(10);
