@@ -401,8 +401,20 @@ void ControllerMonster::UpdateRandomAnger(int elapsedMs) {
 }
 
 void ControllerMonster::UpdateDeathRange(int elapsedMs) {
-    Monster* monster = ObjectManager::Instance().GetObject<Monster>(GetParentId());
-    if (monster == nullptr || monster->GetDeathFromEnemyRange() == 0.0f) {
+    ObjectManager& objects = ObjectManager::Instance();
+    if (deathRangeMonsterId_ != GetParentId()) {
+        const Monster* monster = objects.GetObject<Monster>(GetParentId());
+        if (monster == nullptr) {
+            return;
+        }
+        deathRangeMonsterId_ = GetParentId();
+        deathFromEnemyRange_ = monster->GetDeathFromEnemyRange();
+    }
+    if (deathFromEnemyRange_ == 0.0f) {
+        return;
+    }
+    Monster* monster = objects.GetObject<Monster>(GetParentId());
+    if (monster == nullptr) {
         return;
     }
     deathRangeCountdownMs_ -= elapsedMs;
@@ -411,7 +423,7 @@ void ControllerMonster::UpdateDeathRange(int elapsedMs) {
     }
     deathRangeCountdownMs_ = kDeathRangePeriodMs;
     std::vector<Character*> enemies;
-    GatherCharacters(enemies, monster->GetPosition(), monster->GetDeathFromEnemyRange(), true);
+    GatherCharacters(enemies, monster->GetPosition(), deathFromEnemyRange_, true);
     if (!enemies.empty()) {
         OnStartDeath();
     }

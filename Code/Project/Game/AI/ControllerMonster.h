@@ -331,6 +331,10 @@ private:
     int32_t perceptionCountdownMs_ = 0;
     float threatCountdownMs_ = 0.0f;
     int32_t deathRangeCountdownMs_ = kDeathRangePeriodMs;
+    /// The death range of the monster whose id stands beside it. It is a record value the monster
+    /// never changes once loaded, so the frame's check need not reach into the monster for it.
+    uint32_t deathRangeMonsterId_ = 0;
+    float deathFromEnemyRange_ = 0.0f;
     bool angered_ = false;
     bool emoted_ = false;
     bool randomAngerDone_ = false;
