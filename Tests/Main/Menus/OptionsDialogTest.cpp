@@ -5,6 +5,7 @@
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Options/GameOptions.h"
+#include "Engine/Text/LocalizationManager.h"
 #include "Main/Menus/DialogWindows.h"
 #include "Main/Menus/MenuButton.h"
 #include "Main/Menus/MenuSlider.h"
@@ -98,6 +99,46 @@ TEST_P(OptionsScreen, ACheckBoxTakesEffectWhenOkWritesTheFile) {
     EXPECT_EQ(engine_.GetOptions().GetBool(OptionBool::kDisplayDamage), !before);
     EXPECT_TRUE(std::filesystem::exists(folder_.path() / "keybindings.txt"));
     EXPECT_FALSE(dialog.GetOkButton()->IsEnabled());
+}
+
+TEST_P(OptionsScreen, AFailedWriteKeepsTheChangesForThisGameAndSaysSoBeforeClosing) {
+    // A folder where the file should be: the options cannot be written.
+    std::filesystem::create_directory(OptionsPath());
+    for (bool throughQuestion : {false, true}) {
+        SCOPED_TRACE(throughQuestion);
+        OptionsDialog dialog(&root_, nullptr);
+        const bool before = dialog.GetWorkingCopy().GetBool(OptionBool::kDisplayDamage);
+        Click(dialog, *CheckFor(*dialog.GetPages()[0], OptionBool::kDisplayDamage));
+        if (throughQuestion) {
+            Click(dialog, *dialog.GetCancelButton());
+            Draw(dialog);
+            auto* question = dynamic_cast<ConfirmDialogWindow*>(dialog.GetCurrentDialog());
+            ASSERT_NE(question, nullptr);
+            question->OnButtonClicked(question->GetOkButton());
+            Draw(dialog);
+        } else {
+            Click(dialog, *dialog.GetOkButton());
+        }
+        EXPECT_TRUE(dialog.IsNotSaved());
+        EXPECT_EQ(engine_.GetOptions().GetBool(OptionBool::kDisplayDamage), !before)
+            << "the running game takes the change all the same";
+        Draw(dialog);
+        auto* notice = dynamic_cast<MessageDialogWindow*>(dialog.GetCurrentDialog());
+        ASSERT_NE(notice, nullptr) << "the player is told the options were not kept";
+        EXPECT_EQ(notice->GetLabel()->GetText(), LocalizationManager::Instance().Format(OptionsDialog::kNotSavedTag));
+        EXPECT_FALSE(dialog.IsFinished()) << "not before the notice is answered";
+        if (!throughQuestion) {
+            canvas_->Clear(1);
+            Draw(dialog);
+            canvas_->Flush(true);
+            Screenshot("options-not-saved-" + std::to_string(GetParam().first) + "x" +
+                       std::to_string(GetParam().second));
+        }
+        notice->OnButtonClicked(notice->GetOkButton());
+        Draw(dialog);
+        Draw(dialog);
+        EXPECT_TRUE(dialog.IsFinished());
+    }
 }
 
 TEST_P(OptionsScreen, TabsShowOnePageAndPressOnlyTheirOwnButton) {

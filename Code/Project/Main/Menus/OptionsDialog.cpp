@@ -306,7 +306,7 @@ void OptionsDialog::Cancel() {
 }
 
 void OptionsDialog::AfterApply() {
-    if (restartNeeded_) {
+    if (restartNeeded_ || notSaved_) {
         showRestartNotice_ = true;
     } else {
         finished_ = true;
@@ -361,9 +361,16 @@ void OptionsDialog::Apply() {
     if (gEngine == nullptr) {
         return;
     }
-    options_->Save(gEngine->GetOptionsFileName(), true);
+    notSaved_ = !options_->Save(gEngine->GetOptionsFileName(), true);
     keyBindings_->Save(gEngine->GetKeyBindingsFileName());
-    gEngine->GetOptions().LoadOptionsFile(gEngine->GetOptionsFileName());
+    GameOptions& live = gEngine->GetOptions();
+    if (notSaved_) {
+        // Reading the old file back would drop what the player just chose without a word: the
+        // running game takes the changes, and the notice says they will not outlast it.
+        live.CopyCurrentValues(*options_);
+    } else {
+        live.LoadOptionsFile(gEngine->GetOptionsFileName());
+    }
     ok_->SetEnabled(false);
 }
 
@@ -371,7 +378,8 @@ void OptionsDialog::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
     DialogWindow::Render(canvas, scale);
     if (currentDialog_ == nullptr) {
         if (showRestartNotice_) {
-            ShowDialog(std::make_unique<MessageDialogWindow>(this, GetOwner(), "tagMenuError24"));
+            // A language that was not saved will not be there after a restart either.
+            ShowDialog(std::make_unique<MessageDialogWindow>(this, GetOwner(), notSaved_ ? kNotSavedTag : kRestartTag));
             showRestartNotice_ = false;
             restartNoticeShown_ = true;
         } else if (restartNoticeShown_) {
@@ -381,7 +389,7 @@ void OptionsDialog::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
     }
     if (currentDialog_ == nullptr) {
         if (askToDiscard_) {
-            ShowDialog(std::make_unique<ConfirmDialogWindow>(this, GetOwner(), "tagMenuError25", &answer_, nullptr,
+            ShowDialog(std::make_unique<ConfirmDialogWindow>(this, GetOwner(), kDiscardTag, &answer_, nullptr,
                                                              ConfirmStyle::kYesNo));
             askToDiscard_ = false;
             questionShown_ = true;

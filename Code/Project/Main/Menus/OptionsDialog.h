@@ -64,6 +64,10 @@ public:
     static constexpr const char* kFont = "Fonts/linlibertine_r.fnt";
     static constexpr float kFontSize = 26.0f;
     static constexpr const char* kClickSound = "Records/Sounds/SoundPak/UI/GenericClickSmallPak.dbr";
+    static constexpr const char* kRestartTag = "tagMenuError24";
+    static constexpr const char* kDiscardTag = "tagMenuError25";
+    /// Told when the options file could not be written; the changes still hold for this session.
+    static constexpr const char* kNotSavedTag = "tagOptionsNotSaved";
 
     OptionsDialog(MenuComponent* parent, MenuManager* owner);
     ~OptionsDialog() override;
@@ -74,7 +78,8 @@ public:
     bool HandleButtonEvent(const InputDevice::ButtonEvent& event) override;
     void Render(GraphicsCanvas& canvas, const ScreenScale& scale) override;
     /// Writes the working copy and the key bindings, makes the live store read the options file
-    /// again and disables OK until the next change.
+    /// again and disables OK until the next change. When the options file cannot be written the
+    /// live store takes the working copy instead, and the player is told before the screen closes.
     void Apply();
 
     MenuWindow* GetBox() const { return window_; }
@@ -86,6 +91,8 @@ public:
     MenuDropBox* GetLanguageBox() const { return languageBox_; }
     GameOptions& GetWorkingCopy() { return *options_; }
     bool IsRestartNeeded() const { return restartNeeded_; }
+    /// Whether the last OK could not write the options file.
+    bool IsNotSaved() const { return notSaved_; }
     /// Selects the language box's entry of the working copy's language.
     void SelectLanguageEntry();
 
@@ -100,6 +107,7 @@ private:
     bool restartNeeded_ = false;
     bool showRestartNotice_ = false;
     bool restartNoticeShown_ = false;
+    bool notSaved_ = false;
     bool askToDiscard_ = false;
     bool questionShown_ = false;
     int32_t answer_ = 0;
