@@ -70,9 +70,9 @@ MainMenu::MainMenu(MenuComponent* parent, MenuManager* owner)
     optionsButton_->AddListener(this);
     credits_->AddListener(this);
 
-    if (gGame != nullptr) {
-        options_->Load("defaults.txt");
-        options_->LoadOptionsFile(gGame->GetSettingsFolder() + "options.txt");
+    if (gEngine != nullptr) {
+        options_->Load(gEngine->GetDefaultsFileName());
+        options_->LoadOptionsFile(gEngine->GetOptionsFileName());
     }
     // The prompt asks only where a rating page is configured for its Yes to open.
     if (HasRatingPage() && options_->GetBool(OptionBool::kAskRating) && options_->GetInt(OptionInt::kNbLaunch) > 2) {
@@ -124,8 +124,8 @@ void MainMenu::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
         } else if (ratingAnswer_ == DialogResult::kThird) {
             options_->SetInt(OptionInt::kNbLaunch, 0);
         }
-        if (gGame != nullptr) {
-            options_->Save(gGame->GetSettingsFolder() + "options.txt", true);
+        if (gEngine != nullptr) {
+            options_->Save(gEngine->GetOptionsFileName(), true);
         }
         ratingPending_ = false;
     }
