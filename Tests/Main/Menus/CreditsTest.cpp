@@ -65,6 +65,9 @@ TEST_P(Credits, TheSampleGamesCreditsAreReadWholeWithABackButtonAndNoShowcase) {
     ASSERT_GT(credits.GetLines().size(), 10u);
     EXPECT_EQ(credits.GetLines().front().text, "Oskavarden");
     EXPECT_EQ(credits.GetLines().front().style, &credits.GetStyle(CreditsMenu::kH1));
+    // The file ends with a line end, so the read that finds the end gives one empty line more.
+    EXPECT_EQ(credits.GetLines().back().text, "");
+    EXPECT_EQ(credits.GetLines().back().style, &credits.GetStyle(CreditsMenu::kPlain));
     ASSERT_NE(credits.GetBackButton(), nullptr);
     const float s = std::min(Scale()[0], Scale()[1]);
     EXPECT_NEAR(credits.GetBackButton()->GetRect().x, 50.0f * s, 0.01f);

@@ -213,6 +213,11 @@ void CreditsMenu::LoadCredits() {
     while (!rest.empty()) {
         ParseCreditLine(rest);
     }
+    // The end of the file is found only by a read that yields nothing, which gives one more
+    // (empty) line, unless the last line ran into the end without a line end of its own.
+    if (text.empty() || text.back() == '\n') {
+        ParseCreditLine(rest);
+    }
 }
 
 void CreditsMenu::ParseCreditLine(std::string_view& text) {

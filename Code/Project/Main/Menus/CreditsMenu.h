@@ -56,7 +56,7 @@ public:
 
     /// Sets the styles and reads the credits file; no file gives no lines.
     void LoadCredits();
-    /// Reads one line from the front of `text` and appends it.
+    /// Reads one line from the front of `text` and appends it; an empty `text` gives an empty line.
     void ParseCreditLine(std::string_view& text);
 
     const std::vector<CreditLine>& GetLines() const { return lines_; }
