@@ -3,9 +3,11 @@
 // then in play from the pause menu's options button, with a picture of each tab, a volume and a
 // filter saved with OK; and the credits from the main menu, rolled and left with Back.
 #include "Engine/Core/Engine.h"
+#include "Engine/Objects/ObjectManager.h"
 #include "Engine/Options/GameOptions.h"
 #include "Engine/Sound/SoundManager.h"
 #include "Engine/Text/LocalizationManager.h"
+#include "Game/Characters/Monster.h"
 #include "Main/App/Game.h"
 #include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UIPlayerHud.h"
@@ -198,6 +200,24 @@ TEST_P(OptionsPlay, TheCreditsRollAndBackLeavesThem) {
     EXPECT_LT(Menus()->GetLightBlend(), 1.0f) << "the scene's lights turn to the credits' own";
     EXPECT_FALSE(steps_.Picture(Name("credits")).empty());
     steps_.Click(*Menus()->GetCreditsMenu()->GetBackButton(), Uniform2());
+    ASSERT_TRUE(steps_.Until([&] { return Menus()->GetMainMenu() != nullptr; }, 20));
+    EXPECT_EQ(log_.ErrorLines(), "");
+}
+
+TEST_P(OptionsPlay, AfterAFinishedGameTheCreditsShowTheParadesFirstMonster) {
+    // The completion marker a won game leaves: from then on the credits run their parade.
+    WriteFile(play_.UserFolder() / CreditsMenu::kCompletionMarker, CreditsMenu::kCompletionText);
+    steps_.Click(*Menus()->GetMainMenu()->GetCreditsButton(), Uniform2());
+    ASSERT_TRUE(steps_.Until([&] { return Menus()->GetCreditsMenu() != nullptr; }, 10));
+    CreditsMenu* credits = Menus()->GetCreditsMenu();
+    ASSERT_TRUE(credits->IsShowcaseOn());
+    ASSERT_TRUE(steps_.Until([&] { return credits->GetMonsterId() != 0; }, 1000)) << "four seconds after opening";
+    auto* monster = ObjectManager::Instance().GetObject<Monster>(credits->GetMonsterId());
+    ASSERT_NE(monster, nullptr);
+    ASSERT_TRUE(steps_.Steps(30));
+    EXPECT_TRUE(monster->IsVisible()) << "it dissolves into the scene";
+    EXPECT_FALSE(steps_.Picture(Name("credits_parade")).empty());
+    steps_.Click(*credits->GetBackButton(), Uniform2());
     ASSERT_TRUE(steps_.Until([&] { return Menus()->GetMainMenu() != nullptr; }, 20));
     EXPECT_EQ(log_.ErrorLines(), "");
 }
