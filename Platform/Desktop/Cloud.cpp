@@ -365,9 +365,11 @@ void Cloud::SelectFileInConflicts(std::string_view name, int index) {
             return;
         }
     }
-    for (const ConflictVersion& version : it->second.conflicts) {
-        if (version.path != document && version.path != kept.path) {
-            fs::remove(version.path, error);
+    // Every other copy that lay beside the document goes, also one that could not be read and so
+    // was not offered: left there, it would hold the slot in conflict whatever the player kept.
+    for (const std::string& file : it->second.versionFiles) {
+        if (const fs::path copy = document.parent_path() / file; copy != kept.path) {
+            fs::remove(copy, error);
         }
     }
     dictVersionFile_.erase(it);

@@ -132,6 +132,23 @@ TEST_F(CloudTest, ASlotBothComputersChangedIsAChoiceAndTheKeptVersionReachesBoth
     EXPECT_EQ(alpha.Hero(), "alpha again");
 }
 
+TEST_F(CloudTest, ACopyThatCannotBeReadGoesWithThePlayersChoice) {
+    Computer alpha(folder_.path() / "alpha", cloud_, "alpha");
+    alpha.SaveHero("kept", "Ayla 3");
+    // A sync program left a copy beside the document that holds no document, or not yet a whole one.
+    const fs::path damaged = cloud_ / "Documents" / "_save2.sync-conflict.cld";
+    WriteFile(damaged, "not a document");
+    alpha.cloud.Poll(true);
+    ASSERT_TRUE(alpha.slots.IsSaveSlotInConflict(2));
+    ASSERT_EQ(alpha.slots.GetSaveSlotConflicts(2).size(), 1u);
+
+    alpha.slots.ResolveSaveSlotConflict(2, 0);
+    EXPECT_FALSE(fs::exists(damaged));
+    alpha.cloud.Poll(true);
+    EXPECT_FALSE(alpha.slots.IsSaveSlotInConflict(2));
+    EXPECT_EQ(alpha.Hero(), "kept");
+}
+
 TEST_F(CloudTest, SavesMadeWhileCloudSavesWereOffGoUpAndOnlyThoseBothMadeAreAChoice) {
     const fs::path alphaDocuments = folder_.path() / "alpha";
     const fs::path betaDocuments = folder_.path() / "beta";
