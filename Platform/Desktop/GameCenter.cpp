@@ -85,6 +85,7 @@ void GameCenter::AuthenticationChanged() {
 
 void GameCenter::LoadAchievements() {
     achievements_.clear();
+    loaded_ = true;
     const std::string path = RecordPath();
     if (!std::filesystem::exists(path)) {
         return;
@@ -117,6 +118,11 @@ bool GameCenter::Persist() const {
 }
 
 void GameCenter::ReportAchievementIdentifier(std::string_view identifier, float percent) {
+    if (!loaded_) {
+        // A report before the sign-in has read the player's record would write that record with
+        // only this achievement, and one held at 100 would go down.
+        LoadAchievements();
+    }
     auto it = achievements_.find(identifier);
     if (it == achievements_.end()) {
         it = achievements_.emplace(std::string(identifier), 0.0).first;

@@ -73,6 +73,8 @@ private:
     bool localPlayerAuthenticated_ = false;
     bool userAuthenticated_ = false;
     bool signInPending_ = false;
+    /// The player's record was read in this run.
+    bool loaded_ = false;
     AchievementStore* objAuthenticate_ = nullptr;
     std::map<std::string, double, std::less<>> achievements_;
     std::unique_ptr<AchievementsView> view_;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,21 @@ TEST_F(AchievementsTest, OnceSignedInEverythingStoredIsReportedAgain) {
     GameCenter other(folder_.path().string(), "Someone");
     other.LoadAchievements();
     EXPECT_TRUE(other.GetAchievementsDictionary().empty());
+}
+
+TEST_F(AchievementsTest, AReportBeforeTheSignInKeepsWhatTheServiceHeld) {
+    service_.ReportAchievementIdentifier("com.t.boss", 100.0f);
+    service_.ReportAchievementIdentifier("com.t.kills", 40.0f);
+
+    // The next run reports before its sign-in has completed.
+    GameCenter next(folder_.path().string(), "Tester");
+    next.ReportAchievementIdentifier("com.t.gold", 10.0f);
+    next.ReportAchievementIdentifier("com.t.boss", 50.0f);
+    GameCenter later(folder_.path().string(), "Tester");
+    later.LoadAchievements();
+    const std::map<std::string, double, std::less<>> expected{
+        {"com.t.boss", 100.0}, {"com.t.gold", 10.0}, {"com.t.kills", 40.0}};
+    EXPECT_EQ(later.GetAchievementsDictionary(), expected);
 }
 
 TEST_F(AchievementsTest, ACompletedAchievementShowsItsBannerAndIsNeverReportedAgain) {
