@@ -1,10 +1,12 @@
 #include "Platform/Desktop/DesktopApp.h"
 
 #include "Engine/Core/AchievementService.h"
+#include "Engine/Core/Engine.h"
 #include "Engine/Files/SaveStore.h"
 #include "Engine/Graphics/RenderDevice.h"
 #include "Engine/Input/SDLInputDevice.h"
 #include "Engine/Options/CloudOptionSync.h"
+#include "Engine/Options/GameOptions.h"
 #include "Engine/Options/SettingsTable.h"
 #include "Main/App/Game.h"
 #include "Main/App/Window.h"
@@ -119,6 +121,11 @@ void InitCloud(const SettingsTable& configuration) {
     gCloudSaves = std::make_unique<Cloud>(folder, ComputerName(), ToolBox::Shared(), options);
     SetCloud(gCloudSaves.get());
     SetBoolOptionUploader(&UploadCloudBoolOption);
+    // The launch wrote the options file before cloud saves were on: what that write sends goes
+    // up now.
+    if (gEngine != nullptr) {
+        gEngine->GetOptions().UploadBoolOptions();
+    }
     ToolBox::Shared().SetCloud(gCloudSaves.get());
     Log(LogLevel::Information, "Cloud saves go to %s", folder);
 }

@@ -6,6 +6,7 @@
 // to the screenshot folder as cloud_<step>.png.
 #include "Engine/Core/Engine.h"
 #include "Engine/Files/SaveStore.h"
+#include "Engine/Options/GameOptions.h"
 #include "Main/App/Game.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Menus/DialogWindows.h"
@@ -175,6 +176,19 @@ protected:
     LogCapture log_;
     std::unique_ptr<OtherComputer> other_;
 };
+
+TEST_F(CloudSavesPlay, TheBooleanOptionsGoToTheCloudAtLaunch) {
+    // The launch writes the options file with its booleans sent to the cloud; the cloud's next
+    // look at its folder writes them out, where the other computer reads them.
+    const fs::path store = cloud_ / "KeyValueStore.plist";
+    ASSERT_TRUE(play_.RunUntilDone([&] { return fs::exists(store); }, std::chrono::seconds(10)))
+        << "this computer's options reach the cloud";
+    other_ = std::make_unique<OtherComputer>(shared_.path() / "beta", cloud_);
+    other_->cloud.Poll(true);
+    const bool quickBuy = gEngine->GetOptions().GetBool(OptionBool::kQuickBuy);
+    EXPECT_EQ(other_->cloud.GetBool("b_quickBuy"), quickBuy);
+    EXPECT_TRUE(log_.ErrorLines().empty()) << log_.ErrorLines();
+}
 
 TEST_F(CloudSavesPlay, AHeroBothComputersChangedIsKeptInThePlayMenuEitherWay) {
     // A hero made here goes to the cloud and reaches the other computer.

@@ -181,14 +181,9 @@ bool GameOptions::Save(const std::string& path, bool cloudNotify) const {
         case OptionKind::IntPair:
             line += Format("%d %d\n", current_.pairs[row.index].first, current_.pairs[row.index].second);
             break;
-        case OptionKind::Bool: {
-            const bool on = current_.bools.test(row.index);
-            line += Format("%s\n", on ? "true" : "false");
-            if (cloudNotify) {
-                UploadBoolOption(row.key, on);
-            }
+        case OptionKind::Bool:
+            line += Format("%s\n", current_.bools.test(row.index) ? "true" : "false");
             break;
-        }
         case OptionKind::Quality:
             line += QualityWord(current_.qualities[row.index]);
             break;
@@ -198,7 +193,20 @@ bool GameOptions::Save(const std::string& path, bool cloudNotify) const {
         }
         written = std::fputs(line.c_str(), file) >= 0 && written;
     }
+    if (cloudNotify) {
+        UploadBoolOptions();
+    }
     return std::fclose(file) == 0 && written;
+}
+
+void GameOptions::UploadBoolOptions() const {
+    for (const OptionKey& row : kKeys) {
+        // Developer mode stays on the computer where the file asks for it.
+        if (row.kind == OptionKind::Bool &&
+            (row.index != OptionBool::kDeveloper || current_.bools.test(OptionBool::kDeveloper))) {
+            UploadBoolOption(row.key, current_.bools.test(row.index));
+        }
+    }
 }
 
 void GameOptions::SetBoolByName(std::string_view key, bool value) {

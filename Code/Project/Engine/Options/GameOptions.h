@@ -87,8 +87,12 @@ public:
     void LoadOptionsFile(const std::string& path);
     /// Reads a file into the defaults or the current values; a missing file changes nothing.
     void ReadFile(const std::string& fileName, bool intoDefaults);
-    /// Writes the current values; false when the file could not be written whole.
+    /// Writes the current values; false when the file could not be written whole. With cloud
+    /// notification the booleans also go to the cloud (UploadBoolOptions).
     bool Save(const std::string& path, bool cloudNotify) const;
+    /// Sends every boolean option, in table order, to the cloud's key-value store; developer mode
+    /// only while it is on.
+    void UploadBoolOptions() const;
     /// Takes the current values of another store; its defaults and sources stay its own.
     void CopyCurrentValues(const GameOptions& from) { current_ = from.current_; }
 
