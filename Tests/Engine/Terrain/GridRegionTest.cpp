@@ -21,6 +21,7 @@
 #include "Tests/Support/ByteBuilder.h"
 #include "Tests/Support/GameFolder.h"
 #include "Tests/Support/GridPieces.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tools/ContentBuilder/World/GridWriter.h"
 #include "Tools/ContentBuilder/World/SectorSource.h"
 #include "Tools/ContentBuilder/World/SourceLines.h"
@@ -400,15 +401,23 @@ TEST_F(GridLevelTest, DamagedOrForeignPayloadsLeaveAnEmptyGround) {
         MemoryReader reader(payload.data.data(), payload.Size());
         return grid.Read(reader);
     };
+    // Each refusal names what was refused.
+    Testing::LogCapture log;
     Bytes unknownFormat;
     unknownFormat.I32(3).I32(0);
     EXPECT_FALSE(read(unknownFormat));
+    EXPECT_TRUE(log.Contains("Unknown grid region format 3")) << log.ErrorLines();
 
     // Sizes the data cannot hold are refused before anything is allocated.
     Bytes huge;
     huge.I32(1).Str(kCrypt).I32(100000).I32(100000).I32(100000);
     EXPECT_TRUE(read(huge));
     EXPECT_EQ(grid.GetSizeX(), 0);
+    EXPECT_TRUE(log.Contains("Grid region of 100000 x 100000 x 100000 cells does not fit its data"))
+        << log.ErrorLines();
+    grid.SetSize(-2, 1, 1);
+    EXPECT_EQ(grid.GetSizeX(), 0);
+    EXPECT_TRUE(log.Contains("Grid region size -2 x 1 x 1 refused")) << log.ErrorLines();
     // Sides whose products overflow, or a huge side over no floor, are refused likewise.
     for (auto [x, y, z] : {std::tuple{1 << 25, 1 << 20, 1 << 25}, std::tuple{1 << 30, 0, 1 << 30}}) {
         Bytes wide;

@@ -93,7 +93,7 @@ void GridRegion::SetSize(int32_t x, int32_t y, int32_t z) {
         !lattice_.Resize(2 * int64_t(x) + 1 > INT32_MAX ? -1 : 2 * x + 1, y,
                          2 * int64_t(z) + 1 > INT32_MAX ? -1 : 2 * z + 1, 0) ||
         !features_.Resize(x, y, z, FeatureCell{})) {
-        Log(LogLevel::Error, "Grid region size {} x {} x {} refused", x, y, z);
+        Log(LogLevel::Error, "Grid region size %d x %d x %d refused", x, y, z);
         cells_.Resize(0, 0, 0);
         lattice_.Resize(0, 0, 0, 0);
         features_.Resize(0, 0, 0, FeatureCell{});
@@ -290,7 +290,7 @@ bool GridRegion::Read(MemoryReader& reader) {
             }
         }
     } else {
-        Log(LogLevel::Error, "Unknown grid region format {}", format);
+        Log(LogLevel::Error, "Unknown grid region format %d", format);
         return false;
     }
     if (reader.Failed()) {
@@ -320,7 +320,7 @@ bool GridRegion::ReadGrid(MemoryReader& reader) {
     const int64_t latticeBytes = sidesFit ? (2 * int64_t(x) + 1) * int64_t(y) * (2 * int64_t(z) + 1) : 0;
     const int64_t featureBytes = sidesFit ? 2 * int64_t(x) * int64_t(y) * int64_t(z) : 0;
     if (!sidesFit || latticeBytes + featureBytes > int64_t(reader.GetRemaining())) {
-        Log(LogLevel::Error, "Grid region of {} x {} x {} cells does not fit its data", x, y, z);
+        Log(LogLevel::Error, "Grid region of %d x %d x %d cells does not fit its data", x, y, z);
         reader.Fail();
         return false;
     }
