@@ -168,6 +168,32 @@ TEST(WorldFileReaderTest, ForeignOrDamagedFiles) {
     WorldFileReader none;
     EXPECT_TRUE(ReadAll(none, cut));
     EXPECT_EQ(none.GetGroupDataSize(), 0u);
+
+    // A file that ends inside a record keeps the records before it and makes none of that one.
+    const std::string northMap = "Levels/North";
+    Bytes twoRegions;
+    twoRegions.I32(2).Raw(RegionRecord("north", {1, 2, 3}, {4, 5, 6}, {7, 8, 9}, Guid(1, 2, 3, 4), &northMap).data);
+    twoRegions.Str("south").F32(1).F32(2).F32(3).F32(4).F32(5).F32(6).I32(7).I32(8).I32(9);
+    Bytes endsInRegion = Head(6);
+    endsInRegion.Chunk(19, twoRegions.data);
+    Bytes twoQuests;
+    twoQuests.U32(2).Str("quests/a.que");
+    Bytes endsInQuests = Head(5);
+    endsInQuests.Chunk(27, twoQuests.data);
+    Bytes endsInOldRecord = Head(3);
+    endsInOldRecord.Str("dropped").I32(2);
+    endsInOldRecord.Str("north.lvl").F32(1).F32(2).F32(3).F32(4).F32(5).F32(6).F32(7).F32(8).F32(9).U32(0).U32(0);
+    endsInOldRecord.Str("south.lvl").F32(1).F32(2).F32(3).F32(4).F32(5).F32(6).F32(7);
+    for (const Bytes* damaged : {&endsInRegion, &endsInOldRecord}) {
+        WorldFileReader kept;
+        EXPECT_TRUE(ReadAll(kept, *damaged));
+        ASSERT_EQ(kept.GetNumRegions(), 1u);
+        EXPECT_EQ(kept.GetRegion(0).offset, IntVec3(7, 8, 9));
+    }
+    WorldFileReader quests;
+    EXPECT_TRUE(ReadAll(quests, endsInQuests));
+    ASSERT_EQ(quests.GetNumQuestFiles(), 1u);
+    EXPECT_EQ(quests.QuestFileName(0), "quests/a.que");
 }
 
 /// A world of two regions, a grid-built crypt whose doorway leads into a second, open one.

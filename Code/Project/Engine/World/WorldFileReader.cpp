@@ -87,12 +87,13 @@ void WorldFileReader::ReadOldForm(MemoryReader& reader, int version) {
         ReadBoundedString(reader);
     }
     // Version 3 records carry 8 bytes more than the others at the least.
-    const uint32_t count = reader.ReadCount(version == 3 ? 44 : 40);
+    const uint32_t count = reader.ReadCount(version == 3 ? 48 : 40);
     if (reader.Failed()) {
         return;
     }
     regions_.resize(count);
-    for (RegionRecord& record : regions_) {
+    for (uint32_t i = 0; i < count; ++i) {
+        RegionRecord& record = regions_[i];
         record = RegionRecord{};
         record.name = ReadBoundedString(reader);
         record.box = ReadBox(reader);
@@ -106,6 +107,8 @@ void WorldFileReader::ReadOldForm(MemoryReader& reader, int version) {
             reader.Skip(skipped);
         }
         if (reader.Failed()) {
+            // The record the data ended in, and those after it, were never read.
+            regions_.resize(i);
             return;
         }
     }
@@ -118,7 +121,8 @@ bool WorldFileReader::ReadRegions(MemoryReader& reader, int version, std::FILE* 
         return false;
     }
     regions_.resize(count);
-    for (RegionRecord& record : regions_) {
+    for (uint32_t i = 0; i < count; ++i) {
+        RegionRecord& record = regions_[i];
         record = RegionRecord{};
         record.name = ReadBoundedString(reader);
         record.box = ReadBox(reader);
@@ -130,6 +134,7 @@ bool WorldFileReader::ReadRegions(MemoryReader& reader, int version, std::FILE* 
             record.mapName = ReadBoundedString(reader);
         }
         if (reader.Failed()) {
+            regions_.resize(i);
             return false;
         }
         if (log != nullptr) {
@@ -147,9 +152,10 @@ bool WorldFileReader::ReadQuests(MemoryReader& reader) {
         return false;
     }
     questFiles_.resize(count);
-    for (std::string& name : questFiles_) {
-        name = ReadBoundedString(reader);
+    for (uint32_t i = 0; i < count; ++i) {
+        questFiles_[i] = ReadBoundedString(reader);
         if (reader.Failed()) {
+            questFiles_.resize(i);
             return false;
         }
     }

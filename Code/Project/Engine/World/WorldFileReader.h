@@ -46,8 +46,9 @@ public:
 
     WorldFileReader() = default;
 
-    /// Reads a whole file; false when it does not begin with "WRL". A damaged body keeps what was
-    /// read before the damage and still answers true.
+    /// Reads a whole file; false when it does not begin with "WRL". A damaged body keeps the
+    /// records and names read whole before the damage, drops the one it ended in and still
+    /// answers true.
     bool Read(MemoryReader& reader);
 
     uint32_t GetNumRegions() const { return static_cast<uint32_t>(regions_.size()); }
