@@ -4,6 +4,7 @@
 #include "Game/Characters/Character.h"
 #include "Game/Characters/Player.h"
 #include "Game/Rules/DeathManager.h"
+#include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PlayStats.h"
 #include "Tests/Engine/Physics/FigureMesh.h"
 #include "Tests/Engine/Physics/PhysicsFixture.h"
@@ -28,12 +29,15 @@ protected:
     void SetUp() override {
         PhysicsTest::SetUp();
         WriteFile(dir_ / "meshes/figure.msh", FigureMesh());
+        // A body falls only in a running game, and a game runs with its rules.
+        CreateGameEngine();
     }
     void TearDown() override {
         for (Character* character : made_) {
             engine_->GetWorld()->RemoveEntity(character);
             ObjectManager::Instance().DestroyObject(character);
         }
+        DestroyGameEngine();
         PhysicsTest::TearDown();
     }
 

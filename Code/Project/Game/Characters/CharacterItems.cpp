@@ -150,7 +150,7 @@ void Character::UseRelic(uint32_t relicId, uint32_t targetItemId) {
         return;
     }
     // Only the machine of the player who combines hears it.
-    const bool local = gGameEngine != nullptr && gGameEngine->GetLocalPlayerId() == GetObjectId();
+    const bool local = TheGameEngine().GetLocalPlayerId() == GetObjectId();
     relic->CombineInto(target, local);
     if (relic->GetShardCount() == 0) {
         UnequipItem(relicId);

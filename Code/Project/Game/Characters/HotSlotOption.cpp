@@ -123,8 +123,8 @@ std::string HotSlotOptionSkill::GetDownBitmapName() const {
 
 void HotSlotOptionSkill::AddRolloverLines(std::vector<DescriptionLine>& lines) const {
     const Skill* skill = FindSkill();
-    if (skill != nullptr && gGameEngine != nullptr) {
-        gGameEngine->BuildSkillHotSlotText(*skill, lines);
+    if (skill != nullptr) {
+        TheGameEngine().BuildSkillHotSlotText(*skill, lines);
     }
 }
 

@@ -442,10 +442,10 @@ void Monster::Update(int elapsedMs) {
 }
 
 void Monster::UpdateMonsterMusic() {
-    if (monsterMusic_.empty() || gGameEngine == nullptr || gGameEngine->GetLocalPlayerId() == 0) {
+    if (monsterMusic_.empty() || TheGameEngine().GetLocalPlayerId() == 0) {
         return;
     }
-    auto* player = ObjectManager::Instance().GetObject<Player>(gGameEngine->GetLocalPlayerId());
+    auto* player = ObjectManager::Instance().GetObject<Player>(TheGameEngine().GetLocalPlayerId());
     if (player == nullptr) {
         return;
     }
@@ -508,9 +508,7 @@ void Monster::StartDying() {
 void Monster::Die() {
     Character::Die();
     SetDisplayedAsQuestItem(false);
-    if (gGameEngine != nullptr) {
-        gGameEngine->RemovePlayerPet(GetObjectId());
-    }
+    TheGameEngine().RemovePlayerPet(GetObjectId());
     // The gear falls hands first: left hand, right hand, head, neck, both fingers, torso, lower body
     // and forearm. The rows are those of the gear roll, the codes those of the equipment slots.
     struct GearDrop {

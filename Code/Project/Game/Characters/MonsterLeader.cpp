@@ -25,11 +25,11 @@ constexpr uint32_t kPetTutorialPage = 34;
 } // namespace
 
 void Monster::JoinMe(uint32_t leaderId, int32_t durationMs, bool showBanner) {
-    if (durationMs == -1 && showStatusWidgetWhenPet_ && gGameEngine != nullptr && leaderId != 0 &&
-        leaderId == gGameEngine->GetLocalPlayerId()) {
+    if (durationMs == -1 && showStatusWidgetWhenPet_ && leaderId != 0 &&
+        leaderId == TheGameEngine().GetLocalPlayerId()) {
         petWidgetShown_ = true;
-        gGameEngine->AddPlayerPet(GetObjectId());
-        gGameEngine->UnlockTutorial(kPetTutorialPage, true);
+        TheGameEngine().AddPlayerPet(GetObjectId());
+        TheGameEngine().UnlockTutorial(kPetTutorialPage, true);
     }
     if (joinTimerMs_ > 0) {
         Log(LogLevel::Information, "Monster::JoinMe() called on (%d): has already joined.", GetObjectId());
@@ -48,10 +48,10 @@ void Monster::JoinMe(uint32_t leaderId, int32_t durationMs, bool showBanner) {
     UpdateForcedUpdate(leaderId_);
     ClearThreat();
     leaderIsPlayer_ = leader->IsA<Player>();
-    if (showBanner && gGameEngine != nullptr) {
+    if (showBanner) {
         const bool human = GetTeam().GetMajor() == static_cast<int32_t>(TeamMajor::Human);
         ShowPetBanner(
-            gGameEngine->GetGameEngineTable().GetString(human ? "playerPetBannerName" : "monsterPetBannerName", ""));
+            TheGameEngine().GetGameEngineTable().GetString(human ? "playerPetBannerName" : "monsterPetBannerName", ""));
     }
 }
 
@@ -129,7 +129,7 @@ void Monster::RemoveAllBanners() {
 }
 
 void Monster::UpdateLeader(int elapsedMs) {
-    TeamRelation* teams = gGameEngine != nullptr ? gGameEngine->GetTeamTable() : nullptr;
+    TeamRelation* teams = TheGameEngine().GetTeamTable();
     if (teams != nullptr && teams->AreEnemiesById(GetObjectId(), leaderId_)) {
         LeaveLeader();
         return;

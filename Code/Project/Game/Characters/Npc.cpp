@@ -563,7 +563,7 @@ void Npc::Update(int elapsedMs) {
 
 void Npc::FaceMarkerToCamera() {
     auto* marker = ObjectManager::Instance().GetObject<Entity>(markerEffectId_);
-    const GameCamera* camera = gGameEngine != nullptr ? gGameEngine->GetCamera() : nullptr;
+    const GameCamera* camera = TheGameEngine().GetCamera();
     if (marker == nullptr || camera == nullptr) {
         return;
     }

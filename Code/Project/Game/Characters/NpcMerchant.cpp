@@ -90,7 +90,7 @@ void NpcMerchant::Engage(uint32_t characterId, bool flag1, bool flag2) {
 }
 
 void NpcMerchant::StartConversation(uint32_t characterId) {
-    if (gGameEngine == nullptr || characterId == 0 || characterId != gGameEngine->GetLocalPlayerId()) {
+    if (characterId == 0 || characterId != TheGameEngine().GetLocalPlayerId()) {
         return;
     }
     DialogPak* pak = GetDialogPak();
@@ -169,7 +169,7 @@ void NpcSkillReallocator::AddMapMarkers(std::vector<MapMarker>& markers) {
 }
 
 void NpcSkillReallocator::Engage(uint32_t characterId, bool flag1, bool flag2) {
-    if (gGameEngine == nullptr || characterId == 0 || characterId != gGameEngine->GetLocalPlayerId()) {
+    if (characterId == 0 || characterId != TheGameEngine().GetLocalPlayerId()) {
         return;
     }
     // The HUD shows "tagReclaimNoPoints" and refuses when nothing can be taken back.

@@ -171,9 +171,7 @@ void Player::OnItemPickedUp(Actor& item) {
         savePending_ = true;
         return;
     }
-    if (gGameEngine != nullptr) {
-        gGameEngine->UnlockTutorial(kTutorialInventoryFull, true);
-    }
+    TheGameEngine().UnlockTutorial(kTutorialInventoryFull, true);
     controller->DropItem(item.GetObjectId());
     PlayInventoryFullSound();
 }
