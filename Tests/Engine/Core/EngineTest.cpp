@@ -112,6 +112,23 @@ TEST_F(EngineTest, InitialisesInToolModeWithItsServicesAndTheLogHeader) {
     EXPECT_TRUE(log.Contains("Unable to open database archive: database.arz"));
 }
 
+// The shell deletes its file system after the engine, and later code (a network link's options,
+// a second game in the same process) asks for the process's file system by the global accessor.
+TEST_F(EngineTest, AnEngineThatEndsWithdrawsItsFileSystemFromTheProcessButLeavesAnother) {
+    Initialize();
+    EXPECT_EQ(GetFileSystem(), &files_);
+    engine_.reset();
+    gEngine = nullptr;
+    EXPECT_EQ(GetFileSystem(), nullptr);
+
+    FileSystem other;
+    engine_ = std::make_unique<Engine>();
+    engine_->SetFileSystem(&files_);
+    SetFileSystem(&other);
+    engine_.reset();
+    EXPECT_EQ(GetFileSystem(), &other);
+}
+
 TEST_F(EngineTest, StartsInSinglePlayerWithTheStatisticsDisplayAndAWorld) {
     Initialize();
     EXPECT_TRUE(engine_->IsToolMode());

@@ -145,6 +145,11 @@ Engine::~Engine() {
         logFile_ = nullptr;
     }
     options_.reset();
+    // The file system is borrowed from the shell, which deletes it after the engine; code that
+    // asks for the process's file system later must not be handed one that is gone.
+    if (fileSystem_ != nullptr && GAME::GetFileSystem() == fileSystem_) {
+        GAME::SetFileSystem(nullptr);
+    }
     if (gEngine == this) {
         gEngine = nullptr;
     }
