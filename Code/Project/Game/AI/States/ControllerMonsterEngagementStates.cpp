@@ -105,7 +105,9 @@ void ControllerMonsterStateIdle::OnEnter() {
 
 void ControllerMonsterStateIdle::Update(int elapsedMs) {
     ControllerMonster& controller = GetController();
-    if (!controller.CanMove() || !Behavior().roams) {
+    // Both tests only read; the record's word comes first because it is at hand, while asking
+    // whether the monster can move reaches into its animation set.
+    if (!Behavior().roams || !controller.CanMove()) {
         return;
     }
     roamCountdownMs_ -= elapsedMs;
