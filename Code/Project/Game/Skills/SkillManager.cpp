@@ -321,6 +321,12 @@ void SkillManager::Update(int32_t elapsedMs) {
     if (elapsedMs < 1) {
         return;
     }
+    // With many characters their skills have left the caches by the next frame. Asking for every
+    // learned skill now lets those reads overlap the checks and weapon look-ups below instead of
+    // each one waiting in turn at its skill's update.
+    for (const Skill* skill : learnedSkills_) {
+        __builtin_prefetch(skill);
+    }
     if (SkillAttributesOutOfDate()) {
         RebuildSkillAttributes();
     }
