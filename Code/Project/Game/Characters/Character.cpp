@@ -529,7 +529,12 @@ void Character::PreAnimationUpdate(int elapsedMs) {
         }
         return;
     }
+    // The controller's update starts by asking whether the current action still runs. With many
+    // characters the handler and its action have left the caches since the last frame, so they
+    // are asked for here, to arrive while the bio and the skills update.
+    __builtin_prefetch(actionHandler_.get());
     bio_.Update(this, frameTime);
+    __builtin_prefetch(actionHandler_->GetCurrentAction());
     skillManager_->Update(frameTime);
     if (auto* controller = ObjectManager::Instance().GetObject<ControllerBaseCharacter>(controllerId_)) {
         controller->Update(frameTime);
