@@ -2,11 +2,9 @@
 // prompt it reads from and answers into the engine's options file.
 #include "MenuFixture.h"
 
-#include "Engine/Core/Engine.h"
 #include "Main/Menus/DialogWindows.h"
 #include "Main/Menus/MainMenu.h"
 #include "Main/Menus/MenuButton.h"
-#include "Tests/Support/Engine/OptionsFile.h"
 #include "Utility/Platform/Device.h"
 
 #include <gtest/gtest.h>
@@ -16,27 +14,23 @@
 namespace GAME {
 namespace {
 
-class MainMenuScreen : public Testing::MenuScreen {
+class MainMenuScreen : public Testing::OptionsMenuScreen {
 protected:
     void SetUp() override {
-        MenuScreen::SetUp();
+        OptionsMenuScreen::SetUp();
         if (HasFatalFailure()) {
             return;
         }
-        Testing::UseOptionsFileIn(engine_, folder_);
         // The prompt asks only where its Yes has a page to open; no test here answers Yes.
         SetStoreLinks("https://example.invalid/rate", std::string());
     }
     void TearDown() override {
         SetStoreLinks(std::string(), std::string());
-        gEngine = nullptr;
-        MenuScreen::TearDown();
+        OptionsMenuScreen::TearDown();
     }
 
-    std::string OptionsText() const { return Testing::OptionsTextIn(folder_); }
     void Draw(MainMenu& menu) { menu.Render(*canvas_, Scale()); }
 
-    Engine engine_;
     MenuWindow root_{nullptr, nullptr};
 };
 

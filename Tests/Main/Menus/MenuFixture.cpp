@@ -3,6 +3,7 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/TableDepot.h"
 #include "Tests/Support/BuiltData.h"
+#include "Tests/Support/Engine/OptionsFile.h"
 
 #include <filesystem>
 #include <vector>
@@ -20,6 +21,23 @@ void MenuScreen::TearDown() {
     ObjectManager::Instance().GetTableDepot().SetArchive(nullptr);
     ObjectManager::DeleteInstance();
     EngineOnDevice::TearDown();
+}
+
+void OptionsMenuScreen::SetUp() {
+    MenuScreen::SetUp();
+    if (HasFatalFailure()) {
+        return;
+    }
+    UseOptionsFileIn(engine_, folder_);
+}
+
+void OptionsMenuScreen::TearDown() {
+    gEngine = nullptr;
+    MenuScreen::TearDown();
+}
+
+std::string OptionsMenuScreen::OptionsText() const {
+    return OptionsTextIn(folder_);
 }
 
 std::pair<float, float> MenuScreen::Middle(const MenuComponent& component, const ScreenScale& scale) {

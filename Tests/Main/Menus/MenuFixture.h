@@ -3,11 +3,13 @@
 // widget has the size of the picture it is drawn with.
 #pragma once
 
+#include "Engine/Core/Engine.h"
 #include "Engine/Input/InputDevice.h"
 #include "Engine/Records/DatabaseArchive.h"
 #include "Main/Menus/MenuComponent.h"
 #include "Tests/Support/Engine/EngineOnDevice.h"
 
+#include <string>
 #include <utility>
 
 namespace GAME::Testing {
@@ -23,6 +25,18 @@ protected:
     static std::pair<float, float> Middle(const MenuComponent& component, const ScreenScale& scale);
 
     DatabaseArchive archive_;
+};
+
+/// A menu screen whose engine is the process's, with the built defaults and an options file of
+/// its own in the test's folder, for the screens that read and write the options.
+class OptionsMenuScreen : public MenuScreen {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::string OptionsText() const;
+
+    Engine engine_;
 };
 
 InputDevice::PointerEvent Pointer(int32_t kind, float x, float y);

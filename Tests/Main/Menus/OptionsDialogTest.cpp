@@ -23,23 +23,17 @@ namespace {
 
 using Testing::Pointer;
 
-class OptionsScreen : public Testing::MenuScreen {
+class OptionsScreen : public Testing::OptionsMenuScreen {
 protected:
     void SetUp() override {
-        MenuScreen::SetUp();
+        OptionsMenuScreen::SetUp();
         if (HasFatalFailure()) {
             return;
         }
-        Testing::UseOptionsFileIn(engine_, folder_);
         engine_.SetKeyBindingsFileName((folder_.path() / "keybindings.txt").string());
-    }
-    void TearDown() override {
-        gEngine = nullptr;
-        MenuScreen::TearDown();
     }
 
     std::filesystem::path OptionsPath() const { return Testing::OptionsFileIn(folder_); }
-    std::string OptionsText() const { return Testing::OptionsTextIn(folder_); }
     /// A press and a release in the middle of the component as drawn.
     void Click(OptionsDialog& dialog, const MenuComponent& component) {
         const ScreenScale s = dialog.EffectiveScale(Scale());
@@ -57,7 +51,6 @@ protected:
         return nullptr;
     }
 
-    Engine engine_;
     MenuWindow root_{nullptr, nullptr};
 };
 
