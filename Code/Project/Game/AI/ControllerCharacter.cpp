@@ -46,8 +46,8 @@ void ControllerCharacter::PickUpItem(uint32_t itemId) {
 
 void ControllerCharacter::WarpTo(const WorldCoords& coords) {
     // The other machines take the move as it is; nothing walks there.
-    if (gGameEngine != nullptr && gGameEngine->GetNetworkInterface() != nullptr) {
-        gGameEngine->GetNetworkInterface()->SendUpdatePosition(GetParentId(), coords);
+    if (GameEngineNetworkInterface* network = TheGameEngine().GetNetworkInterface(); network != nullptr) {
+        network->SendUpdatePosition(GetParentId(), coords);
     }
     Character* character = GetCharacter();
     if (character == nullptr) {

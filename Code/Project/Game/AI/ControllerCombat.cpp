@@ -61,7 +61,7 @@ std::vector<uint32_t> DeathHandlerIds(Character& character) {
 }
 
 void DropGoldOnDeath(Character& character) {
-    if (character.GetGoldGeneratorChance() <= 0.0f || character.GetGoldGenerator().empty() || gGameEngine == nullptr) {
+    if (character.GetGoldGeneratorChance() <= 0.0f || character.GetGoldGenerator().empty()) {
         return;
     }
     ObjectManager& objects = ObjectManager::Instance();
@@ -76,7 +76,7 @@ void DropGoldOnDeath(Character& character) {
     const WorldCoords at = character.GetCoords();
     for (ItemReplicaInfo& drop : drops) {
         drop.objectId = objects.NewObjectId();
-        gGameEngine->CreateItemInWorld(at, drop);
+        TheGameEngine().CreateItemInWorld(at, drop);
     }
 }
 

@@ -710,11 +710,11 @@ uint32_t ControllerMonster::ChooseAllyToBuff() const {
 void ControllerMonster::GatherCharacters(std::vector<Character*>& out, const WorldVec3& centre, float radius,
                                          bool enemies) const {
     Character* self = GetCharacter();
-    if (self == nullptr || gGameEngine == nullptr) {
+    if (self == nullptr) {
         return;
     }
     std::vector<uint32_t> ids;
-    gGameEngine->GetActorsInRadius(self->GetTeam(), centre, ids, self->GetObjectId(), !enemies, radius);
+    TheGameEngine().GetActorsInRadius(self->GetTeam(), centre, ids, self->GetObjectId(), !enemies, radius);
     ObjectManager& objects = ObjectManager::Instance();
     const WorldVec3 here = self->GetPosition();
     for (const uint32_t id : ids) {
@@ -802,11 +802,9 @@ bool ControllerMonster::ShouldEmoteBeforePursue() const {
 }
 
 bool ControllerMonster::ShouldLeadTarget() const {
-    if (gGameEngine == nullptr) {
-        return false;
-    }
-    const int32_t difficulty = std::clamp(gGameEngine->GetDifficulty(), 0, 2);
-    return gGameEngine->GetRandom().RandomFloat(0.0f, 1.0f) <= behavior_.leadChance[static_cast<size_t>(difficulty)];
+    GameEngine& rules = TheGameEngine();
+    const int32_t difficulty = std::clamp(rules.GetDifficulty(), 0, 2);
+    return rules.GetRandom().RandomFloat(0.0f, 1.0f) <= behavior_.leadChance[static_cast<size_t>(difficulty)];
 }
 
 bool ControllerMonster::ShouldFlee() const {
@@ -880,11 +878,11 @@ void ControllerMonster::ReleaseDestination() {
 
 void ControllerMonster::DropLoot() {
     Monster* monster = ObjectManager::Instance().GetObject<Monster>(GetParentId());
-    if (monster == nullptr || gGameEngine == nullptr) {
+    if (monster == nullptr) {
         return;
     }
     PlayerLevelStats players;
-    gGameEngine->GetPlayerLevelStats(players);
+    TheGameEngine().GetPlayerLevelStats(players);
     LootLoader loader;
     loader.SetLevelInfo(static_cast<uint32_t>(std::max(0, monster->GetLevel())), players.averagePlayerLevel);
     loader.SetMonsterSettings(*monster);
@@ -897,13 +895,13 @@ void ControllerMonster::DropLoot() {
         return;
     }
     int32_t copies = 1;
-    if (const PartyManager* parties = gGameEngine->GetPartyManager()) {
+    if (const PartyManager* parties = TheGameEngine().GetPartyManager()) {
         copies = std::max(1, parties->GetPartySize(monster->GetLastAttackerId()));
     }
     for (int32_t i = 0; i < copies; ++i) {
         carried.objectId = objects.NewObjectId();
-        carried.seed = gGameEngine->GenerateRandomSeed();
-        gGameEngine->CreateItemInWorld(at, carried);
+        carried.seed = TheGameEngine().GenerateRandomSeed();
+        TheGameEngine().CreateItemInWorld(at, carried);
     }
 }
 
@@ -928,15 +926,12 @@ GAME_REGISTER_RECORD_KEYS(Monster, DescribeMiscDropKeys);
 
 void ControllerMonster::DropMiscItems(const Character& dying, const LoadTable& record, LootLoader& loader,
                                       bool namedTables) {
-    if (gGameEngine == nullptr) {
-        return;
-    }
     PlayerLevelStats players;
-    gGameEngine->GetPlayerLevelStats(players);
+    TheGameEngine().GetPlayerLevelStats(players);
     const auto difficulty = static_cast<uint32_t>(players.difficulty);
     const WorldCoords at = dying.GetCoords();
     ObjectManager& objects = ObjectManager::Instance();
-    RandomUniform& random = gGameEngine->GetRandom();
+    RandomUniform& random = TheGameEngine().GetRandom();
     for (int32_t n = 1; n <= kMiscDrops; ++n) {
         const std::string misc = std::to_string(n);
         const float chance = record.GetFloat("chanceToEquipMisc" + misc, 0.0f);
@@ -955,8 +950,8 @@ void ControllerMonster::DropMiscItems(const Character& dying, const LoadTable& r
             continue;
         }
         item.objectId = objects.NewObjectId();
-        item.seed = gGameEngine->GenerateRandomSeed();
-        gGameEngine->CreateItemInWorld(at, item);
+        item.seed = TheGameEngine().GenerateRandomSeed();
+        TheGameEngine().CreateItemInWorld(at, item);
     }
 }
 

@@ -102,23 +102,23 @@ void ControllerStooge::Initialize() {
 void ControllerStooge::OnAttacked(uint32_t attackerId) {
     // Whoever hit it, the critter answers with its own skill on itself.
     auto* critter = ObjectManager::Instance().GetObject<AmbientCharacter>(GetParentId());
-    if (critter == nullptr || gGameEngine == nullptr) {
+    if (critter == nullptr) {
         return;
     }
     const int32_t skillIndex = critter->GetSkillIndex(critter->GetPrimarySkillId());
     RequestAction(std::make_unique<AttackAction>(critter->GetObjectId(), critter->GetObjectId(),
                                                  critter->GetCoords().GetOrigin(), skillIndex,
-                                                 static_cast<uint16_t>(gGameEngine->GenerateRandomSeed())));
+                                                 static_cast<uint16_t>(TheGameEngine().GenerateRandomSeed())));
 }
 
 void ControllerStooge::OnDead() {
     // A critter drops its misc items without the classification's modifiers or the no-broken rule.
     Character* critter = GetCharacter();
-    if (critter == nullptr || gGameEngine == nullptr) {
+    if (critter == nullptr) {
         return;
     }
     PlayerLevelStats players;
-    gGameEngine->GetPlayerLevelStats(players);
+    TheGameEngine().GetPlayerLevelStats(players);
     LootLoader loader;
     loader.SetLevelInfo(static_cast<uint32_t>(std::max(0, critter->GetLevel())), players.averagePlayerLevel);
     ControllerMonster::DropMiscItems(*critter, ObjectManager::Instance().LoadTable(critter->GetObjectNameString()),

@@ -104,10 +104,10 @@ bool ControllerCyclops::GetScriptPoint(int32_t sequence, WorldCoords& out) const
 }
 
 void ControllerCyclops::PlayPostRoarMusic() {
-    if (postRoarMusic_.empty() || postRoarMusicPlayed_ || gGameEngine == nullptr) {
+    if (postRoarMusic_.empty() || postRoarMusicPlayed_) {
         return;
     }
-    Jukebox& jukebox = gGameEngine->GetJukebox();
+    Jukebox& jukebox = TheGameEngine().GetJukebox();
     jukebox.FadeOut(kMusicFadeMs);
     jukebox.PlayEventMusic(postRoarMusic_, false);
 }
@@ -158,7 +158,7 @@ void ControllerCyclopsState::OnStunEffectBegin() {
 }
 
 void ControllerCyclopsState::StartBullRun() {
-    const uint32_t player = gGameEngine != nullptr ? gGameEngine->GetLocalPlayerId() : 0;
+    const uint32_t player = TheGameEngine().GetLocalPlayerId();
     cyclops_.SetThreatTarget(player);
     cyclops_.SetState("BullRun", Target(player));
 }
@@ -319,8 +319,8 @@ ControllerCyclopsStateReturn::ControllerCyclopsStateReturn(ControllerCyclops& co
 void ControllerCyclopsStateReturn::OnEnter() {
     ControllerCyclops& cyclops = Cyclops();
     Character* self = GetCharacter();
-    const uint32_t player = gGameEngine != nullptr ? gGameEngine->GetLocalPlayerId() : 0;
-    TeamRelation* teams = gGameEngine != nullptr ? gGameEngine->GetTeamTable() : nullptr;
+    const uint32_t player = TheGameEngine().GetLocalPlayerId();
+    TeamRelation* teams = TheGameEngine().GetTeamTable();
     // Only at a player the attack will take on: one it would refuse, dead or out of reach, sends
     // the attack straight back here, and the two states would hand the boss to each other forever.
     if (self != nullptr && player != 0 && teams != nullptr && teams->AreEnemiesById(self->GetObjectId(), player) &&

@@ -145,7 +145,7 @@ ControllerSpiritState::ControllerSpiritState(ControllerSpirit& controller, uint3
 void ControllerSpiritState::CollectHostCandidates(std::vector<Character*>& out) const {
     out.clear();
     Character* self = GetCharacter();
-    TeamRelation* teams = gGameEngine != nullptr ? gGameEngine->GetTeamTable() : nullptr;
+    TeamRelation* teams = TheGameEngine().GetTeamTable();
     if (self == nullptr || teams == nullptr) {
         return;
     }

@@ -678,7 +678,7 @@ template <class C, class E>
 Entity* ControllerMonsterState<C, E>::FindBarrierInLineOfAttack(uint32_t targetId) {
     Character* self = this->GetCharacter();
     Character* target = FindCharacter(targetId);
-    TeamRelation* teams = gGameEngine != nullptr ? gGameEngine->GetTeamTable() : nullptr;
+    TeamRelation* teams = TheGameEngine().GetTeamTable();
     if (self == nullptr || target == nullptr || teams == nullptr || gEngine == nullptr ||
         gEngine->GetWorld() == nullptr) {
         return nullptr;
