@@ -730,6 +730,10 @@ TEST_F(Handshake, TheVerifyTellsTheHostThePortTheClientsLinkTalksFrom) {
     EXPECT_TRUE(SameSocketAddress(hostLink->GetRemoteAddress(),
                                   MakeSocketAddress(Loopback(), htons(static_cast<uint16_t>(translatedPort)))));
 
+    // A late request of the attempt still finds its host.
+    EXPECT_EQ(Ask(probe, namedPort, 300), hostId);
+    EXPECT_EQ(host_.GetHostTable().CountActiveHosts(), 2);
+
     // The port the request named is now a stranger's.
     NetworkConnection named;
     ASSERT_TRUE(named.Bind(namedPort, test::kLoopbackHostOrder));

@@ -177,7 +177,15 @@ void NetworkARServer::HandleRequest(ServerConnectRequestPacket& request, const P
         MakeSocketAddress(origin.source.sin_addr.s_addr, htons(static_cast<uint16_t>(request.ClientPort)));
     int32_t hostId = -1;
     HostTable& table = Manager.GetHostTable();
-    if (HostEntry* known = table.FindHostByAddress(linkAddress)) {
+    HostEntry* known = table.FindHostByAddress(linkAddress);
+    if (HostEntry* same = table.FindHostByTag(request.ClientTag);
+        known == nullptr && same != nullptr && same->hostId != 0 && same->connection != nullptr &&
+        same->connection->GetRemoteAddress().sin_addr.s_addr == linkAddress.sin_addr.s_addr) {
+        // A request of this attempt that arrives after the verify moved the link to the port the
+        // client's translator gave it.
+        known = same;
+    }
+    if (known != nullptr) {
         if (known->clientTag == request.ClientTag) {
             hostId = known->hostId;
         } else if (Contains(DeadTags, request.ClientTag) || Contains(DeadTags, known->clientTag)) {
