@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <set>
 
 namespace GAME {
@@ -23,8 +24,8 @@ namespace {
 using Testing::Bytes;
 
 /// A mesh file of a 6 x 6 slab centred on its origin whose outline runs clockwise round it
-/// (seen with x to the right and z upward) at height 1.
-std::string OutlinedSlab() {
+/// (seen with x to the right and z upward) at height 1; its first outline point's x is given.
+std::string OutlinedSlab(float firstX = -3.0f) {
     Bytes vertices;
     vertices.U32(1).U32(12).U32(4).U32(0);
     for (const Vec3& v : {Vec3{-3, 1, -3}, Vec3{3, 1, -3}, Vec3{3, 1, 3}, Vec3{-3, 1, 3}}) {
@@ -42,7 +43,7 @@ std::string OutlinedSlab() {
     bounds.F32(-3).F32(0).F32(-3).F32(3).F32(2).F32(3);
     Bytes outline;
     outline.U32(1).U32(4);
-    for (const Vec3& p : {Vec3{-3, 1, -3}, Vec3{-3, 1, 3}, Vec3{3, 1, 3}, Vec3{3, 1, -3}}) {
+    for (const Vec3& p : {Vec3{firstX, 1, -3}, Vec3{-3, 1, 3}, Vec3{3, 1, 3}, Vec3{3, 1, -3}}) {
         outline.F32(p.x).F32(p.y).F32(p.z).F32(0).F32(1).F32(0);
     }
     Bytes file;
@@ -176,6 +177,30 @@ TEST_F(TerrainRebuild, ATileAtTheBorderCutsNothing) {
     terrain_->UpdateGeometry();
     EXPECT_FALSE(terrain_->IsVertexCut(4, 16));
     EXPECT_EQ(terrain_->GetPlugCount(), 0u);
+}
+
+TEST_F(TerrainRebuild, AnOutlineWithAPointThatIsNotANumberCutsNothing) {
+    for (const float bad : {std::nanf(""), std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(bad);
+        folder_.Write("meshes/badslab.msh", OutlinedSlab(bad));
+        GraphicsMesh* badMesh = engine_.LoadMesh("meshes/badslab.msh");
+        ASSERT_NE(badMesh, nullptr);
+        ASSERT_EQ(badMesh->GetNumOutlines(), 1u) << "the mesh keeps its outline";
+        std::unique_ptr<TerrainTile> tile = terrain_->AddTile(Coords::FromTranslation({16, 0, 16}), badMesh);
+        ASSERT_NE(tile, nullptr);
+        EXPECT_TRUE(tile->GetOutline(0).empty()) << "the tile gives the ground no outline to cut by";
+        terrain_->UpdateGeometry();
+        EXPECT_EQ(terrain_->GetPlugCount(), 0u);
+        for (int32_t z = 0; z < 33; ++z) {
+            for (int32_t x = 0; x < 33; ++x) {
+                ASSERT_FALSE(terrain_->IsVertexCut(x, z)) << x << ", " << z;
+                ASSERT_EQ(terrain_->GetVertexHeight(x, z), 0.0f) << x << ", " << z;
+            }
+        }
+        terrain_->RemoveTile(tile);
+        terrain_->UpdateGeometry();
+        engine_.UnloadMesh(badMesh);
+    }
 }
 
 class Visits final : public TerrainRasterizeCallback {

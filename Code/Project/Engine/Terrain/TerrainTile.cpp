@@ -64,6 +64,11 @@ std::vector<OutlinePoint> TerrainTile::GetOutline(size_t index) const {
     for (const MeshOutlinePoint& point : loop) {
         const Vec3 p = placement_.TransformPoint(point.position);
         const Vec3 n = placement_.TransformVector(point.up);
+        // The ground turns outline places into cells and hands them to the triangulation, so a
+        // loop with a place that is no finite number is no outline: the ground is not cut by it.
+        if (!p.IsFinite()) {
+            return {};
+        }
         out.push_back({p.x, p.z, p.y, n.x, n.y, n.z});
     }
     return out;
