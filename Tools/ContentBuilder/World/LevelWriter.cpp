@@ -240,6 +240,8 @@ bool ParseLevelSource(std::string_view text, LevelSource& source, SourceError& e
             block.width = cursor.Integer("the width");
             block.depth = cursor.Integer("the depth");
             source.blocks.push_back(block);
+        } else if (keyword == "editable") {
+            source.editable = true;
         } else if (keyword == "sector") {
             LevelSourceSector sector;
             ParseSectorStatement(cursor, line.line, sector);
@@ -565,7 +567,7 @@ bool WriteLevel(const LevelSource& source, const NavigationBakeInput& navigation
             return false;
         }
     }
-    const bool written = level->WriteTo(writer, true);
+    const bool written = level->WriteTo(writer, !source.editable);
     level->Unload(false);
     if (!written) {
         error = "the level could not be written";

@@ -140,6 +140,9 @@ struct LevelSource {
     std::vector<LevelSourceEntity> entities;
     std::vector<LevelSourceSector> sectors;
     WaterSource water;
+    /// Written with its editable ground, which keeps the impassable cells (the `editable` word),
+    /// rather than in the run-time form that shipped levels carry.
+    bool editable = false;
 
     /// Height of vertex (x, z): the base height plus every hill.
     float Height(int32_t x, int32_t z) const;

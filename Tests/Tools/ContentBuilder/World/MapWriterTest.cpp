@@ -14,6 +14,7 @@
 #include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Records/TableDepot.h"
 #include "Engine/Resources/Image.h"
+#include "Engine/Terrain/Terrain.h"
 #include "Engine/Terrain/TerrainBase.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
@@ -28,6 +29,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace GAME {
 namespace {
@@ -174,6 +176,64 @@ TEST_F(MapWriterTest, TwoRegionsLoadWithTerrainAndPathMesh) {
     // The second line of rock, two wide along x = 14 from z 1 to 3, adds to the same layer.
     EXPECT_EQ(fieldGround.GetLayerAlpha(1, 13, 2), 255);
     EXPECT_EQ(fieldGround.GetLayerAlpha(1, 15, 2), 0);
+}
+
+TEST_F(MapWriterTest, AnEditableLevelKeepsItsGroundAndItsImpassableCells) {
+    // The meadow's block covers cells (0, 0) to (1, 1); the same level written plain and with the
+    // word that keeps its ground editable.
+    LevelSource plain;
+    LevelSource kept;
+    SourceError parseError;
+    ASSERT_TRUE(ParseLevelSource(kMeadow, plain, parseError)) << parseError.ToString();
+    ASSERT_TRUE(ParseLevelSource(std::string(kMeadow) + "editable\n", kept, parseError)) << parseError.ToString();
+    EXPECT_FALSE(plain.editable);
+    EXPECT_TRUE(kept.editable);
+    std::vector<MapSourceRegion> regions(2);
+    NavigationBakeInput navigation;
+    for (uint32_t i = 0; i < 2; ++i) {
+        regions[i].id = Guid(7, 7, 7, i + 1);
+        regions[i].box = plain.Bounds();
+        regions[i].offset = {static_cast<int32_t>(16 * i), 0, 0};
+        regions[i].name = i == 0 ? "plain.lvl" : "kept.lvl";
+        navigation.regions.push_back({regions[i].id, regions[i].offset});
+        AddGroundTriangles(plain, i, navigation);
+    }
+    std::string error;
+    for (uint32_t i = 0; i < 2; ++i) {
+        BinaryWriter level(1 << 16);
+        ASSERT_TRUE(WriteLevel(i == 0 ? plain : kept, navigation, level, error)) << error;
+        regions[i].level.assign(level.GetData(), level.GetData() + level.GetSize());
+    }
+    BinaryWriter map(1 << 16);
+    ASSERT_TRUE(WriteMap(regions, {}, map, error)) << error;
+    Testing::WriteFile(dir_.path() / "world.map",
+                       std::string(reinterpret_cast<const char*>(map.GetData()), map.GetSize()));
+
+    StartEngine();
+    World& world = *engine_->GetWorld();
+    ASSERT_TRUE(world.LoadMap("world.map", true));
+    ASSERT_EQ(world.GetNumRegions(), 2);
+    ASSERT_NE(world.GetLoadedLevel(0), nullptr);
+    ASSERT_NE(world.GetLoadedLevel(1), nullptr);
+    const TerrainBase* shipped = world.GetLoadedLevel(0)->GetTerrain();
+    const TerrainBase* ground = world.GetLoadedLevel(1)->GetTerrain();
+    ASSERT_NE(shipped, nullptr);
+    ASSERT_NE(ground, nullptr);
+    EXPECT_EQ(shipped->GetKind(), TerrainBase::Kind::RunTime);
+    ASSERT_EQ(ground->GetKind(), TerrainBase::Kind::Editable);
+    // The same ground in either form: the mound's top and a point on its slope.
+    EXPECT_NEAR(ground->GetHeight(8.0f, 8.0f), 4.0f, 1e-4f);
+    EXPECT_NEAR(ground->GetHeight(12.0f, 3.0f), shipped->GetHeight(12.0f, 3.0f), 1e-4f);
+    EXPECT_EQ(ground->GetNumLayers(), 2u);
+    const auto& cells = static_cast<const Terrain&>(*ground);
+    for (const auto& [x, z] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{1, 1}}) {
+        EXPECT_TRUE(cells.IsImpassable(x, z)) << x << ", " << z;
+    }
+    for (const auto& [x, z] : {std::pair{2, 0}, std::pair{0, 2}, std::pair{8, 8}, std::pair{15, 15}}) {
+        EXPECT_FALSE(cells.IsImpassable(x, z)) << x << ", " << z;
+    }
+    ASSERT_NE(world.GetLoadedLevel(1)->GetPathMesh(), nullptr);
+    EXPECT_TRUE(world.GetLoadedLevel(1)->GetPathMesh()->IsLoaded());
 }
 
 TEST_F(MapWriterTest, RegionsCarryTheirMapPicturesDrawnFromTheirGround) {

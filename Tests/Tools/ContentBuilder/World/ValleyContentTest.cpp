@@ -17,6 +17,7 @@
 #include "Engine/Navigation/PathMeshRecast.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Sound/AmbientSession.h"
+#include "Engine/Terrain/Terrain.h"
 #include "Engine/Terrain/TerrainBase.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
@@ -149,10 +150,19 @@ TEST_F(ValleyContentTest, ThreeBorderingRegionsLoadWithTerrainLayersAndNavigatio
         Level* level = world.GetLoadedLevel(i);
         ASSERT_NE(level, nullptr) << names[i];
         ASSERT_NE(level->GetTerrain(), nullptr) << names[i];
-        EXPECT_EQ(level->GetTerrain()->GetKind(), TerrainBase::Kind::RunTime);
+        // The fort keeps its editable ground, and with it the cells nobody may walk on.
+        EXPECT_EQ(level->GetTerrain()->GetKind(), i == 2 ? TerrainBase::Kind::Editable : TerrainBase::Kind::RunTime)
+            << names[i];
         EXPECT_EQ(level->GetTerrain()->GetNumLayers(), layers[i]) << names[i];
         ASSERT_NE(level->GetPathMesh(), nullptr);
         EXPECT_TRUE(level->GetPathMesh()->IsLoaded()) << names[i];
+    }
+    if (world.GetLoadedLevel(2)->GetTerrain()->GetKind() == TerrainBase::Kind::Editable) {
+        // Its rocky top's block and the rim along its south are blocked; the yard below is not.
+        const auto& fort = static_cast<const Terrain&>(*world.GetLoadedLevel(2)->GetTerrain());
+        EXPECT_TRUE(fort.IsImpassable(30, 44));
+        EXPECT_TRUE(fort.IsImpassable(10, 1));
+        EXPECT_FALSE(fort.IsImpassable(32, 38));
     }
     EXPECT_TRUE(world.GetRegion(0)->IsConnectedTo(world.GetRegion(1)));
     EXPECT_TRUE(world.GetRegion(1)->IsConnectedTo(world.GetRegion(2)));
