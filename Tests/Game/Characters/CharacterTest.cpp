@@ -256,6 +256,24 @@ TEST_F(CharacterTest, TheFrameTimeOfAnUpdateStaysReadableUntilTheNextOne) {
     EXPECT_EQ(character->GetFrameTime(), 20u);
 }
 
+// Every update's play time reaches the statistics whole, also the part of a second that the
+// updates since the last whole second hold when the statistics are read.
+TEST_F(CharacterTest, ThePlayStatisticsCountEveryUpdatesTimeWhenTheyAreRead) {
+    Character* character = MakeAt("records/playtime.dbr", {0, 0, 0});
+    character->Update(600);
+    character->Update(600);
+    EXPECT_EQ(character->GetPlayStats().GetPlayTimeSeconds(), 1u);
+    character->Update(900);
+    EXPECT_EQ(character->GetPlayStats().GetPlayTimeSeconds(), 2u) << "2100 ms";
+    character->Update(0);
+    for (int frame = 0; frame < 30; ++frame) {
+        character->Update(33);
+    }
+    EXPECT_EQ(character->GetPlayStats().GetPlayTimeSeconds(), 3u) << "3090 ms";
+    character->Update(1910);
+    EXPECT_EQ(character->GetPlayStats().GetPlayTimeSeconds(), 5u) << "5000 ms";
+}
+
 TEST_F(CharacterTest, TheLowHealthWarningFiresOncePerDropBelowTheTrigger) {
     Character* character =
         Make("records/low.dbr", "characterLife,200,\nlowHealthTriggerLevel,25,\nlowHealthResetLevel,50,\n");

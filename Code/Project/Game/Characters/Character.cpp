@@ -512,7 +512,10 @@ void Character::Update(int elapsedMs) {
         }
         spine_.Update(elapsedMs);
     }
-    playStats_->AddPlayTime(elapsedMs);
+    heldPlayTimeMs_ += elapsedMs;
+    if (heldPlayTimeMs_ >= 1000) {
+        HandOnPlayTime();
+    }
 }
 
 void Character::PreAnimationUpdate(int elapsedMs) {

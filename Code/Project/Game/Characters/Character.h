@@ -730,6 +730,7 @@ public:
     const CharacterBio& GetBio() const { return bio_; }
     ExperienceLevelControl& GetExperienceControl() { return experience_; }
     Inventory& GetInventory();
+    /// The play statistics, holding every update's play time so far.
     PlayStats& GetPlayStats();
     AuraManager& GetAuraManager() { return *auras_; }
     GarmentManager& GetGarmentManager() { return garments_; }
@@ -743,6 +744,8 @@ protected:
     void SetLootable(bool on) { lootable_ = on; }
 
 private:
+    /// Hands the held play time to the play statistics.
+    void HandOnPlayTime() const;
     /// The index among the six set members of a weapon style (styles 0, 1, 2, 4, 3, 5).
     static int SetIndexOfStyle(int32_t style);
     void ReadStyleAnimations(const LoadTable& record, int32_t style, const std::string& prefix);
@@ -792,6 +795,10 @@ private:
     float weaponScale_{};
     GameplayTimer gameplayTimer_;
     uint32_t frameTimeMs_ = 0;
+    /// Play time of the updates since the play statistics last took it. They take it a second at
+    /// a time and whenever anyone reaches them, so they read the same as if every update had
+    /// handed its time on, while an update touches only this word beside its frame time.
+    mutable int32_t heldPlayTimeMs_ = 0;
     std::map<std::string, std::vector<std::string>> itemSets_;
     uint16_t randomGearSeed_ = 0;
     uint16_t randomGearLevel_ = 0;

@@ -44,7 +44,7 @@ void Character::ApplyLifeDamage(const DamageKey& key, float amount) {
         return;
     }
     bio_.TakeDamage(amount);
-    playStats_->OnDamageReceived(key, amount);
+    GetPlayStats().OnDamageReceived(key, amount);
 }
 
 void Character::StartStun() {
@@ -94,7 +94,7 @@ void Character::EndTrap() {
 
 bool Character::ReceiveAttack(AttackInfo& attack) {
     bio_.MarkTracked();
-    playStats_->OnHitReceived();
+    GetPlayStats().OnHitReceived();
     if (!attack.auraRecord.empty()) {
         AddAura(attack.auraRecord, false, static_cast<float>(attack.auraDurationSeconds));
     }
@@ -121,18 +121,18 @@ float Character::AddDamage(float amount) {
     // Burned and leeched mana is the bio's pending loss, drained over its next updates; the
     // statistics count it as mana spent.
     bio_.AddManaDrain(amount);
-    return playStats_->OnManaUsed(amount);
+    return GetPlayStats().OnManaUsed(amount);
 }
 
 float Character::ReduceByArmor(float damage, float absorption, float protection) {
     const float left = combatManager_->ApplyProtection(damage, protection, absorption, 0.0f);
-    playStats_->OnDamageReduced(0, damage - left);
+    GetPlayStats().OnDamageReduced(0, damage - left);
     return left;
 }
 
 float Character::ReduceByShield(float damage, float blockChance, float blockAmount) {
     const float left = combatManager_->ApplyShieldBlock(damage, blockChance, blockAmount);
-    playStats_->OnDamageReduced(5, damage - left);
+    GetPlayStats().OnDamageReduced(5, damage - left);
     return left;
 }
 

@@ -135,7 +135,7 @@ void Character::UseItem(uint32_t itemId, bool consume) {
         return;
     }
     oneShot->Use(*this);
-    playStats_->OnItemUsed(*oneShot);
+    GetPlayStats().OnItemUsed(*oneShot);
     if (consume) {
         GetInventory().RemoveItem(itemId);
         objects.DestroyObject(oneShot, __FILE__, __LINE__);

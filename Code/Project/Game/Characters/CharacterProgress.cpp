@@ -159,7 +159,7 @@ float Character::GetMana() const {
     return bio_.GetCurrentMana();
 }
 void Character::SpendMana(float amount) {
-    playStats_->OnManaUsed(amount);
+    GetPlayStats().OnManaUsed(amount);
     bio_.AddManaDrain(amount);
 }
 
@@ -172,7 +172,7 @@ void Character::LoseLife(const std::string& statisticsKey, float amount) {
     int32_t category = 0;
     const char* first = statisticsKey.data();
     std::from_chars(first, first + statisticsKey.size(), category);
-    playStats_->OnDamageReceived(DamageKey{category, 0}, amount);
+    GetPlayStats().OnDamageReceived(DamageKey{category, 0}, amount);
 }
 
 float Character::GetMaxLife() const {
@@ -295,9 +295,9 @@ void Character::AddExperience(uint32_t amount, bool quiet) {
                 effects_->PlayParticleEffect(levelUpFx_, "");
             }
         }
-        playStats_->OnLevelUp();
+        GetPlayStats().OnLevelUp();
     }
-    playStats_->OnExperienceGained(static_cast<int32_t>(amount));
+    GetPlayStats().OnExperienceGained(static_cast<int32_t>(amount));
 }
 
 void Character::ApplyReward(const Bonus& bonus, int32_t source, int32_t count) {
@@ -324,7 +324,7 @@ void Character::ApplyReward(const Bonus& bonus, int32_t source, int32_t count) {
         effects_->PlayParticleEffect(bonus.effectName, "");
     }
     if (healed > 0.0f) {
-        playStats_->OnHealed(source, healed);
+        GetPlayStats().OnHealed(source, healed);
     }
 }
 

@@ -13,6 +13,8 @@
 #include "Game/Skills/SkillManager.h"
 #include "Game/Skills/SkillServices.h"
 
+#include <utility>
+
 namespace GAME {
 
 void Character::SetTeam(const Team& team) {
@@ -123,11 +125,21 @@ void Character::RecalculateBio() {
     bio_.Initialize(this);
 }
 
+void Character::HandOnPlayTime() const {
+    // The statistics carry whole seconds of a sum, so one hand-over of the held updates' time
+    // comes to the same seconds and leftover as the updates one by one.
+    if (heldPlayTimeMs_ != 0) {
+        playStats_->AddPlayTime(std::exchange(heldPlayTimeMs_, 0));
+    }
+}
+
 void Character::DumpPlayStats() const {
+    HandOnPlayTime();
     playStats_->LogReport();
 }
 
 PlayStats& Character::GetPlayStats() {
+    HandOnPlayTime();
     return *playStats_;
 }
 
