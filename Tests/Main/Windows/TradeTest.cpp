@@ -2,6 +2,8 @@
 // rules' inbound interface as the network controller hands them over, the hero's offers are made
 // with the item cursor, and what the hero owns afterwards is read from his sacks and purse.
 #include "Engine/Entities/ItemReplicaInfo.h"
+#include "Engine/Files/IOStreamRead.h"
+#include "Engine/Files/IOStreamWrite.h"
 #include "Engine/Network/NetworkPacketCreator.h"
 #include "Engine/Network/TradePackets.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -17,6 +19,7 @@
 #include "Main/Windows/CursorHandlerItemMove.h"
 #include "Tests/Main/Windows/WindowsFixture.h"
 #include "Tests/Support/Game/QuietGameUI.h"
+#include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -642,6 +645,141 @@ TEST_F(TradeTest, WhatATradeLeavesIsSavedOnceItHasArrived) {
         EXPECT_EQ(ui.saves.back(), kept);
         trades_->Update();
         EXPECT_EQ(ui.saves.size(), saves + 1) << "saved once";
+    }
+}
+
+/// Each save of the hero writes his character block into a file as the game writes it; a load
+/// reads the last one into a new hero, as the next start of the game would.
+class SavesOnDisk : public Testing::QuietGameUI {
+public:
+    SavesOnDisk(Player*& hero, std::string path) : hero_(hero), path_(std::move(path)) {}
+    bool SaveCharacter() override {
+        IOStreamWrite writer(path_, 1, false, 0);
+        hero_->StreamCharacterBlock(writer);
+        return writer.Close();
+    }
+    /// "gold N" and "record|seed" of everything the hero of the last save holds, sorted.
+    std::vector<std::string> Load() const {
+        Player* loaded = ObjectManager::Instance().CreateObjectFromFile<Player>("records/creature/pc/hero.dbr");
+        EXPECT_NE(loaded, nullptr);
+        if (loaded == nullptr) {
+            return {};
+        }
+        loaded->SetLocallyControlled(true);
+        IOStreamRead reader(path_, 1, false, 0);
+        EXPECT_TRUE(reader.IsOpen());
+        loaded->StreamCharacterBlock(reader);
+        std::vector<std::string> held = Holdings(*loaded);
+        for (uint32_t id : loaded->GetInventory().GetItems()) {
+            if (Object* item = ObjectManager::Instance().GetObject(id); item != nullptr) {
+                ObjectManager::Instance().DestroyObject(item);
+            }
+        }
+        ObjectManager::Instance().DestroyObject(loaded);
+        return held;
+    }
+    static std::vector<std::string> Holdings(Player& player) {
+        std::vector<uint32_t> ids = player.GetInventory().GetItems();
+        player.GetCombatManager().GetEquipManager().AppendItemIds(ids);
+        std::vector<std::string> keys{"gold " + std::to_string(player.GetMoney())};
+        for (uint32_t id : ids) {
+            if (const Item* item = ObjectManager::Instance().GetObject<Item>(id); item != nullptr) {
+                const ItemReplicaInfo& info = item->GetCurrentReplicaInfo();
+                keys.push_back(info.baseName + "|" + std::to_string(info.seed));
+            }
+        }
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    }
+
+private:
+    Player*& hero_;
+    std::string path_;
+};
+
+// The game of a client ends at once, no destructor run, at a step of a trade: the hero offers a
+// sword and 10 gold for a ring and 30. Loaded from his last save, he holds what the trade gives him
+// once his machine has sealed the offers (the partner completes on that seal), and what he had
+// before while the trade may still end with nothing exchanged, whatever else saved him meanwhile.
+TEST_F(TradeTest, AGameThatEndsMidTradeIsLoadedWithNeitherTooMuchNorTooLittle) {
+    Testing::TempDir folder;
+    SavesOnDisk ui(hero_, (folder.path() / "Player.chr").string());
+    struct Restore {
+        GameUIInterface* ui = gGameEngine->GetGameUIInterface();
+        ~Restore() {
+            gGameEngine->SetSinglePlayerMode();
+            gGameEngine->SetOutboundInterface(nullptr);
+            gGameEngine->SetSavingEnabled(false);
+            gGameEngine->SetGameUIInterface(ui);
+        }
+    } restore;
+    auto* host = new GoodsThroughTheHost;
+    gGameEngine->SetGameUIInterface(&ui);
+    gGameEngine->SetSavingEnabled(true);
+    gGameEngine->SetOutboundInterface(std::unique_ptr<GameEngineNetworkInterface>(host));
+    gGameEngine->SetServerMode();
+
+    enum class Ends { WhileOpen, AfterSealing, AfterCompleting, AfterTheSealWasUndone };
+    const std::pair<Ends, const char*> cases[] = {
+        {Ends::WhileOpen, "an autosave while the offers are open"},
+        {Ends::AfterSealing, "after the hero's machine sealed"},
+        {Ends::AfterCompleting, "after completing, before the goods came"},
+        {Ends::AfterTheSealWasUndone, "after a change of the partner's undid the seal"},
+    };
+    uint32_t counter = 900;
+    for (const auto& [ends, what] : cases) {
+        SCOPED_TRACE(what);
+        const uint32_t seed = 31 + counter;
+        const uint32_t sword = Stored("sword", 0, 0, seed);
+        gGameEngine->SavePlayer();
+        const std::vector<std::string> before = SavesOnDisk::Holdings(*hero_);
+        ASSERT_EQ(ui.Load(), before) << "the save before the trade";
+        const int32_t gold = hero_->GetMoney();
+        std::vector<std::string> exchanged = before;
+        std::erase(exchanged, "gold " + std::to_string(gold));
+        std::erase(exchanged, "records/item/sword.dbr|" + std::to_string(seed));
+        exchanged.push_back("gold " + std::to_string(gold - 10 + 30));
+        exchanged.push_back("records/item/ring.dbr|" + std::to_string(seed));
+        std::sort(exchanged.begin(), exchanged.end());
+
+        StartTrade();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(Offer(sword));
+        trades_->SetGold(10);
+        inbound_->TradeAddItem(kPartner, Hero(), {4.0f, 0.0f}, Record("ring", IdOfSlot(1, ++counter), seed));
+        inbound_->TradeSetGold(kPartner, Hero(), 30);
+        if (ends == Ends::WhileOpen) {
+            gGameEngine->SavePlayer();
+        } else {
+            trades_->Finalize();
+            PartnerAccepts();
+            ASSERT_TRUE(trades_->IsSealed());
+            if (ends == Ends::AfterCompleting) {
+                PartnerAccepts();
+                ASSERT_FALSE(trades_->IsTrading());
+                ASSERT_TRUE(trades_->IsAwaitingGoods());
+            } else if (ends == Ends::AfterTheSealWasUndone) {
+                inbound_->TradeSetGold(kPartner, Hero(), 25);
+                ASSERT_FALSE(trades_->IsSealed());
+            }
+        }
+        const bool partnerCompletes = ends == Ends::AfterSealing || ends == Ends::AfterCompleting;
+        EXPECT_EQ(ui.Load(), partnerCompletes ? exchanged : before);
+
+        // The game goes on instead, and the trade ends as the partner has it.
+        if (ends == Ends::AfterSealing) {
+            PartnerAccepts();
+        } else if (trades_->IsTrading()) {
+            inbound_->TradeCancel(kPartner, Hero());
+        }
+        host->Arrive();
+        trades_->Update();
+        ASSERT_FALSE(trades_->IsAwaitingGoods());
+        EXPECT_EQ(SavesOnDisk::Holdings(*hero_), partnerCompletes ? exchanged : before);
+        EXPECT_EQ(ui.Load(), partnerCompletes ? exchanged : before) << "saved once it all came";
+        for (uint32_t id : hero_->GetInventory().GetItems()) {
+            made_.push_back(id);
+        }
     }
 }
 

@@ -264,6 +264,9 @@ public:
     void StreamCharacterBlock(IOStream& stream);
     void StreamSelectionBlock(IOStream& stream);
     void StreamControllerBlock(IOStream& stream);
+    /// What the local player's trades owe him, written only while they owe something; read, it
+    /// is given to him.
+    void StreamOwedGoods(IOStream& stream);
     /// The trigger-token block of "QuestToken.myw"; true.
     bool StreamTriggerTokens(IOStream& stream);
 

@@ -6,14 +6,20 @@
 // not found, so a damaged count cannot make the reader spin or fill memory with empty entries.
 #include "Game/Characters/Player.h"
 
+#include "Engine/Entities/ItemReplicaInfo.h"
 #include "Engine/Files/IOStream.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/AI/ControllerPlayer.h"
 #include "Game/Items/EquipmentCtrl.h"
+#include "Game/Items/Item.h"
 #include "Game/Items/PlayerInventoryCtrl.h"
+#include "Game/Items/TradeManager.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PlayStats.h"
 #include "Game/Skills/SkillManager.h"
+#include "Utility/Log.h"
+
+#include <algorithm>
 
 namespace GAME {
 
@@ -147,6 +153,56 @@ void Player::StreamCharacterBlock(IOStream& stream) {
     GetPlayStats().Stream(stream);
     StreamControllerBlock(stream);
     hotSlots_.Stream(stream);
+    StreamOwedGoods(stream);
+}
+
+void Player::StreamOwedGoods(IOStream& stream) {
+    if (!stream.IsReading()) {
+        // Only the local player's trades are known here; a file without owed goods is written
+        // as before.
+        const TradeManager* trades = gGameEngine != nullptr && gGameEngine->GetLocalPlayerId() == GetObjectId()
+                                         ? gGameEngine->GetTradeManager()
+                                         : nullptr;
+        if (trades == nullptr) {
+            return;
+        }
+        TradeManager::OwedGoods owed = trades->GetOwedGoods();
+        if (owed.items.empty() && owed.gold == 0) {
+            return;
+        }
+        auto count = static_cast<uint32_t>(owed.items.size());
+        stream.StreamUInt32("tradeOwedItems", count);
+        for (ItemReplicaInfo& info : owed.items) {
+            info.Stream(stream);
+        }
+        stream.StreamInt32("tradeOwedGold", owed.gold);
+        return;
+    }
+    // The player is given what he was owed when the file was written, as a trade gives it.
+    uint32_t count = 0;
+    if (!stream.StreamUInt32("tradeOwedItems", count)) {
+        return;
+    }
+    ObjectManager& objects = ObjectManager::Instance();
+    for (uint32_t i = 0; i < count; ++i) {
+        ItemReplicaInfo info;
+        info.Stream(stream);
+        if (info.baseName.empty()) {
+            break;
+        }
+        info.objectId = objects.NewObjectId();
+        Item* item = Item::CreateFromReplicaInfo(info);
+        if (item == nullptr || !ReceiveItem(*item)) {
+            Log(LogLevel::Error, "Player: an item owed by a trade (\"%s\") could not be given", info.baseName.c_str());
+            if (item != nullptr) {
+                objects.DestroyObject(item, __FILE__, __LINE__);
+            }
+        }
+    }
+    int32_t gold = 0;
+    if (stream.StreamInt32("tradeOwedGold", gold) && gold != 0) {
+        AddMoney(std::max<int64_t>(gold, -static_cast<int64_t>(GetMoney())));
+    }
 }
 
 bool Player::StreamSelections(IOStream& stream, SelectionBlock& block) {

@@ -155,11 +155,11 @@ void InventorySack::RemoveAllThroughController(ControllerCharacter& controller) 
     Clear();
 }
 
-uint32_t InventorySack::GiveToLocalPlayer(uint32_t itemId) {
+ItemReplicaInfo InventorySack::GiveToLocalPlayer(uint32_t itemId) {
     ObjectManager& objects = ObjectManager::Instance();
     Item* item = objects.GetObject<Item>(itemId);
     if (item == nullptr) {
-        return 0;
+        return {};
     }
     GameEngine& rules = TheGameEngine();
     const uint32_t playerId = rules.GetLocalPlayerId();
@@ -170,21 +170,21 @@ uint32_t InventorySack::GiveToLocalPlayer(uint32_t itemId) {
     rules.CreateItem(playerId, player != nullptr ? player->GetCoords() : WorldCoords(), info, false);
     // The player now has the item under its new id; this object would be a second one.
     objects.DestroyObject(item, __FILE__, __LINE__);
-    return info.objectId;
+    return info;
 }
 
-uint32_t InventorySack::DropItemToWorld(uint32_t itemId) {
+ItemReplicaInfo InventorySack::DropItemToWorld(uint32_t itemId) {
     if (!RemoveItem(itemId)) {
-        return 0;
+        return {};
     }
     return GiveToLocalPlayer(itemId);
 }
 
-std::vector<uint32_t> InventorySack::DropAllToWorld() {
-    std::vector<uint32_t> given;
+std::vector<ItemReplicaInfo> InventorySack::DropAllToWorld() {
+    std::vector<ItemReplicaInfo> given;
     for (const auto& [id, rect] : placements_) {
-        if (const uint32_t newId = GiveToLocalPlayer(id); newId != 0) {
-            given.push_back(newId);
+        if (ItemReplicaInfo info = GiveToLocalPlayer(id); info.objectId != 0) {
+            given.push_back(std::move(info));
         }
     }
     Clear();

@@ -7,6 +7,7 @@
 // ObjectManager objects held by id. Main thread only.
 #pragma once
 
+#include "Engine/Entities/ItemReplicaInfo.h"
 #include "Utility/Math/Vector.h"
 
 #include <cstdint>
@@ -72,12 +73,12 @@ public:
     /// A remove-item command for every item through the controller, then clears.
     void RemoveAllThroughController(ControllerCharacter& controller);
     /// Gives every item that still exists to the local player under a fresh id and destroys the
-    /// sack's own objects, then clears. Returns the fresh ids: on a client the items reach the
-    /// player later, through the host.
-    std::vector<uint32_t> DropAllToWorld();
-    /// The same for one item, which leaves the sack; its fresh id, or 0 when the sack does not
-    /// hold it or it no longer exists.
-    uint32_t DropItemToWorld(uint32_t itemId);
+    /// sack's own objects, then clears. Returns the records given, under their fresh ids: on a
+    /// client the items reach the player later, through the host.
+    std::vector<ItemReplicaInfo> DropAllToWorld();
+    /// The same for one item, which leaves the sack; its record under the fresh id, or a record
+    /// of id 0 when the sack does not hold it or it no longer exists.
+    ItemReplicaInfo DropItemToWorld(uint32_t itemId);
 
     static std::pair<float, float> CellToPosition(int32_t cellX, int32_t cellY);
     /// (-1, -1) when a cell size is 0.
@@ -111,7 +112,7 @@ public:
 private:
     /// A new item for the local player under a fresh id, made from this one, which is destroyed.
     /// The new item's id, 0 when there is no such item.
-    static uint32_t GiveToLocalPlayer(uint32_t itemId);
+    static ItemReplicaInfo GiveToLocalPlayer(uint32_t itemId);
     bool OverlapsAny(const SackRect& rect) const;
 
     bool marker_ = false;

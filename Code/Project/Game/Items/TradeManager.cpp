@@ -129,11 +129,11 @@ void TradeManager::Update() {
     pendingInviterId_ = 0;
 }
 
-void TradeManager::Owe(const std::vector<uint32_t>& itemIds) {
-    if (itemIds.empty()) {
+void TradeManager::Owe(const std::vector<ItemReplicaInfo>& items) {
+    if (items.empty()) {
         return;
     }
-    owedItems_.insert(owedItems_.end(), itemIds.begin(), itemIds.end());
+    owedItems_.insert(owedItems_.end(), items.begin(), items.end());
     resultUnsaved_ = true;
     framesAwaitingGoods_ = 0;
 }
@@ -156,7 +156,7 @@ void TradeManager::SaveWhenGoodsArrived() {
         return;
     }
     ObjectManager& objects = ObjectManager::Instance();
-    std::erase_if(owedItems_, [&](uint32_t id) { return objects.GetObject(id) != nullptr; });
+    std::erase_if(owedItems_, [&](const ItemReplicaInfo& info) { return objects.GetObject(info.objectId) != nullptr; });
     if (IsAwaitingGoods() && ++framesAwaitingGoods_ < kMaxFramesAwaitingGoods) {
         return;
     }
@@ -171,6 +171,48 @@ void TradeManager::SaveWhenGoodsArrived() {
     TheGameEngine().SavePlayer();
 }
 
+TradeManager::OwedGoods TradeManager::GetOwedGoods() const {
+    OwedGoods owed;
+    ObjectManager& objects = ObjectManager::Instance();
+    for (const ItemReplicaInfo& info : owedItems_) {
+        if (objects.GetObject(info.objectId) == nullptr) {
+            owed.items.push_back(info);
+        }
+    }
+    for (const int32_t amount : owedGold_) {
+        owed.gold += amount;
+    }
+    if (!active_) {
+        return owed;
+    }
+    // Until the offers are sealed a trade may still end with nothing exchanged, and the local
+    // offer left the player's sacks; once sealed, this machine completes whatever happens.
+    const TradeState& coming = sealed_ ? theirs_ : mine_;
+    for (const auto& [id, rect] : coming.sack_.GetPlacements()) {
+        if (const Item* item = objects.GetObject<Item>(id); item != nullptr) {
+            owed.items.push_back(item->GetCurrentReplicaInfo());
+        }
+    }
+    if (sealed_) {
+        owed.gold += theirs_.gold_ - mine_.gold_;
+    }
+    return owed;
+}
+
+void TradeManager::SaveNow() {
+    TheGameEngine().SavePlayer();
+}
+
+void TradeManager::ClearAcceptances() {
+    mine_.accepted_ = false;
+    theirs_.accepted_ = false;
+    if (sealed_) {
+        // The last save gives the player the partner's offer: it must give him back his own.
+        sealed_ = false;
+        SaveNow();
+    }
+}
+
 void TradeManager::Cancel(uint32_t otherId) {
     if (sealed_) {
         Log(LogLevel::Information, "Trade: the offers are sealed; the trade completes once the partner's seal arrives");
@@ -180,6 +222,7 @@ void TradeManager::Cancel(uint32_t otherId) {
 }
 
 void TradeManager::End(uint32_t otherId) {
+    const bool wasSealed = sealed_;
     // Both offers hold copies: the local one goes back to the player as new items, the
     // partner's is only a picture of what his machine holds.
     Owe(mine_.sack_.DropAllToWorld());
@@ -203,6 +246,10 @@ void TradeManager::End(uint32_t otherId) {
     sealed_ = false;
     mine_.Clear();
     theirs_.Clear();
+    // The last save holds the sealed offers as exchanged; what the player is owed now replaces it.
+    if (wasSealed) {
+        SaveNow();
+    }
 }
 
 void TradeManager::OnTradeCancel(uint32_t senderId) {
@@ -333,7 +380,7 @@ void TradeManager::RemoveItem(uint32_t itemId) {
     ChangeMyOffer();
     // The copy is known to this machine alone: the player gets the item back as a new one, made
     // the way every item he receives is made, and the copy goes.
-    if (const uint32_t given = mine_.sack_.DropItemToWorld(itemId); given != 0) {
+    if (ItemReplicaInfo given = mine_.sack_.DropItemToWorld(itemId); given.objectId != 0) {
         Owe({given});
     }
     if (GameEngineNetworkInterface* network = Network(); network != nullptr) {
@@ -414,6 +461,9 @@ void TradeManager::Seal() {
         return;
     }
     sealed_ = true;
+    // Saved before the seal leaves: once the partner has it he completes, and so does this
+    // machine on his seal, so a player whose game ends from here on is loaded with the exchange.
+    SaveNow();
     SendFinalize();
 }
 

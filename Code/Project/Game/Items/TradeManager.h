@@ -25,8 +25,6 @@
 
 namespace GAME {
 
-struct ItemReplicaInfo;
-
 /// One side's offer: the items by id and place, whether this side has accepted it, and its gold.
 class TradeState {
 public:
@@ -97,6 +95,17 @@ public:
     /// Items and gold the trades gave the local player that have not reached him yet.
     bool IsAwaitingGoods() const { return !owedItems_.empty() || !owedGold_.empty(); }
 
+    /// What the local player owns through trades beyond his sacks and purse.
+    struct OwedGoods {
+        std::vector<ItemReplicaInfo> items;
+        int32_t gold = 0;
+    };
+    /// Saved with the player, so that a game that ends before they are his still gives them to
+    /// him at his next load: the offer he put up while it is still his, the partner's offer and
+    /// the gold it moves once the offers are sealed, and what ended trades gave him that has not
+    /// arrived yet.
+    OwedGoods GetOwedGoods() const;
+
     /// Offers a carried item of the local player: a copy under a fresh id goes into the local
     /// offer and the original leaves the player. False, with nothing offered, when no trade runs,
     /// the offers are sealed, the id names no item or the offer has no room; both acceptances are
@@ -137,11 +146,9 @@ public:
 
 private:
     /// Also undoes a seal: only a change or a cancel of the partner's comes here while sealed.
-    void ClearAcceptances() {
-        mine_.accepted_ = false;
-        theirs_.accepted_ = false;
-        sealed_ = false;
-    }
+    void ClearAcceptances();
+    /// Writes what the player now owns, owed goods with it, while the game runs.
+    static void SaveNow();
     bool IsFromPartner(uint32_t senderId) const { return active_ && senderId != 0 && senderId == partnerId_; }
     /// A change of the local offer: both acceptances go, and the count the partner must name grows.
     void ChangeMyOffer() {
@@ -161,7 +168,7 @@ private:
     void Seal();
     void Complete();
     /// Remembers items given to the local player; the player is saved once they are his.
-    void Owe(const std::vector<uint32_t>& itemIds);
+    void Owe(const std::vector<ItemReplicaInfo>& items);
     void OweGold(int32_t amount);
     /// Saves the player once the owed goods are his, or once they have been waited for too long.
     void SaveWhenGoodsArrived();
@@ -184,9 +191,9 @@ private:
     uint32_t myChanges_ = 0;
     uint32_t partnerChanges_ = 0;
     bool sealed_ = false;
-    /// What ended trades gave the local player, by new item id and by amount, until it arrives;
-    /// the save made when the trade window closed holds none of it.
-    std::vector<uint32_t> owedItems_;
+    /// What ended trades gave the local player, by record under the new item id and by amount,
+    /// until it arrives.
+    std::vector<ItemReplicaInfo> owedItems_;
     std::vector<int32_t> owedGold_;
     /// Partners whose answer to a cancel of ours is still on its way, once for each cancel.
     std::vector<uint32_t> cancelsAwaited_;

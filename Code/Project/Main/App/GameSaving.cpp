@@ -8,7 +8,6 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/Player.h"
-#include "Game/Items/TradeManager.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/Hud/InGameUI.h"
@@ -45,12 +44,8 @@ bool Game::SaveCharacter() {
     if (inGameUI_ != nullptr && inGameUI_->GetItemCursor()->HoldSave()) {
         return true;
     }
-    // Items on offer in a trade lie in no sack either: the save written before the trade keeps
-    // them until the trade has ended one way or the other.
-    if (const TradeManager* trades = gGameEngine != nullptr ? gGameEngine->GetTradeManager() : nullptr;
-        trades != nullptr && trades->IsTrading()) {
-        return true;
-    }
+    // Items on offer in a trade lie in no sack either: the player's save carries them with what
+    // else the trades owe him.
     Player* player = GetPlayer();
     const std::string mapPath = CurrentMapPath();
     const std::string customMap = CurrentCustomMapName();
