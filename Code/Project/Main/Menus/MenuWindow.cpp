@@ -116,12 +116,14 @@ void MenuWindow::SetBorder(const std::string& pattern) {
     }
 }
 
-void MenuWindow::AddTitle(const std::string& tag, const ScreenScale& scale) {
+MenuLabel* MenuWindow::AddTitle(const std::string& tag, const ScreenScale& scale) {
     auto title = std::make_unique<MenuLabel>(this, tag.c_str(), "Menu/TitlePanel01.tex", "Fonts/linlibertine_r.fnt",
                                              MenuColor{1.0f, 1.0f, 1.0f, 1.0f}, false, -1, 30.0f, 0.0f, 0.0f, -1);
     title->SetAlignment(MenuAlign::kCentre, MenuAlign::kCentre);
     title->SetCenteredPosition(scale, rect_.width / 2.0f, rect_.height - 28.0f * scale[1]);
+    MenuLabel* plate = title.get();
     AddChild(std::move(title));
+    return plate;
 }
 
 void MenuWindow::ProcessDialogs() {

@@ -19,6 +19,7 @@
 namespace GAME {
 
 class DialogWindow;
+class MenuLabel;
 class MenuManager;
 
 class MenuWindow : public MenuComponent,
@@ -70,8 +71,9 @@ public:
     const MenuColor& GetBackgroundColor() const { return backgroundColor_; }
     void SetBorderGap(int32_t gap) { borderGap_ = gap; }
     void AddSeparator(float y) { separators_.push_back(y); }
-    /// A title plate centred on the window's middle, 28 units above its bottom edge.
-    void AddTitle(const std::string& tag, const ScreenScale& scale);
+    /// A title plate centred on the window's middle, 28 units above its bottom edge; the window
+    /// owns it.
+    MenuLabel* AddTitle(const std::string& tag, const ScreenScale& scale);
     /// Shows a pending message, drops a finished dialog and shows a queued one.
     void ProcessDialogs();
     void SetTexture(TextureRef texture) { texture_ = std::move(texture); }

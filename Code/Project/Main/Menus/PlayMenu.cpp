@@ -85,7 +85,7 @@ PlayMenu::PlayMenu(MenuComponent* parent, MenuManager* owner, bool singlePlayer)
     back_->SetPosition(50.0f * s, H - (back_->GetHeight() + 6.0f) * s);
     start_ = MakeTextButton(this, "tagMenuButton05", "Menu/ButtonNext*01.tex", 0.0f, 0.0f);
     start_->SetPosition(W - (start_->GetWidth() + 50.0f) * s, H - (start_->GetHeight() + 6.0f) * s);
-    AddTitle(singlePlayer ? "tagNamePlate01" : "tagNamePlate02", {s, s});
+    title_ = AddTitle(singlePlayer ? "tagNamePlate01" : "tagNamePlate02", {s, s});
 
     characterPanel_ = Make<MenuWindow>(owner);
     characterPanel_->SetRect(W - 475.0f * s, 308.0f * s, 450.0f * s, 150.0f * s);

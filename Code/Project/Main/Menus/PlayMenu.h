@@ -122,6 +122,8 @@ public:
     /// The host panel's text boxes; false for another box.
     bool OnNetworkText(MenuTextBox* textBox);
     MenuWindow* GetNetworkKindPanel() const { return networkKindPanel_; }
+    /// The title plate at the foot of the menu, which names the way of play chosen.
+    const MenuLabel* GetTitle() const { return title_; }
     MenuWindow* GetHostPanel() const { return hostPanel_; }
     MenuWindow* GetCustomMapPanel() const { return customMapPanel_; }
     MenuCheckButton* GetLocalNetworkCheck() const { return localNetworkCheck_; }
@@ -240,6 +242,7 @@ private:
     MenuColorDropBox* tunicBox_ = nullptr;
 
     MenuWindow* networkKindPanel_ = nullptr;
+    MenuLabel* title_ = nullptr;
     MenuCheckButton* localNetworkCheck_ = nullptr;
     MenuCheckButton* internetCheck_ = nullptr;
     MenuWindow* hostPanel_ = nullptr;

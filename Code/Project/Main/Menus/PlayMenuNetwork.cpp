@@ -2,6 +2,7 @@
 // choice of playing alone, hosting or joining.
 #include "Engine/Core/Engine.h"
 #include "Engine/Network/GameInfo.h"
+#include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/World.h"
 #include "Main/App/Game.h"
 #include "Main/Menus/MenuDropBox.h"
@@ -150,6 +151,11 @@ void PlayMenu::RefreshNetworkPanels() {
         if (MenuCheckButton* choice = modeChoice_[static_cast<size_t>(m)]; choice != nullptr) {
             choice->SetChecked(m == mode);
         }
+    }
+    // The plate names the way of play chosen, not the menu the player came from.
+    if (title_ != nullptr) {
+        title_->SetText(LocalizationManager::Instance().Format(mode == GameMode::kSinglePlayer ? "tagNamePlate01"
+                                                                                               : "tagNamePlate02"));
     }
     if (!singlePlayer_ && customMapList_ != nullptr) {
         const int32_t row = customMapList_->GetSelection();

@@ -287,10 +287,12 @@ TEST_F(ServerBrowserPlay, NearbyGamesAreListedCheckedAndJoined) {
     // The play menu opens on playing alone; joining shows the network kind, on the nearby games.
     EXPECT_TRUE(menu->GetModeChoice(GameMode::kSinglePlayer)->IsChecked());
     EXPECT_EQ(menu->GetNetworkKindPanel(), nullptr);
+    EXPECT_EQ(menu->GetTitle()->GetText(), L"Single Player");
     // Hosting shows the host's settings under the options.
     steps_.Click(*menu->GetModeChoice(GameMode::kHost), {s, s});
     ASSERT_EQ(Menus()->GetGameMode(), GameMode::kHost);
     ASSERT_NE(menu->GetHostPanel(), nullptr);
+    EXPECT_EQ(menu->GetTitle()->GetText(), L"Multiplayer") << "the title plate names the way of play chosen";
     EXPECT_EQ(menu->GetGameNameBox()->GetText(), L"Oskavarden Server");
     EXPECT_EQ(menu->GetDifficultyPanelMode(), 3);
     ASSERT_TRUE(play_.RunFrames(20));
@@ -299,6 +301,7 @@ TEST_F(ServerBrowserPlay, NearbyGamesAreListedCheckedAndJoined) {
     EXPECT_EQ(menu->GetHostPanel(), nullptr);
     ASSERT_EQ(Menus()->GetGameMode(), GameMode::kJoin);
     ASSERT_NE(menu->GetNetworkKindPanel(), nullptr);
+    EXPECT_EQ(menu->GetTitle()->GetText(), L"Multiplayer");
     EXPECT_EQ(menu->GetHostPanel(), nullptr);
     steps_.Click(*menu->GetLocalNetworkCheck(), {s, s});
     EXPECT_EQ(Menus()->GetNetworkKind(), NetworkKind::kLocal);
