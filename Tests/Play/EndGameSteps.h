@@ -93,13 +93,20 @@ public:
         ASSERT_TRUE(steps_.Until([&] { return !steps_.GroundLoading(hero->GetPosition()); }, 600));
         hero->Warp(WorldCoords(InValley(world, kBehindTheFort.x, kBehindTheFort.y)));
         steps_.Steps(20);
+        ASSERT_NO_FATAL_FAILURE(FindTheGate());
+        EXPECT_EQ(Nearest<Monster>(kRaiderLord, kBehindTheFort, 30.0f), nullptr);
+    }
 
-        auto* gate = Nearest<FixedItemRodoviPortal>(kEndGate, kGateAt, 3.0f);
+    /// With the ground behind the fort loaded, the old gate stands there shut. A client of a
+    /// network game has it from the host, which sends it in its own time.
+    void FindTheGate() {
+        FixedItemRodoviPortal* gate = nullptr;
+        play_.RunUntilDone([&] { return (gate = Nearest<FixedItemRodoviPortal>(kEndGate, kGateAt, 3.0f)) != nullptr; },
+                           std::chrono::minutes(2));
         ASSERT_NE(gate, nullptr) << "the old gate";
         gateId_ = gate->GetObjectId();
         EXPECT_TRUE(gate->IsLocked());
         EXPECT_FALSE(gate->IsUsable()) << "a shut gate is not offered for tapping";
-        EXPECT_EQ(Nearest<Monster>(kRaiderLord, kBehindTheFort, 30.0f), nullptr);
     }
 
     /// The warden broken, the last quest brings the lord down.

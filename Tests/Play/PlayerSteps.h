@@ -623,6 +623,33 @@ public:
         UIDialogManager& box = Hud().GetDialogManager();
         ClickOnScreen(ButtonCentre(button, box.GetDialogPosition(), ScreenScale()));
     }
+    /// Escape opens the pause menu and its Save button saves the hero; the notice that says so is
+    /// closed with its OK. The function, when given, runs while the pause menu stands and then
+    /// while the notice does (to take their pictures), told which. Whether the save was told.
+    bool SaveByThePauseMenu(const std::function<void(bool told)>& whileShown = {}) {
+        Key(SDL_SCANCODE_ESCAPE);
+        UIWindowExit& pause = Hud().GetExitWindow();
+        EXPECT_TRUE(pause.IsOpen()) << "the back key opens the pause menu";
+        if (!pause.IsOpen()) {
+            return false;
+        }
+        if (whileShown) {
+            Steps(10);
+            whileShown(false);
+        }
+        TapPauseMenu(pause.GetSaveButton());
+        MessageQueue& queue = gGameEngine->GetMessageQueue();
+        EXPECT_TRUE(Until([&] { return queue.GetCount() > 0; }, 10)) << "the save is told";
+        if (queue.GetCount() == 0 || queue.GetFirst().type != UIWindowExit::kSavedNoticeType) {
+            return false;
+        }
+        if (whileShown) {
+            Steps(15);
+            whileShown(true);
+        }
+        TapMessageBox(Hud().GetDialogManager().GetOkButton());
+        return Until([&] { return queue.GetCount() == 0; }, 10);
+    }
     /// Escape opens the pause menu; Exit, answered yes, saves and goes back to the main menu. The
     /// function, when given, runs while the question stands (to take its picture).
     bool LeaveByThePauseMenu(const std::function<void()>& whileAsked = {}) {

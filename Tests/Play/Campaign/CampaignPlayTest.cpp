@@ -539,19 +539,8 @@ TEST_F(Play, Campaign) {
     Picture("21_fang");
 
     // Saved from the pause menu, left for the main menu.
-    steps_.Key(SDL_SCANCODE_ESCAPE);
-    UIWindowExit& pause = hud.GetExitWindow();
-    ASSERT_TRUE(pause.IsOpen()) << "the back key opens the pause menu";
-    steps_.Steps(10);
-    Picture("22_pause_menu");
-    steps_.TapPauseMenu(pause.GetSaveButton());
-    MessageQueue& queue = gGameEngine->GetMessageQueue();
-    ASSERT_TRUE(steps_.Until([&] { return queue.GetCount() > 0; }, 10)) << "the save is told";
-    EXPECT_EQ(queue.GetFirst().type, UIWindowExit::kSavedNoticeType);
-    steps_.Steps(15);
-    Picture("23_saved");
-    steps_.TapMessageBox(hud.GetDialogManager().GetOkButton());
-    ASSERT_TRUE(steps_.Until([&] { return queue.GetCount() == 0; }, 10));
+    ASSERT_TRUE(steps_.SaveByThePauseMenu([&](bool told) { Picture(told ? "23_saved" : "22_pause_menu"); }))
+        << "the pause menu's Save saves and says so";
     const int32_t level = hero->GetLevel();
     const uint32_t experience = hero->GetExperience();
     const int32_t gold = hero->GetMoney();

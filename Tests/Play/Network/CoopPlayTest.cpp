@@ -14,13 +14,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -500,6 +503,74 @@ TEST(Play, CoopCyclops) {
                 static_cast<double>(fell[1][1]), static_cast<double>(apart));
     EXPECT_LT(apart, 2.0f) << "both machines saw the giant fall in one place";
     game.Finish();
+}
+
+// Three play the sample game together from the play menu to its end. A host and two clients each
+// make a hero and come into the valley, where each finishes the valley's quests before the
+// warden's barrow as the game's command does. One client saves by the pause menu and quits; its
+// program, started again on the same documents, continues the hero as saved and joins again. All
+// three go behind the fort, where the host breaks the barrow, which brings the raider lord down;
+// the three strike at him together until he falls, the closing words open the old gate on every
+// machine, and each ends the game there in the credits, the host last.
+TEST(Play, CoopCampaign) {
+    std::string why;
+    if (!CoopGame::CanRun({}, why)) {
+        GTEST_SKIP() << why;
+    }
+    CoopGame game(3);
+    ASSERT_TRUE(game.Ready(why)) << why;
+    CoopHarness& coop = game.coop;
+    const std::string hall = "Valley Hall";
+    const auto plays = [](const std::string& parts, int spot) {
+        return std::vector<std::string>{"OSKA_NODE_PARTS=" + parts, "OSKA_NODE_SPOT=" + std::to_string(spot)};
+    };
+    coop.Start(0, "Torvald", "host", hall, "", 3, 1, plays("quests,quitwatch,lord,gate", 0));
+    coop.Start(1, "Astrid", "join", hall, "", 3, 1, plays("quests,quitwatch,lordwatch,gate", 1));
+    coop.Start(2, "Bjorn", "join", hall, "", 3, 1, plays("quests,quit", 2));
+
+    // The client who quits: saved, left, its program ended.
+    ASSERT_TRUE(coop.WaitFor(2, "quitting", 480, why)) << why;
+    const std::string saved = coop.SignalFile("Bjorn", "quitting");
+    EXPECT_NE(saved.find("level "), std::string::npos) << saved;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!coop.Ended(2) && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ASSERT_TRUE(coop.Ended(2)) << "the program of the client who quit ended";
+    EXPECT_EQ(coop.ChildOf(2).status, 0) << CoopHarness::Tail(coop.LogPath(2));
+    // Started again, it continues the hero as saved and joins the game again.
+    coop.Start(2, "Bjorn", "join", hall, "", 3, 1, plays("lordwatch,gate", 2));
+    const size_t again = coop.Machines().size() - 1;
+    ASSERT_TRUE(coop.WaitFor(again, "continued", 480, why)) << why;
+    EXPECT_EQ(coop.SignalFile("Bjorn", "continued"), saved) << "the hero who quit, as found again";
+
+    const std::vector<size_t> playing{0, 1, again};
+    for (size_t machine : playing) {
+        ASSERT_TRUE(coop.WaitFor(machine, "played", 600, why)) << why;
+    }
+    for (const std::string hero : {"Torvald", "Astrid", "Bjorn"}) {
+        SCOPED_TRACE(hero);
+        std::istringstream quests(coop.SignalFile(hero, "quests"));
+        size_t finished = 0;
+        for (std::string line; std::getline(quests, line);) {
+            finished += line.empty() ? 0 : 1;
+        }
+        EXPECT_EQ(finished, 4u) << "the valley's quests before the barrow were finished";
+        std::istringstream fought(coop.SignalFile(hero, "lordfought"));
+        std::string word;
+        int blows = -1;
+        std::string lord;
+        ASSERT_TRUE(static_cast<bool>(fought >> word >> blows >> word >> lord)) << coop.SignalFile(hero, "lordfought");
+        EXPECT_GT(blows, 0) << "the hero struck at the lord";
+        EXPECT_EQ(lord, "fell") << "the lord fell on the hero's machine";
+        EXPECT_TRUE(std::filesystem::exists(coop.SignalsFolder() / (hero + ".credits"))) << "the game ended";
+    }
+
+    coop.Say("quiet");
+    for (size_t machine : playing) {
+        EXPECT_TRUE(coop.WaitFor(machine, "dumped", 300, why)) << why;
+    }
+    game.Leave(2);
 }
 
 // The same game over damaged links: a tenth of the game's datagrams lost and 100 to 200 ms between

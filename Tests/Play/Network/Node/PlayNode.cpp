@@ -186,11 +186,33 @@
 //                                  HERO.held and waits for the game to end, then writes
 //                                  HERO.returned. After the last trade it writes HERO.swapped
 //                         swaphost plays on until the test says "quiet" (at most six hours)
+//                         quests   finishes the valley's quests before the warden's barrow
+//                                  as the game's command does; writes HERO.quests with their files
+//                         quit     saves the hero by the pause menu, writes HERO.quitting with
+//                                  what was saved, leaves the game by the pause menu and ends the
+//                                  program (the parts after it are not played)
+//                         quitwatch waits until a hero wrote HERO.quitting and HERO.continued and
+//                                  every hero stands in this world again
+//                         lord     goes by the game's teleport behind the fort (HERO.behindfort),
+//                                  and once every other hero came, breaks the warden's barrow as
+//                                  the game's command does, which brings the raider lord down;
+//                                  writes HERO.lordset with his id, keeps every hero standing,
+//                                  wears his life down to a few blows and strikes at him until he
+//                                  falls; writes HERO.lordfought: "blows N" begun at him here and
+//                                  "lord fell" or "lord stands"; then waits for the closing words
+//                                  and the gate's opening
+//                         lordwatch goes behind the fort too (HERO.behindfort), strikes at the
+//                                  lord once he came into this world until he falls, and writes
+//                                  HERO.lordfought and waits for the closing words as lord does
+//                         gate     taps the open gate, answers yes and waits for the credits;
+//                                  writes HERO.credits. A host does so once every other hero did
 //   OSKA_NODE_DOCUMENTS the documents folder to play in, kept by the test across starts of the
 //                       program (default a new one). Once a hero is saved there, a node that
 //                       finds it continues it rather than making one, and writes what it found
 //                       into HERO.continued. Each time the game saves the hero, the node writes
 //                       what was saved into HERO.saved: level, experience, gold and belongings
+//   OSKA_NODE_SPOT      which stride behind the fort the hero takes in the parts lord and
+//                       lordwatch (from 0)
 //   OSKA_NODE_REACHERS  how many heroes are reachers; OSKA_NODE_REACHER which of them this one is
 //                       (from 0)
 #include "Engine/Core/Engine.h"
@@ -262,6 +284,7 @@
 #include "Main/Windows/UITradeInventory.h"
 #include "Main/Windows/UITradeWindow.h"
 #include "Main/Windows/UIWindowSkills.h"
+#include "Tests/Play/EndGameSteps.h"
 #include "Tests/Play/PlayHarness.h"
 #include "Tests/Play/PlayerSteps.h"
 #include "Tests/Play/SampleGame.h"
@@ -287,6 +310,7 @@
 #include <functional>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -558,6 +582,10 @@ constexpr Vec2 kBesideTheBreach{175.0f, 27.0f};
 constexpr Vec2 kRidgeEast{185.0f, 47.0f};
 constexpr Vec2 kHollowMouth{178.0f, 45.0f};
 constexpr Vec2 kFallBack{186.0f, 44.0f};
+/// The valley's quests before the warden's barrow, in the order a hero comes to them.
+constexpr std::array<const char*, 4> kQuestsBeforeTheBarrow{
+    "Quests/Valley/ElderFang.qst", "Quests/Valley/RaiderCamp.qst", "Quests/Valley/CyclopsHollow.qst",
+    "Quests/Valley/Crypt.qst"};
 constexpr const char* kFerryBoat = "Records/World/Boats/FerryBoat.dbr";
 /// The two landings of the ferry in the woods, and a spot on the street west of the ford.
 constexpr Vec2 kLowerLanding{89.5f, 27.5f};
@@ -668,6 +696,19 @@ public:
                 ASSERT_NO_FATAL_FAILURE(AnswerTrades());
             } else if (part == "swapper") {
                 ASSERT_NO_FATAL_FAILURE(SwapMany());
+            } else if (part == "quests") {
+                ASSERT_NO_FATAL_FAILURE(FinishTheValleysQuests());
+            } else if (part == "quit") {
+                ASSERT_NO_FATAL_FAILURE(SaveAndQuit());
+                return;
+            } else if (part == "quitwatch") {
+                ASSERT_NO_FATAL_FAILURE(WaitForTheQuitterBack());
+            } else if (part == "lord") {
+                ASSERT_NO_FATAL_FAILURE(FightTheLord(true));
+            } else if (part == "lordwatch") {
+                ASSERT_NO_FATAL_FAILURE(FightTheLord(false));
+            } else if (part == "gate") {
+                ASSERT_NO_FATAL_FAILURE(EndAtTheGate());
             } else if (part == "swaphost") {
                 // The trades take as long as they take: the host plays on until the test says quiet.
                 EXPECT_TRUE(play_.RunUntilDone([&] { return std::filesystem::exists(signals_ / "quiet"); },
@@ -677,6 +718,9 @@ public:
             }
         }
     }
+
+    /// Whether the hero left the game for good in the part "quit", after which the program ends.
+    bool Quit() const { return quit_; }
 
 private:
     /// Where the back of each wolf that fell here as a rag doll lay last, by id, in world units.
@@ -3049,12 +3093,145 @@ private:
         EXPECT_GE(taps, 5) << "the hero struck at the raiders";
     }
 
+    /// Finishes the valley's quests before the warden's barrow at once, as the game's command does
+    /// for a hero who did them on the way, each once its turn comes; writes HERO.quests with the
+    /// files of those now complete here.
+    void FinishTheValleysQuests() {
+        std::string done;
+        for (const char* file : kQuestsBeforeTheBarrow) {
+            FinishQuest(file);
+            const bool complete = steps_.Until(
+                [&] {
+                    const Quest* quest = QuestOfFile(file);
+                    return quest != nullptr && quest->IsComplete();
+                },
+                300);
+            EXPECT_TRUE(complete) << file << " is finished";
+            if (complete) {
+                done += std::string(file) + "\n";
+            }
+        }
+        steps_.Steps(30);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_05_quests_done").empty());
+        Signal("quests", done);
+    }
+
+    /// Saves the hero by the pause menu, writes HERO.quitting with what was saved and leaves the
+    /// game for the main menu; the program then ends.
+    void SaveAndQuit() {
+        ASSERT_TRUE(steps_.SaveByThePauseMenu([&](bool told) {
+            steps_.Picture(pictures_ + (told ? "_07_saved" : "_06_pause_menu"));
+        })) << "the pause menu's Save saves in a network game too";
+        Signal("quitting", HeroAsSaved());
+        ASSERT_TRUE(steps_.LeaveByThePauseMenu([&] { steps_.Picture(pictures_ + "_08_leave_question"); }))
+            << "the hero left the game for the menus";
+        steps_.Steps(10);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_09_main_menu").empty());
+        quit_ = true;
+    }
+
+    /// Plays on until the hero who quit has started its program again, continued and joined,
+    /// and every hero stands in this world once more.
+    void WaitForTheQuitterBack() {
+        ASSERT_TRUE(WaitForOthers("quitting", 1)) << "a hero quit";
+        ASSERT_TRUE(WaitForOthers("continued", 1)) << "the hero who quit continued";
+        ASSERT_TRUE(play_.RunUntilDone([&] { return HeroesInTheWorld() >= players_; }, std::chrono::minutes(4)))
+            << "the hero who quit came back; seen " << HeroesInTheWorld();
+    }
+
+    /// Goes by the game's teleport behind the fort, each hero a stride apart, and takes up a
+    /// sword. The host, once every other hero stands there, breaks the warden of the barrow as the
+    /// game's command does, which brings the raider lord down, writes HERO.lordset with his id and
+    /// wears his life down to a few blows; every hero then strikes at him until he falls. Writes
+    /// HERO.lordfought: how many blows this hero began at him and whether he fell here.
+    void FightTheLord(bool hosting) {
+        const Vec2 at{EndGameSteps::kBehindTheFort.x, EndGameSteps::kBehindTheFort.y + 1.5f * float(index_)};
+        ASSERT_NO_FATAL_FAILURE(TeleportTo(at));
+        ASSERT_NO_FATAL_FAILURE(TakeUpASword());
+        ending_.emplace(play_, steps_, [&](const std::string& step) {
+            EXPECT_FALSE(steps_.Picture(pictures_ + "_1" + std::to_string(endPictures_++) + "_" + step).empty());
+        });
+        ASSERT_NO_FATAL_FAILURE(ending_->FindTheGate());
+        Signal("behindfort", "");
+        uint32_t id = 0;
+        if (hosting) {
+            ASSERT_TRUE(WaitForOthers("behindfort", static_cast<size_t>(players_ - 1)))
+                << "the others came behind the fort";
+            FinishQuest(EndGameSteps::kBarrowQuest);
+            Monster* lord = nullptr;
+            ASSERT_TRUE(play_.RunUntilDone([&] { return (lord = MonsterNear(kRaiderLord, 40.0f)) != nullptr; },
+                                           std::chrono::minutes(2)))
+                << "the raider lord comes down";
+            id = lord->GetObjectId();
+            // The fight is about the heroes fighting together to the end, not about outlasting him:
+            // the host, who runs the rules, keeps every hero standing.
+            for (Entity* entity : steps_.EntitiesNear(60.0f)) {
+                if (auto* player = dynamic_cast<Player*>(entity); player != nullptr) {
+                    player->SetInvincible(true);
+                }
+            }
+            lord->LoseLife("", lord->GetLife() - std::max(60.0f, 0.1f * lord->GetMaxLife()));
+            Signal("lordset", IdText(id) + "\n");
+        } else {
+            ASSERT_TRUE(WaitForOthers("lordset", 1, 4)) << "the lord came down on the host";
+            const std::vector<uint32_t> ids = Ids(Read(OthersSignals("lordset").front()));
+            ASSERT_EQ(ids.size(), 1u);
+            id = ids[0];
+            ASSERT_TRUE(play_.RunUntilDone([&] { return ObjectManager::Instance().GetObject<Monster>(id) != nullptr; },
+                                           kWordFromAfar))
+                << "the lord came into this world";
+        }
+        steps_.Steps(10);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_10_lord").empty());
+        int blows = 0;
+        bool swinging = false;
+        bool fell = false;
+        const auto look = [&] {
+            const CharacterActionHandler& handler = steps_.Hero()->GetActionHandler();
+            const bool swing = handler.IsActionActive() &&
+                               static_cast<CharacterActionType>(handler.GetActionType()) == CharacterActionType::Attack;
+            blows += swing && !swinging ? 1 : 0;
+            swinging = swing;
+            const auto* lord = ObjectManager::Instance().GetObject<Monster>(id);
+            fell = fell || lord == nullptr || lord->GetLifeState() != LifeState::Alive;
+        };
+        ASSERT_NO_FATAL_FAILURE(FightOn(
+            look, id, [&] { return fell; }, [&] { return true; }));
+        Signal("lordfought", Format("blows %d\nlord %s\n", blows, fell ? "fell" : "stands"));
+        ASSERT_TRUE(fell) << "the lord falls";
+        if (hosting) {
+            for (Entity* entity : steps_.EntitiesNear(60.0f)) {
+                if (auto* player = dynamic_cast<Player*>(entity); player != nullptr) {
+                    player->SetInvincible(false);
+                }
+            }
+        }
+        LetTheBodyLie(id);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_11_lord_falls").empty());
+        ASSERT_NO_FATAL_FAILURE(ending_->ClosingWordsOpenTheGate());
+    }
+
+    /// With the closing words shown and the gate open, the hero taps the gate and ends the game
+    /// there; the credits roll (HERO.credits). The host ends last, once every other hero has
+    /// reached the credits, since its leaving ends the game for those still in it.
+    void EndAtTheGate() {
+        ASSERT_TRUE(ending_.has_value()) << "the lord's fight came first";
+        if (gEngine->IsServer()) {
+            ASSERT_TRUE(WaitForOthers("credits", static_cast<size_t>(players_ - 1), 4))
+                << "every other hero ended the game";
+        }
+        ASSERT_NO_FATAL_FAILURE(ending_->EndAtTheGate());
+        Signal("credits", "");
+    }
+
 public:
     /// How many heroes reach for the chest's first thing, and which of them this one is.
     void SetReachers(int count, int index) {
         reachers_ = count;
         reacherIndex_ = index;
     }
+    /// Which stride behind the fort this hero takes, from 0.
+    void SetSpot(int index) { index_ = index; }
 
 private:
     /// How near a wolf must be for the HUD to take it as the thing at hand, in world units.
@@ -3073,6 +3250,11 @@ private:
     bool held_ = false;
     std::vector<uint32_t> chestLoot_;
     bool fromTheSmith_ = false;
+    bool quit_ = false;
+    int index_ = 0;
+    int endPictures_ = 2;
+    /// The end of the game behind the fort, once the lord's fight has begun here.
+    std::optional<EndGameSteps> ending_;
 };
 
 TEST(PlayNode, PlaysItsPart) {
@@ -3188,7 +3370,12 @@ TEST(PlayNode, PlaysItsPart) {
         Together together(play, steps, signals, hero, pictures, players);
         together.SetReachers(std::atoi(Setting("OSKA_NODE_REACHERS", "0").c_str()),
                              std::atoi(Setting("OSKA_NODE_REACHER", "0").c_str()));
+        together.SetSpot(std::atoi(Setting("OSKA_NODE_SPOT", "0").c_str()));
         ASSERT_NO_FATAL_FAILURE(together.Play(list));
+        if (together.Quit()) {
+            EXPECT_EQ(play.Stop(), 0);
+            return;
+        }
     } else {
         EXPECT_TRUE(steps.WalkThrough(kWayToTheElder)) << steps.WhyNotWalked();
     }
