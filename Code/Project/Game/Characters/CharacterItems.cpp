@@ -68,12 +68,32 @@ void Character::TossFromHand(Actor& item, float offsetX, float offsetZ) {
     WorldVec3 ahead = origin;
     ahead.TranslateLocal(Vec3{std::sin(yaw), 0.0f, std::cos(yaw)});
     at = WorldCoords::MakeLookAtLevel(origin, ahead, Vec3{0.0f, 1.0f, 0.0f});
+    // The world takes no item that still lies in a region (one lying about, or one still worn),
+    // and none to a place outside every region. Such a toss changes nothing: the item stays where
+    // it is, and the reason is written, since a machine that keeps an item its peers saw let go
+    // no longer agrees with them.
+    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    const char* refusal = world == nullptr              ? "there is no world"
+                          : at.GetRegion() == nullptr   ? "the hand lies in no region"
+                          : item.GetRegion() != nullptr ? "it is already in a region"
+                                                        : nullptr;
+    if (refusal != nullptr) {
+        Log(LogLevel::Error, "%s (id: %d) could not let go of %s (id: %d): %s.", GetObjectNameString(),
+            static_cast<int32_t>(GetObjectId()), item.GetObjectNameString(), static_cast<int32_t>(item.GetObjectId()),
+            refusal);
+        return;
+    }
+    const PhysicsType before = item.GetPhysicsType();
     item.ApplyPose(SkeletonPose());
     item.SetPhysicsType(PhysicsType::RigidBody);
     // A drop or throw is a command that every machine carries out on its own copy of the item, so
     // each tells its network controller: the host waits for every client's copy, and a client
     // confirms its own rather than being sent the item again.
-    if (gEngine == nullptr || gEngine->GetWorld() == nullptr || !gEngine->GetWorld()->AddEntity(&item, at, false)) {
+    if (!world->AddEntity(&item, at, false)) {
+        item.SetPhysicsType(before);
+        Log(LogLevel::Error, "%s (id: %d) could not let go of %s (id: %d): its region did not take it.",
+            GetObjectNameString(), static_cast<int32_t>(GetObjectId()), item.GetObjectNameString(),
+            static_cast<int32_t>(item.GetObjectId()));
         return;
     }
     Launch(item, 8.0f);

@@ -1,0 +1,101 @@
+// Letting go of a carried item, as the drop command does on every machine of a game: the drop
+// leaves it lying in the world and out of the hero's hands, or else leaves it where it was and
+// says why.
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Records/TableDepot.h"
+#include "Engine/World/World.h"
+#include "Game/Characters/Player.h"
+#include "Game/Combat/CombatManager.h"
+#include "Game/Items/EquipManager.h"
+#include "Game/Items/Inventory.h"
+#include "Game/Items/Item.h"
+#include "Game/Rules/Commands/ConfigCommands.h"
+#include "Game/Rules/GameEngine.h"
+#include "Tests/Engine/Navigation/NavigationFixture.h"
+#include "Tests/Support/GameFolder.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace GAME::Testing {
+namespace {
+
+constexpr const char* kCap = "records/items/cap.dbr";
+constexpr int32_t kHead = 5;
+
+class ItemDropTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(world_.Ok());
+        folder_ = std::make_unique<GameFolder>();
+        ObjectManager::Instance().GetTableDepot().SetReadsFromArchive(false);
+        folder_->Write(kCap, "Class,ArmorProtective_Head,\nitemLevel,1,\n");
+        folder_->Write("records/creature/pc/hero.dbr", "Class,Player,\n");
+        rules_ = CreateGameEngine();
+        hero_ = ObjectManager::Instance().CreateObjectFromFile<Player>("records/creature/pc/hero.dbr");
+        ASSERT_NE(hero_, nullptr);
+        made_.push_back(hero_->GetObjectId());
+        ASSERT_TRUE(gEngine->GetWorld()->AddEntity(hero_, WorldCoords(world_.InA(10.0f, 10.0f)), true));
+        cap_ = ObjectManager::Instance().CreateObjectFromFile<Item>(kCap);
+        ASSERT_NE(cap_, nullptr);
+        made_.push_back(cap_->GetObjectId());
+        ASSERT_TRUE(gEngine->GetWorld()->AddEntity(cap_, WorldCoords(world_.InA(11.0f, 10.0f)), true));
+    }
+    void TearDown() override {
+        ObjectManager& objects = ObjectManager::Instance();
+        for (uint32_t id : made_) {
+            if (auto* entity = objects.GetObject<Entity>(id); entity != nullptr && entity->IsInWorld()) {
+                gEngine->GetWorld()->RemoveEntity(entity);
+            }
+            if (Object* object = objects.GetObject(id)) {
+                objects.DestroyObject(object);
+            }
+        }
+        objects.DestroyPendingObjects(ObjectManager::kDestroyAll);
+        DestroyGameEngine();
+        folder_.reset();
+    }
+
+    bool Carried() {
+        return hero_->GetInventory().HasItem(cap_->GetObjectId()) ||
+               hero_->GetCombatManager().GetEquipManager().HasItem(cap_->GetObjectId());
+    }
+
+    NavigationWorld world_;
+    std::unique_ptr<GameFolder> folder_;
+    GameEngine* rules_ = nullptr;
+    Player* hero_ = nullptr;
+    Item* cap_ = nullptr;
+    std::vector<uint32_t> made_;
+};
+
+// A drop the world refuses (of an item that lies about, or of one still worn) moves nothing and
+// names the item and the reason in an error line.
+TEST_F(ItemDropTest, ADropTheWorldRefusesLeavesTheItemAndSaysWhy) {
+    for (const bool worn : {false, true}) {
+        SCOPED_TRACE(worn ? "worn" : "lying about");
+        if (worn) {
+            CharPickUpConfigCmd(hero_->GetObjectId(), cap_->GetObjectId()).Execute();
+            AttachItemConfigCmd(hero_->GetObjectId(), cap_->GetObjectId(), kHead).Execute();
+            ASSERT_TRUE(hero_->GetCombatManager().GetEquipManager().HasItem(cap_->GetObjectId()));
+        }
+        const WorldVec3 before = cap_->GetCoords().GetOrigin();
+        const PhysicsType physics = cap_->GetPhysicsType();
+        LogCapture log;
+        hero_->DropItem(*cap_, 0.0f, 0.0f);
+        EXPECT_EQ(cap_->IsInWorld(), !worn);
+        EXPECT_LT((cap_->GetCoords().GetOrigin() - before).Length(), 0.001f) << "it is where it was";
+        EXPECT_EQ(cap_->GetPhysicsType(), physics);
+        EXPECT_EQ(hero_->GetCombatManager().GetEquipManager().HasItem(cap_->GetObjectId()), worn);
+        const std::string errors = log.ErrorLines();
+        EXPECT_NE(errors.find(kCap), std::string::npos) << errors;
+        EXPECT_NE(errors.find("already in a region"), std::string::npos) << errors;
+    }
+}
+
+} // namespace
+} // namespace GAME::Testing
