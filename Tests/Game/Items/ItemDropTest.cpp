@@ -1,6 +1,7 @@
-// Letting go of a carried item, as the drop command does on every machine of a game: the drop
-// leaves it lying in the world and out of the hero's hands, or else leaves it where it was and
-// says why.
+// Letting go of a carried item, as the drop command does on every machine of a game: after each
+// way the item can have come into the hero's hands (taken up from the ground, put on and taken
+// off, or put on while this machine still had it lying about), the drop leaves it lying in the
+// world and out of the hero's hands, or else leaves it where it was and says why.
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/TableDepot.h"
 #include "Engine/World/World.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +74,40 @@ protected:
     Item* cap_ = nullptr;
     std::vector<uint32_t> made_;
 };
+
+// Each way into the hero's hands, by the commands that carry it out on a machine; the wear
+// command names the item by its bare id, so it may find this machine's copy still lying there.
+TEST_F(ItemDropTest, ACarriedItemLetGoLiesInTheWorldAndLeavesTheHero) {
+    struct Way {
+        const char* name;
+        std::vector<std::function<void(uint32_t hero, uint32_t cap)>> steps;
+    };
+    const auto pickUp = [](uint32_t hero, uint32_t cap) { CharPickUpConfigCmd(hero, cap).Execute(); };
+    const auto wear = [](uint32_t hero, uint32_t cap) { AttachItemConfigCmd(hero, cap, kHead).Execute(); };
+    const auto takeOff = [](uint32_t hero, uint32_t cap) { DetachItemConfigCmd(hero, cap).Execute(); };
+    const std::vector<Way> ways = {
+        {"taken up", {pickUp}},
+        {"taken up, worn and taken off", {pickUp, wear, takeOff}},
+        {"worn while it lay here, then taken up and off", {wear, pickUp, takeOff}},
+        {"worn while it lay here and taken off", {wear, takeOff}},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_TRUE(cap_->IsInWorld());
+        for (const auto& step : way.steps) {
+            step(hero_->GetObjectId(), cap_->GetObjectId());
+        }
+        EXPECT_EQ(cap_->GetRegion(), nullptr) << "carried, the cap lies in no region";
+        EXPECT_FALSE(cap_->IsInWorld());
+        DropItemConfigCmd(hero_->GetObjectId(), cap_->GetObjectId(), 0.5f, 0.0f).Execute();
+        EXPECT_TRUE(cap_->IsInWorld()) << "let go, it lies in the world";
+        EXPECT_FALSE(Carried());
+        EXPECT_LT((cap_->GetCoords().GetOrigin() - world_.InA(10.0f, 10.0f)).Length(), 3.0f) << "by the hero";
+        if (!cap_->IsInWorld()) {
+            return;
+        }
+    }
+}
 
 // A drop the world refuses (of an item that lies about, or of one still worn) moves nothing and
 // names the item and the reason in an error line.

@@ -1,9 +1,11 @@
 #include "Game/Items/EquipManager.h"
 
+#include "Engine/Core/Engine.h"
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/GameEvents.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
 #include "Game/Items/Item.h"
 #include "Game/Items/Weapon.h"
@@ -119,6 +121,12 @@ void EquipManager::AttachItem(uint32_t itemId, int32_t slotType) {
     }
     entries_.push_back(entry);
     owner_->GetBio().MarkStatsDirty();
+    // An item that still lies in the world here (the wear command names a bare id, and this
+    // machine's copy may not have been taken up) leaves the world first: worn, it would stay in
+    // its level and keep its place there, and the world would refuse it when it is let go again.
+    if (item->IsInWorld() && gEngine != nullptr && gEngine->GetWorld() != nullptr) {
+        gEngine->GetWorld()->RemoveEntity(item);
+    }
     item->AttachTo(*owner_, GetAttachPointName(slotType));
     if (slotType == static_cast<int32_t>(AttachSlot::RightHand) ||
         slotType == static_cast<int32_t>(AttachSlot::LeftHand)) {
