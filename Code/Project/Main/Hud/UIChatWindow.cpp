@@ -233,11 +233,8 @@ void UIChatWindow::Update(uint32_t elapsedMs) {
 }
 
 void UIChatWindow::TakeMessages() {
-    if (gGameEngine == nullptr) {
-        return;
-    }
     std::vector<ChatLine> received;
-    gGameEngine->TakeChatLines(received);
+    TheGameEngine().TakeChatLines(received);
     for (const ChatLine& message : received) {
         CanvasColor colour{1.0f, 1.0f, 1.0f, 1.0f};
         switch (message.channel) {

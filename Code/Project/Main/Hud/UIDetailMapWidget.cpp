@@ -138,12 +138,10 @@ void UIDetailMapWidget::Update(uint32_t /*elapsedMs*/) {
     }
     markers_.clear();
     linkedRegions_.clear();
-    if (gGameEngine == nullptr) {
-        return;
-    }
+    GameEngine& rules = TheGameEngine();
     // The frustum is the one the last draw left behind; before the first draw it has no region.
-    gGameEngine->CollectMapMarkers(markers_, collectionFrustum_);
-    const Player* player = gGameEngine->GetLocalPlayer();
+    rules.CollectMapMarkers(markers_, collectionFrustum_);
+    const Player* player = rules.GetLocalPlayer();
     World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
     if (player != nullptr && world != nullptr && player->GetCoords().GetRegion() != nullptr) {
         world->CollectConnectedRegions(player->GetCoords().GetRegion(), linkedRegions_,
@@ -258,7 +256,7 @@ void UIDetailMapWidget::RenderMap(GraphicsCanvas& canvas) {
     const IntRect kept = canvas.GetViewport();
     mapViewport_ = {0, 0, static_cast<int32_t>(paneSize_.x), static_cast<int32_t>(paneSize_.y)};
     canvas.SetViewport(mapViewport_);
-    GameCamera* camera = gGameEngine != nullptr ? gGameEngine->GetCamera() : nullptr;
+    GameCamera* camera = TheGameEngine().GetCamera();
     World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
     const WorldVec3 focus = camera != nullptr ? camera->GetTarget() : WorldVec3{};
     if (camera == nullptr || world == nullptr || focus.GetRegion() == nullptr) {

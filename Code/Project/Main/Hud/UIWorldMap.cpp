@@ -178,10 +178,10 @@ void UIWorldMap::ReleaseResources() {
 
 void UIWorldMap::SetOpen(bool open) {
     UIWidgetWindow::SetOpen(open);
-    if (!open || gGameEngine == nullptr) {
+    if (!open) {
         return;
     }
-    Player* player = gGameEngine->GetLocalPlayer();
+    Player* player = TheGameEngine().GetLocalPlayer();
     if (player == nullptr) {
         return;
     }
@@ -200,7 +200,7 @@ void UIWorldMap::Update(uint32_t elapsedMs) {
     if (!IsOpen()) {
         return;
     }
-    Player* player = gGameEngine != nullptr ? gGameEngine->GetLocalPlayer() : nullptr;
+    Player* player = TheGameEngine().GetLocalPlayer();
     for (size_t act = 1; act < kActCount; ++act) {
         const bool reached =
             actReached_[act] || (player != nullptr && player->HasTriggerToken(kActKeys[act].unlockToken));
@@ -389,7 +389,7 @@ void UIWorldMap::OnButtonEvent(int32_t kind, UIButton* button) {
 }
 
 void UIWorldMap::OnCreatureDeath(const GameEvent_CreatureDeath& event) {
-    if (gGameEngine != nullptr && event.deadId != 0 && event.deadId == gGameEngine->GetLocalPlayerId()) {
+    if (event.deadId != 0 && event.deadId == TheGameEngine().GetLocalPlayerId()) {
         SetOpen(false);
     }
 }

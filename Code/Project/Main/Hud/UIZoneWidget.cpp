@@ -327,7 +327,7 @@ bool UIZoneWidget::HandlePointerEvent(const InputDevice::PointerEvent& event, Ve
     lastPointerY_ = event.y + offset.y;
     lastPointerScaleX_ = scale.x;
     lastPointerScaleY_ = scale.y;
-    if (event.kind != PointerKind::kRelease || gGameEngine == nullptr) {
+    if (event.kind != PointerKind::kRelease) {
         return false;
     }
     // A copy: closing the window may reach back into the rows.
@@ -357,7 +357,7 @@ bool UIZoneWidget::HandlePointerEvent(const InputDevice::PointerEvent& event, Ve
 
 bool UIZoneWidget::IsFarFromLocalPlayer(int32_t x, int32_t y, int32_t z) {
     World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
-    Player* player = gGameEngine != nullptr ? gGameEngine->GetLocalPlayer() : nullptr;
+    Player* player = TheGameEngine().GetLocalPlayer();
     Region* region = world != nullptr ? world->GetRegionAtOffset(x, y, z) : nullptr;
     if (region == nullptr || player == nullptr) {
         return false;

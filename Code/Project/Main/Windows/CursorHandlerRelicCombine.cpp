@@ -15,10 +15,7 @@
 namespace GAME {
 
 CursorHandlerRelicCombine::CursorHandlerRelicCombine() {
-    if (gGameEngine == nullptr) {
-        return;
-    }
-    const std::string name = gGameEngine->GetGameEngineTable().GetString(kActivationSoundKey, "");
+    const std::string name = TheGameEngine().GetGameEngineTable().GetString(kActivationSoundKey, "");
     if (!name.empty()) {
         Object* sound = ObjectManager::Instance().CreateObjectFromFile(name);
         SetActivationSound(sound != nullptr ? sound->GetObjectId() : 0);

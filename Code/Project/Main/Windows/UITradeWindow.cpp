@@ -35,11 +35,11 @@ constexpr CanvasColor kAcceptedColour{0.0f, 1.0f, 0.0f, 0.5f};
 constexpr size_t kGoldTextBytes = 500;
 
 TradeManager* Trades() {
-    return gGameEngine != nullptr ? gGameEngine->GetTradeManager() : nullptr;
+    return TheGameEngine().GetTradeManager();
 }
 
 std::wstring NameOf(uint32_t playerId) {
-    const PlayerManagerClient* players = gGameEngine != nullptr ? gGameEngine->GetPlayerManagerClient() : nullptr;
+    const PlayerManagerClient* players = TheGameEngine().GetPlayerManagerClient();
     return players != nullptr ? players->GetPlayerName(playerId) : std::wstring(L"ErrorName");
 }
 
@@ -270,7 +270,7 @@ void UITradeWindow::ShowPartnerPortrait() {
 }
 
 void UITradeWindow::SetOpen(bool open) {
-    if (open == IsOpen() || gGameEngine == nullptr) {
+    if (open == IsOpen()) {
         return;
     }
     TradeManager* trades = Trades();
