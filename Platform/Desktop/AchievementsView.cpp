@@ -3,8 +3,10 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Text/LocalizationManager.h"
 #include "Utility/Format.h"
 #include "Utility/Time/Timer.h"
+#include "Utility/Unicode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +29,15 @@ constexpr CanvasColor kBarPart{0.45f, 0.55f, 0.75f, 1.0f};
 constexpr CanvasColor kText{0.95f, 0.93f, 0.88f, 1.0f};
 constexpr CanvasColor kFaint{0.65f, 0.62f, 0.58f, 1.0f};
 
+constexpr std::string_view kNameTagPrefix = "tagAchievement_";
+/// How the texts answer for a tag they lack.
+constexpr std::wstring_view kTagNotFound = L"Tag not found: ";
+
+std::string BareName(const std::string& identifier) {
+    const size_t dot = identifier.rfind('.');
+    return dot == std::string::npos ? identifier : identifier.substr(dot + 1);
+}
+
 GraphicsFont* ViewFont() {
     GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
     return graphics != nullptr ? graphics->GetDefaultFont() : nullptr;
@@ -40,9 +51,17 @@ void FramedRect(GraphicsCanvas& canvas, const Rect& r, const CanvasColor& fill) 
 
 } // namespace
 
+std::string AchievementsView::NameTag(const std::string& identifier) {
+    return std::string(kNameTagPrefix) + BareName(identifier);
+}
+
 std::string AchievementsView::ShownName(const std::string& identifier) {
-    const size_t dot = identifier.rfind('.');
-    return dot == std::string::npos ? identifier : identifier.substr(dot + 1);
+    // A missing tag is logged by the lookup; the player still reads the bare name.
+    const std::wstring text = LocalizationManager::Instance().LookupTag(NameTag(identifier));
+    if (text.empty() || text.starts_with(kTagNotFound)) {
+        return BareName(identifier);
+    }
+    return WideToUtf8(text);
 }
 
 void AchievementsView::SetAchievements(const std::map<std::string, double, std::less<>>& achievements) {

@@ -24,7 +24,7 @@ public:
 
     explicit AchievementsView(std::function<void()> onDone) : onDone_(std::move(onDone)) {}
 
-    /// The rows shown, from the service's identifiers ("<prefix>.<name>" shows as the name).
+    /// The rows shown, from the service's identifiers (each under its ShownName).
     void SetAchievements(const std::map<std::string, double, std::less<>>& achievements);
     void ShowPage(bool shown) { pageShown_ = shown; }
     bool IsPageShown() const { return pageShown_; }
@@ -37,8 +37,13 @@ public:
     bool HandleButtonEvent(const InputDevice::ButtonEvent& event) override;
     bool HandlePointerEvent(const InputDevice::PointerEvent& event, const ScreenScale& scale) override;
 
-    /// The name an identifier shows as: the part after its last ".".
+    /// The text tag of an achievement's name: "tagAchievement_" and the part of the identifier
+    /// after its last ".".
+    static std::string NameTag(const std::string& identifier);
+    /// What an achievement shows as, in UTF-8: the text of its NameTag, or the bare part after
+    /// the last "." when the texts have no such tag.
     static std::string ShownName(const std::string& identifier);
+    const std::string& GetBannerName() const { return bannerName_; }
 
 private:
     void RenderPage(GraphicsCanvas& canvas, const ScreenScale& scale);

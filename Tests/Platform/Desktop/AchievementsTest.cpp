@@ -3,6 +3,7 @@
 // view of the achievements.
 #include "Engine/Core/AchievementService.h"
 #include "Engine/Core/AchievementStore.h"
+#include "Engine/Text/LocalizationManager.h"
 #include "Platform/Desktop/AchievementsView.h"
 #include "Platform/Desktop/GameCenter.h"
 #include "Tests/Support/TempDir.h"
@@ -196,6 +197,28 @@ TEST_F(AchievementsTest, ACompletedAchievementShowsItsBannerAndIsNeverReportedAg
     EXPECT_FALSE(service_.GetView()->IsPageShown());
     service_.ReportAchievementIdentifier("com.t.boss", 50.0f);
     EXPECT_EQ(service_.GetAchievementsDictionary().at("com.t.boss"), 100.0);
+}
+
+TEST_F(AchievementsTest, TheBannerAndThePageShowTheAchievementsNamesFromTheTexts) {
+    LocalizationManager& texts = LocalizationManager::Instance();
+    texts.ParseLine("tagAchievement_endnormal=The Valley Saved", "UI.txt", LocalizationManager::Table::Main);
+    texts.ParseWideLine(L"tagAchievement_killhydra=Hydrent\u00f6ter", "UI.txt", LocalizationManager::Table::Main);
+    service_.ReportAchievementIdentifier("com.morvic.oskavarden.endnormal", 100.0f);
+    ASSERT_NE(service_.GetView(), nullptr);
+    EXPECT_EQ(service_.GetView()->GetBannerName(), "The Valley Saved");
+    service_.ReportAchievementIdentifier("com.morvic.oskavarden.killhydra", 100.0f);
+    EXPECT_EQ(service_.GetView()->GetBannerName(), "Hydrent\xc3\xb6ter") << "drawn as UTF-8";
+    // An achievement the texts do not name shows its bare name.
+    service_.ReportAchievementIdentifier("com.t.boss", 100.0f);
+    EXPECT_EQ(service_.GetView()->GetBannerName(), "boss");
+
+    store_.Show(nullptr);
+    std::vector<std::string> rows;
+    for (const AchievementsView::Row& row : service_.GetView()->GetRows()) {
+        rows.push_back(row.name);
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"The Valley Saved", "Hydrent\xc3\xb6ter", "boss"}));
+    LocalizationManager::DestroyInstance();
 }
 
 TEST_F(AchievementsTest, TheViewListsCompletedOnesFirstTakesEveryPressAndATapClosesIt) {
