@@ -434,14 +434,29 @@ void Cloud::SaveBool(std::string_view key, bool value) {
     changedHere_.insert(std::string(key));
 }
 
-void Cloud::SaveLongLong(std::string_view /*key*/, long long /*value*/) {
-    // No part of the game keeps integers in the store, and its file holds only booleans.
+void Cloud::SaveLongLong(std::string_view key, long long value) {
+    std::lock_guard guard(lock_);
+    values_[std::string(key)] = value;
+    changedHere_.insert(std::string(key));
+    Synchronize();
 }
 
 std::optional<bool> Cloud::GetBool(std::string_view key) const {
     std::lock_guard guard(lock_);
     const auto it = values_.find(key);
-    return it != values_.end() ? std::optional<bool>(it->second) : std::nullopt;
+    if (it == values_.end() || !std::holds_alternative<bool>(it->second)) {
+        return std::nullopt;
+    }
+    return std::get<bool>(it->second);
+}
+
+std::optional<long long> Cloud::GetLongLong(std::string_view key) const {
+    std::lock_guard guard(lock_);
+    const auto it = values_.find(key);
+    if (it == values_.end() || !std::holds_alternative<long long>(it->second)) {
+        return std::nullopt;
+    }
+    return std::get<long long>(it->second);
 }
 
 std::optional<std::vector<std::string>> Cloud::ReadKeyValueChanges(int& reason) {
@@ -461,14 +476,24 @@ std::optional<std::vector<std::string>> Cloud::ReadKeyValueChanges(int& reason) 
     std::vector<std::string> changed;
     ForEachItem(root, [&](const char* key, plist_t value) {
         const std::string name = key;
-        if (plist_get_node_type(value) != PLIST_BOOLEAN || changedHere_.contains(name)) {
+        const plist_type type = plist_get_node_type(value);
+        if ((type != PLIST_BOOLEAN && type != PLIST_UINT) || changedHere_.contains(name)) {
             return true; // this computer's own change, not yet written, wins
         }
-        uint8_t on = 0;
-        plist_get_bool_val(value, &on);
+        std::variant<bool, long long> read;
+        if (type == PLIST_BOOLEAN) {
+            uint8_t on = 0;
+            plist_get_bool_val(value, &on);
+            read = on != 0;
+        } else {
+            // The file's integers are signed; the library hands them over as their 64 bits.
+            uint64_t bits = 0;
+            plist_get_uint_val(value, &bits);
+            read = static_cast<long long>(bits);
+        }
         const auto known = values_.find(name);
-        if (known == values_.end() || known->second != (on != 0)) {
-            values_[name] = on != 0;
+        if (known == values_.end() || known->second != read) {
+            values_[name] = read;
             changed.push_back(name);
         }
         return true;
@@ -484,7 +509,11 @@ void Cloud::Synchronize() {
     }
     plist_t root = plist_new_dict();
     for (const auto& [key, value] : values_) {
-        plist_dict_set_item(root, key.c_str(), plist_new_bool(value ? 1 : 0));
+        if (const bool* on = std::get_if<bool>(&value)) {
+            plist_dict_set_item(root, key.c_str(), plist_new_bool(*on ? 1 : 0));
+        } else {
+            plist_dict_set_item(root, key.c_str(), plist_new_uint(static_cast<uint64_t>(std::get<long long>(value))));
+        }
     }
     const std::vector<uint8_t> bytes = ToXml(root);
     plist_free(root);

@@ -1,7 +1,7 @@
 // The desktop's cloud storage: a folder that a file-sync program keeps in step between the
 // player's computers, named by the setting "cloudFolder" (cloud saves are off while it names
 // none). It holds one document for each save slot, "Documents/_save<slot>.cld", and a key-value
-// store of boolean options, "KeyValueStore.plist".
+// store, "KeyValueStore.plist", of boolean options and of 64-bit integers.
 //
 // A slot document carries the slot's name and the bytes of its dictionary file (ToolBox); it is
 // written to a temporary file and renamed over the old one, so a copy cut off at any moment
@@ -34,6 +34,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace GAME {
@@ -101,9 +102,11 @@ public:
     void DeleteFile(std::string_view name);
 
     void SaveBool(std::string_view key, bool value);
+    /// Sets the integer and writes the store at once.
     void SaveLongLong(std::string_view key, long long value);
-    /// The store's value of a key as this computer knows it.
+    /// The store's value of a key as this computer knows it; none for a key of the other kind.
     std::optional<bool> GetBool(std::string_view key) const;
+    std::optional<long long> GetLongLong(std::string_view key) const;
     /// Writes the key-value store now, when this computer changed it.
     void Synchronize();
     /// Merges changed keys into the options file, for the reasons a merge follows.
@@ -161,7 +164,7 @@ private:
     std::map<std::string, Entry, std::less<>> dictVersionFile_;
     std::vector<std::string> pendingCloudDeletion_;
 
-    std::map<std::string, bool, std::less<>> values_;
+    std::map<std::string, std::variant<bool, long long>, std::less<>> values_;
     std::set<std::string, std::less<>> changedHere_;
     std::optional<FileVersion> keyValueVersion_;
     bool keyValuesRead_ = false;

@@ -268,6 +268,40 @@ TEST_F(CloudTest, BooleanOptionsReachTheOtherComputersOptionsFile) {
     EXPECT_NE(ReadFile(betaOptions).find("autoPotion                = true"), std::string::npos);
 }
 
+TEST_F(CloudTest, IntegersAreKeptInTheStoresFileAndChangeNoOptionWhereTheyArrive) {
+    Computer alpha(folder_.path() / "alpha", cloud_, "alpha");
+    alpha.cloud.SaveLongLong("ll_count", -5);
+    // Written at once, before any poll.
+    const std::string store = ReadFile(cloud_ / "KeyValueStore.plist");
+    EXPECT_NE(store.find("<key>ll_count</key>"), std::string::npos) << store;
+    EXPECT_NE(store.find("<integer>-5</integer>"), std::string::npos) << store;
+    alpha.cloud.SaveLongLong("ll_big", 1LL << 40);
+    alpha.cloud.SaveBool("b_quickBuy", true);
+    alpha.cloud.Synchronize();
+    EXPECT_EQ(alpha.cloud.GetLongLong("ll_big"), 1LL << 40);
+    EXPECT_FALSE(alpha.cloud.GetBool("ll_big").has_value());
+    EXPECT_FALSE(alpha.cloud.GetLongLong("b_quickBuy").has_value());
+
+    const fs::path betaOptions = folder_.path() / "beta" / "options.txt";
+    Computer beta(folder_.path() / "beta", cloud_, "beta");
+    beta.cloud.Poll(true);
+    EXPECT_EQ(beta.cloud.GetLongLong("ll_count"), -5);
+    EXPECT_EQ(beta.cloud.GetLongLong("ll_big"), 1LL << 40);
+    const std::string merged = ReadFile(betaOptions);
+    EXPECT_NE(merged.find("quickBuy                  = true"), std::string::npos) << merged;
+    EXPECT_EQ(merged.find("count"), std::string::npos) << merged;
+    EXPECT_EQ(merged.find("big"), std::string::npos) << merged;
+
+    // What the other computer writes keeps the integers it took in.
+    beta.cloud.SaveBool("b_autoPotion", true);
+    beta.cloud.Synchronize();
+    const std::string after = ReadFile(cloud_ / "KeyValueStore.plist");
+    EXPECT_NE(after.find("<integer>-5</integer>"), std::string::npos) << after;
+    alpha.cloud.Poll(true);
+    EXPECT_EQ(alpha.cloud.GetLongLong("ll_count"), -5);
+    EXPECT_EQ(alpha.cloud.GetBool("b_autoPotion"), true);
+}
+
 TEST_F(CloudTest, DocumentStatesReadAsTheirTexts) {
     EXPECT_EQ(Cloud::StringForState(0), "Normal");
     EXPECT_EQ(Cloud::StringForState(Cloud::kInConflict), "In Conflict");
