@@ -1,10 +1,12 @@
 // The tutorial pop-up and the help book over hand-built pages: which page each unlock shows,
 // the slide, leafing, closing, the check box that stops the pop-up, and the book's way back to
-// the pause menu through the HUD.
+// the pause menu through the HUD, and what the pop-up gives way to.
 #include "Tests/Main/Widgets/WidgetFixture.h"
 
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/Characters/Player.h"
+#include "Game/Quests/DialogPak.h"
+#include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PlayerManager.h"
 #include "Main/Hud/UIPlayerHud.h"
@@ -364,6 +366,34 @@ TEST_F(HelpBook, TheHelpToggleOpensThePopUpWithoutItsCountdown) {
     EXPECT_TRUE(hud_->HandleAction(HudAction::kHelpWindow));
     Settle(popup);
     EXPECT_FALSE(popup.IsOpen());
+}
+
+TEST_F(HelpBook, ATipGivesWayToTheStoryAtTheEndOfTheGameButNotToASpeechBubble) {
+    UITutorialWindow& popup = hud_->GetTutorialWindow();
+    popup.LoadFromRecord(kPopup);
+    rules_->UnlockTutorial(0, true);
+    hud_->Update(33);
+    ASSERT_TRUE(popup.IsOpen());
+
+    Dialog bubbleLine("tagTipLine", "", 1.0f);
+    hud_->OpenNpcDialogWindow(4242, 17, &bubbleLine);
+    ASSERT_TRUE(hud_->IsDialogWindowShown());
+    hud_->Update(33);
+    EXPECT_TRUE(popup.IsOpen()) << "a speech bubble stands over its speaker, not over the tip";
+    hud_->CloseDialogWindow(nullptr);
+
+    Dialog story("tagTipLine", "", 1.0f);
+    hud_->OpenEndGameDialogWindow(&story);
+    ASSERT_TRUE(hud_->IsDialogWindowShown());
+    hud_->Update(33);
+    EXPECT_FALSE(popup.IsOpen()) << "closed at once, without sliding";
+    // A tip unlocked while the story is shown does not stay over it either.
+    rules_->UnlockTutorial(1, true);
+    hud_->Update(33);
+    EXPECT_FALSE(popup.IsOpen());
+    EXPECT_EQ(popup.GetCurrentPage(), 1) << "the newest page stays selected";
+    hud_->CloseDialogWindow(nullptr);
+    QuestRepository::Get().SetConversationActive(false);
 }
 
 } // namespace

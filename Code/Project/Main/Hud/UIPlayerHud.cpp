@@ -312,8 +312,9 @@ void UIPlayerHud::Update(uint32_t elapsedMs) {
 
     AdvancePulses(dt);
     // A tip would stand over a window in use and take its touches: it gives way to the windows
-    // that fill the screen.
-    if (characterWindow_.IsOpen() || skillsWindow_.IsOpen() || questWindow_.IsOpen()) {
+    // that fill the screen, and to the story text at the end of the game, which it would cover.
+    const bool storyShown = dialogWindow_ != nullptr && dialogWindow_->IsNoInput() && dialogWindow_->IsShown();
+    if (characterWindow_.IsOpen() || skillsWindow_.IsOpen() || questWindow_.IsOpen() || storyShown) {
         tutorialWindow_.CloseAtOnce();
     }
 
