@@ -432,6 +432,11 @@ void PlayMenu::Refresh() {
         info.SetLevelName(std::string_view(Game::GetDefaultMapName()));
     }
     RefreshNetworkPanels();
+    // Panels built just now are drawn after, and asked before, what came earlier: the open
+    // creation dialog stays in front of them, or the host's settings would cover its buttons.
+    if (createDialog_ != nullptr) {
+        BringToFront(createDialog_);
+    }
 }
 
 void PlayMenu::Back() {

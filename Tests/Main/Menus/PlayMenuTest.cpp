@@ -1,0 +1,108 @@
+// The play menu set for hosting a game, over the built sample game's menu art, on the
+// layout's own screen and on the small screen the play nodes run at: the rows of the options
+// panel keep clear of each other.
+#include "MenuFixture.h"
+
+#include "Tests/Support/BuiltData.h"
+#include "Tests/Support/TempDir.h"
+
+#include "Engine/Text/LocalizationManager.h"
+#include "Main/App/Game.h"
+#include "Main/Menus/MenuButton.h"
+#include "Main/Menus/MenuManager.h"
+#include "Main/Menus/PlayMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace GAME {
+namespace {
+
+/// With the English texts, so that every row has its real width in the picture, and a game whose
+/// documents folder, where the menu looks for heroes and keeps its settings, is the test's own.
+class PlayMenuScreen : public Testing::OptionsMenuScreen {
+protected:
+    void SetUp() override {
+        OptionsMenuScreen::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        ASSERT_TRUE(folder_.AddSource(Testing::BuiltData() / "Text", true));
+        LocalizationManager::Instance().Load("English");
+        ::setenv("OSKAVARDEN_DOCUMENTS", documents_.path().c_str(), 1);
+        game_ = std::make_unique<Game>();
+        gGame = game_.get();
+    }
+    void TearDown() override {
+        gGame = nullptr;
+        game_.reset();
+        ::unsetenv("OSKAVARDEN_DOCUMENTS");
+        LocalizationManager::DestroyInstance();
+        OptionsMenuScreen::TearDown();
+    }
+
+    Testing::TempDir documents_;
+    std::unique_ptr<Game> game_;
+};
+
+/// Top and bottom of a component as drawn at the scale.
+std::pair<float, float> DrawnRows(const MenuComponent& component, float scale) {
+    const Rect& r = component.GetRect();
+    return {r.y, r.y + r.height * scale};
+}
+
+TEST_P(PlayMenuScreen, TheHostsDifficultyRowsStandAboveTheNetworkKindRow) {
+    MenuManager manager;
+    PlayMenu menu(&manager, &manager, true);
+    menu.OnButtonClicked(menu.GetModeChoice(GameMode::kHost));
+    ASSERT_EQ(manager.GetGameMode(), GameMode::kHost);
+    // Without a hero the menu opens on the creation dialog; the panels are looked at without it.
+    if (menu.GetCreateDialog() != nullptr) {
+        menu.OnButtonClicked(menu.GetCreateCancelButton());
+    }
+    menu.Render(*canvas_, Scale());
+    Screenshot("play_menu_host_" + std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second));
+
+    const float s = MenuComponent::SmallerScale();
+    ASSERT_NE(menu.GetLocalNetworkCheck(), nullptr);
+    ASSERT_NE(menu.GetHostPanel(), nullptr);
+    const float networkTop = DrawnRows(*menu.GetLocalNetworkCheck(), s).first;
+    for (int32_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const auto [top, bottom] = DrawnRows(*menu.GetDifficultyChoice(i), s);
+        EXPECT_LE(bottom, networkTop + 0.5f);
+        if (i > 0) {
+            EXPECT_GE(top + 0.5f, DrawnRows(*menu.GetDifficultyChoice(i - 1), s).second);
+        }
+    }
+    EXPECT_EQ(menu.GetInternetCheck()->GetRect().y, networkTop);
+}
+
+TEST_P(PlayMenuScreen, TheCreationDialogStaysInFrontOfTheHostsSettings) {
+    // With no hero the menu opens on the creation dialog; hosting chosen then builds the host's
+    // settings, which reach under the dialog's Cancel button.
+    MenuManager manager;
+    PlayMenu menu(&manager, &manager, true);
+    ASSERT_NE(menu.GetCreateDialog(), nullptr);
+    menu.OnButtonClicked(menu.GetModeChoice(GameMode::kHost));
+    ASSERT_NE(menu.GetHostPanel(), nullptr);
+    EXPECT_EQ(menu.GetChildren().back().get(), menu.GetCreateDialog()) << "drawn last and asked first";
+    menu.Render(*canvas_, Scale());
+    Screenshot("play_menu_host_new_hero_" + std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second));
+
+    const auto [x, y] = Middle(*menu.GetCreateCancelButton(), menu.GetCreateCancelButton()->EffectiveScale(Scale()));
+    menu.HandlePointerEvent(Testing::Pointer(PointerKind::kPress, x, y), Scale());
+    menu.HandlePointerEvent(Testing::Pointer(PointerKind::kRelease, x, y), Scale());
+    menu.Update();
+    menu.Render(*canvas_, Scale());
+    EXPECT_EQ(menu.GetCreateDialog(), nullptr) << "the tap on Cancel reached the dialog";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PlayMenuScreen,
+                         ::testing::Values(std::make_pair(1024, 768), std::make_pair(400, 300)));
+
+} // namespace
+} // namespace GAME
