@@ -555,6 +555,59 @@ TEST_F(TradeMachines, CancelsOfTheLastTradeLeaveTheNextInvitationStanding) {
     }
 }
 
+/// Saves of the hero fail while failing is set; every other save goes through.
+class SavesThatFail : public Testing::QuietGameUI {
+public:
+    explicit SavesThatFail(uint32_t hero) : hero_(hero) {}
+    bool SaveCharacter() override { return !(failing && gGameEngine->GetLocalPlayerId() == hero_); }
+    bool failing = false;
+
+private:
+    uint32_t hero_;
+};
+
+// The hero's machine holds both acceptances, whichever came first, but his save before sealing
+// fails: his file still holds his offer as his. The seal is not sent and the trade ends as a
+// cancel on both machines, the partner's sealed one included, with nothing exchanged.
+TEST_F(TradeMachines, ASealWhoseSaveFailedIsNotSent) {
+    SavesThatFail ui(Hero());
+    struct Restore {
+        GameUIInterface* ui = gGameEngine->GetGameUIInterface();
+        ~Restore() {
+            gGameEngine->SetSavingEnabled(false);
+            gGameEngine->SetGameUIInterface(ui);
+        }
+    } restore;
+    gGameEngine->SetGameUIInterface(&ui);
+    gGameEngine->SetSavingEnabled(true);
+    for (const bool partnerFirst : {true, false}) {
+        SCOPED_TRACE(partnerFirst ? "the partner accepted first" : "the hero accepted first");
+        const int32_t heroGold = hero_->GetMoney();
+        const int32_t partnerGold = partner_->GetMoney();
+        ASSERT_NO_FATAL_FAILURE(OpenWithGold());
+        if (partnerFirst) {
+            As(Partner(), [](TradeManager& trades) { trades.Finalize(); });
+            DeliverAll();
+            ui.failing = true;
+            As(Hero(), [](TradeManager& trades) { trades.Finalize(); });
+        } else {
+            As(Hero(), [](TradeManager& trades) { trades.Finalize(); });
+            DeliverAll();
+            As(Partner(), [](TradeManager& trades) { trades.Finalize(); });
+            EXPECT_TRUE(partnerTrades_.IsSealed());
+            ui.failing = true;
+            DeliverTo(Hero());
+        }
+        ui.failing = false;
+        EXPECT_FALSE(trades_->IsSealed());
+        EXPECT_FALSE(trades_->IsTrading());
+        DeliverAll();
+        ExpectEnded(heroGold, partnerGold);
+        EXPECT_TRUE(trades_->CanStartTrade());
+        EXPECT_TRUE(partnerTrades_.CanStartTrade());
+    }
+}
+
 /// The network as a client has it: items and gold given to the hero reach him only when the host
 /// hands them back, here when the test lets them arrive. Trade messages go nowhere.
 class GoodsThroughTheHost : public GameEngineInboundInterface {

@@ -199,8 +199,10 @@ TradeManager::OwedGoods TradeManager::GetOwedGoods() const {
     return owed;
 }
 
-void TradeManager::SaveNow() {
-    TheGameEngine().SavePlayer();
+bool TradeManager::SaveNow() {
+    GameEngine& rules = TheGameEngine();
+    // Without a game interface there is no file to keep up to date.
+    return rules.SavePlayer() || rules.GetGameUIInterface() == nullptr;
 }
 
 void TradeManager::ClearAcceptances() {
@@ -463,7 +465,14 @@ void TradeManager::Seal() {
     sealed_ = true;
     // Saved before the seal leaves: once the partner has it he completes, and so does this
     // machine on his seal, so a player whose game ends from here on is loaded with the exchange.
-    SaveNow();
+    // A file that could not be written still holds the offer as his: the seal is not sent, and
+    // the trade ends here as a cancel, which ends it on the partner's machine too.
+    if (!SaveNow()) {
+        Log(LogLevel::Error, "Trade: the player could not be saved before sealing; the trade is cancelled");
+        sealed_ = false;
+        End(partnerId_);
+        return;
+    }
     SendFinalize();
 }
 

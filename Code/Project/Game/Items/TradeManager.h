@@ -147,8 +147,9 @@ public:
 private:
     /// Also undoes a seal: only a change or a cancel of the partner's comes here while sealed.
     void ClearAcceptances();
-    /// Writes what the player now owns, owed goods with it, while the game runs.
-    static void SaveNow();
+    /// Writes what the player now owns, owed goods with it, while the game runs; false when a
+    /// save was due and could not be written.
+    static bool SaveNow();
     bool IsFromPartner(uint32_t senderId) const { return active_ && senderId != 0 && senderId == partnerId_; }
     /// A change of the local offer: both acceptances go, and the count the partner must name grows.
     void ChangeMyOffer() {
