@@ -701,6 +701,50 @@ TEST_F(TradeTest, WhatATradeLeavesIsSavedOnceItHasArrived) {
     }
 }
 
+// Where the goods of a completed trade come at once, as on the host, the save made as the trade
+// ends holds them already: the hero is not written a second time when they are found.
+TEST_F(TradeTest, GoodsThatCameAtOnceAreSavedOnceAsTheTradeEnds) {
+    SavesWatched ui;
+    ui.whatIsKept = [&] {
+        std::string kept = "gold " + std::to_string(hero_->GetMoney());
+        for (const std::string& item : Carried()) {
+            kept += ", " + item;
+        }
+        return kept;
+    };
+    struct Restore {
+        GameUIInterface* ui = gGameEngine->GetGameUIInterface();
+        ~Restore() {
+            gGameEngine->SetSavingEnabled(false);
+            gGameEngine->SetGameUIInterface(ui);
+        }
+    } restore;
+    gGameEngine->SetGameUIInterface(&ui);
+    gGameEngine->SetSavingEnabled(true);
+
+    const int32_t gold = hero_->GetMoney();
+    const uint32_t sword = Stored("sword", 0, 0, 41);
+    StartTrade();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Offer(sword));
+    inbound_->TradeAddItem(kPartner, Hero(), {4.0f, 0.0f}, Record("ring", IdOfSlot(1, 950), 42));
+    inbound_->TradeSetGold(kPartner, Hero(), 30);
+    trades_->Finalize();
+    PartnerAccepts();
+    ASSERT_TRUE(trades_->IsSealed());
+    const size_t sealed = ui.saves.size();
+    PartnerAccepts();
+    ASSERT_FALSE(trades_->IsTrading());
+    ASSERT_EQ(ui.saves.size(), sealed + 1) << "saved as the trade ended";
+    EXPECT_EQ(hero_->GetMoney(), gold + 30);
+    EXPECT_NE(ui.saves.back().find("ring.dbr|42"), std::string::npos) << ui.saves.back();
+    EXPECT_EQ(ui.saves.back().find("sword.dbr|41"), std::string::npos) << ui.saves.back();
+    trades_->Update();
+    trades_->Update();
+    EXPECT_EQ(ui.saves.size(), sealed + 1) << "not written again";
+    EXPECT_FALSE(trades_->IsAwaitingGoods());
+}
+
 /// Each save of the hero writes his character block into a file as the game writes it; a load
 /// reads the last one into a new hero, as the next start of the game would.
 class SavesOnDisk : public Testing::QuietGameUI {

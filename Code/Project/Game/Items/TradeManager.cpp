@@ -155,8 +155,7 @@ void TradeManager::SaveWhenGoodsArrived() {
     if (!resultUnsaved_ || active_) {
         return;
     }
-    ObjectManager& objects = ObjectManager::Instance();
-    std::erase_if(owedItems_, [&](const ItemReplicaInfo& info) { return objects.GetObject(info.objectId) != nullptr; });
+    ForgetArrivedItems();
     if (IsAwaitingGoods() && ++framesAwaitingGoods_ < kMaxFramesAwaitingGoods) {
         return;
     }
@@ -169,6 +168,11 @@ void TradeManager::SaveWhenGoodsArrived() {
     resultUnsaved_ = false;
     framesAwaitingGoods_ = 0;
     TheGameEngine().SavePlayer();
+}
+
+void TradeManager::ForgetArrivedItems() {
+    ObjectManager& objects = ObjectManager::Instance();
+    std::erase_if(owedItems_, [&](const ItemReplicaInfo& info) { return objects.GetObject(info.objectId) != nullptr; });
 }
 
 TradeManager::OwedGoods TradeManager::GetOwedGoods() const {
@@ -249,8 +253,13 @@ void TradeManager::End(uint32_t otherId) {
     mine_.Clear();
     theirs_.Clear();
     // The last save holds the sealed offers as exchanged; what the player is owed now replaces it.
-    if (wasSealed) {
-        SaveNow();
+    if (wasSealed && SaveNow()) {
+        // What came at once is in this save already and need not be written a second time.
+        ForgetArrivedItems();
+        if (!IsAwaitingGoods()) {
+            resultUnsaved_ = false;
+            framesAwaitingGoods_ = 0;
+        }
     }
 }
 

@@ -171,6 +171,8 @@ private:
     /// Remembers items given to the local player; the player is saved once they are his.
     void Owe(const std::vector<ItemReplicaInfo>& items);
     void OweGold(int32_t amount);
+    /// Drops the owed items that have reached the player.
+    void ForgetArrivedItems();
     /// Saves the player once the owed goods are his, or once they have been waited for too long.
     void SaveWhenGoodsArrived();
     /// Cancel without the check for a seal: the trade ends whatever its state.
