@@ -880,6 +880,49 @@ TEST_F(TradeTest, AGameThatEndsMidTradeIsLoadedWithNeitherTooMuchNorTooLittle) {
     }
 }
 
+// A trade gave the hero of a client the most gold there is, still on its way from the host, and a
+// second one sealed with as much again: his save holds a full purse, not a debt.
+TEST_F(TradeTest, GoldOwedByTwoTradesAddsUpWithoutWrapping) {
+    Testing::TempDir folder;
+    SavesOnDisk ui(hero_, (folder.path() / "Player.chr").string());
+    struct Restore {
+        GameUIInterface* ui = gGameEngine->GetGameUIInterface();
+        ~Restore() {
+            gGameEngine->SetSinglePlayerMode();
+            gGameEngine->SetOutboundInterface(nullptr);
+            gGameEngine->SetSavingEnabled(false);
+            gGameEngine->SetGameUIInterface(ui);
+        }
+    } restore;
+    auto* host = new GoodsThroughTheHost;
+    gGameEngine->SetGameUIInterface(&ui);
+    gGameEngine->SetSavingEnabled(true);
+    gGameEngine->SetOutboundInterface(std::unique_ptr<GameEngineNetworkInterface>(host));
+    gGameEngine->SetServerMode();
+
+    for (const bool second : {false, true}) {
+        StartTrade();
+        ASSERT_FALSE(HasFatalFailure());
+        inbound_->TradeSetGold(kPartner, Hero(), Character::kMaxGold);
+        trades_->Finalize();
+        PartnerAccepts();
+        ASSERT_TRUE(trades_->IsSealed());
+        if (!second) {
+            PartnerAccepts();
+            ASSERT_TRUE(trades_->IsAwaitingGoods());
+        }
+    }
+    EXPECT_EQ(trades_->GetOwedGoods().gold, Character::kMaxGold);
+    const std::vector<std::string> loaded = ui.Load();
+    EXPECT_NE(std::find(loaded.begin(), loaded.end(), "gold " + std::to_string(Character::kMaxGold)), loaded.end())
+        << testing::PrintToString(loaded);
+
+    PartnerAccepts();
+    host->Arrive();
+    trades_->Update();
+    EXPECT_EQ(hero_->GetMoney(), Character::kMaxGold);
+}
+
 // A cancel gives the offered items back, a whole potion stack included, and leaves no copy; so does
 // taking an item back out of the offer.
 TEST_F(TradeTest, ACancelGivesTheOfferBack) {

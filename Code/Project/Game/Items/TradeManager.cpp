@@ -183,9 +183,16 @@ TradeManager::OwedGoods TradeManager::GetOwedGoods() const {
             owed.items.push_back(info);
         }
     }
+    // Summed wide: two large amounts must not wrap into a debt. No purse holds more than the
+    // most gold there is, so an amount beyond it gives the same purse.
+    int64_t gold = 0;
     for (const int32_t amount : owedGold_) {
-        owed.gold += amount;
+        gold += amount;
     }
+    const auto clamped = [](int64_t amount) {
+        return static_cast<int32_t>(std::clamp<int64_t>(amount, -Character::kMaxGold, Character::kMaxGold));
+    };
+    owed.gold = clamped(gold);
     if (!active_) {
         return owed;
     }
@@ -198,7 +205,7 @@ TradeManager::OwedGoods TradeManager::GetOwedGoods() const {
         }
     }
     if (sealed_) {
-        owed.gold += theirs_.gold_ - mine_.gold_;
+        owed.gold = clamped(gold + theirs_.gold_ - mine_.gold_);
     }
     return owed;
 }
