@@ -295,8 +295,15 @@ TEST_F(ValleyAchievementsPlay, TheValleyEarnsItsKillsFirstLevelQuestsFirstBossAn
     for (const AchievementsView::Row& row : service->GetView()->GetRows()) {
         shown[row.name] = row.percent;
     }
-    for (const char* name : {"kill10monsters", "firstmastery", "finishgreecequests", "killfirstdarivoz", "endnormal"}) {
-        EXPECT_EQ(shown[name], 100.0) << name;
+    // The page lists each achievement under its name from the texts.
+    const std::map<std::string, std::string> earned{{"kill10monsters", "Ten Foes Fallen"},
+                                                    {"firstmastery", "Master of One Art"},
+                                                    {"finishgreecequests", "Deeds of the First Act"},
+                                                    {"killfirstdarivoz", "First of the Darivoz"},
+                                                    {"endnormal", "The Valley Saved"}};
+    for (const auto& [identifier, name] : earned) {
+        ASSERT_EQ(shown.count(name), 1u) << identifier << " is not shown as \"" << name << "\"";
+        EXPECT_EQ(shown[name], 100.0) << identifier;
     }
 }
 
