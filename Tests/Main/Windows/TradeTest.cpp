@@ -82,6 +82,14 @@ protected:
         info.seed = seed;
         return info;
     }
+    /// The hero's gold and what he carries, as a save of him would keep them.
+    std::string WhatIsKept() const {
+        std::string kept = "gold " + std::to_string(hero_->GetMoney());
+        for (const std::string& item : Carried()) {
+            kept += ", " + item;
+        }
+        return kept;
+    }
     /// "record|seed" of every item the hero carries or wears, sorted. An item given back may be
     /// put on at once.
     std::vector<std::string> Carried() const {
@@ -629,6 +637,31 @@ private:
     std::vector<std::function<void()>> later_;
 };
 
+/// For one test, the hero is saved through the given interface, and the goods he is given come
+/// through the host as on a client; the engine's own interfaces and mode are put back at the end.
+class SavingThroughTheHost {
+public:
+    explicit SavingThroughTheHost(GameUIInterface& ui) : ui_(gGameEngine->GetGameUIInterface()) {
+        gGameEngine->SetGameUIInterface(&ui);
+        gGameEngine->SetSavingEnabled(true);
+        gGameEngine->SetOutboundInterface(std::unique_ptr<GameEngineNetworkInterface>(host_));
+        gGameEngine->SetServerMode();
+    }
+    ~SavingThroughTheHost() {
+        gGameEngine->SetSinglePlayerMode();
+        gGameEngine->SetOutboundInterface(nullptr);
+        gGameEngine->SetSavingEnabled(false);
+        gGameEngine->SetGameUIInterface(ui_);
+    }
+    SavingThroughTheHost(const SavingThroughTheHost&) = delete;
+    SavingThroughTheHost& operator=(const SavingThroughTheHost&) = delete;
+    GoodsThroughTheHost* Host() const { return host_; }
+
+private:
+    GameUIInterface* ui_;
+    GoodsThroughTheHost* host_ = new GoodsThroughTheHost; // owned by the engine once set
+};
+
 /// Writes down what each save of the hero would keep.
 class SavesWatched : public Testing::QuietGameUI {
 public:
@@ -645,27 +678,9 @@ public:
 // saved again, once, with them.
 TEST_F(TradeTest, WhatATradeLeavesIsSavedOnceItHasArrived) {
     SavesWatched ui;
-    ui.whatIsKept = [&] {
-        std::string kept = "gold " + std::to_string(hero_->GetMoney());
-        for (const std::string& item : Carried()) {
-            kept += ", " + item;
-        }
-        return kept;
-    };
-    struct Restore {
-        GameUIInterface* ui = gGameEngine->GetGameUIInterface();
-        ~Restore() {
-            gGameEngine->SetSinglePlayerMode();
-            gGameEngine->SetOutboundInterface(nullptr);
-            gGameEngine->SetSavingEnabled(false);
-            gGameEngine->SetGameUIInterface(ui);
-        }
-    } restore;
-    auto* host = new GoodsThroughTheHost;
-    gGameEngine->SetGameUIInterface(&ui);
-    gGameEngine->SetSavingEnabled(true);
-    gGameEngine->SetOutboundInterface(std::unique_ptr<GameEngineNetworkInterface>(host));
-    gGameEngine->SetServerMode();
+    ui.whatIsKept = [&] { return WhatIsKept(); };
+    SavingThroughTheHost saving(ui);
+    GoodsThroughTheHost* host = saving.Host();
 
     for (const bool complete : {true, false}) {
         SCOPED_TRACE(complete ? "completed" : "cancelled");
@@ -705,13 +720,7 @@ TEST_F(TradeTest, WhatATradeLeavesIsSavedOnceItHasArrived) {
 // ends holds them already: the hero is not written a second time when they are found.
 TEST_F(TradeTest, GoodsThatCameAtOnceAreSavedOnceAsTheTradeEnds) {
     SavesWatched ui;
-    ui.whatIsKept = [&] {
-        std::string kept = "gold " + std::to_string(hero_->GetMoney());
-        for (const std::string& item : Carried()) {
-            kept += ", " + item;
-        }
-        return kept;
-    };
+    ui.whatIsKept = [&] { return WhatIsKept(); };
     struct Restore {
         GameUIInterface* ui = gGameEngine->GetGameUIInterface();
         ~Restore() {
@@ -801,20 +810,8 @@ private:
 TEST_F(TradeTest, AGameThatEndsMidTradeIsLoadedWithNeitherTooMuchNorTooLittle) {
     Testing::TempDir folder;
     SavesOnDisk ui(hero_, (folder.path() / "Player.chr").string());
-    struct Restore {
-        GameUIInterface* ui = gGameEngine->GetGameUIInterface();
-        ~Restore() {
-            gGameEngine->SetSinglePlayerMode();
-            gGameEngine->SetOutboundInterface(nullptr);
-            gGameEngine->SetSavingEnabled(false);
-            gGameEngine->SetGameUIInterface(ui);
-        }
-    } restore;
-    auto* host = new GoodsThroughTheHost;
-    gGameEngine->SetGameUIInterface(&ui);
-    gGameEngine->SetSavingEnabled(true);
-    gGameEngine->SetOutboundInterface(std::unique_ptr<GameEngineNetworkInterface>(host));
-    gGameEngine->SetServerMode();
+    SavingThroughTheHost saving(ui);
+    GoodsThroughTheHost* host = saving.Host();
 
     enum class Ends { WhileOpen, AfterSealing, AfterCompleting, AfterTheSealWasUndone };
     const std::pair<Ends, const char*> cases[] = {
@@ -885,20 +882,8 @@ TEST_F(TradeTest, AGameThatEndsMidTradeIsLoadedWithNeitherTooMuchNorTooLittle) {
 TEST_F(TradeTest, GoldOwedByTwoTradesAddsUpWithoutWrapping) {
     Testing::TempDir folder;
     SavesOnDisk ui(hero_, (folder.path() / "Player.chr").string());
-    struct Restore {
-        GameUIInterface* ui = gGameEngine->GetGameUIInterface();
-        ~Restore() {
-            gGameEngine->SetSinglePlayerMode();
-            gGameEngine->SetOutboundInterface(nullptr);
-            gGameEngine->SetSavingEnabled(false);
-            gGameEngine->SetGameUIInterface(ui);
-        }
-    } restore;
-    auto* host = new GoodsThroughTheHost;
-    gGameEngine->SetGameUIInterface(&ui);
-    gGameEngine->SetSavingEnabled(true);
-    gGameEngine->SetOutboundInterface(std::unique_ptr<GameEngineNetworkInterface>(host));
-    gGameEngine->SetServerMode();
+    SavingThroughTheHost saving(ui);
+    GoodsThroughTheHost* host = saving.Host();
 
     for (const bool second : {false, true}) {
         StartTrade();

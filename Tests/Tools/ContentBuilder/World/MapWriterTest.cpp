@@ -30,6 +30,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace GAME {
 namespace {
@@ -89,6 +90,31 @@ protected:
     FileSystem* previous_ = nullptr;
 };
 
+/// Two regions side by side, the second 16 units east of the first so that they share its edge,
+/// each with its name, box, ground for the navigation bake and the level written from its source.
+bool LayOutTwoRegions(const LevelSource& first, const LevelSource& second, const char* firstName,
+                      const char* secondName, std::vector<MapSourceRegion>& regions, NavigationBakeInput& navigation,
+                      std::string& error) {
+    const LevelSource* sources[2] = {&first, &second};
+    regions.assign(2, MapSourceRegion{});
+    for (uint32_t i = 0; i < 2; ++i) {
+        regions[i].id = Guid(7, 7, 7, i + 1);
+        regions[i].box = sources[i]->Bounds();
+        regions[i].offset = {static_cast<int32_t>(16 * i), 0, 0};
+        regions[i].name = i == 0 ? firstName : secondName;
+        navigation.regions.push_back({regions[i].id, regions[i].offset});
+        AddGroundTriangles(*sources[i], i, navigation);
+    }
+    for (uint32_t i = 0; i < 2; ++i) {
+        BinaryWriter level(1 << 16);
+        if (!WriteLevel(*sources[i], navigation, level, error)) {
+            return false;
+        }
+        regions[i].level.assign(level.GetData(), level.GetData() + level.GetSize());
+    }
+    return true;
+}
+
 TEST_F(MapWriterTest, TwoRegionsLoadWithTerrainAndPathMesh) {
     LevelSource sources[2];
     SourceError parseError;
@@ -99,22 +125,12 @@ TEST_F(MapWriterTest, TwoRegionsLoadWithTerrainAndPathMesh) {
     EXPECT_FLOAT_EQ(sources[0].Height(16, 0), 1.0f);
 
     // The regions share the edge x = 16 of the first.
-    std::vector<MapSourceRegion> regions(2);
+    std::vector<MapSourceRegion> regions;
     NavigationBakeInput navigation;
-    for (uint32_t i = 0; i < 2; ++i) {
-        regions[i].id = Guid(7, 7, 7, i + 1);
-        regions[i].box = sources[i].Bounds();
-        regions[i].offset = {static_cast<int32_t>(16 * i), 0, 0};
-        regions[i].mapName = i == 0 ? "Levels/Meadow" : "Levels/Field";
-        regions[i].name = i == 0 ? "meadow.lvl" : "field.lvl";
-        navigation.regions.push_back({regions[i].id, regions[i].offset});
-        AddGroundTriangles(sources[i], i, navigation);
-    }
-    for (uint32_t i = 0; i < 2; ++i) {
-        BinaryWriter level(1 << 16);
-        ASSERT_TRUE(WriteLevel(sources[i], navigation, level, error)) << error;
-        regions[i].level.assign(level.GetData(), level.GetData() + level.GetSize());
-    }
+    ASSERT_TRUE(LayOutTwoRegions(sources[0], sources[1], "meadow.lvl", "field.lvl", regions, navigation, error))
+        << error;
+    regions[0].mapName = "Levels/Meadow";
+    regions[1].mapName = "Levels/Field";
     BinaryWriter map(1 << 16);
     ASSERT_TRUE(WriteMap(regions, {{1, {3, 2, 4}}}, map, error)) << error;
     Testing::WriteFile(dir_.path() / "world.map",
@@ -188,22 +204,10 @@ TEST_F(MapWriterTest, AnEditableLevelKeepsItsGroundAndItsImpassableCells) {
     ASSERT_TRUE(ParseLevelSource(std::string(kMeadow) + "editable\n", kept, parseError)) << parseError.ToString();
     EXPECT_FALSE(plain.editable);
     EXPECT_TRUE(kept.editable);
-    std::vector<MapSourceRegion> regions(2);
+    std::vector<MapSourceRegion> regions;
     NavigationBakeInput navigation;
-    for (uint32_t i = 0; i < 2; ++i) {
-        regions[i].id = Guid(7, 7, 7, i + 1);
-        regions[i].box = plain.Bounds();
-        regions[i].offset = {static_cast<int32_t>(16 * i), 0, 0};
-        regions[i].name = i == 0 ? "plain.lvl" : "kept.lvl";
-        navigation.regions.push_back({regions[i].id, regions[i].offset});
-        AddGroundTriangles(plain, i, navigation);
-    }
     std::string error;
-    for (uint32_t i = 0; i < 2; ++i) {
-        BinaryWriter level(1 << 16);
-        ASSERT_TRUE(WriteLevel(i == 0 ? plain : kept, navigation, level, error)) << error;
-        regions[i].level.assign(level.GetData(), level.GetData() + level.GetSize());
-    }
+    ASSERT_TRUE(LayOutTwoRegions(plain, kept, "plain.lvl", "kept.lvl", regions, navigation, error)) << error;
     BinaryWriter map(1 << 16);
     ASSERT_TRUE(WriteMap(regions, {}, map, error)) << error;
     Testing::WriteFile(dir_.path() / "world.map",
@@ -273,22 +277,10 @@ TEST_F(MapWriterTest, RegionsCarryTheirMapPicturesDrawnFromTheirGround) {
 
     // The test's records make no fir; the picture keeps it.
     meadow.entities.clear();
-    std::vector<MapSourceRegion> regions(2);
+    std::vector<MapSourceRegion> regions;
     NavigationBakeInput navigation;
-    for (uint32_t i = 0; i < 2; ++i) {
-        regions[i].id = Guid(7, 7, 7, i + 1);
-        regions[i].box = meadow.Bounds();
-        regions[i].offset = {static_cast<int32_t>(16 * i), 0, 0};
-        regions[i].name = i == 0 ? "meadow.lvl" : "copy.lvl";
-        navigation.regions.push_back({regions[i].id, regions[i].offset});
-        AddGroundTriangles(meadow, i, navigation);
-    }
     std::string error;
-    for (MapSourceRegion& region : regions) {
-        BinaryWriter level(1 << 16);
-        ASSERT_TRUE(WriteLevel(meadow, navigation, level, error)) << error;
-        region.level.assign(level.GetData(), level.GetData() + level.GetSize());
-    }
+    ASSERT_TRUE(LayOutTwoRegions(meadow, meadow, "meadow.lvl", "copy.lvl", regions, navigation, error)) << error;
     // Without pictures the map has no range chunk; with one, every region has a range.
     BinaryWriter plain(1 << 16);
     ASSERT_TRUE(WriteMap(regions, {}, plain, error)) << error;
