@@ -34,16 +34,6 @@ protected:
         manager.Save(writer);
         return {writer.GetData(), writer.GetData() + writer.GetSize()};
     }
-    static Bytes& Layer(Bytes& b, const std::string& type, float height, std::vector<uint32_t> blocks) {
-        b.Str(type).F32(height).F32(20.0f).F32(10.0f).U32(static_cast<uint32_t>(blocks.size()));
-        for (uint32_t index : blocks) {
-            b.U32(index);
-            for (int i = 0; i < 100; ++i) {
-                b.U8(static_cast<uint8_t>(i % 3 == 0 ? 0 : 200));
-            }
-        }
-        return b;
-    }
 };
 
 /// Two identical type records (one per object that uses the type), a layer with two blocks, a
@@ -138,7 +128,7 @@ TEST_F(WaterChunkTest, AVersionOneChunkHasNoShoreLinesAndLoadsWithAWarning) {
     Bytes b;
     b.U32(0xfeedcba9).U32(1).U32(1).U32(1).U32(0);
     Testing::WaterTypeRecord(b, "Pond");
-    Layer(b, "Pond", 1.0f, {0});
+    Testing::WaterLayerRecord(b, "Pond", 1.0f, {0});
     ASSERT_TRUE(Load(*manager, b));
     EXPECT_TRUE(log.Contains("Warning water data is version 1, current version is 2, please rebuild the map."));
     EXPECT_EQ(manager->GetNumLayers(), 1u);
@@ -173,9 +163,9 @@ TEST_F(WaterChunkTest, ObjectsThatCannotBeReadAreLeftOutAndTheRestLoads) {
     Bytes b;
     Testing::WaterHeader(b, 1, 2, 1, 0);
     Testing::WaterTypeRecord(b, "Pond");
-    Layer(b, "Lake", 1.0f, {0});
-    Layer(b, "pond", 1.0f, {1, 6}); // 6 lies outside the 3 × 2 blocks and is passed over
-    b.Str("Pond").F32(1.0f).U32(0); // a river without points
+    Testing::WaterLayerRecord(b, "Lake", 1.0f, {0});
+    Testing::WaterLayerRecord(b, "pond", 1.0f, {1, 6}); // 6 lies outside the 3 × 2 blocks and is passed over
+    b.Str("Pond").F32(1.0f).U32(0);                     // a river without points
     ASSERT_TRUE(Load(*manager, b));
     EXPECT_TRUE(log.Contains("Failed to load water type 'Lake' for water layer."));
     EXPECT_TRUE(log.Contains("Failed to load water layer 0."));
@@ -194,8 +184,8 @@ TEST_F(WaterChunkTest, ASaveDropsWhatHoldsNoWaterAndNumbersTheRestDensely) {
     Testing::WaterHeader(b, 2, 2, 0, 1);
     Testing::WaterTypeRecord(b, "Pond");
     Testing::WaterTypeRecord(b, "Pond");
-    Layer(b, "Pond", -1.0f, {0}); // below the floor: no vertex is covered
-    Layer(b, "Pond", 1.5f, {4});
+    Testing::WaterLayerRecord(b, "Pond", -1.0f, {0}); // below the floor: no vertex is covered
+    Testing::WaterLayerRecord(b, "Pond", 1.5f, {4});
     b.F32(1.0f);
     b.F32(1.0f).F32(0.5f).U32(3).F32(1.0f);
     for (int i = 0; i < 10; ++i) {
@@ -213,7 +203,7 @@ TEST_F(WaterChunkTest, ASaveDropsWhatHoldsNoWaterAndNumbersTheRestDensely) {
     Bytes expected;
     Testing::WaterHeader(expected, 1, 1, 0, 0);
     Testing::WaterTypeRecord(expected, "Pond");
-    Layer(expected, "Pond", 1.5f, {4});
+    Testing::WaterLayerRecord(expected, "Pond", 1.5f, {4});
     EXPECT_EQ(saved, expected.data);
 
     auto reloaded = MakeManager();
@@ -241,15 +231,15 @@ TEST_F(WaterChunkTest, LevelsShareTypesByNameWhateverTheCase) {
     Bytes a;
     Testing::WaterHeader(a, 1, 1, 0, 0);
     Testing::WaterTypeRecord(a, "Mere", 1.0f);
-    Layer(a, "Mere", 1.0f, {0});
+    Testing::WaterLayerRecord(a, "Mere", 1.0f, {0});
     ASSERT_TRUE(Load(*first, a));
 
     auto second = MakeManager();
     Bytes b;
     Testing::WaterHeader(b, 1, 2, 0, 0);
     Testing::WaterTypeRecord(b, "MERE", 9.0f);
-    Layer(b, "mere", 1.0f, {0});
-    Layer(b, "Mere", 1.0f, {1});
+    Testing::WaterLayerRecord(b, "mere", 1.0f, {0});
+    Testing::WaterLayerRecord(b, "Mere", 1.0f, {1});
     ASSERT_TRUE(Load(*second, b));
 
     ASSERT_EQ(registry.GetTypeCount(), 1u);

@@ -45,6 +45,19 @@ inline Bytes& CurvePointRecord(Bytes& b, float x, float z, float tx, float tz, f
     return b;
 }
 
+/// A layer record over a level of 20 × 10 units: the type, the height, the extent and the listed
+/// blocks, each with a mask in which every third vertex is dry.
+inline Bytes& WaterLayerRecord(Bytes& b, const std::string& type, float height, const std::vector<uint32_t>& blocks) {
+    b.Str(type).F32(height).F32(20.0f).F32(10.0f).U32(static_cast<uint32_t>(blocks.size()));
+    for (uint32_t index : blocks) {
+        b.U32(index);
+        for (int i = 0; i < 100; ++i) {
+            b.U8(static_cast<uint8_t>(i % 3 == 0 ? 0 : 200));
+        }
+    }
+    return b;
+}
+
 /// The water chunk header of version 2.
 inline Bytes& WaterHeader(Bytes& b, uint32_t types, uint32_t layers, uint32_t paths, uint32_t waveSets) {
     return b.U32(0xfeedcba9).U32(2).U32(types).U32(layers).U32(paths).U32(waveSets);

@@ -139,11 +139,7 @@ bool WaterManager::Load(MemoryReader& reader) {
         if (reader.Failed()) {
             break;
         }
-        WaterType* registered = registry.Add(type);
-        if (registered == nullptr) {
-            registered = registry.Acquire(type.GetName());
-        }
-        if (registered != nullptr) {
+        if (WaterType* registered = registry.AddOrAcquire(type); registered != nullptr) {
             held.push_back(registered);
         }
     }

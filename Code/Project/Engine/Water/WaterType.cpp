@@ -257,6 +257,14 @@ WaterType* WaterTypeRegistry::Acquire(const std::string& name) {
     return entry->type.get();
 }
 
+WaterType* WaterTypeRegistry::AddOrAcquire(const WaterType& type) {
+    CriticalSectionLock guard(lock_);
+    if (WaterType* added = Add(type)) {
+        return added;
+    }
+    return Acquire(type.GetName());
+}
+
 bool WaterTypeRegistry::AddReference(WaterType* type) {
     CriticalSectionLock guard(lock_);
     Entry* entry = type != nullptr ? FindLocked(type) : nullptr;

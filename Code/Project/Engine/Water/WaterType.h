@@ -103,6 +103,9 @@ public:
     WaterType* Add(const WaterType& type);
     /// The type of that name with one more reference, or null.
     WaterType* Acquire(const std::string& name);
+    /// Add, or when a type of that name is registered, Acquire of it: one step under the lock, so
+    /// that another thread's last release cannot delete the registered type between the two.
+    WaterType* AddOrAcquire(const WaterType& type);
     /// Raises the count of a registered type (a load holds every type of its chunk this way).
     bool AddReference(WaterType* type);
     /// Lowers the count; true when that deleted the type. Null or an unknown type: false.
