@@ -1,6 +1,7 @@
 #include "Main/Network/ClientNetworkController.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Environment/DayNightCycle.h"
 #include "Engine/Network/ConfigCommandPackets.h"
@@ -35,7 +36,7 @@ namespace GAME {
 namespace {
 
 ConnectionManager* Connection() {
-    return gEngine != nullptr ? gEngine->GetConnectionManager() : nullptr;
+    return TheEngine().GetConnectionManager();
 }
 
 } // namespace
@@ -106,7 +107,7 @@ void ClientNetworkController::OnEntityAddedToWorld(Entity& entity, bool added) {
         OnEntitySpawnFailed(entity.GetObjectId());
         return;
     }
-    if (NetworkEntityList* list = gEngine != nullptr ? gEngine->GetNetworkEntityList() : nullptr; list != nullptr) {
+    if (NetworkEntityList* list = TheEngine().GetNetworkEntityList(); list != nullptr) {
         list->RegisterNewEntity(&entity);
     }
     QueueEntityAck(entity.GetObjectId());
@@ -160,10 +161,10 @@ void ClientNetworkController::RemoveHost(uint32_t hostId) {
 
 void ClientNetworkController::HandlePacket(NetPacket* packet) {
     using namespace ReceivedPackets;
-    if (packet == nullptr || gGameEngine == nullptr) {
+    if (packet == nullptr) {
         return;
     }
-    GameEngineInboundInterface* inbound = gGameEngine->GetInboundInterface();
+    GameEngineInboundInterface* inbound = TheGameEngine().GetInboundInterface();
     const uint32_t type = packet->GetHeader().packetType;
     switch (type) {
     case ToId(PacketType::RemoveClient):
@@ -231,16 +232,14 @@ void ClientNetworkController::HandlePacket(NetPacket* packet) {
 void ClientNetworkController::HandleWorldInit(NetPacket& packet) {
     DayNightCycle& cycle = DayNightCycle::Get();
     cycle.SetTimeOfDay(static_cast<WorldInitPacket&>(packet).TimeOfDay);
-    if (gEngine != nullptr) {
-        cycle.Enable(gEngine->GetOptions().GetBool(OptionBool::kDayNightCycle));
-    }
+    cycle.Enable(TheEngine().GetOptions().GetBool(OptionBool::kDayNightCycle));
 }
 
 void ClientNetworkController::HandleRemoveEntity(NetPacket& packet) {
     const auto& ids = static_cast<RemoveEntityPacket&>(packet).EntityIds;
     Engine::Log(Engine::kLogInfo, "Received RemoveEntityPacket for %d entities.", static_cast<int32_t>(ids.size()));
     const Player* me = gGame != nullptr ? gGame->GetPlayer() : nullptr;
-    NetworkEntityList* list = gEngine != nullptr ? gEngine->GetNetworkEntityList() : nullptr;
+    NetworkEntityList* list = TheEngine().GetNetworkEntityList();
     for (const uint32_t id : ids) {
         Entity* entity = ObjectManager::Instance().GetObject<Entity>(id);
         if (entity == nullptr) {

@@ -1,6 +1,7 @@
 #include "Main/Network/GameEngineOutboundInterface.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/ItemReplicaInfo.h"
 #include "Engine/Network/ConfigCommandPackets.h"
 #include "Engine/Network/ConnectionManager.h"
@@ -85,7 +86,7 @@ bool GameEngineOutboundInterface::SendCreateItem(uint32_t characterId, const Wor
 }
 
 bool GameEngineOutboundInterface::Send(NetPacket& packet) {
-    ConnectionManager* manager = gEngine != nullptr ? gEngine->GetConnectionManager() : nullptr;
+    ConnectionManager* manager = TheEngine().GetConnectionManager();
     return manager != nullptr && manager->SendToServer(packet);
 }
 
@@ -338,7 +339,7 @@ void GameEngineOutboundInterface::QuestCommandLockFixedItem(uint32_t fixedItemId
 }
 
 bool GameEngineOutboundInterface::SendTo(NetPacket& packet, const NetworkRecipient& to) {
-    ConnectionManager* manager = gEngine != nullptr ? gEngine->GetConnectionManager() : nullptr;
+    ConnectionManager* manager = TheEngine().GetConnectionManager();
     if (manager == nullptr) {
         return false;
     }
@@ -389,7 +390,7 @@ void GameEngineOutboundInterface::SendPartyResponse(uint32_t inviteeId, uint32_t
 }
 
 void GameEngineOutboundInterface::SendUpdatePosition(uint32_t characterId, const WorldCoords& coords) {
-    const ConnectionManager* manager = gEngine != nullptr ? gEngine->GetConnectionManager() : nullptr;
+    const ConnectionManager* manager = TheEngine().GetConnectionManager();
     if (manager == nullptr) {
         return;
     }

@@ -1,6 +1,7 @@
 #include "Main/Network/ReceivedPackets.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/Actor.h"
 #include "Engine/Entities/ActorConfigCommand.h"
 #include "Engine/Entities/ItemReplicaInfo.h"
@@ -26,23 +27,21 @@
 namespace GAME::ReceivedPackets {
 
 int32_t OwnHostId() {
-    const ConnectionManager* manager = gEngine != nullptr ? gEngine->GetConnectionManager() : nullptr;
+    const ConnectionManager* manager = TheEngine().GetConnectionManager();
     return manager != nullptr ? manager->GetHostId() : -1;
 }
 
 uint32_t LocalPlayerId() {
-    return gGameEngine != nullptr ? gGameEngine->GetLocalPlayerId() : 0;
+    return TheGameEngine().GetLocalPlayerId();
 }
 
 PlayerManagerServer* ServerPlayers() {
-    if (gGameEngine == nullptr || gGameEngine->GetServerServicesModule() == nullptr) {
-        return nullptr;
-    }
-    return gGameEngine->GetServerServicesModule()->GetPlayerManager();
+    GameEngineServerServicesModuleBase* services = TheGameEngine().GetServerServicesModule();
+    return services != nullptr ? services->GetPlayerManager() : nullptr;
 }
 
 void SendToPlayersHost(NetPacket& packet, uint32_t playerId) {
-    if (ConnectionManager* manager = gEngine != nullptr ? gEngine->GetConnectionManager() : nullptr) {
+    if (ConnectionManager* manager = TheEngine().GetConnectionManager()) {
         manager->SendToHost(packet, static_cast<int32_t>(HostOfId(playerId)));
     }
 }
@@ -76,7 +75,7 @@ Bonus BonusOf(const BonusPacketFields& fields, uint32_t recipientId) {
 }
 
 bool ApplyPlainConfigPacket(NetPacket& packet, bool onHost) {
-    GameEngineInboundInterface* inbound = gGameEngine != nullptr ? gGameEngine->GetInboundInterface() : nullptr;
+    GameEngineInboundInterface* inbound = TheGameEngine().GetInboundInterface();
     if (inbound == nullptr) {
         return false;
     }
@@ -115,7 +114,7 @@ bool ApplyPlainConfigPacket(NetPacket& packet, bool onHost) {
 }
 
 bool ApplyTradePacket(NetPacket& packet) {
-    GameEngineInboundInterface* inbound = gGameEngine != nullptr ? gGameEngine->GetInboundInterface() : nullptr;
+    GameEngineInboundInterface* inbound = TheGameEngine().GetInboundInterface();
     const uint32_t local = LocalPlayerId();
     const auto forMe = [local](uint32_t receiver) { return local != 0 && receiver == local; };
     switch (packet.GetHeader().packetType) {
@@ -175,7 +174,7 @@ bool ApplyTradePacket(NetPacket& packet) {
 }
 
 bool ApplyToRules(NetPacket& packet) {
-    GameEngineInboundInterface* inbound = gGameEngine != nullptr ? gGameEngine->GetInboundInterface() : nullptr;
+    GameEngineInboundInterface* inbound = TheGameEngine().GetInboundInterface();
     if (inbound == nullptr) {
         return false;
     }
@@ -263,7 +262,7 @@ bool ApplyPartyAnswer(const PartyRequestResponsePacket& packet) {
 }
 
 void ApplyMarketAnswer(NetPacket& packet) {
-    GameEngineInboundInterface* inbound = gGameEngine != nullptr ? gGameEngine->GetInboundInterface() : nullptr;
+    GameEngineInboundInterface* inbound = TheGameEngine().GetInboundInterface();
     if (inbound == nullptr) {
         return;
     }
@@ -300,10 +299,7 @@ void ApplyMarketAnswer(NetPacket& packet) {
 }
 
 void StartTeleportFromPacket(const StartTeleportPacket& packet) {
-    if (gGameEngine == nullptr) {
-        return;
-    }
-    gGameEngine->StartTeleport(packet.PlayerId, std::trunc(packet.X), std::trunc(packet.Y), std::trunc(packet.Z));
+    TheGameEngine().StartTeleport(packet.PlayerId, std::trunc(packet.X), std::trunc(packet.Y), std::trunc(packet.Z));
 }
 
 std::unique_ptr<NetPacket> CreateSpawnPacket(Entity& entity) {

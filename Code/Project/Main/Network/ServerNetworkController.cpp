@@ -1,6 +1,7 @@
 #include "Main/Network/ServerNetworkController.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/Actor.h"
 #include "Engine/Entities/ActorConfigCommand.h"
 #include "Engine/Entities/Entity.h"
@@ -47,11 +48,11 @@ using namespace ReceivedPackets;
 namespace {
 
 ConnectionManager* Connection() {
-    return gEngine != nullptr ? gEngine->GetConnectionManager() : nullptr;
+    return TheEngine().GetConnectionManager();
 }
 
 NetworkEntityList* EntityList() {
-    return gEngine != nullptr ? gEngine->GetNetworkEntityList() : nullptr;
+    return TheEngine().GetNetworkEntityList();
 }
 
 template <class MarketPacket>
@@ -205,7 +206,7 @@ void ServerNetworkController::HandlePacket(NetPacket* packet) {
                     std::string(GetPacketTypeText(type)), static_cast<int32_t>(sender));
         return;
     }
-    GameEngineInboundInterface* inbound = gGameEngine != nullptr ? gGameEngine->GetInboundInterface() : nullptr;
+    GameEngineInboundInterface* inbound = TheGameEngine().GetInboundInterface();
     const uint32_t localPlayer = LocalPlayerId();
     const auto isLocal = [localPlayer](uint32_t playerId) { return playerId != 0 && playerId == localPlayer; };
     if (inbound == nullptr) {
@@ -398,10 +399,8 @@ void ServerNetworkController::HandleChat(NetPacket& packet, uint32_t sender) {
     const uint32_t localPlayer = LocalPlayerId();
     for (const uint32_t recipient : chat.Recipients) {
         if (recipient == localPlayer && localPlayer != 0) {
-            if (gGameEngine != nullptr) {
-                gGameEngine->GetInboundInterface()->SendChat(chat.PlayerName, chat.Message, chat.MessageType,
-                                                             chat.Recipients);
-            }
+            TheGameEngine().GetInboundInterface()->SendChat(chat.PlayerName, chat.Message, chat.MessageType,
+                                                            chat.Recipients);
         } else if (ConnectionManager* manager = Connection(); manager != nullptr) {
             manager->SendToHost(copy, static_cast<int32_t>(HostOfId(recipient)));
         }
@@ -433,9 +432,7 @@ void ServerNetworkController::Update() {
         }
         join.regionLoader->Update();
         if (join.regionLoader->IsFinished()) {
-            if (gEngine != nullptr) {
-                gEngine->SetClientView(static_cast<int32_t>(join.hostId), join.regionLoader->GetView());
-            }
+            TheEngine().SetClientView(static_cast<int32_t>(join.hostId), join.regionLoader->GetView());
             if (list != nullptr) {
                 list->MarkHostReady(static_cast<int32_t>(join.hostId));
             }
