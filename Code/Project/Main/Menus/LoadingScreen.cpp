@@ -2,6 +2,7 @@
 #include "Main/Menus/LoadingScreen.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/GameInfo.h"
 #include "Engine/Network/NetworkController.h"
@@ -47,15 +48,13 @@ LoadingScreen::LoadingScreen(MenuComponent* parent, MenuManager* owner, GameInfo
         std::make_unique<LoadingProgressWheel>(LoadingProgressWheel::kGreyArt, LoadingProgressWheel::kColouredArt);
     scrollWindow_ = std::make_unique<UIScrollableWindow>();
     keyBindings_ = std::make_unique<KeyBindings>();
-    if (gEngine != nullptr && gEngine->GetNetworkController() != nullptr) {
-        gEngine->GetNetworkController()->ResetJoinState();
+    if (NetworkController* network = TheEngine().GetNetworkController(); network != nullptr) {
+        network->ResetJoinState();
     }
     fadeStart_ = Now();
     fadeDuration_ = kFadeMs;
     startSound_ = ObjectManager::Instance().CreateObjectFromFile<SoundPak>(kStartSound);
-    if (gEngine != nullptr) {
-        keyBindings_->Load(gEngine->GetKeyBindingsFileName());
-    }
+    keyBindings_->Load(TheEngine().GetKeyBindingsFileName());
     pageIndex_ = 0;
     LoadPageList(kPageList);
     if (pages_.empty()) {
@@ -76,10 +75,8 @@ LoadingScreen::~LoadingScreen() {
 
 void LoadingScreen::OnNetworkConnectAbort(const GameEvent_NetworkConnectAbort& /*event*/) {
     Engine::Log(Engine::kLogDetail, "Start game aborted.");
-    if (gGameEngine != nullptr) {
-        gGameEngine->SetWorldReady(true, 1);
-        gGameEngine->SetStarting(false);
-    }
+    TheGameEngine().SetWorldReady(true, 1);
+    TheGameEngine().SetStarting(false);
     aborted_ = true;
 }
 
@@ -190,10 +187,8 @@ void LoadingScreen::RunState() {
         }
         break;
     case kBeginPlay:
-        if (gGameEngine != nullptr) {
-            gGameEngine->SetWorldReady(true, 1);
-            gGameEngine->SetStarting(false);
-        }
+        TheGameEngine().SetWorldReady(true, 1);
+        TheGameEngine().SetStarting(false);
         if (gGame != nullptr) {
             gGame->BeginPlay(false);
         }
@@ -230,8 +225,8 @@ void LoadingScreen::RunState() {
             break;
         }
         if (regionLoader_->IsFinished()) {
-            if (gGameEngine != nullptr && gGameEngine->GetCamera() != nullptr) {
-                gGameEngine->GetCamera()->Update();
+            if (GameCamera* camera = TheGameEngine().GetCamera(); camera != nullptr) {
+                camera->Update();
             }
             if (NetworkController* network = gEngine->GetNetworkController(); network != nullptr) {
                 network->SendJoinData(15);
@@ -266,9 +261,7 @@ void LoadingScreen::RunState() {
         break;
     case kFailed:
         // A start that failed is no longer under way.
-        if (gGameEngine != nullptr) {
-            gGameEngine->SetStarting(false);
-        }
+        TheGameEngine().SetStarting(false);
         // The player is told, or a Start that leads back to the same menu looks like nothing at all.
         manager.SetPendingMessage("tagMenuError08");
         manager.SetNextMenu(MenuId::kPlaySingle);
@@ -281,10 +274,8 @@ void LoadingScreen::RunState() {
 }
 
 void LoadingScreen::StartByMode() {
-    if (gGameEngine != nullptr) {
-        gGameEngine->SetWorldReady(false, 1);
-        gGameEngine->SetStarting(true);
-    }
+    TheGameEngine().SetWorldReady(false, 1);
+    TheGameEngine().SetStarting(true);
     const MenuManager& manager = *GetOwner();
     switch (manager.GetGameMode()) {
     case GameMode::kHost: {
@@ -369,10 +360,10 @@ bool LoadingScreen::StartRegionLoading() {
         return false;
     }
     Player* player = gGame->GetPlayer();
-    if (player == nullptr || player->GetRegion() == nullptr || gGameEngine == nullptr) {
+    if (player == nullptr || player->GetRegion() == nullptr) {
         return false;
     }
-    const WorldFrustum frustum = gGameEngine->ComputeViewFrustum(player->GetCoords());
+    const WorldFrustum frustum = TheGameEngine().ComputeViewFrustum(player->GetCoords());
     ConvexVolume planes;
     frustum.GetPlanes().CopyInflated(planes, gEngine->GetLoadingViewDistance());
     std::vector<Region*> regions;

@@ -1,5 +1,6 @@
 // The play menu's character creation, difficulty choice and the start of a game.
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Files/IOStreamRead.h"
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/GameInfo.h"
@@ -268,7 +269,7 @@ void PlayMenu::CheckNetworkAndSwitch(int32_t menuId) {
     }
     // The single-player connection manager has no connection to check, so there is nothing to
     // wait for: the menu goes on at once, and only a manager that cannot start at all is refused.
-    ConnectionManager* connection = gEngine != nullptr ? gEngine->GetConnectionManager() : nullptr;
+    ConnectionManager* connection = TheEngine().GetConnectionManager();
     if (connection == nullptr) {
         SetPendingMessage("tagMenuError13");
         return;

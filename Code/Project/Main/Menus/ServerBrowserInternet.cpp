@@ -1,6 +1,7 @@
 #include "Main/Menus/ServerBrowserInternet.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Network/ClientConnectionManager.h"
 #include "Engine/Network/GameInfo.h"
 #include "Engine/Network/Matchmaking.h"
@@ -85,7 +86,7 @@ ServerBrowserInternet::ServerBrowserInternet(MenuComponent* parent, MenuManager*
 ServerBrowserInternet::~ServerBrowserInternet() = default;
 
 ClientConnectionManager* ServerBrowserInternet::CurrentClient() const {
-    if (gEngine == nullptr || connectionManager_ == nullptr || gEngine->GetConnectionManager() != connectionManager_) {
+    if (connectionManager_ == nullptr || TheEngine().GetConnectionManager() != connectionManager_) {
         return nullptr;
     }
     return dynamic_cast<ClientConnectionManager*>(connectionManager_);
@@ -95,7 +96,7 @@ std::wstring ServerBrowserInternet::BuildFilter() const {
     std::wstring filter = L"(mapname";
     filter += IsMainWorldMode() ? L" = " : L" <> ";
     filter += L"'" + Utf8ToWide(Game::GetDefaultMapName()) + L"') and (";
-    const bool pvp = gEngine != nullptr && gEngine->GetGameInfo().GetPvp() != 0;
+    const bool pvp = TheEngine().GetGameInfo().GetPvp() != 0;
     filter += L"gametype = '";
     filter += pvp ? L"P" : L"C";
     filter += L"')";

@@ -1,6 +1,7 @@
 #include "Main/Menus/ServerBrowserLAN.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Network/ClientConnectionManager.h"
 #include "Engine/Network/NetworkServerBrowser.h"
 #include "Main/Menus/MenuButton.h"
@@ -34,7 +35,7 @@ ServerBrowserLAN::~ServerBrowserLAN() {
 }
 
 ClientConnectionManager* ServerBrowserLAN::CurrentClient() const {
-    if (gEngine == nullptr || connectionManager_ == nullptr || gEngine->GetConnectionManager() != connectionManager_) {
+    if (connectionManager_ == nullptr || TheEngine().GetConnectionManager() != connectionManager_) {
         return nullptr;
     }
     return dynamic_cast<ClientConnectionManager*>(connectionManager_);

@@ -1,6 +1,7 @@
 #include "Main/Menus/ServerBrowserMenu.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Input/InputDevice.h"
 #include "Engine/Network/ClientConnectionManager.h"
 #include "Engine/Network/ConnectionManager.h"
@@ -141,10 +142,10 @@ ServerBrowserMenu::ServerBrowserMenu(MenuComponent* parent, MenuManager* owner) 
     refresh_->SetPosition((w - 30.0f - refresh_->GetWidth()) * s, (h - 29.0f - refresh_->GetHeight()) * s);
     refresh_->AddListener(this);
 
-    if (gEngine != nullptr && !gEngine->IsClient() && gGame != nullptr) {
+    if (!TheEngine().IsClient() && gGame != nullptr) {
         gGame->SwitchToClient();
     }
-    connectionManager_ = gEngine != nullptr ? gEngine->GetConnectionManager() : nullptr;
+    connectionManager_ = TheEngine().GetConnectionManager();
     if (connectionManager_ != nullptr && !connectionManager_->IsStarted()) {
         connectionManager_->Start();
     }
