@@ -185,6 +185,33 @@ protected:
                 }
             }
             EXPECT_EQ(hit.distance, best) << "ray " << q;
+
+            // Rays along the axes, as the ground height casts them, from inside the regions'
+            // height and from above it, each through an entity: the regions they cannot enter
+            // are passed over unasked.
+            TestProp* target = props_[static_cast<size_t>(q) * 7 % props_.size()];
+            const Vec3 aim = target->GetBounds(false).center + Shift(target->GetRegion(), home);
+            struct AxisRay {
+                Vec3 from;
+                Vec3 direction;
+            };
+            for (const AxisRay& axis :
+                 {AxisRay{{aim.x, 30, aim.z}, {0, -1, 0}}, AxisRay{{aim.x, -30, aim.z}, {0, 1, 0}},
+                  AxisRay{{aim.x - 50, aim.y, aim.z}, {1, 0, 0}}, AxisRay{{aim.x, aim.y, aim.z + 50}, {0, 0, -1}},
+                  AxisRay{{aim.x + 50, 25, aim.z}, {-1, 0, 0}}, AxisRay{{aim.x, 30, aim.z}, {0, 1, 0}}}) {
+                const Vec3 from = axis.from;
+                WorldRayHit axisHit;
+                world_.CastRay({WorldVec3(home, from), axis.direction}, axisHit, 0, false);
+                float nearest = kNoHit;
+                for (TestProp* e : props_) {
+                    Region* er = e->GetRegion();
+                    const Ray local{from + Shift(home, er), axis.direction};
+                    if (RayIntersectsBox(er->GetBoundingBox(), local) < kNoHit) {
+                        nearest = std::min(nearest, RayIntersectsBox(e->GetBounds(false), local));
+                    }
+                }
+                EXPECT_EQ(axisHit.distance, nearest) << "axis ray " << q << " from height " << from.y;
+            }
         }
     }
 

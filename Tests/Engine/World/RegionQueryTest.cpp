@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
+#include <thread>
 
 namespace GAME::Testing {
 namespace {
@@ -105,4 +107,33 @@ TEST_F(RegionQueryTest, FrustumCullingCompactsSurvivorsFromTheEnd) {
 }
 
 } // namespace
+TEST_F(RegionQueryTest, ABoxReadWhileTheLoaderReplacesItIsTheOldOrTheNewOneWhole) {
+    // The loading thread replaces a region's box as it reads the level while the main thread's
+    // queries read it; a read must never mix floats of two boxes.
+    const AABB a{{1, 2, 3}, {4, 5, 6}};
+    const AABB b{{-10, -20, -30}, {40, 50, 60}};
+    Region& region = *R(0);
+    region.SetBoundingBox(a);
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        for (int i = 0; i < 200000 && !stop.load(); ++i) {
+            region.SetBoundingBox(i % 2 == 0 ? b : a);
+        }
+        stop.store(true);
+    });
+    int mixed = 0;
+    int reads = 0;
+    while (!stop.load()) {
+        const AABB box = region.GetBoundingBox();
+        const bool isA = box.center == a.center && box.half == a.half;
+        const bool isB = box.center == b.center && box.half == b.half;
+        mixed += isA || isB ? 0 : 1;
+        ++reads;
+    }
+    writer.join();
+    EXPECT_EQ(mixed, 0) << "of " << reads << " reads";
+    region.SetBoundingBox(b);
+    EXPECT_EQ(region.GetBoundingBox().half, b.half);
+}
+
 } // namespace GAME::Testing

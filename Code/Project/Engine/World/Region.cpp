@@ -107,10 +107,13 @@ void FOWSavingThread::Run() {
 
 Region::Region(World* world, uint32_t index, const std::string& name, const AABB& box, const IntVec3& offset,
                const Guid& id, int32_t levelDataOffset, int32_t levelDataSize)
-    : id_(id.IsNull() ? Guid::Generate() : id), world_(world), index_(index), offset_(offset), name_(name), box_(box),
-      levelDataOffset_(levelDataOffset), levelDataSize_(levelDataSize) {}
+    : id_(id.IsNull() ? Guid::Generate() : id), world_(world), index_(index), offset_(offset), name_(name),
+      levelDataOffset_(levelDataOffset), levelDataSize_(levelDataSize) {
+    SetBoundingBox(box);
+}
 
-Region::Region(const AABB& box) : id_(Guid::Generate()), box_(box) {
+Region::Region(const AABB& box) : id_(Guid::Generate()) {
+    SetBoundingBox(box);
     auto level = std::make_unique<Level>(this);
     level->CreateEmpty(box.half.x, box.half.z);
     level->PostLoad(false);
@@ -152,13 +155,44 @@ Region::~Region() {
 }
 
 AABB Region::GetBoundingBox() const {
+    // The floats go straight into the box returned; a copy through a temporary would make the
+    // caller's wide reads wait on six narrow writes.
+    AABB box;
+    const uint32_t before = boxSequence_.load(std::memory_order_acquire);
+    if ((before & 1U) == 0) {
+        box.center.x = box_[0].load(std::memory_order_relaxed);
+        box.center.y = box_[1].load(std::memory_order_relaxed);
+        box.center.z = box_[2].load(std::memory_order_relaxed);
+        box.half.x = box_[3].load(std::memory_order_relaxed);
+        box.half.y = box_[4].load(std::memory_order_relaxed);
+        box.half.z = box_[5].load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (boxSequence_.load(std::memory_order_relaxed) == before) {
+            return box;
+        }
+    }
     CriticalSectionLock lock(boxLock_);
-    return box_;
+    box.center.x = box_[0].load(std::memory_order_relaxed);
+    box.center.y = box_[1].load(std::memory_order_relaxed);
+    box.center.z = box_[2].load(std::memory_order_relaxed);
+    box.half.x = box_[3].load(std::memory_order_relaxed);
+    box.half.y = box_[4].load(std::memory_order_relaxed);
+    box.half.z = box_[5].load(std::memory_order_relaxed);
+    return box;
 }
 
 void Region::SetBoundingBox(const AABB& box) {
     CriticalSectionLock lock(boxLock_);
-    box_ = box;
+    const uint32_t sequence = boxSequence_.load(std::memory_order_relaxed);
+    boxSequence_.store(sequence + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    box_[0].store(box.center.x, std::memory_order_relaxed);
+    box_[1].store(box.center.y, std::memory_order_relaxed);
+    box_[2].store(box.center.z, std::memory_order_relaxed);
+    box_[3].store(box.half.x, std::memory_order_relaxed);
+    box_[4].store(box.half.y, std::memory_order_relaxed);
+    box_[5].store(box.half.z, std::memory_order_relaxed);
+    boxSequence_.store(sequence + 2, std::memory_order_release);
 }
 
 void Region::SetMapName(const std::string& name) {

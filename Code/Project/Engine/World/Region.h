@@ -19,6 +19,7 @@
 #include "Utility/Threads/CriticalSection.h"
 #include "Utility/Threads/Thread.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -82,6 +83,8 @@ public:
     const Guid& GetId() const { return id_; }
     const IntVec3& GetOffset() const { return offset_; }
     /// The box in region coordinates; the loading thread replaces it when it reads the level.
+    /// Reading takes no lock unless a replacement is under way, since every ray and area query
+    /// of the world reads the box of each loaded region.
     AABB GetBoundingBox() const;
     void SetBoundingBox(const AABB& box);
     const std::string& GetName() const { return name_; }
@@ -253,8 +256,11 @@ private:
     std::string name_;
     // Owned; atomic because the loading thread creates it while the main thread may peek.
     std::atomic<Level*> level_{nullptr};
+    // Writers hold the lock and make the sequence odd while they store the six floats; a reader
+    // that sees it odd or changed reads again under the lock.
     mutable CriticalSection boxLock_;
-    AABB box_;
+    std::atomic<uint32_t> boxSequence_{0};
+    std::array<std::atomic<float>, 6> box_{};
     std::atomic<uint32_t> idleFrames_{0};
     uint32_t lastStreamingFrame_ = 0;
     bool streamedOnce_ = false;

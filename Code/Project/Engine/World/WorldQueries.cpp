@@ -47,6 +47,27 @@ bool Overlaps(const AABB& a, const AABB& b) {
     return d.x <= a.half.x + b.half.x && d.y <= a.half.y + b.half.y && d.z <= a.half.z + b.half.z;
 }
 
+/// True when the ray runs parallel to an axis along which its origin lies outside the box: then
+/// the slab test can only miss, since every point of the ray keeps that coordinate. Most rays of a
+/// frame are the straight-down and straight-up ones of the ground height, which this settles for
+/// all regions but those below or above the origin without the full test.
+bool MissesAlongAFlatAxis(const AABB& box, const Ray& ray) {
+    for (int i = 0; i < 3; ++i) {
+        if (ray.direction[i] == 0.0f) {
+            const float o = ray.origin[i];
+            if (o < box.center[i] - box.half[i] || o > box.center[i] + box.half[i]) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+/// The distance at which the ray enters the box, as RayIntersectsBox gives it.
+float EntryDistance(const AABB& box, const Ray& ray) {
+    return MissesAlongAFlatAxis(box, ray) ? kNoHit : RayIntersectsBox(box, ray);
+}
+
 float DistanceSquaredToBox(Vec3 p, const AABB& box) {
     float sum = 0.0f;
     for (int i = 0; i < 3; ++i) {
@@ -382,7 +403,7 @@ void World::CastRay(const WorldRay& ray, WorldRayHit& hit, uint32_t levelFlags, 
     }
     for (Region* region : loadedRegions_) {
         const Ray local{region->ToLocalCoords(ray.origin), ray.direction};
-        if (!(RayIntersectsBox(region->GetBoundingBox(), local) < kNoHit)) {
+        if (!(EntryDistance(region->GetBoundingBox(), local) < kNoHit)) {
             continue;
         }
         Level* level = LoadedLevel(region);
@@ -419,7 +440,7 @@ Entity* World::FindFirstEntityOnRay(const WorldRay& ray, const IFilterFunction& 
     }
     for (Region* region : loadedRegions_) {
         const Ray local{region->ToLocalCoords(ray.origin), ray.direction};
-        if (!(RayIntersectsBox(region->GetBoundingBox(), local) < kNoHit)) {
+        if (!(EntryDistance(region->GetBoundingBox(), local) < kNoHit)) {
             continue;
         }
         if (Level* level = LoadedLevel(region)) {
@@ -437,7 +458,7 @@ void World::GetEntitiesOnRay(const WorldRay& ray, std::vector<Entity*>& out, int
     }
     for (Region* region : loadedRegions_) {
         const Ray local{region->ToLocalCoords(ray.origin), ray.direction};
-        if (!(RayIntersectsBox(region->GetBoundingBox(), local) < maximumDistance)) {
+        if (!(EntryDistance(region->GetBoundingBox(), local) < maximumDistance)) {
             continue;
         }
         if (Level* level = LoadedLevel(region)) {
