@@ -1,4 +1,5 @@
 #include "Main/App/Game.h"
+#include "Engine/Core/TheEngine.h"
 #include "Main/App/StateDump.h"
 
 #include "Engine/Core/Engine.h"
@@ -105,12 +106,8 @@ void ForwardModuleMessage(const char* text) {
 }
 
 void InstallMessageCallbacks() {
-    if (gEngine != nullptr) {
-        gEngine->SetMessageCallback(&ForwardModuleMessage, 0, 0);
-    }
-    if (gGameEngine != nullptr) {
-        gGameEngine->SetMessageCallback(&ForwardModuleMessage, 0, 0);
-    }
+    TheEngine().SetMessageCallback(&ForwardModuleMessage, 0, 0);
+    TheGameEngine().SetMessageCallback(&ForwardModuleMessage, 0, 0);
 }
 
 } // namespace
@@ -233,8 +230,8 @@ void Game::OnExitGame(const GameEvent_ExitGame& event) {
 }
 
 void Game::OnCameraShake(const GameEvent_CameraShake& event) {
-    if (gGameEngine != nullptr && gGameEngine->GetCamera() != nullptr) {
-        gGameEngine->GetCamera()->StartShake(static_cast<int32_t>(event.duration), event.intensity);
+    if (GameCamera* camera = TheGameEngine().GetCamera(); camera != nullptr) {
+        camera->StartShake(static_cast<int32_t>(event.duration), event.intensity);
     }
 }
 
@@ -245,14 +242,14 @@ void Game::OnScreenFade(const GameEvent_ScreenFade& event) {
 }
 
 void Game::TeleportPlayer(const GameEvent_TeleportPlayer& event) {
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     Region* region = world != nullptr ? world->GetRegion(event.region) : nullptr;
     if (region == nullptr) {
         // A script naming a region that does not exist must not send the player nowhere.
         Engine::Log(Engine::kLogError, "TeleportPlayer: no region %d.", event.region);
         return;
     }
-    Player* player = gGameEngine != nullptr ? gGameEngine->GetLocalPlayer() : nullptr;
+    Player* player = TheGameEngine().GetLocalPlayer();
     if (player == nullptr) {
         return;
     }
@@ -433,14 +430,15 @@ void Game::SaveForFocusLoss() {
 }
 
 void Game::RestoreResources() {
-    if (gGameEngine == nullptr || gGameEngine->IsPlayerInputBlocked()) {
+    GameEngine& rules = TheGameEngine();
+    if (rules.IsPlayerInputBlocked()) {
         return;
     }
-    const Character* player = ObjectManager::Instance().GetObject<Character>(gGameEngine->GetLocalPlayerId());
+    const Character* player = ObjectManager::Instance().GetObject<Character>(rules.GetLocalPlayerId());
     if (player == nullptr) {
         return;
     }
-    const WorldFrustum frustum = gGameEngine->ComputeViewFrustum(player->GetCoords());
+    const WorldFrustum frustum = rules.ComputeViewFrustum(player->GetCoords());
     // The world is loaded again behind a black screen: the view keeps no planes of the old one.
     if (inGameUI_ != nullptr) {
         inGameUI_->ResetViewFocusPlanes();
@@ -456,8 +454,8 @@ void Game::RestoreResources() {
 
 WorldCamera* Game::GetActiveCamera() const {
     WorldCamera* camera = viewCamera_;
-    if (camera == nullptr && gGameEngine != nullptr) {
-        camera = gGameEngine->GetCamera();
+    if (camera == nullptr) {
+        camera = TheGameEngine().GetCamera();
     }
     return camera != nullptr && camera->GetRegion() != nullptr ? camera : nullptr;
 }
@@ -472,7 +470,7 @@ void Game::UpdateGridRegionView(int elapsedMs) {
     camera->UpdateSoundListener();
     // In a grid-built level the walls the game camera cut away between it and the hero fade, and
     // those no longer in the way come back.
-    GameCamera* game = gGameEngine != nullptr ? gGameEngine->GetCamera() : nullptr;
+    GameCamera* game = TheGameEngine().GetCamera();
     Region* region = game != nullptr ? game->GetCutAwayRegion() : nullptr;
     // The camera may still name a region of a world that has since been cleared.
     World* world = gEngine->GetWorld();
@@ -835,18 +833,18 @@ bool GameFrame(Game& game) {
             game.viewpoint_ = view;
         }
         gEngine->Update(frustum, true);
-        if (gGameEngine != nullptr) {
+        {
             const ProfileScope measure(kRulesSample);
-            gGameEngine->Update(gEngine->GetFrameTime());
+            TheGameEngine().Update(gEngine->GetFrameTime());
         }
         // An open console takes the keys, so the view stays where it is.
         if (game.console_ == nullptr || !game.console_->IsOpen()) {
             game.UpdateGridRegionView(gEngine->GetFrameTime());
         }
-        if (gGameEngine != nullptr && gGameEngine->GetLocalPlayerId() != 0 && gGameEngine->GetCamera() != nullptr &&
-            gGameEngine->GetCamera()->GetRegion() != nullptr) {
+        if (GameCamera* camera = TheGameEngine().GetCamera();
+            TheGameEngine().GetLocalPlayerId() != 0 && camera != nullptr && camera->GetRegion() != nullptr) {
             const std::array<int, 4>& screen = game.screenRect_;
-            game.crowdSeparator_->Update(*gGameEngine->GetCamera(), IntRect{0, 0, screen[2], screen[3]});
+            game.crowdSeparator_->Update(*camera, IntRect{0, 0, screen[2], screen[3]});
         }
         if (game.frameCounter_ > 0) {
             gEngine->BeginFrame();
@@ -871,7 +869,7 @@ void Game::SamplePerformance() {
         frame.frameMs = std::chrono::duration<double, std::milli>(now - lastSampledFrame_).count();
     }
     lastSampledFrame_ = now;
-    if (Player* player = gGameEngine != nullptr ? gGameEngine->GetLocalPlayer() : nullptr; player != nullptr) {
+    if (Player* player = TheGameEngine().GetLocalPlayer(); player != nullptr) {
         frame.position = player->GetPosition();
     }
     frame.memoryUsedBytes = GetPhysicalMemoryUsed();

@@ -101,7 +101,7 @@ void StateDump::Update(int elapsedMs) {
 }
 
 std::string StateDump::Describe(World& world) {
-    Player* local = gGameEngine != nullptr ? gGameEngine->GetLocalPlayer() : nullptr;
+    Player* local = TheGameEngine().GetLocalPlayer();
     if (local == nullptr || local->GetCoords().GetOrigin().GetRegion() == nullptr) {
         return {};
     }
