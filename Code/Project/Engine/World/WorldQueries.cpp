@@ -38,8 +38,14 @@ AABB BoxIn(const Region* region, const Region* frame) {
 }
 
 bool Contains(const AABB& box, Vec3 p) {
-    const Vec3 d = (p - box.center).Abs();
-    return d.x <= box.half.x && d.y <= box.half.y && d.z <= box.half.z;
+    return std::fabs(p.x - box.center.x) <= box.half.x && std::fabs(p.y - box.center.y) <= box.half.y &&
+           std::fabs(p.z - box.center.z) <= box.half.z;
+}
+
+/// What Region::ToLocalCoords gives for a position that has a region, worked out here, since the
+/// loops over all regions ask it of each.
+Vec3 LocalPosition(const Region* region, const WorldVec3& p) {
+    return p.GetRegionPosition() + IntVec3::Difference(p.GetRegion()->GetOffset(), region->GetOffset()).ToVec3();
 }
 
 bool Overlaps(const AABB& a, const AABB& b) {
@@ -186,7 +192,7 @@ Region* World::FindRegionContaining(const WorldVec3& position) const {
         return nullptr;
     }
     for (const auto& region : regions_) {
-        if (Contains(region->GetBoundingBox(), region->ToLocalCoords(position))) {
+        if (Contains(region->GetBoundingBox(), LocalPosition(region.get(), position))) {
             return region.get();
         }
     }
@@ -402,7 +408,7 @@ void World::CastRay(const WorldRay& ray, WorldRayHit& hit, uint32_t levelFlags, 
         return;
     }
     for (Region* region : loadedRegions_) {
-        const Ray local{region->ToLocalCoords(ray.origin), ray.direction};
+        const Ray local{LocalPosition(region, ray.origin), ray.direction};
         if (!(EntryDistance(region->GetBoundingBox(), local) < kNoHit)) {
             continue;
         }
@@ -439,7 +445,7 @@ Entity* World::FindFirstEntityOnRay(const WorldRay& ray, const IFilterFunction& 
         return nullptr;
     }
     for (Region* region : loadedRegions_) {
-        const Ray local{region->ToLocalCoords(ray.origin), ray.direction};
+        const Ray local{LocalPosition(region, ray.origin), ray.direction};
         if (!(EntryDistance(region->GetBoundingBox(), local) < kNoHit)) {
             continue;
         }
@@ -457,7 +463,7 @@ void World::GetEntitiesOnRay(const WorldRay& ray, std::vector<Entity*>& out, int
         return;
     }
     for (Region* region : loadedRegions_) {
-        const Ray local{region->ToLocalCoords(ray.origin), ray.direction};
+        const Ray local{LocalPosition(region, ray.origin), ray.direction};
         if (!(EntryDistance(region->GetBoundingBox(), local) < maximumDistance)) {
             continue;
         }
