@@ -1,12 +1,14 @@
 // The character window of the built sample game played by touch in the real program: the window
 // opens from the button over the portrait, an item is carried across the sack grid by a finger,
-// and an item still on the finger when the window loses focus, or when a save is asked for, ends
-// up in the character's save file; a stored ring's rollover compares it with the worn one, and a
-// mastery is chosen, raised and undone in the skills window while the statistics follow; every tab
-// and window switch shows a picture of its own.
+// and an item still on the finger when the window loses focus, when a save is asked for, or when a
+// trade is sealed, ends up in the character's save file; a stored ring's rollover compares it with
+// the worn one, and a mastery is chosen, raised and undone in the skills window while the
+// statistics follow; every tab and window switch shows a picture of its own.
 #include "Tests/Play/Windows/WindowsPlay.h"
 #include "Engine/Text/LocalizationManager.h"
+#include "Game/Items/TradeManager.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/GameEngineInboundInterface.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillManager.h"
 #include "Main/Widgets/UIRollOverManager.h"
@@ -69,6 +71,59 @@ TEST_F(WindowsPlay, ASaveAskedForWhileCarryingWaitsForTheItemToLand) {
     EXPECT_EQ(Cursor().GetCursorHandler(), nullptr);
     EXPECT_FALSE(Cursor().IsSavePending());
     EXPECT_EQ(SavedCount(kRing), before + 1) << "the held-back save was made once the ring landed";
+}
+
+// The partner's acceptance seals a trade while a sword is on the finger. The seal leaves only once
+// the hero's save stands, and that save cannot wait for the sword to land: the sword goes back to
+// the hero first, and the save holds it with the partner's ring, which the sealed trade owes him.
+TEST_F(WindowsPlay, ATradeSealedWhileAnItemIsCarriedIsSavedBeforeTheSealLeaves) {
+    constexpr uint32_t kPartner = (1u << 28) | 7u;
+    TradeManager& trades = *gGameEngine->GetTradeManager();
+    GameEngineInboundInterface& inbound = *gGameEngine->GetInboundInterface();
+    const uint32_t hero = Hero()->GetObjectId();
+    OpenCharacterWindow();
+    const uint32_t sword = Stored(kSword, 0, 0);
+    ASSERT_NE(sword, 0u);
+    const int swords = SavedCount(kSword);
+    const int rings = SavedCount(kRing);
+
+    inbound.TradeInitiate(kPartner, hero);
+    for (int i = 0; i < 12; ++i) {
+        Step();
+    }
+    // The question's yes button, where the message box lays it out on the 1024 by 768 screen.
+    Tap({422.0f * Scale().x, 448.0f * Scale().y});
+    Step();
+    ASSERT_TRUE(trades.IsTrading()) << "the hero said yes";
+    ItemReplicaInfo ring;
+    ring.objectId = (1u << 28) | 500u;
+    ring.baseName = kRing;
+    ring.seed = 7;
+    inbound.TradeAddItem(kPartner, hero, {0.0f, 0.0f}, ring);
+    inbound.TradeFinalize(kPartner, hero, trades.GetPartnerChanges(), trades.GetMyChanges());
+    for (int i = 0; i < 12; ++i) {
+        Step();
+    }
+    ASSERT_TRUE(Window().IsOpen()) << "the trade shows the hero's sacks";
+    const Vec2 from = Cell(0, 1);
+    Finger(SDL_FINGERDOWN, from.x, from.y);
+    ASSERT_NE(Cursor().GetCursorHandler(), nullptr) << "the press picked the sword up";
+    ASSERT_EQ(Cursor().GetCursorHandler()->GetItemId(), sword);
+
+    trades.Finalize();
+    EXPECT_TRUE(trades.IsSealed());
+    EXPECT_EQ(Cursor().GetCursorHandler(), nullptr);
+    EXPECT_TRUE(HeroHolds(sword)) << "the sword went back to the hero before the save";
+    EXPECT_EQ(SavedCount(kSword), swords + 1) << "the save before the seal holds the sword";
+    EXPECT_EQ(SavedCount(kRing), rings + 1) << "and the ring the sealed trade owes him";
+    Picture("windows_play_sealed_while_carrying");
+
+    inbound.TradeFinalize(kPartner, hero, trades.GetPartnerChanges(), trades.GetMyChanges());
+    Finger(SDL_FINGERUP, from.x, from.y);
+    Step();
+    EXPECT_FALSE(trades.IsTrading()) << "the partner's seal completes the trade";
+    EXPECT_TRUE(HeroHolds(sword));
+    EXPECT_EQ(SavedCount(kRing), rings + 1) << "the ring is his once, in his sacks";
 }
 
 // The pointer resting on a ring in the sack shows its rollover with the ring worn beside it.

@@ -212,8 +212,9 @@ TradeManager::OwedGoods TradeManager::GetOwedGoods() const {
 
 bool TradeManager::SaveNow() {
     GameEngine& rules = TheGameEngine();
-    // Without a game interface there is no file to keep up to date.
-    return rules.SavePlayer() || rules.GetGameUIInterface() == nullptr;
+    // Without a game interface there is no file to keep up to date. The save cannot wait for an
+    // item the player carries to land: the seal leaves as soon as it is written.
+    return rules.SavePlayerNow() || rules.GetGameUIInterface() == nullptr;
 }
 
 void TradeManager::ClearAcceptances() {

@@ -386,6 +386,13 @@ bool GameEngine::SavePlayer() {
     return ui_ != nullptr && NoteAutosave(ui_->SaveCharacter());
 }
 
+bool GameEngine::SavePlayerNow() {
+    if (!savingEnabled_) {
+        return true;
+    }
+    return ui_ != nullptr && NoteAutosave(ui_->SaveCharacterNow());
+}
+
 bool GameEngine::SaveQuests(int32_t value) {
     if (!savingEnabled_) {
         return true;

@@ -246,6 +246,8 @@ public:
     bool IsFilteredLabelModeUsed() const { return filteredLabelModeUsed_; }
     /// True without saving while saving is disabled; false without a registered interface.
     bool SavePlayer();
+    /// As SavePlayer, but not held back by a carried item: it goes back to the player first.
+    bool SavePlayerNow();
     bool SaveQuests(int32_t value);
     /// Not held back by the saving switch.
     bool SavePlayerForDifficulty(int32_t difficulty);

@@ -47,6 +47,9 @@ public:
     virtual void ShowSplashScreen(const std::string& pictureName, int32_t value) = 0;
     /// Saves into the current save slot; true on success.
     virtual bool SaveCharacter() = 0;
+    /// A save that cannot wait: an item the player carries goes back to him first, and the answer
+    /// is true only when the file was written. Without a carried item it is SaveCharacter.
+    virtual bool SaveCharacterNow() { return SaveCharacter(); }
     virtual bool SaveCharacterForDifficulty(int32_t difficulty) = 0;
     virtual bool SaveQuests(bool synchronous) = 0;
     /// The character, then on success the quests; true only when both were saved.

@@ -218,6 +218,10 @@ public:
     /// True when the primary copy was written, whatever became of the backup. While an item is
     /// carried the save waits (true) and is made once the item has landed.
     bool SaveCharacter();
+    /// SaveCharacter for a save that must stand before the game goes on: the carried item goes
+    /// back to the player first. False when the file was not written, also when an item is still
+    /// carried (a mode waiting for a confirmation keeps it).
+    bool SaveCharacterNow();
     bool SaveQuests(bool synchronous);
     /// The character, then on success the quests; true only when both were saved.
     bool SaveCharacterAndQuests();

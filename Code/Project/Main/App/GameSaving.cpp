@@ -58,6 +58,18 @@ bool Game::SaveCharacter() {
     return true;
 }
 
+bool Game::SaveCharacterNow() {
+    if (inGameUI_ != nullptr) {
+        UIInventoryItemCursor* cursor = inGameUI_->GetItemCursor();
+        cursor->ReturnCarriedItem();
+        if (cursor->IsCarrying()) {
+            Engine::Log(Engine::kLogError, "The character was not saved: an item is still carried.");
+            return false;
+        }
+    }
+    return SaveCharacter();
+}
+
 void Game::WriteBackupAfterPrimary(Player* player, const std::string& mapPath, const std::string& customMapName,
                                    int32_t difficulty) {
     backupSave_ = true;

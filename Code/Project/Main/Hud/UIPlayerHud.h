@@ -266,6 +266,7 @@ public:
     void QueueVideo(const char* videoName, bool skippable) override;
     void ShowSplashScreen(const std::string& pictureName, int32_t value) override;
     bool SaveCharacter() override;
+    bool SaveCharacterNow() override;
     bool SaveCharacterForDifficulty(int32_t difficulty) override;
     bool SaveQuests(bool synchronous) override;
     bool SaveCharacterAndQuests() override;

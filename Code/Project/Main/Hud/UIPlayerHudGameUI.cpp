@@ -146,6 +146,10 @@ bool UIPlayerHud::SaveCharacter() {
     return gGame != nullptr && gGame->SaveCharacter();
 }
 
+bool UIPlayerHud::SaveCharacterNow() {
+    return gGame != nullptr && gGame->SaveCharacterNow();
+}
+
 bool UIPlayerHud::SaveCharacterForDifficulty(int32_t difficulty) {
     return gGame != nullptr && gGame->SaveCharacterForDifficulty(difficulty);
 }
