@@ -27,6 +27,7 @@
 #include "Tests/Play/BuiltGamePlay.h"
 #include "Tests/Play/PlayHarness.h"
 #include "Tests/Play/PlayerSteps.h"
+#include "Tests/Play/RandomEvents.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -53,20 +53,6 @@ constexpr const char* kInternetRefused = "Error initializing Internet Server Bro
 /// Frames of play between two errands in the village, and before the first.
 constexpr int kErrandFrames = 90 * 1000 / PlayHarness::kFrameMilliseconds;
 constexpr int kFirstErrandFrames = 20 * 1000 / PlayHarness::kFrameMilliseconds;
-
-uint32_t SeedFromEnvironment() {
-    if (const char* seed = std::getenv("OSKAVARDEN_SOAK_SEED"); seed != nullptr && *seed != '\0') {
-        return static_cast<uint32_t>(std::strtoul(seed, nullptr, 10));
-    }
-    return static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
-}
-
-int MinutesFromEnvironment() {
-    if (const char* minutes = std::getenv("OSKAVARDEN_SOAK_MINUTES"); minutes != nullptr && *minutes != '\0') {
-        return std::max(1, std::atoi(minutes));
-    }
-    return 1;
-}
 
 class RandomInputPlay : public ::testing::Test {
 protected:
@@ -91,8 +77,7 @@ protected:
     }
 
     MenuManager* Menus() const { return gGame->GetMenuManager(); }
-    uint32_t Window() const { return SDL_GetWindowID(gGame->GetSDLWindow()); }
-    int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+    uint32_t Window() const { return input_.Window(); }
 
     /// A press of the left button on the middle of the component, given the frames to pass.
     void PressOn(const MenuComponent& component) {
@@ -101,7 +86,7 @@ protected:
         const Rect r = component.GetRect();
         const int x = static_cast<int>(r.x + r.width * s / 2.0f);
         const int y = static_cast<int>(r.y + r.height * s / 2.0f);
-        ReleaseHeld(x, y);
+        input_.ReleaseHeld(x, y);
         // A release soon after the one before is a double tap, which buttons do not take.
         play_.RunFrames(SDLInputDevice::kDoubleTapMs / PlayHarness::kFrameMilliseconds + 1);
         SDL_Event move{};
@@ -111,115 +96,9 @@ protected:
         move.motion.y = y;
         play_.Push(move);
         play_.RunFrames(1);
-        MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, x, y);
+        input_.MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, x, y);
         play_.RunFrames(1);
-        MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, x, y);
-    }
-    /// The buttons and fingers the random input holds go up at the point.
-    void ReleaseHeld(int x, int y) {
-        for (const uint8_t button : {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT}) {
-            if ((mouseButtons_ & SDL_BUTTON(button)) != 0) {
-                MouseButton(SDL_MOUSEBUTTONUP, button, x, y);
-            }
-        }
-        mouseButtons_ = 0;
-        for (int finger = 0; finger < 3; ++finger) {
-            if ((fingers_ & (1u << finger)) != 0) {
-                SDL_Event lift{};
-                lift.type = SDL_FINGERUP;
-                lift.tfinger.touchId = kTouchDevice;
-                lift.tfinger.fingerId = finger;
-                lift.tfinger.x = static_cast<float>(x) / kWidth;
-                lift.tfinger.y = static_cast<float>(y) / kHeight;
-                lift.tfinger.windowID = Window();
-                play_.Push(lift);
-            }
-        }
-        fingers_ = 0;
-    }
-    void MouseButton(uint32_t type, uint8_t button, int x, int y) {
-        SDL_Event event{};
-        event.type = type;
-        event.button.windowID = Window();
-        event.button.button = button;
-        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.button.x = x;
-        event.button.y = y;
-        play_.Push(event);
-    }
-    /// One random event of the kinds a player makes.
-    void RandomEvent() {
-        SDL_Event event{};
-        const int x = Between(0, kWidth - 1);
-        const int y = Between(0, kHeight - 1);
-        switch (Between(0, 9)) {
-        case 0:
-        case 1: {
-            event.type = SDL_MOUSEMOTION;
-            event.motion.windowID = Window();
-            event.motion.state = mouseButtons_;
-            event.motion.x = x;
-            event.motion.y = y;
-            break;
-        }
-        case 2:
-        case 3: {
-            const uint8_t button = Between(0, 3) == 0 ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT;
-            const bool down = (mouseButtons_ & SDL_BUTTON(button)) == 0;
-            mouseButtons_ = down ? mouseButtons_ | SDL_BUTTON(button) : mouseButtons_ & ~SDL_BUTTON(button);
-            MouseButton(down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, button, x, y);
-            return;
-        }
-        case 4:
-        case 5:
-        case 6: {
-            // Up to three fingers, each down, moved and lifted in its own time.
-            const int finger = Between(0, 2);
-            const bool isDown = (fingers_ & (1u << finger)) != 0;
-            event.type = !isDown ? SDL_FINGERDOWN : (Between(0, 2) == 0 ? SDL_FINGERUP : SDL_FINGERMOTION);
-            fingers_ = event.type == SDL_FINGERDOWN ? fingers_ | (1u << finger)
-                       : event.type == SDL_FINGERUP ? fingers_ & ~(1u << finger)
-                                                    : fingers_;
-            event.tfinger.touchId = kTouchDevice;
-            event.tfinger.fingerId = finger;
-            event.tfinger.x = static_cast<float>(x) / kWidth;
-            event.tfinger.y = static_cast<float>(y) / kHeight;
-            event.tfinger.pressure = event.type == SDL_FINGERUP ? 0.0f : 1.0f;
-            event.tfinger.windowID = Window();
-            break;
-        }
-        case 7: {
-            static constexpr SDL_Scancode kKeys[] = {
-                SDL_SCANCODE_ESCAPE, SDL_SCANCODE_RETURN, SDL_SCANCODE_SPACE, SDL_SCANCODE_BACKSPACE, SDL_SCANCODE_TAB,
-                SDL_SCANCODE_UP,     SDL_SCANCODE_DOWN,   SDL_SCANCODE_LEFT,  SDL_SCANCODE_RIGHT,     SDL_SCANCODE_1,
-                SDL_SCANCODE_2,      SDL_SCANCODE_3,      SDL_SCANCODE_I,     SDL_SCANCODE_C,         SDL_SCANCODE_K,
-                SDL_SCANCODE_Q,      SDL_SCANCODE_M,      SDL_SCANCODE_S,     SDL_SCANCODE_H,         SDL_SCANCODE_R,
-                SDL_SCANCODE_EQUALS, SDL_SCANCODE_MINUS,  SDL_SCANCODE_DELETE};
-            const SDL_Scancode key = kKeys[Between(0, static_cast<int>(std::size(kKeys)) - 1)];
-            for (const uint32_t type : {SDL_KEYDOWN, SDL_KEYUP}) {
-                SDL_Event press{};
-                press.type = type;
-                press.key.windowID = Window();
-                press.key.keysym.scancode = key;
-                press.key.keysym.sym = SDL_GetKeyFromScancode(key);
-                play_.Push(press);
-            }
-            return;
-        }
-        case 8: {
-            event.type = SDL_TEXTINPUT;
-            event.text.windowID = Window();
-            event.text.text[0] = static_cast<char>(Between(0, 5) == 0 ? ' ' : 'a' + Between(0, 25));
-            break;
-        }
-        default: {
-            event.type = SDL_MOUSEWHEEL;
-            event.wheel.windowID = Window();
-            event.wheel.y = Between(0, 1) == 0 ? -1 : 1;
-            break;
-        }
-        }
-        play_.Push(event);
+        input_.MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, x, y);
     }
     /// Helps the input along where chance alone would take long: at the main menu it presses
     /// Play, in the play menu Start.
@@ -254,7 +133,7 @@ protected:
             hero->GetLifeState() != LifeState::Alive) {
             return;
         }
-        ReleaseHeld(kWidth / 2, kHeight / 2);
+        input_.ReleaseHeld(kWidth / 2, kHeight / 2);
         play_.RunFrames(SDLInputDevice::kDoubleTapMs / PlayHarness::kFrameMilliseconds + 1);
         // A message box waits for its answer; the errand leaves it to the random input.
         for (int i = 0; i < 4 && AnyWindowOpen(*ui->GetPlayerHud()); ++i) {
@@ -325,10 +204,8 @@ protected:
     std::map<std::string, int> windowFrames_;
     /// Errands that ended in a talk.
     int errands_ = 0;
-    uint32_t seed_ = SeedFromEnvironment();
-    std::mt19937 random_{seed_};
-    uint32_t mouseButtons_ = 0;
-    uint32_t fingers_ = 0;
+    uint32_t seed_ = RandomEvents::SeedFromEnvironment();
+    RandomEvents input_{play_, seed_, kWidth, kHeight, kTouchDevice};
 };
 
 TEST_F(RandomInputPlay, MinutesOfRandomInputFromTheMainMenuThroughAStartedGameRunClean) {
@@ -341,14 +218,11 @@ TEST_F(RandomInputPlay, MinutesOfRandomInputFromTheMainMenuThroughAStartedGameRu
     steps_.Type("Ylva");
     steps_.Click(*menu->GetCreateOkButton(), {steps_.Uniform(), steps_.Uniform()});
     ASSERT_EQ(menu->GetCharacters().size(), 1u) << "seed " << seed_;
-    const int frames = MinutesFromEnvironment() * 60 * 1000 / PlayHarness::kFrameMilliseconds;
+    const int frames = RandomEvents::MinutesFromEnvironment() * 60 * 1000 / PlayHarness::kFrameMilliseconds;
     int framesInPlay = 0;
     int framesSinceNudge = 0;
     for (int frame = 0; frame < frames; ++frame) {
-        const int events = Between(0, 3) == 0 ? Between(1, 4) : 0;
-        for (int i = 0; i < events; ++i) {
-            RandomEvent();
-        }
+        input_.Frame();
         // Out of play for four seconds: a press toward the valley, so that most of the time is
         // played there.
         if (!Game::IsInPlay() && ++framesSinceNudge > 120) {

@@ -206,6 +206,12 @@
 //                                  HERO.lordfought and waits for the closing words as lord does
 //                         gate     taps the open gate, answers yes and waits for the credits;
 //                                  writes HERO.credits. A host does so once every other hero did
+//                         random   plays seeded random touches, mouse presses, wheel turns, keys
+//                                  and typed letters for OSKA_NODE_RANDOM_SECONDS (default 60)
+//                                  from the seed OSKA_NODE_RANDOM_SEED, answering no when asked
+//                                  whether to leave the game, and writes HERO.alive once a
+//                                  second with the frames played; then every hero of the game
+//                                  must still stand in this world
 //   OSKA_NODE_DOCUMENTS the documents folder to play in, kept by the test across starts of the
 //                       program (default a new one). Once a hero is saved there, a node that
 //                       finds it continues it rather than making one, and writes what it found
@@ -265,6 +271,7 @@
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Hud/UIStatusManager.h"
 #include "Main/Hud/UITutorialWindow.h"
+#include "Main/Hud/UIWindowExit.h"
 #include "Main/Hud/UIWorldMap.h"
 #include "Main/Hud/UIZoneWidget.h"
 #include "Main/Menus/DialogWindows.h"
@@ -287,6 +294,7 @@
 #include "Tests/Play/EndGameSteps.h"
 #include "Tests/Play/PlayHarness.h"
 #include "Tests/Play/PlayerSteps.h"
+#include "Tests/Play/RandomEvents.h"
 #include "Tests/Play/SampleGame.h"
 #include "Tests/Play/ValleyWalks.h"
 #include "Utility/Format.h"
@@ -612,6 +620,8 @@ const std::vector<Vec2> kWayToTheCopse = {{98.0f, 31.0f}, {104.0f, 36.0f}};
 /// run at their own pace, slower on a busy machine, so a count of this machine's frames says
 /// nothing of when their word comes.
 constexpr std::chrono::minutes kWordFromAfar{2};
+/// The touch screen of the random input, apart from the one the node's own steps touch.
+constexpr SDL_TouchID kRandomTouchDevice = 92;
 
 std::string IdText(uint32_t id) {
     return Format("%08X", id);
@@ -709,6 +719,8 @@ public:
                 ASSERT_NO_FATAL_FAILURE(FightTheLord(false));
             } else if (part == "gate") {
                 ASSERT_NO_FATAL_FAILURE(EndAtTheGate());
+            } else if (part == "random") {
+                ASSERT_NO_FATAL_FAILURE(PlayAtRandom());
             } else if (part == "swaphost") {
                 // The trades take as long as they take: the host plays on until the test says quiet.
                 EXPECT_TRUE(play_.RunUntilDone([&] { return std::filesystem::exists(signals_ / "quiet"); },
@@ -3222,6 +3234,40 @@ private:
         }
         ASSERT_NO_FATAL_FAILURE(ending_->EndAtTheGate());
         Signal("credits", "");
+    }
+
+    /// Seeded random input for the seconds asked, as RandomEvents makes it, with the frames played
+    /// so far written into HERO.alive once a second of game time. The hero stays in the game: a
+    /// question whether to leave it is answered no. At the end every hero of the game must still
+    /// stand in this world.
+    void PlayAtRandom() {
+        const auto seed =
+            static_cast<uint32_t>(std::strtoul(Setting("OSKA_NODE_RANDOM_SEED", "1").c_str(), nullptr, 10));
+        const int seconds = std::max(1, std::atoi(Setting("OSKA_NODE_RANDOM_SECONDS", "60").c_str()));
+        std::printf("random input seed %u for %d seconds\n", seed, seconds);
+        RandomEvents input(play_, seed, steps_.Width(), steps_.Height(), kRandomTouchDevice);
+        MessageQueue& queue = gGameEngine->GetMessageQueue();
+        const int frames = seconds * 1000 / PlayHarness::kFrameMilliseconds;
+        constexpr int kSecondOfFrames = 1000 / PlayHarness::kFrameMilliseconds;
+        for (int frame = 0; frame < frames; ++frame) {
+            if (queue.GetCount() > 0 && (queue.GetFirst().type == UIWindowExit::kExitConfirmType ||
+                                         queue.GetFirst().type == UIWindowExit::kLeaveUnsavedType)) {
+                input.ReleaseHeld(steps_.Width() / 2, steps_.Height() / 2);
+                steps_.TapMessageBox(steps_.Hud().GetDialogManager().GetNoButton());
+            }
+            input.Frame();
+            ASSERT_TRUE(play_.RunFrames(1)) << "the game ended at frame " << frame << ", seed " << seed;
+            ASSERT_TRUE(gGame->GetMenuManager() == nullptr && steps_.Hero() != nullptr)
+                << "the hero left the game at frame " << frame << ", seed " << seed;
+            if (frame % kSecondOfFrames == 0) {
+                Signal("alive", std::to_string(frame));
+            }
+        }
+        input.ReleaseHeld(steps_.Width() / 2, steps_.Height() / 2);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_02_random").empty());
+        EXPECT_TRUE(play_.RunUntilDone([&] { return HeroesInTheWorld() >= players_; }, kWordFromAfar))
+            << "every hero of the game still stands in this world after the random input; seen " << HeroesInTheWorld()
+            << ", seed " << seed;
     }
 
 public:

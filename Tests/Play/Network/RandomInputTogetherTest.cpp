@@ -1,0 +1,136 @@
+// A host and two clients in one game, three processes of the real program in network namespaces of
+// their own, each played by seeded random touches, mouse presses, wheel turns, keys and typed
+// letters once every hero came into the valley. OSKAVARDEN_SOAK_MINUTES gives the minutes of
+// random input (one by default), OSKAVARDEN_SOAK_SEED the seed (else one from the clock; machine
+// N plays from the seed plus N); the seed is printed, and named with any failure. The test fails
+// on a sanitizer's report, a crash, an error line nobody expected in any machine's log, and a
+// machine that stops answering: one whose frames stand still for three minutes of real time, one
+// that ends before its time, or one whose world no longer holds every hero once the input ends.
+// random-together.sh beside this file plays ten minutes each of several seeds under the sanitizers.
+#include "Tests/Play/Network/CoopHarness.h"
+#include "Tests/Play/Network/TestNetwork.h"
+#include "Tests/Play/RandomEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace GAME::Testing {
+namespace {
+
+/// Error lines every machine logs on the sample game: every animation set holds the placeholder
+/// "?DefaultAnim" for kinds without an animation, and the sample game has no file of that name.
+const char* const kExpectedErrors[] = {"[error] Couldn't load resource '?DefaultAnim' (file not found)"};
+/// What the host logs while a client joins when the client's first action for its hero comes
+/// before the hero itself: the action is dropped, and the hero comes just after it.
+const char* const kJoiningHeroAction = "[error] NetworkController: CharacterAction filtered, no object with objectID ";
+/// What the node prints as its random input begins.
+const char* const kRandomInputBegins = "random input seed ";
+/// The first words of the sanitizers' reports.
+const char* const kSanitizerReports[] = {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"};
+/// How long a machine's frames may stand still in real time before it counts as not answering:
+/// longer than a machine waits, once its input ended, for every hero to show in its world.
+constexpr std::chrono::minutes kStandStill{3};
+
+/// The lines of a machine's log that tell of a fault: a sanitizer's report, or an error nobody
+/// expected.
+std::string FaultLines(const std::filesystem::path& log) {
+    std::ifstream in(log);
+    std::string faults;
+    bool joining = true;
+    for (std::string line; std::getline(in, line);) {
+        joining = joining && line.rfind(kRandomInputBegins, 0) != 0;
+        bool fault = line.rfind("[error] ", 0) == 0 && !(joining && line.rfind(kJoiningHeroAction, 0) == 0);
+        for (const char* expected : kExpectedErrors) {
+            fault = fault && line != expected;
+        }
+        for (const char* report : kSanitizerReports) {
+            fault = fault || line.find(report) != std::string::npos;
+        }
+        if (fault) {
+            faults += line + "\n";
+        }
+    }
+    return faults;
+}
+
+/// Waits until every machine has played, at most the seconds, while each answers: a machine that
+/// ended, or whose count of frames of random input (its signal "alive") stood still too long,
+/// fails the wait. Whether all played; why not, when not.
+bool PlayedWhileAnswering(CoopHarness& coop, int seconds, std::string& why) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    std::map<size_t, std::pair<std::string, std::chrono::steady_clock::time_point>> alive;
+    for (;;) {
+        bool all = true;
+        for (size_t machine = 0; machine < coop.Machines().size(); ++machine) {
+            const std::string& hero = coop.Machines()[machine].hero;
+            if (std::filesystem::exists(coop.SignalsFolder() / (hero + ".played"))) {
+                continue;
+            }
+            all = false;
+            if (coop.Ended(machine)) {
+                why = hero + " ended (status " + std::to_string(coop.ChildOf(machine).status) +
+                      ") before it played:\n" + CoopHarness::Tail(coop.LogPath(machine));
+                return false;
+            }
+            const std::string frames = coop.SignalText(machine, "alive");
+            const auto now = std::chrono::steady_clock::now();
+            auto [seen, inserted] = alive.try_emplace(machine, frames, now);
+            if (!inserted && seen->second.first != frames) {
+                seen->second = {frames, now};
+            } else if (!frames.empty() && now - seen->second.second > kStandStill) {
+                why = hero + " stopped answering: its frames stood still at " + frames + ":\n" +
+                      CoopHarness::Tail(coop.LogPath(machine));
+                return false;
+            }
+        }
+        if (all) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= end) {
+            why = "not every machine played within " + std::to_string(seconds) + " seconds";
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+}
+
+TEST(Play, RandomInputTogether) {
+    std::string why;
+    if (!CoopGame::CanRun({}, why)) {
+        GTEST_SKIP() << why;
+    }
+    const uint32_t seed = RandomEvents::SeedFromEnvironment();
+    const int minutes = RandomEvents::MinutesFromEnvironment();
+    std::printf("random input seed %u, %d minutes (set OSKAVARDEN_SOAK_SEED to play it again)\n", seed, minutes);
+    RecordProperty("seed", std::to_string(seed));
+    const std::vector<std::string> heroes{"Sigrun", "Halvard", "Tove"};
+    CoopGame game(static_cast<int>(heroes.size()));
+    ASSERT_TRUE(game.Ready(why)) << why;
+    for (size_t machine = 0; machine < heroes.size(); ++machine) {
+        game.coop.Start(static_cast<int>(machine), heroes[machine], machine == 0 ? "host" : "join", "Random Hall", "",
+                        static_cast<int>(heroes.size()), 1,
+                        {"OSKA_NODE_PARTS=random",
+                         "OSKA_NODE_RANDOM_SEED=" + std::to_string(seed + static_cast<uint32_t>(machine)),
+                         "OSKA_NODE_RANDOM_SECONDS=" + std::to_string(minutes * 60)});
+    }
+    // Coming into the game takes some minutes on a busy machine; the input's minutes of game time
+    // take a few times as long in real time under the sanitizers.
+    EXPECT_TRUE(PlayedWhileAnswering(game.coop, 600 + minutes * 60 * 5, why)) << why << "\nseed " << seed;
+    if (!HasFailure()) {
+        game.Finish();
+    }
+    for (size_t machine = 0; machine < heroes.size(); ++machine) {
+        EXPECT_EQ(FaultLines(game.coop.LogPath(machine)), "") << heroes[machine] << ", seed " << seed;
+    }
+}
+
+} // namespace
+} // namespace GAME::Testing
