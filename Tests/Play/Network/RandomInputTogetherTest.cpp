@@ -4,8 +4,8 @@
 // random input (one by default), OSKAVARDEN_SOAK_SEED the seed (else one from the clock; machine
 // N plays from the seed plus N); the seed is printed, and named with any failure. The test fails
 // on a sanitizer's report, a crash, an error line nobody expected in any machine's log, and a
-// machine that stops answering: one whose frames stand still for three minutes of real time, one
-// that ends before its time, or one whose world no longer holds every hero once the input ends.
+// machine that stops answering: one whose frames stand still for two minutes of real time, one
+// that ends before its time, or one whose game no longer lists every hero once the input ends.
 // random-together.sh beside this file plays ten minutes each of several seeds under the sanitizers.
 #include "Tests/Play/Network/CoopHarness.h"
 #include "Tests/Play/Network/TestNetwork.h"
@@ -35,9 +35,8 @@ const char* const kJoiningHeroAction = "[error] NetworkController: CharacterActi
 const char* const kRandomInputBegins = "random input seed ";
 /// The first words of the sanitizers' reports.
 const char* const kSanitizerReports[] = {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"};
-/// How long a machine's frames may stand still in real time before it counts as not answering:
-/// longer than a machine waits, once its input ended, for every hero to show in its world.
-constexpr std::chrono::minutes kStandStill{3};
+/// How long a machine's frames may stand still in real time before it counts as not answering.
+constexpr std::chrono::minutes kStandStill{2};
 
 /// The lines of a machine's log that tell of a fault: a sanitizer's report, or an error nobody
 /// expected.

@@ -210,8 +210,8 @@
 //                                  and typed letters for OSKA_NODE_RANDOM_SECONDS (default 60)
 //                                  from the seed OSKA_NODE_RANDOM_SEED, answering no when asked
 //                                  whether to leave the game, and writes HERO.alive once a
-//                                  second with the frames played; then every hero of the game
-//                                  must still stand in this world
+//                                  second with the frames played; then the game must still list
+//                                  every hero
 //   OSKA_NODE_DOCUMENTS the documents folder to play in, kept by the test across starts of the
 //                       program (default a new one). Once a hero is saved there, a node that
 //                       finds it continues it rather than making one, and writes what it found
@@ -3238,8 +3238,7 @@ private:
 
     /// Seeded random input for the seconds asked, as RandomEvents makes it, with the frames played
     /// so far written into HERO.alive once a second of game time. The hero stays in the game: a
-    /// question whether to leave it is answered no. At the end every hero of the game must still
-    /// stand in this world.
+    /// question whether to leave it is answered no. At the end the game must still list every hero.
     void PlayAtRandom() {
         const auto seed =
             static_cast<uint32_t>(std::strtoul(Setting("OSKA_NODE_RANDOM_SEED", "1").c_str(), nullptr, 10));
@@ -3265,9 +3264,12 @@ private:
         }
         input.ReleaseHeld(steps_.Width() / 2, steps_.Height() / 2);
         EXPECT_FALSE(steps_.Picture(pictures_ + "_02_random").empty());
-        EXPECT_TRUE(play_.RunUntilDone([&] { return HeroesInTheWorld() >= players_; }, kWordFromAfar))
-            << "every hero of the game still stands in this world after the random input; seen " << HeroesInTheWorld()
-            << ", seed " << seed;
+        // The heroes may have wandered apart, out of each other's worlds; the game still lists
+        // each of them, on the host and on the clients, until the host drops a silent one.
+        const PlayerManagerClient* listed = gGameEngine->GetPlayerManagerClient();
+        ASSERT_NE(listed, nullptr);
+        EXPECT_EQ(listed->GetPlayers().size(), static_cast<size_t>(players_))
+            << "the game still lists every hero after the random input, seed " << seed;
     }
 
 public:
