@@ -42,16 +42,17 @@ void PutU32(std::string& s, uint32_t v) {
     }
 }
 
-/// A 4 x 4 uncompressed 32-bit DDS image (BGRA in memory) of one colour, one level.
-std::string SolidDds(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+/// An uncompressed 32-bit DDS image (BGRA in memory) of one colour, one level, 4 x 4 unless
+/// another size is given.
+std::string SolidDds(uint8_t r, uint8_t g, uint8_t b, uint8_t a, uint32_t width = 4, uint32_t height = 4) {
     std::string s = "DDS ";
     PutU32(s, 124);
     PutU32(s, 0x1 | 0x2 | 0x4 | 0x1000 | 0x8); // caps, height, width, pixel format, pitch
-    PutU32(s, 4);                              // height
-    PutU32(s, 4);                              // width
-    PutU32(s, 16);                             // pitch
-    PutU32(s, 0);                              // depth
-    PutU32(s, 0);                              // mip levels
+    PutU32(s, height);
+    PutU32(s, width);
+    PutU32(s, width * 4); // pitch
+    PutU32(s, 0);         // depth
+    PutU32(s, 0);         // mip levels
     for (int i = 0; i < 11; ++i) {
         PutU32(s, 0);
     }
@@ -67,7 +68,7 @@ std::string SolidDds(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     for (int i = 0; i < 4; ++i) {
         PutU32(s, 0);
     }
-    for (int i = 0; i < 16; ++i) {
+    for (uint32_t i = 0; i < width * height; ++i) {
         s.push_back(static_cast<char>(b));
         s.push_back(static_cast<char>(g));
         s.push_back(static_cast<char>(r));
@@ -121,6 +122,42 @@ TEST_F(GraphicsOnDevice, MissingAndDamagedTexturesShowTheChecker) {
     EXPECT_NE(engine_->GetCheckerTexture(), nullptr);
     engine_->UnloadTexture(missing);
     engine_->UnloadTexture(shortFile);
+}
+
+// Widgets lay themselves out by their pictures' sizes long before they draw them, if ever: a
+// texture not yet loaded tells its size from its file's header and reaches the device only when
+// a frame of it is asked for. A texture that cannot load still tells the checker's size.
+TEST_F(GraphicsOnDevice, ATextureTellsItsSizeFromItsHeaderAndLoadsWhenItsPictureIsAskedFor) {
+    Testing::LogCapture log;
+    folder_.Write("textures/wide.dds", SolidDds(0, 255, 0, 255, 8, 2));
+    folder_.Write("textures/tall.tex", Tex(10, {SolidDds(255, 0, 0, 255, 2, 6), SolidDds(0, 0, 255, 255, 2, 6)}));
+    folder_.Write("textures/short.tex", "TEX");
+    GraphicsTexture* wide = engine_->LoadTexture("Textures/Wide.dds");
+    GraphicsTexture* tall = engine_->LoadTexture("Textures/Tall.tex");
+    GraphicsTexture* shortFile = engine_->LoadTexture("Textures/Short.tex");
+    GraphicsTexture* missing = engine_->LoadTexture("Textures/Missing.dds");
+    EXPECT_EQ(wide->GetWidth(), 8);
+    EXPECT_EQ(wide->GetHeight(), 2);
+    EXPECT_EQ(tall->GetWidth(), 2);
+    EXPECT_EQ(tall->GetHeight(), 6);
+    EXPECT_FALSE(wide->IsReady());
+    EXPECT_FALSE(tall->IsReady());
+    EXPECT_EQ(shortFile->GetWidth(), 64);
+    EXPECT_EQ(missing->GetHeight(), 64);
+    EXPECT_EQ(missing->GetCurrentFrame(), engine_->GetCheckerTexture());
+
+    ASSERT_NE(wide->GetCurrentFrame(), nullptr);
+    EXPECT_TRUE(wide->IsReady());
+    EXPECT_EQ(wide->GetCurrentFrame()->GetWidth(), 8);
+    EXPECT_EQ(wide->GetWidth(), 8);
+    ASSERT_EQ(tall->GetFrameCount(), 2u);
+    EXPECT_EQ(tall->GetFrame(1)->GetHeight(), 6);
+    canvas_->DrawTexture({0, 0, 64, 64}, {0, 0, 8, 2}, wide, {1, 1, 1, 1}, false);
+    EXPECT_EQ(context_.Pixel(32, 32), (std::array<uint8_t, 4>{0, 255, 0, 255}));
+    EXPECT_EQ(Testing::GLContext::GLError(), 0u);
+    for (GraphicsTexture* texture : {wide, tall, shortFile, missing}) {
+        engine_->UnloadTexture(texture);
+    }
 }
 
 TEST_F(GraphicsOnDevice, TexFramesLoadAndAFrameRefusedEndsWithTheChecker) {

@@ -1,6 +1,7 @@
 #include "Engine/Graphics/GraphicsTexture.h"
 
 #include "Engine/Files/File.h"
+#include "Engine/Files/FileSystem.h"
 #include "Engine/Graphics/DdsFormat.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/RenderDevice.h"
@@ -171,12 +172,69 @@ RenderTexture* GraphicsTexture::GetCurrentFrame() {
     return GetLoadState() == ResourceLoadState::Loaded ? CurrentFrameUntouched() : nullptr;
 }
 
+bool GraphicsTexture::HeaderSize(int32_t& width, int32_t& height) {
+    if (headerState_ == 0) {
+        headerState_ = -1;
+        RenderDevice* device = engine_ != nullptr ? engine_->GetRenderDevice() : nullptr;
+        FileSystem* files = GetFileSystem();
+        File* file =
+            device != nullptr && !device->IsRenderingSuspended() && files != nullptr && GetFileName()[0] != '\0'
+                ? files->OpenFile(GetFileName(), 0)
+                : nullptr;
+        if (file != nullptr) {
+            const uint32_t size = file->GetSize();
+            // A plain picture starts at once; a container's first frame follows its magic, version,
+            // rate and the frame's length.
+            constexpr uint32_t kTexFrameStart = 12;
+            const uint32_t probe = std::min<uint32_t>(size, kTexFrameStart + Dds::kHeaderSize);
+            const uint8_t* bytes = probe >= Dds::kHeaderSize ? file->Map(0, probe) : nullptr;
+            const uint8_t* picture = nullptr;
+            if (bytes != nullptr && std::memcmp(bytes, Dds::kMagic.data(), Dds::kMagic.size()) == 0) {
+                picture = bytes;
+            } else if (bytes != nullptr && probe == kTexFrameStart + Dds::kHeaderSize &&
+                       std::memcmp(bytes, kTexMagic.data(), kTexMagic.size()) == 0 &&
+                       ReadInt32(bytes + 8) >= static_cast<int32_t>(Dds::kHeaderSize) &&
+                       std::memcmp(bytes + kTexFrameStart, Dds::kMagic.data(), 3) == 0) {
+                picture = bytes + kTexFrameStart;
+            }
+            if (picture != nullptr &&
+                static_cast<uint32_t>(ReadInt32(picture + Dds::kOffsetHeaderSize)) == Dds::kHeaderSizeField) {
+                headerWidth_ = ReadInt32(picture + Dds::kOffsetWidth);
+                headerHeight_ = ReadInt32(picture + Dds::kOffsetHeight);
+                if (headerWidth_ > 0 && headerHeight_ > 0) {
+                    headerState_ = 1;
+                }
+            }
+            files->CloseFile(file);
+        }
+    }
+    width = headerWidth_;
+    height = headerHeight_;
+    return headerState_ == 1;
+}
+
 int32_t GraphicsTexture::GetWidth() {
+    if (GetLoadState() != ResourceLoadState::Loaded) {
+        int32_t width = 0;
+        int32_t height = 0;
+        if (HeaderSize(width, height)) {
+            MarkUsed();
+            return width;
+        }
+    }
     RenderTexture* frame = GetCurrentFrame();
     return frame != nullptr ? frame->GetWidth() : 0;
 }
 
 int32_t GraphicsTexture::GetHeight() {
+    if (GetLoadState() != ResourceLoadState::Loaded) {
+        int32_t width = 0;
+        int32_t height = 0;
+        if (HeaderSize(width, height)) {
+            MarkUsed();
+            return height;
+        }
+    }
     RenderTexture* frame = GetCurrentFrame();
     return frame != nullptr ? frame->GetHeight() : 0;
 }

@@ -39,7 +39,9 @@ public:
     /// Bytes of device memory of all frames (four bytes a texel of each frame's first level).
     virtual uint32_t GetMemorySize() const;
 
-    // Each accessor but IsReady marks the texture used and loads it when it is not loaded.
+    // Each accessor but IsReady marks the texture used and loads it when it is not loaded. The
+    // size of a texture not yet loaded comes from its file's picture header, so that a widget
+    // laid out by its picture's size holds no device memory until it is drawn.
     int32_t GetWidth();
     int32_t GetHeight();
     std::array<float, 4> GetRect();
@@ -58,6 +60,10 @@ public:
 
 private:
     RenderTexture* CurrentFrameUntouched() const;
+    /// The first frame's size as its file's header gives it; false when the file is missing, the
+    /// device cannot take a texture now, or the header is not one the device reads (a load then
+    /// tells the size, the placeholder's included). Main thread only.
+    bool HeaderSize(int32_t& width, int32_t& height);
     /// Adds a frame decoded from an image; the load result of the device's answer.
     ResourceLoadResult AddImageFrame(const uint8_t* bytes, size_t count);
 
@@ -67,6 +73,10 @@ private:
     GraphicsEngine* engine_;
     int32_t reductionLevel_ = 0;
     float framesPerSecond_ = 0.0f;
+    /// What HeaderSize found: 0 not looked at, 1 found, -1 not found.
+    int32_t headerState_ = 0;
+    int32_t headerWidth_ = 0;
+    int32_t headerHeight_ = 0;
 };
 
 } // namespace GAME
