@@ -19,6 +19,10 @@ struct SharedSurfaces {
     std::unique_ptr<RenderSurface> directional;
     std::unique_ptr<RenderSurface> point;
     std::unique_ptr<RenderSurface> none;
+    /// What the surfaces were made for: the directional map's size and the colour format.
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t colorFormat = 0;
 };
 
 SharedSurfaces& Surfaces() {
@@ -321,12 +325,23 @@ void GraphicsNormalRenderer::DrawShadowMapOverlay(GraphicsCanvas& canvas) {
 
 void GraphicsNormalRenderer::CreateRenderTargets(GraphicsCanvas& canvas, int32_t width, int32_t height) {
     SharedSurfaces& s = Surfaces();
-    ReleaseRenderTargets(canvas);
     const auto color = static_cast<int32_t>(ShadowColorFormat());
+    // Surfaces of the same size and format are cleared rather than made again: the start-up
+    // asks twice, and the driver frees the old ones only once their last frame has been drawn,
+    // so both sets would stand together for a while.
+    if (s.directional != nullptr && s.point != nullptr && s.none != nullptr && s.width == width && s.height == height &&
+        s.colorFormat == color) {
+        ClearRenderTargets(canvas);
+        return;
+    }
+    ReleaseRenderTargets(canvas);
     const auto depth = static_cast<int32_t>(TextureFormat::Depth24);
     s.directional = canvas.CreateSurface(width, height, color, depth);
     s.point = canvas.CreateSurface(width / 2, height / 2, color, depth);
     s.none = canvas.CreateSurface(kNoShadowSize, kNoShadowSize, color, depth);
+    s.width = width;
+    s.height = height;
+    s.colorFormat = color;
     ClearRenderTargets(canvas);
 }
 
