@@ -452,7 +452,13 @@ int main(int argc, char** argv) {
     ToolBox::Shared().StartGame(&TimedFrame);
     int status = 1;
     Frames(1);
-    std::printf("start to the first frame of the menu: %.2f s\n",
+    std::printf("start to the first frame: %.2f s\n", std::chrono::duration<double>(Clock::now() - launch).count());
+    // The start-up videos and the splash picture come before the menu; the measured play starts
+    // only once the menu shows, so that no video frame is counted as a frame of play.
+    const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(60);
+    Play([&] { return (gGame->IsVideoPlaying() || gGame->IsSplashScreenShowing()) && Clock::now() < giveUp; });
+    Frames(1);
+    std::printf("start to the first frame of the main menu, after the videos and the splash: %.2f s\n",
                 std::chrono::duration<double>(Clock::now() - launch).count());
     std::printf("documents and PerfLog.txt in %s\n", folder);
     if (!StartHero()) {
