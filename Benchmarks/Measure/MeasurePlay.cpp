@@ -5,6 +5,8 @@
 //
 //   oskavarden_measure fight [seconds]   twenty raiders of every kind round the hero, who fights
 //                                        back and is healed whenever half its life is gone
+//   oskavarden_measure passes [seconds]  the same fight with parts of the drawing (shadow maps,
+//                                        lights, grass, terrain, meshes, effects) off in turn
 //   oskavarden_measure border            the hero walks the village street east with the stick
 //                                        across the border into the fields
 //   oskavarden_measure lake [seconds]    the hero walks to the mere's northern shore and stands
@@ -247,7 +249,61 @@ void Raise(const char* record, float angle, float distance, std::vector<uint32_t
     }
 }
 
-int MeasureFight(int seconds) {
+/// The fight with parts of the drawing switched off in turn (the render switches), a round of
+/// each part twice over, so that the machine's load falls on all alike; prints for each the
+/// processor time of all threads a frame, which the load stretches less than the frame's length.
+int MeasurePasses(int seconds, const std::function<void()>& fight) {
+    struct Variant {
+        const char* name;
+        bool RenderSwitches::*part;
+    };
+    const std::vector<Variant> variants = {{"everything drawn", nullptr},
+                                           {"no shadow maps", &RenderSwitches::shadows},
+                                           {"no lights (ambient only)", &RenderSwitches::lighting},
+                                           {"no grass", &RenderSwitches::grass},
+                                           {"no terrain", &RenderSwitches::terrain},
+                                           {"no meshes", &RenderSwitches::meshes},
+                                           {"no effects", &RenderSwitches::effects}};
+    RenderSwitches& switches = gEngine->GetGraphicsEngine()->GetSwitches();
+    std::vector<double> processMs(variants.size(), 0.0);
+    std::vector<std::vector<FrameTime>> frames(variants.size());
+    const auto span = std::chrono::milliseconds(seconds * 1000 / static_cast<int>(2 * variants.size()));
+    for (int round = 0; round < 2; ++round) {
+        for (size_t v = 0; v < variants.size(); ++v) {
+            if (variants[v].part != nullptr) {
+                switches.*variants[v].part = false;
+            }
+            Play([&, count = 10]() mutable {
+                fight();
+                return count-- > 0;
+            });
+            const Clock::time_point end = Clock::now() + span;
+            std::vector<FrameTime> played = Play([&] {
+                fight();
+                return Clock::now() < end;
+            });
+            processMs[v] += gProcessMsPerFrame * static_cast<double>(played.size());
+            frames[v].insert(frames[v].end(), played.begin(), played.end());
+            if (variants[v].part != nullptr) {
+                switches.*variants[v].part = true;
+            }
+        }
+    }
+    const double all = frames[0].empty() ? 0.0 : processMs[0] / static_cast<double>(frames[0].size());
+    for (size_t v = 0; v < variants.size(); ++v) {
+        const double perFrame = frames[v].empty() ? 0.0 : processMs[v] / static_cast<double>(frames[v].size());
+        std::vector<double> work;
+        for (const FrameTime& frame : frames[v]) {
+            work.push_back(frame.mainThreadMs);
+        }
+        std::printf("%s: %zu frames, processor time of all threads %.1f ms a frame (%.1f ms less than with "
+                    "everything), main thread median %.1f ms\n",
+                    variants[v].name, frames[v].size(), perFrame, all - perFrame, Percentile(work, 0.5));
+    }
+    return 0;
+}
+
+int MeasureFight(int seconds, bool passes) {
     // Watches of three raiders of any kind, then champions to make up twenty, in a ring round
     // the hero.
     std::vector<uint32_t> ids;
@@ -277,6 +333,9 @@ int MeasureFight(int seconds) {
         fight();
         return Clock::now() < wake;
     });
+    if (passes) {
+        return MeasurePasses(seconds, fight);
+    }
     const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
     std::vector<FrameTime> played = Play([&] {
         fight();
@@ -429,8 +488,8 @@ int MeasureLake(int seconds) {
 
 int main(int argc, char** argv) {
     const std::string what = argc > 1 ? argv[1] : "";
-    if (what != "fight" && what != "border" && what != "lake") {
-        std::fprintf(stderr, "usage: %s fight [seconds] | border | lake [seconds]\n", argv[0]);
+    if (what != "fight" && what != "passes" && what != "border" && what != "lake") {
+        std::fprintf(stderr, "usage: %s fight [seconds] | passes [seconds] | border | lake [seconds]\n", argv[0]);
         return 2;
     }
     const int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
@@ -464,7 +523,9 @@ int main(int argc, char** argv) {
     if (!StartHero()) {
         std::fprintf(stderr, "the hero could not be started\n");
     } else {
-        status = what == "fight" ? MeasureFight(seconds) : what == "lake" ? MeasureLake(seconds) : MeasureBorder();
+        status = what == "fight" || what == "passes" ? MeasureFight(seconds, what == "passes")
+                 : what == "lake"                    ? MeasureLake(seconds)
+                                                     : MeasureBorder();
     }
     std::printf("peak resident memory: %.0f MB\n", PeakResidentMb());
     StopDesktopGame();
