@@ -716,6 +716,51 @@ TEST_F(TradeTest, WhatATradeLeavesIsSavedOnceItHasArrived) {
     }
 }
 
+// Goods still on their way are owed for as long as they take: a host that restarts is noticed only
+// after a minute, and the game that ends meanwhile gives them at the next load. Every save until
+// then carries them; once they arrive the hero is saved once more, with them and owing nothing.
+TEST_F(TradeTest, LateGoodsStayOwedUntilTheyArrive) {
+    SavesWatched ui;
+    ui.whatIsKept = [&] {
+        const TradeManager::OwedGoods owed = trades_->GetOwedGoods();
+        std::string kept = WhatIsKept() + "; owed gold " + std::to_string(owed.gold);
+        for (const ItemReplicaInfo& info : owed.items) {
+            kept += ", " + info.baseName + "|" + std::to_string(info.seed);
+        }
+        return kept;
+    };
+    SavingThroughTheHost saving(ui);
+    const int32_t gold = hero_->GetMoney();
+    const uint32_t sword = Stored("sword", 0, 0, 31);
+    StartTrade();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Offer(sword));
+    inbound_->TradeAddItem(kPartner, Hero(), {8.0f, 0.0f}, Record("ring", IdOfSlot(1, 802), 9));
+    inbound_->TradeSetGold(kPartner, Hero(), 30);
+    trades_->Finalize();
+    PartnerAccepts();
+    PartnerAccepts();
+    ASSERT_FALSE(trades_->IsTrading());
+
+    // A hundred seconds of frames.
+    for (int frame = 0; frame < 3000; ++frame) {
+        trades_->Update();
+    }
+    EXPECT_TRUE(trades_->IsAwaitingGoods());
+    const size_t saves = ui.saves.size();
+    gGameEngine->SavePlayer();
+    ASSERT_EQ(ui.saves.size(), saves + 1);
+    EXPECT_NE(ui.saves.back().find("owed gold 30, records/item/ring.dbr|9"), std::string::npos) << ui.saves.back();
+
+    saving.Host()->Arrive();
+    trades_->Update();
+    EXPECT_FALSE(trades_->IsAwaitingGoods());
+    ASSERT_EQ(ui.saves.size(), saves + 2);
+    EXPECT_EQ(ui.saves.back(), "gold " + std::to_string(gold + 30) + ", records/item/ring.dbr|9; owed gold 0");
+    trades_->Update();
+    EXPECT_EQ(ui.saves.size(), saves + 2) << "saved once";
+}
+
 // Where the goods of a completed trade come at once, as on the host, the save made as the trade
 // ends holds them already: the hero is not written a second time when they are found.
 TEST_F(TradeTest, GoodsThatCameAtOnceAreSavedOnceAsTheTradeEnds) {

@@ -135,13 +135,11 @@ void TradeManager::Owe(const std::vector<ItemReplicaInfo>& items) {
     }
     owedItems_.insert(owedItems_.end(), items.begin(), items.end());
     resultUnsaved_ = true;
-    framesAwaitingGoods_ = 0;
 }
 
 void TradeManager::OweGold(int32_t amount) {
     owedGold_.push_back(amount);
     resultUnsaved_ = true;
-    framesAwaitingGoods_ = 0;
 }
 
 void TradeManager::OnGoldArrived(int32_t amount) {
@@ -151,22 +149,14 @@ void TradeManager::OnGoldArrived(int32_t amount) {
 }
 
 void TradeManager::SaveWhenGoodsArrived() {
-    // While a trade runs nothing is saved anyway; its end writes what it leaves.
-    if (!resultUnsaved_ || active_) {
-        return;
-    }
+    // Looked for every frame, during a trade too: an item that has arrived may be offered, sold
+    // or dropped soon after, and must not be owed again once it is gone.
     ForgetArrivedItems();
-    if (IsAwaitingGoods() && ++framesAwaitingGoods_ < kMaxFramesAwaitingGoods) {
+    // While a trade runs nothing is saved anyway; its end writes what it leaves.
+    if (!resultUnsaved_ || active_ || IsAwaitingGoods()) {
         return;
     }
-    if (IsAwaitingGoods()) {
-        Log(LogLevel::Error, "Trade: %zu items and %zu amounts of gold given by a trade never arrived",
-            owedItems_.size(), owedGold_.size());
-    }
-    owedItems_.clear();
-    owedGold_.clear();
     resultUnsaved_ = false;
-    framesAwaitingGoods_ = 0;
     TheGameEngine().SavePlayer();
 }
 
@@ -266,7 +256,6 @@ void TradeManager::End(uint32_t otherId) {
         ForgetArrivedItems();
         if (!IsAwaitingGoods()) {
             resultUnsaved_ = false;
-            framesAwaitingGoods_ = 0;
         }
     }
 }
@@ -561,7 +550,6 @@ void TradeManager::Reset() {
     owedItems_.clear();
     owedGold_.clear();
     resultUnsaved_ = false;
-    framesAwaitingGoods_ = 0;
 }
 
 } // namespace GAME

@@ -52,9 +52,6 @@ private:
 
 class TradeManager {
 public:
-    /// How many frames goods given by a trade are waited for before the player is saved without
-    /// them: an item the player had no room for never arrives.
-    static constexpr int32_t kMaxFramesAwaitingGoods = 900;
     /// The message type of the invitation's yes-or-no question.
     static constexpr int32_t kInviteQuestionType = 3;
     static constexpr const char* kInviteSound = "Records/Sounds/Soundpak/UI/PartyInviteMessagePak.dbr";
@@ -173,7 +170,9 @@ private:
     void OweGold(int32_t amount);
     /// Drops the owed items that have reached the player.
     void ForgetArrivedItems();
-    /// Saves the player once the owed goods are his, or once they have been waited for too long.
+    /// Saves the player once the owed goods are his. Until then every save carries them as owed,
+    /// however long they take: a host that went away is noticed only after many seconds, and the
+    /// game that then ends gives them to the player at his next load.
     void SaveWhenGoodsArrived();
     /// Cancel without the check for a seal: the trade ends whatever its state.
     void End(uint32_t otherId);
@@ -201,7 +200,6 @@ private:
     /// Partners whose answer to a cancel of ours is still on its way, once for each cancel.
     std::vector<uint32_t> cancelsAwaited_;
     bool resultUnsaved_ = false;
-    int32_t framesAwaitingGoods_ = 0;
 };
 
 } // namespace GAME
