@@ -143,6 +143,7 @@ void WorldFixture::SetUp() {
     arz.Add("records\\test\\keeper.dbr", RecordBytes().Entry(2, arz.Str("Class"), {arz.Str("TestKeeper")}));
     arz.Add("records\\test\\discard.dbr", RecordBytes().Entry(2, arz.Str("Class"), {arz.Str("TestDiscardable")}));
     arz.Add("records\\test\\plain.dbr", RecordBytes().Entry(2, arz.Str("Class"), {arz.Str("Object")}));
+    arz.Add("records\\test\\held.dbr", RecordBytes().Entry(2, arz.Str("Class"), {arz.Str("TestHeldProp")}));
     ASSERT_TRUE(archive_.Load(arz.Build(), false));
     ObjectManager::Instance().GetTableDepot().SetArchive(&archive_);
 

@@ -63,6 +63,8 @@ inline constexpr const char* kPropRecord = "Records\\Test\\Prop.dbr";
 inline constexpr const char* kKeeperRecord = "Records\\Test\\Keeper.dbr";
 inline constexpr const char* kDiscardRecord = "Records\\Test\\Discard.dbr";
 inline constexpr const char* kNotEntityRecord = "Records\\Test\\Plain.dbr";
+/// A prop of class TestHeldProp, which the removal tests declare.
+inline constexpr const char* kHeldRecord = "Records\\Test\\Held.dbr";
 
 /// One entity record of a level file.
 struct LevelEntity {

@@ -625,12 +625,22 @@ void Region::RemoveEntity(Entity* entity) {
             list->RemoveEntityFromAllHosts(entity);
         }
     }
-    if (IsLevelUsable() && !loading_.load() && PeekLevel() != nullptr) {
-        Level* level = GetLevel(false);
-        if (level != nullptr) {
+    // The level is looked at and left under its lock, which a load holds from its start to its
+    // end. So no load can begin between the look and the removal, and an entity that a load has
+    // already put into the level it is reading is taken out of it once that load is done, rather
+    // than left there with no placement. Only a region with no level to take the entity out of
+    // gives it a placement with no region.
+    bool unlinked = false;
+    {
+        CriticalSectionLock lock(levelLock_);
+        Level* level = PeekLevel();
+        if (level != nullptr && (IsLevelUsable() || IsLoadingThread())) {
+            idleFrames_.store(0);
             level->RemoveEntity(entity);
+            unlinked = true;
         }
-    } else {
+    }
+    if (!unlinked) {
         entity->SetCoords(WorldCoords());
     }
     if (PhysicsEngine* physics = gEngine != nullptr ? gEngine->GetPhysicsEngine() : nullptr) {

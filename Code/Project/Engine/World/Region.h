@@ -141,6 +141,8 @@ public:
 
     // Entities
     bool AddEntity(Entity* entity, const WorldCoords& placement, bool quiet);
+    /// Takes the entity out of this region's level, waiting for a load of the level in progress
+    /// on another thread; gives it a placement with no region when there is no level.
     void RemoveEntity(Entity* entity);
     void DestroyAllEntities();
 
