@@ -12,6 +12,7 @@
 #include "Engine/Network/MessagePackets.h"
 #include "Engine/Network/NetworkEntityList.h"
 #include "Engine/Network/NetworkPacketCreator.h"
+#include "Engine/Network/PacketTypes.h"
 #include "Engine/Network/PlayerInfoPackets.h"
 #include "Engine/Network/SessionPackets.h"
 #include "Engine/Network/TradePackets.h"
@@ -21,6 +22,10 @@
 #include "Game/AI/ControllerCharacter.h"
 #include "Game/Characters/PathFollower.h"
 #include "Game/Characters/Player.h"
+#include "Game/Combat/CombatManager.h"
+#include "Game/Items/EquipManager.h"
+#include "Game/Items/Inventory.h"
+#include "Game/Items/Item.h"
 #include "Game/Rules/Activities/GameActivity.h"
 #include "Game/Rules/Activities/NetworkRegionLoader.h"
 #include "Game/Rules/GameEngine.h"
@@ -33,6 +38,7 @@
 #include "Tests/Support/ArzFixture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempDir.h"
+#include "Utility/Format.h"
 #include "Utility/Time/Clocks.h"
 
 #include <gtest/gtest.h>
@@ -360,6 +366,60 @@ TEST_F(NetworkControllers, AClientCommandsOnlyTheObjectsItMade) {
     EXPECT_FALSE(owner->IsInvincible());
     ObjectManager::Instance().DestroyObject(guest);
     ObjectManager::Instance().DestroyObject(owner);
+}
+
+// A client's wear and drop commands name the item by its bare id: the host carries them out only
+// for an item that the client's hero holds, and never hands another player's item over.
+TEST_F(NetworkControllers, AClientWearsAndDropsOnlyWhatItsHeroHolds) {
+    Write("records/items/cap.dbr", "Class,ArmorProtective_Head,\nitemLevel,1,\n");
+    constexpr int32_t kHead = 5;
+    Player* guest = ClientPlayer();
+    auto* owner =
+        ObjectManager::Instance().CreateObjectFromFile<Player>("records/creature/pc/hero.dbr", IdOfSlot(0, 0x40));
+    auto* ownersCap = ObjectManager::Instance().CreateObjectFromFile<Item>("records/items/cap.dbr", IdOfSlot(0, 0x50));
+    auto* guestsCap = ObjectManager::Instance().CreateObjectFromFile<Item>("records/items/cap.dbr", IdOfSlot(0, 0x51));
+    ASSERT_NE(guest, nullptr);
+    ASSERT_NE(owner, nullptr);
+    ASSERT_NE(ownersCap, nullptr);
+    ASSERT_NE(guestsCap, nullptr);
+    owner->GetInventory().AddItem(ownersCap->GetObjectId(), 0);
+    guest->GetInventory().AddItem(guestsCap->GetObjectId(), 0);
+    const auto holds = [](Player* hero, Item* item) {
+        return hero->GetInventory().HasItem(item->GetObjectId()) ||
+               hero->GetCombatManager().GetEquipManager().HasItem(item->GetObjectId());
+    };
+
+    AttachItemConfigCmdPacket wear;
+    wear.ParentId.SetObjectId(guest->GetObjectId());
+    wear.ItemId = ownersCap->GetObjectId();
+    wear.EquipLocation = kHead;
+    DropItemConfigCmdPacket drop;
+    drop.ParentId.SetObjectId(guest->GetObjectId());
+    drop.ItemId = ownersCap->GetObjectId();
+    drop.OffsetX = 1.25f;
+    for (NetPacket* packet : std::initializer_list<NetPacket*>{&wear, &drop}) {
+        SCOPED_TRACE(std::string(GetPacketTypeText(packet->GetHeader().packetType)));
+        Testing::LogCapture log;
+        SendFromClient(*packet);
+        EXPECT_TRUE(PumpUntil([&] { return log.Contains("does not hold item"); }, 3000)) << "refused and logged";
+        EXPECT_TRUE(log.Contains(
+            Format("character 0x%x does not hold item 0x%x", guest->GetObjectId(), ownersCap->GetObjectId())));
+        EXPECT_FALSE(holds(guest, ownersCap));
+        EXPECT_TRUE(owner->GetInventory().HasItem(ownersCap->GetObjectId())) << "the owner keeps his cap";
+    }
+
+    // The guest's own cap goes on his head.
+    wear.ItemId = guestsCap->GetObjectId();
+    SendFromClient(wear);
+    EXPECT_TRUE(
+        PumpUntil([&] { return guest->GetCombatManager().GetEquipManager().HasItem(guestsCap->GetObjectId()); }, 3000))
+        << "the guest wears his own cap";
+    EXPECT_FALSE(guest->GetInventory().HasItem(guestsCap->GetObjectId()));
+    EXPECT_TRUE(owner->GetInventory().HasItem(ownersCap->GetObjectId()));
+    guest->GetCombatManager().GetEquipManager().DetachItem(guestsCap->GetObjectId());
+    for (Object* object : std::initializer_list<Object*>{guestsCap, ownersCap, guest, owner}) {
+        ObjectManager::Instance().DestroyObject(object);
+    }
 }
 
 TEST_F(NetworkControllers, APartyAnswerForTheHostsPlayerIsQueuedAndAnyOtherTravelsOn) {

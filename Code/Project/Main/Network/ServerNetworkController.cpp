@@ -25,6 +25,9 @@
 #include "Engine/World/World.h"
 #include "Game/Characters/CharacterAction.h"
 #include "Game/Characters/Player.h"
+#include "Game/Combat/CombatManager.h"
+#include "Game/Items/EquipManager.h"
+#include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
 #include "Game/Rules/Activities/TeleportActivity.h"
 #include "Game/Rules/GameEngine.h"
@@ -190,6 +193,35 @@ bool ServerNetworkController::CommandsOwnObject(const NetPacket& packet, uint32_
     return false;
 }
 
+bool ServerNetworkController::HoldsItemItNames(const NetPacket& packet, uint32_t sender) {
+    uint32_t itemId = 0;
+    switch (packet.GetHeader().packetType) {
+    case static_cast<uint32_t>(ConfigCommandType::AttachItem):
+        itemId = static_cast<const AttachItemConfigCmdPacket&>(packet).ItemId;
+        break;
+    case static_cast<uint32_t>(ConfigCommandType::DropItem):
+        itemId = static_cast<const DropItemConfigCmdPacket&>(packet).ItemId;
+        break;
+    default:
+        return true;
+    }
+    if (sender == 0 || itemId == 0) {
+        return true;
+    }
+    // The item travels as a bare id: worn or let go by a character that does not hold it, another
+    // player's item would change hands, or one lying about would be taken up without a pick-up.
+    const uint32_t actorId = ActorOfCommand(packet);
+    Character* character = ObjectManager::Instance().GetObject<Character>(actorId);
+    if (character != nullptr && (character->GetInventory().HasItem(itemId) ||
+                                 character->GetCombatManager().GetEquipManager().HasItem(itemId))) {
+        return true;
+    }
+    Engine::Log(Engine::kLogError, "Ignored %s from client %d: character 0x%x does not hold item 0x%x.",
+                std::string(GetPacketTypeText(packet.GetHeader().packetType)), static_cast<int32_t>(sender), actorId,
+                itemId);
+    return false;
+}
+
 void ServerNetworkController::HandlePacket(NetPacket* packet) {
     if (packet == nullptr) {
         return;
@@ -350,7 +382,7 @@ void ServerNetworkController::HandlePacket(NetPacket* packet) {
             RunReceivedAction(std::move(action), position);
             Relay(*packet);
         } else if (IsConfigCommandPacket(type)) {
-            if (!CommandsOwnObject(*packet, ActorOfCommand(*packet), sender)) {
+            if (!CommandsOwnObject(*packet, ActorOfCommand(*packet), sender) || !HoldsItemItNames(*packet, sender)) {
                 break;
             }
             ExecuteConfigCommand(*packet, false);
