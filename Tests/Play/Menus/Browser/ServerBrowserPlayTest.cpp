@@ -116,7 +116,8 @@ public:
 
 private:
     void Serve() {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+        // Longer than a slow run of the whole test on a loaded machine takes.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(5);
         std::vector<pollfd> fds;
         fds.push_back({query_, POLLIN, 0});
         for (const Host& host : hosts_) {
@@ -368,12 +369,19 @@ TEST_F(ServerBrowserPlay, NearbyGamesAreListedCheckedAndJoined) {
     hosts.SetLevel("Locked Keep", "Levels/Trap/Trap01.map");
     auto* client = dynamic_cast<ClientConnectionManager*>(gEngine->GetConnectionManager());
     ASSERT_NE(client, nullptr);
-    ASSERT_TRUE(play_.RunUntilDone(
-        [&] {
-            const ServerEntry* keep = client->GetServerBrowser().FindServer(inet_addr("10.77.0.3"));
-            return keep != nullptr && keep->Info.GetLevelName() == "Levels/Trap/Trap01.map";
-        },
-        std::chrono::seconds(15)));
+    // The browser asks again once 5000 ms of its game time have passed, 152 frames here, and the
+    // hosts answer at once: two rounds of asking are waited for in frames, and a loaded machine
+    // that runs them slowly is given the real time they take.
+    const int asked = hosts.Queries();
+    const auto heard = [&] {
+        const ServerEntry* keep = client->GetServerBrowser().FindServer(inet_addr("10.77.0.3"));
+        return keep != nullptr && keep->Info.GetLevelName() == "Levels/Trap/Trap01.map";
+    };
+    const int rounds = 2 * (5000 / PlayHarness::kFrameMilliseconds + 1);
+    int frames = 0;
+    static_cast<void>(play_.RunUntilDone([&] { return heard() || ++frames > rounds; }, std::chrono::minutes(2)));
+    ASSERT_TRUE(heard()) << "the browser heard the changed map within " << frames
+                         << " frames; queries answered meanwhile: " << hosts.Queries() - asked;
     steps_.Click(*password->GetOkButton(), {s, s});
     ASSERT_TRUE(play_.RunFrames(3));
     EXPECT_EQ(browser.GetPasswordDialog(), nullptr);

@@ -3176,7 +3176,9 @@ private:
                 << "the raider lord comes down";
             id = lord->GetObjectId();
             // The fight is about the heroes fighting together to the end, not about outlasting him:
-            // the host, who runs the rules, keeps every hero standing.
+            // the host, who runs the rules, keeps every hero standing. It does so until the game
+            // ends at the gate, since the raiders' archers shoot on after he has fallen, and a hero
+            // felled there would wake at the shrine, far from the gate he is to end the game at.
             for (Entity* entity : steps_.EntitiesNear(60.0f)) {
                 if (auto* player = dynamic_cast<Player*>(entity); player != nullptr) {
                     player->SetInvincible(true);
@@ -3211,13 +3213,6 @@ private:
             look, id, [&] { return fell; }, [&] { return true; }));
         Signal("lordfought", Format("blows %d\nlord %s\n", blows, fell ? "fell" : "stands"));
         ASSERT_TRUE(fell) << "the lord falls";
-        if (hosting) {
-            for (Entity* entity : steps_.EntitiesNear(60.0f)) {
-                if (auto* player = dynamic_cast<Player*>(entity); player != nullptr) {
-                    player->SetInvincible(false);
-                }
-            }
-        }
         LetTheBodyLie(id);
         EXPECT_FALSE(steps_.Picture(pictures_ + "_11_lord_falls").empty());
         ASSERT_NO_FATAL_FAILURE(ending_->ClosingWordsOpenTheGate());
