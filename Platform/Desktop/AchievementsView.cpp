@@ -138,6 +138,7 @@ void AchievementsView::RenderPage(GraphicsCanvas& canvas, const ScreenScale& sca
     const float W = 1024.0f * scale[0];
     const float H = 768.0f * scale[1];
     GraphicsFont* font = ViewFont();
+    LocalizationManager& texts = LocalizationManager::Instance();
     canvas.FillRect({0.0f, 0.0f, W, H}, {0.0f, 0.0f, 0.0f, 0.6f});
 
     const size_t columns = rows_.size() > kRowsPerColumn ? 2 : 1;
@@ -149,16 +150,16 @@ void AchievementsView::RenderPage(GraphicsCanvas& canvas, const ScreenScale& sca
     FramedRect(canvas, panel, kPanel);
 
     const auto size = [s](float units) { return static_cast<int32_t>(std::lround(units * s)); };
-    canvas.RenderTextAligned(kText, L"Achievements", font, size(30.0f), 2, 0, true,
+    canvas.RenderTextAligned(kText, texts.LookupTag("tagAchievementsTitle"), font, size(30.0f), 2, 0, true,
                              {panel.x, panel.y + 16.0f * s, panel.width, 0.0f}, 1, 0, false);
     size_t done = 0;
     for (const Row& row : rows_) {
         done += row.percent >= 100.0 ? 1 : 0;
     }
-    canvas.RenderTextAlignedUtf8(kFaint, Format("%zu of %zu completed", done, rows_.size()), font, size(16.0f), 2, 0,
-                                 false, {panel.x, panel.y + 54.0f * s, panel.width, 0.0f}, 1, 0, false);
+    canvas.RenderTextAligned(kFaint, texts.Format("tagAchievementsProgress", done, rows_.size()), font, size(16.0f), 2,
+                             0, false, {panel.x, panel.y + 54.0f * s, panel.width, 0.0f}, 1, 0, false);
     if (rows_.empty()) {
-        canvas.RenderTextAligned(kFaint, L"No achievements yet", font, size(18.0f), 2, 0, false,
+        canvas.RenderTextAligned(kFaint, texts.LookupTag("tagAchievementsNone"), font, size(18.0f), 2, 0, false,
                                  {panel.x, panel.y + 90.0f * s, panel.width, 0.0f}, 1, 0, false);
     }
     for (size_t i = 0; i < rows_.size() && i < perColumn * columns; ++i) {
@@ -176,7 +177,7 @@ void AchievementsView::RenderPage(GraphicsCanvas& canvas, const ScreenScale& sca
                                      size(15.0f), 1, 0, false, {x, y + 5.0f * s, (kColumnWidth - 20.0f) * s, 0.0f}, 1,
                                      0, false);
     }
-    canvas.RenderTextAligned(kFaint, L"Tap to close", font, size(14.0f), 2, 1, false,
+    canvas.RenderTextAligned(kFaint, texts.LookupTag("tagAchievementsClose"), font, size(14.0f), 2, 1, false,
                              {panel.x, panel.y, panel.width, panel.height - 12.0f * s}, 1, 0, false);
 }
 
@@ -192,8 +193,9 @@ void AchievementsView::RenderBanner(GraphicsCanvas& canvas, const ScreenScale& s
     const Rect banner{std::floor((W - width) / 2.0f), std::floor(-height + (height + 12.0f * s) * edge),
                       std::floor(width), std::floor(height)};
     FramedRect(canvas, banner, kPanel);
-    canvas.RenderTextAligned(kBarDone, L"Achievement completed", font, static_cast<int32_t>(std::lround(16.0f * s)), 2,
-                             0, false, {banner.x, banner.y + 8.0f * s, banner.width, 0.0f}, 1, 0, false);
+    canvas.RenderTextAligned(kBarDone, LocalizationManager::Instance().LookupTag("tagAchievementCompleted"), font,
+                             static_cast<int32_t>(std::lround(16.0f * s)), 2, 0, false,
+                             {banner.x, banner.y + 8.0f * s, banner.width, 0.0f}, 1, 0, false);
     canvas.RenderTextAlignedUtf8(kText, bannerName_, font, static_cast<int32_t>(std::lround(20.0f * s)), 2, 0, true,
                                  {banner.x, banner.y + 32.0f * s, banner.width, 0.0f}, 1, 0, false);
 }
