@@ -10,6 +10,7 @@
 #include "Main/App/Game.h"
 #include "Main/Menus/MenuButton.h"
 #include "Main/Menus/MenuManager.h"
+#include "Main/Menus/MenuTextBox.h"
 #include "Main/Menus/PlayMenu.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace GAME {
 namespace {
@@ -99,6 +101,62 @@ TEST_P(PlayMenuScreen, TheCreationDialogStaysInFrontOfTheHostsSettings) {
     menu.Update();
     menu.Render(*canvas_, Scale());
     EXPECT_EQ(menu.GetCreateDialog(), nullptr) << "the tap on Cancel reached the dialog";
+}
+
+/// Whether two rectangles share more than an edge.
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width - 0.5f && b.x < a.x + a.width - 0.5f && a.y < b.y + b.height - 0.5f &&
+           b.y < a.y + a.height - 0.5f;
+}
+
+TEST_P(PlayMenuScreen, TheMultiplayerMenusPanelsStandApartWhenPlayingAloneAndHosting) {
+    MenuManager manager;
+    PlayMenu menu(&manager, &manager, false);
+    if (menu.GetCreateDialog() != nullptr) {
+        menu.OnButtonClicked(menu.GetCreateCancelButton());
+    }
+    const float s = MenuComponent::SmallerScale();
+    const auto drawn = [s](const MenuComponent& button) { return button.GetRect().ScaleSize(s, s); };
+    const float W = static_cast<float>(GetParam().first);
+    const float H = static_cast<float>(GetParam().second);
+    // Hosting, then alone, then hosting again: the map panel makes room for the host's settings
+    // and takes it back.
+    for (const int32_t mode : {GameMode::kHost, GameMode::kSinglePlayer, GameMode::kHost}) {
+        SCOPED_TRACE(mode);
+        menu.OnButtonClicked(menu.GetModeChoice(mode));
+        ASSERT_EQ(manager.GetGameMode(), mode);
+        canvas_->Clear(1);
+        menu.Render(*canvas_, Scale());
+        Screenshot("play_menu_multiplayer_" + std::string(mode == GameMode::kHost ? "host_" : "alone_") +
+                   std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second));
+
+        ASSERT_NE(menu.GetCustomMapPanel(), nullptr);
+        ASSERT_EQ(menu.GetHostPanel() != nullptr, mode == GameMode::kHost);
+        std::vector<std::pair<const char*, Rect>> parts{
+            {"options", menu.GetOptionsPanel()->GetRect()},
+            {"characters", menu.GetCharacterPanel()->GetRect()},
+            {"custom map", menu.GetCustomMapPanel()->GetRect()},
+            {"modes", drawn(*menu.GetModeChoice(GameMode::kJoin))},
+            {"back", drawn(*menu.GetBackButton())},
+            {"start", drawn(*menu.GetStartButton())},
+        };
+        if (menu.GetHostPanel() != nullptr) {
+            parts.emplace_back("host", menu.GetHostPanel()->GetRect());
+            // The host's rows stay inside their panel.
+            const Rect& host = menu.GetHostPanel()->GetRect();
+            const Rect range = drawn(*menu.GetLevelRangeBox());
+            EXPECT_LE(range.y + range.height, host.y + host.height + 0.5f);
+        }
+        for (size_t i = 0; i < parts.size(); ++i) {
+            SCOPED_TRACE(parts[i].first);
+            const Rect& r = parts[i].second;
+            EXPECT_GT(r.height, 0.0f);
+            EXPECT_TRUE(r.x >= 0.0f && r.y >= 0.0f && r.x + r.width <= W + 0.5f && r.y + r.height <= H + 0.5f);
+            for (size_t j = i + 1; j < parts.size(); ++j) {
+                EXPECT_FALSE(Overlap(r, parts[j].second)) << "over " << parts[j].first;
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PlayMenuScreen,

@@ -113,6 +113,10 @@ public:
     void BuildNetworkKindPanel();
     void BuildHostPanel();
     void BuildCustomMapPanel();
+    void DestroyCustomMapPanel();
+    /// Where the custom-map panel starts: under the host panel when there is one, else under the
+    /// character panel.
+    float CustomMapPanelTop() const;
     /// The three choices single play, host and join, which set the game mode.
     void BuildModeChoice();
     /// Builds or removes the panels the game mode asks for and shows the game description.
@@ -124,6 +128,8 @@ public:
     MenuWindow* GetNetworkKindPanel() const { return networkKindPanel_; }
     /// The title plate at the foot of the menu, which names the way of play chosen.
     const MenuLabel* GetTitle() const { return title_; }
+    MenuWindow* GetOptionsPanel() const { return optionsPanel_; }
+    MenuWindow* GetCharacterPanel() const { return characterPanel_; }
     MenuWindow* GetHostPanel() const { return hostPanel_; }
     MenuWindow* GetCustomMapPanel() const { return customMapPanel_; }
     MenuCheckButton* GetLocalNetworkCheck() const { return localNetworkCheck_; }

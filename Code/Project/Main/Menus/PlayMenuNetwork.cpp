@@ -102,12 +102,20 @@ void PlayMenu::BuildHostPanel() {
     levelRangeBox_->AddListener(this);
 }
 
+float PlayMenu::CustomMapPanelTop() const {
+    // The right-hand column holds the options, the hero and, when hosting, the host's settings
+    // one under the other; the maps take what is left of it above the start button.
+    const MenuWindow* above = hostPanel_ != nullptr ? hostPanel_ : characterPanel_;
+    return above->GetRect().y + above->GetRect().height + 4.0f * S();
+}
+
 void PlayMenu::BuildCustomMapPanel() {
     const Rect panel = optionsPanel_->GetRect();
     const float s = S();
     const float H = ScreenHeight();
+    const float top = CustomMapPanelTop();
     customMapPanel_ = Make<MenuWindow>(GetOwner());
-    customMapPanel_->SetRect(panel.x, 410.0f * s, panel.width, H - 490.0f * s);
+    customMapPanel_->SetRect(panel.x, top, panel.width, H - 80.0f * s - top);
     customMapPanel_->SetBorder("Menu/BorderOrnate*01.tex");
     MenuLabel* title = customMapPanel_->Make<MenuLabel>("tagMenuGame11", nullptr, kFont, kMenuWhite, false, -1, 26.0f,
                                                         45.0f * s, 30.0f * s, -1);
@@ -141,6 +149,12 @@ void PlayMenu::BuildCustomMapPanel() {
     if (customMapList_->GetRowCount() > 0) {
         customMapList_->SetSelection(0);
     }
+}
+
+void PlayMenu::DestroyCustomMapPanel() {
+    DestroyChild(customMapPanel_);
+    customMapBox_ = nullptr;
+    customMapList_ = nullptr;
 }
 
 void PlayMenu::RefreshNetworkPanels() {
@@ -205,9 +219,17 @@ void PlayMenu::RefreshNetworkPanels() {
     }
     if (!singlePlayer_) {
         if (mode == GameMode::kJoin && customMapPanel_ != nullptr) {
-            DestroyChild(customMapPanel_);
-            customMapBox_ = nullptr;
-            customMapList_ = nullptr;
+            DestroyCustomMapPanel();
+        } else if (mode != GameMode::kJoin && customMapPanel_ != nullptr &&
+                   customMapPanel_->GetRect().y != CustomMapPanelTop()) {
+            // The host's settings came or went above it: it is built again in the room left,
+            // keeping the map chosen.
+            const int32_t row = customMapList_->GetSelection();
+            DestroyCustomMapPanel();
+            BuildCustomMapPanel();
+            if (row >= 0 && row < customMapList_->GetRowCount()) {
+                customMapList_->SetSelection(row);
+            }
         } else if (mode != GameMode::kJoin && customMapPanel_ == nullptr) {
             BuildCustomMapPanel();
         }
