@@ -181,6 +181,56 @@ TEST_F(PhysicsRagDollTest, AFigureThrownAgainstAWallFallsAgainstItAndComesToRest
     }
 }
 
+// Two machines of a network game let one creature fall from one start: each must bring its body
+// to rest in the same place, whatever its simulation did before and wherever its own view stands.
+// Here the second fall follows another fall, a different seed of the physics library's generator
+// and a reference origin of the engine (which follows the view) elsewhere in the region.
+TEST_F(PhysicsRagDollTest, TheSameFallComesToRestInTheSamePlaceWhateverCameBeforeAndWhoeverLooks) {
+    PhysicsTestBox* floor = Place({0, -0.5f, 0}, {20, 0.5f, 20}, PhysicsType::None);
+    floor->scenery = true;
+    PhysicsTestBox* step = Place({1.2f, -0.3f, 0.2f}, {0.6f, 0.3f, 0.6f}, PhysicsType::None);
+    step->scenery = true;
+    struct Rest {
+        std::vector<Vec3> bodies;
+        int steps = 0;
+    };
+    const auto fall = [&](Vec3 push, Vec3 view) {
+        Rest rest;
+        RagDollTestActor* figure = Figure(FigureMesh(), Coords::FromTranslation({0.3f, 1, 0.1f}));
+        EXPECT_NE(figure, nullptr);
+        PhysicsRagDoll* doll = figure != nullptr ? Drop(figure) : nullptr;
+        if (doll == nullptr) {
+            return rest;
+        }
+        doll->SetBodyLinearVelocity(0, push);
+        doll->SetBodyLinearVelocity(1, push * 0.5f);
+        for (int frames = 0; figure->HasPhysicsObject() && frames < 600; ++frames) {
+            rest.bodies.clear();
+            for (const RagDollBody& body : doll->GetBodies()) {
+                rest.bodies.push_back(PhysicsObject::GetBodyCoords(body.body).t);
+            }
+            rest.steps = doll->GetStepCount();
+            clock_.Advance(33);
+            UpdateClocks();
+            physics_->Update(WorldVec3(region_, view));
+        }
+        EXPECT_FALSE(figure->HasPhysicsObject()) << "the figure never came to rest";
+        engine_->GetWorld()->RemoveEntity(figure);
+        return rest;
+    };
+    const Rest first = fall({3, 0, 1}, {0, 0, 0});
+    fall({-2, 1, 2}, {0, 0, 0});
+    dRandSetSeed(dRandGetSeed() * 7 + 12345);
+    const Rest again = fall({3, 0, 1}, {13.7f, 2.1f, 9.3f});
+    ASSERT_EQ(first.bodies.size(), 2u);
+    ASSERT_EQ(again.bodies.size(), first.bodies.size());
+    EXPECT_EQ(again.steps, first.steps);
+    for (size_t i = 0; i < first.bodies.size(); ++i) {
+        EXPECT_EQ(again.bodies[i], first.bodies[i])
+            << "body " << i << " apart by " << (again.bodies[i] - first.bodies[i]).Length();
+    }
+}
+
 TEST_F(PhysicsRagDollTest, JointsAreBuiltOnlyBetweenTwoBodiesOfTheDoll) {
     const std::pair<const char*, int> cases[] = {
         {R"(JointDescription { rigidBody0 = "1" rigidBody1 = "0" jointType = "ball" })", 1},

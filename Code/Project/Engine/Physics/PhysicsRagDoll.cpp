@@ -89,15 +89,24 @@ Vec3 PhysicsRagDoll::Offset() const {
     return region != nullptr ? region->ToLocalCoords(reference_) : Vec3{0, 0, 0};
 }
 
+WorldVec3 PhysicsRagDoll::QueryReference(const WorldVec3& reference) const {
+    Region* region = actor_->GetRegion();
+    return region != nullptr ? WorldVec3(region, Vec3{0, 0, 0}) : reference;
+}
+
 void PhysicsRagDoll::AddToSimulation(const WorldVec3& reference) {
     random_.Seed(actor_->GetObjectId());
-    reference_ = reference;
+    reference_ = QueryReference(reference);
     SkeletonPose pose;
-    actor_->CopyPose(pose);
+    StartingPose(pose);
     CreateBodies();
     PlaceBodies(pose);
     ApplyInitialReaction();
     actor_->StopAnimations();
+}
+
+void PhysicsRagDoll::StartingPose(SkeletonPose& pose) const {
+    actor_->CopyPose(pose);
 }
 
 void PhysicsRagDoll::CreateBodies() {
@@ -241,7 +250,7 @@ void PhysicsRagDoll::UpdateEntity() {
 }
 
 void PhysicsRagDoll::PreStep(const WorldVec3& reference) {
-    reference_ = reference;
+    reference_ = QueryReference(reference);
     bool settled = true;
     for (const RagDollBody& body : bodies_) {
         if (collisionsStarted_ && dBodyGetLinearVel(body.body)[1] < kFallingSpeed) {

@@ -70,6 +70,9 @@ public:
     virtual void ApplyInitialReaction() {}
     /// Called once, when the rag doll first touches the world; nothing here.
     virtual void OnCollisionsStarted() {}
+    /// The pose the bodies are placed in when the rag doll enters the simulation: the one the
+    /// actor shows.
+    virtual void StartingPose(SkeletonPose& pose) const;
 
     const std::vector<RagDollBody>& GetBodies() const { return bodies_; }
     void SetBodyLinearVelocity(size_t index, Vec3 velocity);
@@ -102,6 +105,11 @@ private:
     OrientedBox BodyBox(const RagDollBody& body) const;
     /// The reference origin in the actor's region.
     Vec3 Offset() const;
+    /// Where the world's answers to the bodies' questions are measured from: the zero point of
+    /// the actor's own region, in whose coordinates the bodies already live, rather than the
+    /// engine's reference, which follows each machine's own view. Rounded alike whoever looks on,
+    /// a fall then goes the same way on every machine that starts it alike.
+    WorldVec3 QueryReference(const WorldVec3& reference) const;
     /// One change of obstacle a body met, handed to the actor.
     struct CollisionEvent {
         Entity* other = nullptr;
