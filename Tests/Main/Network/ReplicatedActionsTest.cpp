@@ -6,6 +6,7 @@
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/CharacterActions.h"
 #include "Game/Characters/PathFollower.h"
+#include "Game/Characters/ToldPlaces.h"
 #include "Main/Network/ReplicatedPackets.h"
 #include "Tests/Main/Network/PacketTravel.h"
 #include "Tests/Support/Game/CharacterWorld.h"
@@ -229,6 +230,51 @@ TEST_F(ReplicatedActionsTest, ACopyThatDiesOnItsOwnersWordKeepsNoLife) {
     EXPECT_EQ(copy->GetLifeState(), LifeState::Dying);
     EXPECT_EQ(copy->GetLife(), 0.0f);
     EXPECT_TRUE(copy->GetBio().IsTracking()) << "an update must not fill the life again";
+}
+
+// A fall in a network game starts on every machine where the driving machine last said the
+// character stood, as its packet rounds the place (to 1/128 of a unit), turned toward what it
+// attacked: the driven character itself, which moved a little since, and a copy of it on another
+// machine stand in one place, one way, before they fall. Once a move is sent, no place is known.
+TEST_F(ReplicatedActionsTest, TheDriverAndACopyStandWhereTheDriversPacketSaidBeforeAFall) {
+    gEngine->SetServerMode();
+    ASSERT_TRUE(gEngine->IsNetworkGame());
+    Character* driven = Place(WorldVec3(world_.A(), {10.3f, 0.0f, 10.7f}), Monsters(), true);
+    Character* copy = Place(world_.InA(14, 14), Monsters(), true);
+    driven->SetLocallyControlled(true);
+    copy->SetLocallyControlled(false);
+    const WorldVec3 bitten(world_.A(), {12.1f, 0.0f, 11.9f});
+    AttackAction bite(driven->GetObjectId(), 0x10000050, bitten, -1, 77);
+    std::unique_ptr<NetPacket> packet = Travel(bite);
+    ASSERT_NE(packet, nullptr);
+    // The same packet reaches the copy, which another machine knows under the driven one's id.
+    auto* told = dynamic_cast<AttackPacket*>(packet.get());
+    ASSERT_NE(told, nullptr);
+    told->AttackerId.SetObjectId(copy->GetObjectId());
+    HandleCharacterActionPacket(*told);
+
+    WorldCoords nudged = driven->GetCoords();
+    nudged.SetOrigin(WorldVec3(world_.A(), {10.304f, 0.0f, 10.702f}));
+    gEngine->GetWorld()->MoveEntity(driven, nudged);
+    StandWhereLastTold(*driven);
+    StandWhereLastTold(*copy);
+    const WorldCoords& a = driven->GetCoords();
+    const WorldCoords& b = copy->GetCoords();
+    EXPECT_EQ(a.GetOrigin().GetRegion(), b.GetOrigin().GetRegion());
+    EXPECT_EQ(a.GetOrigin().GetRegionPosition(), b.GetOrigin().GetRegionPosition());
+    EXPECT_EQ(a.GetOrigin().GetRegionPosition().x, 10.296875f) << "rounded down to 1/128 as the packet carries it";
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(a.GetRow(row), b.GetRow(row)) << row;
+    }
+    EXPECT_GT(a.GetRow(2).x, 0.7f) << "turned toward the bitten place";
+
+    // A move sent since: the driven character stays where it is.
+    MoveToAction move(driven->GetObjectId(), driven->GetPosition(), world_.InA(20, 20), 0, -1, 5.0f);
+    ASSERT_NE(move.CreatePacket(), nullptr);
+    gEngine->GetWorld()->MoveEntity(driven, nudged);
+    StandWhereLastTold(*driven);
+    EXPECT_EQ(driven->GetCoords().GetOrigin().GetRegionPosition(), nudged.GetOrigin().GetRegionPosition());
+    gEngine->SetSinglePlayerMode();
 }
 
 // Without a character controller to run it, an attack only puts the attacker where it stood.

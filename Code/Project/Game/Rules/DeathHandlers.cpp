@@ -62,11 +62,12 @@ void RemoveBody(Character& character) {
     ObjectManager::Instance().DestroyObject(&character, __FILE__, __LINE__);
 }
 
-/// Lets the character fall as a rag doll. No fall travels in a network game: a copy of a
-/// character driven on another machine starts from where that machine last had it, turned as it
-/// was, so that the bodies of every machine begin their falls from one place.
+/// Lets the character fall as a rag doll. No fall travels in a network game: every machine, the
+/// one that drives the character included, starts it from the place that machine last gave in a
+/// packet, as the packet rounds it, turned as it was, so that the bodies of every machine begin
+/// their falls from one place.
 void StartFall(Character& character) {
-    if (gEngine != nullptr && gEngine->IsNetworkGame() && !character.IsLocallyControlled()) {
+    if (gEngine != nullptr && gEngine->IsNetworkGame()) {
         StandWhereLastTold(character);
     }
     character.SetPhysicsType(PhysicsType::RagDoll);

@@ -4,6 +4,7 @@
 #include "Engine/Network/CharacterActionPackets.h"
 #include "Engine/Network/ConfigCommandPackets.h"
 #include "Engine/Network/NetPacket.h"
+#include "Engine/Network/NetworkPacketCreator.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/AI/ControllerBaseCharacter.h"
 #include "Game/Characters/Character.h"
@@ -643,6 +644,41 @@ std::unique_ptr<CharacterAction> CreateActionFromPacket(NetPacket& packet, const
     return action;
 }
 
+namespace {
+
+/// Kept for a fall: a body that falls starts where its owner last had it. A move says only where
+/// it leads, so once one starts no place is known.
+void NoteToldPlace(const CharacterAction& action, const WorldVec3* position) {
+    if (position != nullptr) {
+        const auto* attack = dynamic_cast<const AttackAction*>(&action);
+        RememberToldPlace(action.GetCharacterId(), *position,
+                          attack != nullptr ? attack->GetTargetPosition() : WorldVec3());
+    } else if (dynamic_cast<const MoveToAction*>(&action) != nullptr ||
+               dynamic_cast<const WalkAction*>(&action) != nullptr) {
+        ForgetToldPlace(action.GetCharacterId());
+    }
+}
+
+/// The machine that sends an action keeps the place the others will read from its packet, in the
+/// packet's rounding, so that a fall starts from the same place on the sender as on them.
+void NoteOwnToldPlace(NetPacket& packet) {
+    if (gEngine == nullptr || !gEngine->IsNetworkGame()) {
+        return;
+    }
+    const uint32_t size = packet.Write();
+    std::unique_ptr<NetPacket> read = NetworkPacketCreator().CreatePacket(packet.GetHeader().packetType);
+    if (read == nullptr) {
+        return;
+    }
+    read->Read(packet.GetBuffer(), static_cast<int32_t>(size));
+    const WorldVec3* position = nullptr;
+    if (std::unique_ptr<CharacterAction> action = CreateActionFromPacket(*read, position)) {
+        NoteToldPlace(*action, position);
+    }
+}
+
+} // namespace
+
 std::unique_ptr<NetPacket> CreatePacketFromAction(const CharacterAction& action) {
     const uint32_t id = action.GetCharacterId();
     std::unique_ptr<CharacterActionPacket> packet;
@@ -769,6 +805,7 @@ std::unique_ptr<NetPacket> CreatePacketFromAction(const CharacterAction& action)
     }
     if (packet != nullptr) {
         GiveApproachMove(action, *packet);
+        NoteOwnToldPlace(*packet);
     }
     return packet;
 }
@@ -794,16 +831,7 @@ void RunReceivedAction(std::unique_ptr<CharacterAction> action, const WorldVec3*
         return;
     }
     character->SetUpdateActive(true);
-    // Kept for a fall: a body that falls here starts where its owner last had it. A move says
-    // only where it leads, so once one starts no place is known.
-    if (position != nullptr) {
-        const auto* attack = dynamic_cast<const AttackAction*>(action.get());
-        RememberToldPlace(character->GetObjectId(), *position,
-                          attack != nullptr ? attack->GetTargetPosition() : WorldVec3());
-    } else if (dynamic_cast<const MoveToAction*>(action.get()) != nullptr ||
-               dynamic_cast<const WalkAction*>(action.get()) != nullptr) {
-        ForgetToldPlace(character->GetObjectId());
-    }
+    NoteToldPlace(*action, position);
     auto* controller = ObjectManager::Instance().GetObject<ControllerBaseCharacter>(character->GetControllerId());
     if (controller != nullptr) {
         controller->ExecuteAction(std::move(action));
