@@ -1,5 +1,6 @@
 #include "Game/Characters/CharacterRagDoll.h"
 
+#include "Engine/Animation/AnimationSet.h"
 #include "Engine/Meshes/GraphicsMeshInstance.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/Player.h"
@@ -9,12 +10,15 @@
 #include "Tests/Engine/Physics/FigureMesh.h"
 #include "Tests/Engine/Physics/PhysicsFixture.h"
 #include "Tests/Support/BuiltData.h"
+#include "Tests/Support/ByteBuilder.h"
 #include "Utility/Random/CRandom.h"
 
 #include <gtest/gtest.h>
 
 #include <ode/ode.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -220,6 +224,71 @@ TEST_F(CharacterRagDollTest, AMonsterKilledInViewFallsAndItsDeathEndsWhenItLiesS
     const Vec3 top = mesh->GetPosedBoneTransformByName(pose, HashName("Top")).t;
     EXPECT_GT(top.z, 0.5f);
     EXPECT_LT(top.y, 0.75f);
+}
+
+// A figure's arm swinging about the figure's forward axis over ten frames at ten a second.
+std::string SwingFile() {
+    Bytes b;
+    b.U8('A').U8('N').U8('M').U8(2).U32(1).U32(10).U32(10).Str("Arm");
+    for (int frame = 0; frame < 10; ++frame) {
+        const float half = DegreesToRadians(9.0f * static_cast<float>(frame)) * 0.5f;
+        for (float f : {0.5f, 0.8f, 0.f, 0.f, 0.f, std::sin(half), std::cos(half), 1.f, 1.f, 1.f, 0.f, 0.f, 0.f, 1.f}) {
+            b.F32(f);
+        }
+    }
+    return b.AsString();
+}
+
+// Copies of one creature on the machines of a network game are each at their own point of its
+// animation when its death reaches them, and nothing tells them the owner's: there every fall
+// starts from the first frame of the animation, so two figures that die at different points of
+// one swing start their falls alike. Alone, a fall starts from the frame the figure shows.
+TEST_F(CharacterRagDollTest, InANetworkGameAFallStartsFromTheFirstFrameOfTheAnimation) {
+    WriteFile(dir_ / "anims/swing.anm", SwingFile());
+    const auto start = [&](float x, int playedMs) {
+        std::vector<Vec3> bodies;
+        Character* figure = Make("Monster", {x, 5, 0}, "unarmedAttackIdleAnim,anims/swing.anm,\n");
+        if (figure == nullptr || figure->GetAnimationSet() == nullptr) {
+            ADD_FAILURE() << "no figure with its swing";
+            return bodies;
+        }
+        EXPECT_TRUE(figure->GetAnimationSet()->PlayAnimation(*figure, static_cast<int>(AnimationKind::AttackIdle),
+                                                             Md5Digest{}, true, 0, 1.0f));
+        figure->Update(playedMs);
+        EXPECT_EQ(figure->GetMeshInstance()->GetAnimationChannel(0).GetCurrentFrame(),
+                  static_cast<uint32_t>(playedMs / 100));
+        RagDollReaction still;
+        still.kind = 7;
+        CharacterRagDoll* doll = Throw(*figure, still);
+        if (doll == nullptr) {
+            ADD_FAILURE() << "no rag doll";
+            return bodies;
+        }
+        for (const RagDollBody& body : doll->GetBodies()) {
+            bodies.push_back(PhysicsObject::GetBodyCoords(body.body).t - Vec3{x, 5, 0});
+        }
+        return bodies;
+    };
+    const auto apart = [](const std::vector<Vec3>& a, const std::vector<Vec3>& b) {
+        float most = a.size() == b.size() ? 0.0f : 1e9f;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+            most = std::max(most, (a[i] - b[i]).Length());
+        }
+        return most;
+    };
+    const std::vector<Vec3> aloneEarly = start(-9, 200);
+    const std::vector<Vec3> aloneLate = start(-3, 500);
+    ASSERT_EQ(aloneEarly.size(), 2u);
+    EXPECT_GT(apart(aloneEarly, aloneLate), 0.05f) << "alone, each fall starts from the frame shown";
+
+    engine_->SetServerMode();
+    ASSERT_TRUE(engine_->IsNetworkGame());
+    const std::vector<Vec3> early = start(3, 200);
+    const std::vector<Vec3> late = start(9, 500);
+    engine_->SetSinglePlayerMode();
+    ASSERT_EQ(early.size(), 2u);
+    EXPECT_LT(apart(early, late), 1e-5f);
+    EXPECT_LT(apart(early, start(15, 0)), 1e-5f) << "as at the first frame";
 }
 
 // The sample game's wolf, as the content builder writes it, killed in view on a floor: one falls

@@ -3,6 +3,7 @@
 #include "Engine/Animation/Animation.h"
 #include "Engine/Animation/GraphicsAnim.h"
 #include "Engine/Animation/SkeletonPose.h"
+#include "Engine/Core/Engine.h"
 #include "Engine/Meshes/GraphicsMesh.h"
 #include "Engine/Meshes/GraphicsMeshInstance.h"
 #include "Game/Characters/Character.h"
@@ -37,6 +38,21 @@ void CharacterRagDoll::OnSimulationComplete() {
     }
 }
 
+bool CharacterRagDoll::FallsFromFirstFrame() const {
+    return gEngine != nullptr && gEngine->IsNetworkGame() && !character_->GetDoLateCrumple();
+}
+
+void CharacterRagDoll::StartingPose(SkeletonPose& pose) const {
+    AnimationBase* current = character_->GetCurrentAnimation();
+    GraphicsAnim* anim = current != nullptr ? current->GetGraphicsAnim() : nullptr;
+    if (anim != nullptr && FallsFromFirstFrame()) {
+        pose = SkeletonPose();
+        anim->SampleAtFrame(pose, true, 0.0f);
+        return;
+    }
+    PhysicsRagDoll::StartingPose(pose);
+}
+
 void CharacterRagDoll::ApplyInitialReaction() {
     switch (character_->GetFatalHit().reaction.kind) {
     case static_cast<int32_t>(RagDollReactionKind::Crumple):
@@ -66,7 +82,7 @@ void CharacterRagDoll::ApplyCrumple() {
         SetLinearVelocity(v);
         return;
     }
-    const uint32_t j = instance->GetAnimationChannel(0).GetCurrentFrame();
+    const uint32_t j = FallsFromFirstFrame() ? 0 : instance->GetAnimationChannel(0).GetCurrentFrame();
     const uint32_t k = j < 1 ? anim->GetFrameCount() : j - 1;
     SkeletonPose poseJ;
     SkeletonPose poseK;

@@ -28,12 +28,20 @@ public:
     /// Hands "PhysicsComplete" to the character's death handling.
     void OnSimulationComplete() override;
     void ApplyInitialReaction() override;
+    /// In a network game the pose the bodies start in is the first frame of the animation the
+    /// character plays, not the frame it shows: no packet says how far each machine's copy is
+    /// into its animation, and the packets that start them come in at different frames on each
+    /// machine, while a fall that starts a hair apart comes to rest apart. A death animation's
+    /// fall (at its "ragDoll" event) starts from the frame shown, which its start agrees on.
+    void StartingPose(SkeletonPose& pose) const override;
 
     void ApplyCrumple();
     void ApplyTakeHit();
     void ApplyRandom();
 
 private:
+    /// Whether the fall starts from the first frame of the character's animation, as above.
+    bool FallsFromFirstFrame() const;
     /// A draw of this fall as a fraction of 2^30, so twice the range of [0, 1).
     float Draw();
 
