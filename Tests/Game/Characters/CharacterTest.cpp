@@ -47,6 +47,10 @@ protected:
             ObjectManager::Instance().DestroyObject(character);
         }
         ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+        // A test that made the game's rules leaves them to be ended here.
+        if (gGameEngine != nullptr) {
+            DestroyGameEngine();
+        }
         ObjectManager::DeleteInstance();
     }
     /// Writes a text record of class Character with the given lines and creates it.
@@ -355,6 +359,8 @@ private:
 };
 
 TEST_F(CharacterTest, ARewardFillsThePoolsAndAddsItsPointsExperienceAndSignedGold) {
+    // Gained experience shows as floating text in the style the game's rules name.
+    ASSERT_NE(CreateGameEngine(), nullptr);
     folder_.Write("records/levels.dbr", "experienceLevelEquation,50*(playerLevel*(playerLevel+1)),\n"
                                         "maxPlayerLevel,4,\n");
     Character* character = Make("records/rewarded.dbr", "characterLife,100,\ncharacterMana,50,\n"

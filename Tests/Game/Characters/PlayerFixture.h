@@ -52,6 +52,10 @@ protected:
     }
     /// Writes the hero record (class Player plus the lines) once and creates a player from it.
     Player* Make(const std::string& lines = "") {
+        // A player lives only in a game, whose rules it asks who the local player is.
+        if (!engineMade_) {
+            Engine();
+        }
         if (!heroWritten_) {
             folder_.Write(kHero, "Class,Player,\n" + lines);
             heroWritten_ = true;

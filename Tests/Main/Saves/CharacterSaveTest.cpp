@@ -9,6 +9,7 @@
 #include "Engine/Records/TableDepot.h"
 #include "Engine/Resources/ResourceLoader.h"
 #include "Game/Characters/Player.h"
+#include "Game/Rules/GameEngine.h"
 #include "Main/App/Game.h"
 #include "Main/Menus/ImportDialog.h"
 #include "Main/Menus/MenuList.h"
@@ -49,12 +50,16 @@ protected:
         folder_.Write("records/controllers/player/playercontroller.dbr", "Class,ControllerPlayer,\n");
         folder_.Write("records/creature/pc/malepc01.dbr", "Class,Player,\n");
         folder_.Write("records/creature/pc/femalepc01.dbr", "Class,Player,\n");
+        // The heroes of the save slots are players, which live only beside the game's rules.
+        ASSERT_NE(CreateGameEngine(), nullptr);
         game_ = std::make_unique<Game>();
     }
     void TearDown() override {
         for (Player* player : loaded_) {
             ObjectManager::Instance().DestroyObject(player);
         }
+        ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+        DestroyGameEngine();
         ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
         ObjectManager::DeleteInstance();
         gGame = nullptr;

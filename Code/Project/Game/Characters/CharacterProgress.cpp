@@ -38,15 +38,13 @@ float Character::GetRunSpeed() const {
     if (!movementSkill_) {
         return CapRunSpeed(speed);
     }
-    if (gGameEngine != nullptr) {
-        const LoadTable& constants = gGameEngine->GetGameEngineTable();
-        const auto difficulty = static_cast<uint32_t>(gGameEngine->GetDifficulty());
-        const float capMin = constants.GetFloatAt("absoluteRunSpeedCapMin", difficulty, 0.0f);
-        const float capMax = constants.GetFloatAt("absoluteRunSpeedCapMax", difficulty, 0.0f);
-        if (capMin > 0.0f && capMax > 0.0f) {
-            const float base = bio_.GetStats().GetBase(11);
-            return std::clamp(speed, capMin * 0.01f * base, capMax * 0.01f * base);
-        }
+    const LoadTable& constants = TheGameEngine().GetGameEngineTable();
+    const auto difficulty = static_cast<uint32_t>(TheGameEngine().GetDifficulty());
+    const float capMin = constants.GetFloatAt("absoluteRunSpeedCapMin", difficulty, 0.0f);
+    const float capMax = constants.GetFloatAt("absoluteRunSpeedCapMax", difficulty, 0.0f);
+    if (capMin > 0.0f && capMax > 0.0f) {
+        const float base = bio_.GetStats().GetBase(11);
+        return std::clamp(speed, capMin * 0.01f * base, capMax * 0.01f * base);
     }
     return speed;
 }
@@ -276,9 +274,7 @@ void Character::AddExperience(uint32_t amount, bool quiet) {
     gain.text = LocalizationManager::Instance().Format("IncreaseExperienceFormat", amount);
     gain.position = GetCoords().GetOrigin();
     gain.objectId = GetObjectId();
-    if (gGameEngine != nullptr) {
-        gain.styleName = gGameEngine->GetGameEngineTable().GetString("IncreaseExperienceStyle", "");
-    }
+    gain.styleName = TheGameEngine().GetGameEngineTable().GetString("IncreaseExperienceStyle", "");
     EventManager::Instance()->SendEvent(gain, "GameEvent_FloatingText");
     if (experience_.AddExperience(amount)) {
         bio_.RequestRefill();
@@ -288,7 +284,7 @@ void Character::AddExperience(uint32_t amount, bool quiet) {
         EventManager::Instance()->SendEvent(levelUp, "GameEvent_PlayerLevelUp");
         if (!quiet) {
             SoundPak* sound = GetSoundPak(CharacterSound::LevelUp);
-            if (sound != nullptr && gGameEngine != nullptr && gGameEngine->GetLocalPlayerId() == GetObjectId()) {
+            if (sound != nullptr && TheGameEngine().GetLocalPlayerId() == GetObjectId()) {
                 sound->Play(true, nullptr, 1.0f);
             }
             if (!levelUpFx_.empty()) {

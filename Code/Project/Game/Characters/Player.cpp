@@ -182,7 +182,7 @@ void Player::InitialUpdate() {
 }
 
 bool Player::IsLocalPlayer() const {
-    return gGameEngine != nullptr && GetObjectId() != 0 && gGameEngine->GetLocalPlayerId() == GetObjectId();
+    return GetObjectId() != 0 && TheGameEngine().GetLocalPlayerId() == GetObjectId();
 }
 
 int32_t Player::CurrentDifficulty() const {
@@ -206,7 +206,7 @@ void Player::Update(int elapsedMs) {
     hotSlots_.Update(elapsedMs);
 
     // The minor team is the party's key: the party id, or the player's own id in no party.
-    const PartyManager* parties = gGameEngine != nullptr ? gGameEngine->GetPartyManager() : nullptr;
+    const PartyManager* parties = TheGameEngine().GetPartyManager();
     const uint32_t teamKey = parties != nullptr ? parties->GetPartyIdOrSelf(GetObjectId()) : GetObjectId();
     SetTeam(TeamRelation::MakeTeam(static_cast<int32_t>(TeamMajor::Human), static_cast<int32_t>(teamKey)));
 
@@ -230,16 +230,16 @@ void Player::Update(int elapsedMs) {
 
     if (savePending_) {
         // No save while a trade window is open: the offered items are in neither save nor sacks.
-        if (IsLocallyControlled() && gGameEngine != nullptr && gGameEngine->IsAutoSaveAllowed()) {
-            gGameEngine->SavePlayer();
+        if (IsLocallyControlled() && TheGameEngine().IsAutoSaveAllowed()) {
+            TheGameEngine().SavePlayer();
         }
         autosaveCountdownMs_ = kAutosaveIntervalMs;
         savePending_ = false;
     }
     if (questSaveRequested_) {
         questSaveRequested_ = false;
-        if (IsLocallyControlled() && gGameEngine != nullptr) {
-            gGameEngine->SaveQuests(questSaveFlag_ ? 1 : 0);
+        if (IsLocallyControlled()) {
+            TheGameEngine().SaveQuests(questSaveFlag_ ? 1 : 0);
         }
     }
     if (local) {
@@ -285,14 +285,12 @@ void Player::SetActiveWeaponSet(int32_t set) {
     if (controller == nullptr) {
         return;
     }
-    if (gGameEngine != nullptr) {
-        gGameEngine->UnlockTutorial(kTutorialWeaponSet, true);
-    }
+    TheGameEngine().UnlockTutorial(kTutorialWeaponSet, true);
     controller->GetEquipmentCtrl().SetUseAlternate(set == 1);
 }
 
 uint32_t Player::GetPartyId() const {
-    const PartyManager* parties = gGameEngine != nullptr ? gGameEngine->GetPartyManager() : nullptr;
+    const PartyManager* parties = TheGameEngine().GetPartyManager();
     return parties != nullptr ? static_cast<uint32_t>(parties->GetPartyId(GetObjectId())) : 0;
 }
 
