@@ -20,12 +20,14 @@
 #include "Tests/Main/Windows/WindowsFixture.h"
 #include "Tests/Support/Game/QuietGameUI.h"
 #include "Tests/Support/TempDir.h"
+#include "Utility/Random/CRandom.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -920,6 +922,68 @@ TEST_F(TradeTest, AGameThatEndsMidTradeIsLoadedWithNeitherTooMuchNorTooLittle) {
             made_.push_back(id);
         }
     }
+}
+
+// The hero's sacks and ring places are full when his save, which owes him a ring from a trade, is
+// loaded. The ring cannot be dropped beside him, as he is in no world yet: it stays owed, and the
+// load draws nothing from the game's random numbers.
+TEST_F(TradeTest, AnOwedItemWithoutRoomAtTheLoadStaysOwed) {
+    Testing::TempDir folder;
+    const std::string path = (folder.path() / "Player.chr").string();
+    SavesOnDisk ui(hero_, path);
+    SavingThroughTheHost saving(ui);
+    for (int ring = 0; ring < 200; ++ring) {
+        Item* item = NewItem("ring", 40);
+        hero_->GetInventory().AddItem(item->GetObjectId(), 0);
+        if (!Controller()->TakeItem(item->GetObjectId())) {
+            hero_->GetInventory().RemoveItem(item->GetObjectId());
+            ObjectManager::Instance().DestroyObject(item);
+            break;
+        }
+        made_.push_back(item->GetObjectId());
+    }
+    StartTrade();
+    ASSERT_FALSE(HasFatalFailure());
+    inbound_->TradeAddItem(kPartner, Hero(), {0.0f, 0.0f}, Record("ring", IdOfSlot(1, 803), 77));
+    trades_->Finalize();
+    PartnerAccepts();
+    PartnerAccepts();
+    ASSERT_FALSE(trades_->IsTrading());
+    ASSERT_TRUE(trades_->IsAwaitingGoods());
+    gGameEngine->SavePlayer();
+    const std::vector<std::string> held = SavesOnDisk::Holdings(*hero_);
+    // The game goes on here and the ring comes, while the save as it stood is loaded elsewhere.
+    const std::string copy = (folder.path() / "Copy.chr").string();
+    std::filesystem::copy_file(path, copy);
+    saving.Host()->Arrive();
+    trades_->Update();
+    ASSERT_FALSE(trades_->IsAwaitingGoods());
+
+    Player* loaded = ObjectManager::Instance().CreateObjectFromFile<Player>("records/creature/pc/hero.dbr");
+    ASSERT_NE(loaded, nullptr);
+    loaded->SetLocallyControlled(true);
+    SeedCRand(5);
+    const int32_t next = CRand();
+    SeedCRand(5);
+    IOStreamRead reader(copy, 1, false, 0);
+    ASSERT_TRUE(reader.IsOpen());
+    loaded->StreamCharacterBlock(reader);
+    EXPECT_EQ(CRand(), next) << "the load drew nothing";
+    EXPECT_EQ(SavesOnDisk::Holdings(*loaded), held) << "what fits is his, the owed ring is not placed";
+    gGameEngine->GetPlayerManagerClient()->SetLocalPlayer(loaded->GetObjectId());
+    trades_->Update();
+    const TradeManager::OwedGoods owed = trades_->GetOwedGoods();
+    ASSERT_EQ(owed.items.size(), 1u) << "the ring is owed still, outside any world";
+    EXPECT_EQ(owed.items[0].baseName, "records/item/ring.dbr");
+    EXPECT_EQ(owed.items[0].seed, 77u);
+
+    gGameEngine->GetPlayerManagerClient()->SetLocalPlayer(Hero());
+    for (uint32_t id : loaded->GetInventory().GetItems()) {
+        made_.push_back(id);
+    }
+    ObjectManager::Instance().DestroyObject(loaded);
+    trades_->Update();
+    EXPECT_TRUE(trades_->GetOwedGoods().items.empty()) << "what the load owed went with the loaded hero";
 }
 
 // A trade gave the hero of a client the most gold there is, still on its way from the host, and a

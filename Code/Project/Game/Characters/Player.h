@@ -267,6 +267,9 @@ public:
     /// What the local player's trades owe him, written only while they owe something; read, it
     /// is given to him.
     void StreamOwedGoods(IOStream& stream);
+    /// Puts an item into the equipment or the sacks; false, with the item left alone, when
+    /// neither has room. A drop beside the hero needs the world, which a load is not in yet.
+    bool TakeItemIfRoom(Item& item);
     /// The trigger-token block of "QuestToken.myw"; true.
     bool StreamTriggerTokens(IOStream& stream);
 

@@ -6,11 +6,13 @@
 // not found, so a damaged count cannot make the reader spin or fill memory with empty entries.
 #include "Game/Characters/Player.h"
 
+#include "Engine/Animation/SkeletonPose.h"
 #include "Engine/Entities/ItemReplicaInfo.h"
 #include "Engine/Files/IOStream.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/AI/ControllerPlayer.h"
 #include "Game/Items/EquipmentCtrl.h"
+#include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
 #include "Game/Items/PlayerInventoryCtrl.h"
 #include "Game/Items/TradeManager.h"
@@ -184,6 +186,7 @@ void Player::StreamOwedGoods(IOStream& stream) {
         return;
     }
     ObjectManager& objects = ObjectManager::Instance();
+    TradeManager* trades = gGameEngine != nullptr ? gGameEngine->GetTradeManager() : nullptr;
     for (uint32_t i = 0; i < count; ++i) {
         ItemReplicaInfo info;
         info.Stream(stream);
@@ -192,17 +195,43 @@ void Player::StreamOwedGoods(IOStream& stream) {
         }
         info.objectId = objects.NewObjectId();
         Item* item = Item::CreateFromReplicaInfo(info);
-        if (item == nullptr || !ReceiveItem(*item)) {
+        if (item == nullptr) {
             Log(LogLevel::Error, "Player: an item owed by a trade (\"%s\") could not be given", info.baseName.c_str());
-            if (item != nullptr) {
-                objects.DestroyObject(item, __FILE__, __LINE__);
-            }
+            continue;
+        }
+        if (TakeItemIfRoom(*item)) {
+            continue;
+        }
+        // Without room it stays owed, and the trades give it once the hero is in the world,
+        // where an item that finds no room lands beside him.
+        objects.DestroyObject(item, __FILE__, __LINE__);
+        if (trades != nullptr) {
+            trades->OweFromLoad(GetObjectId(), info);
+        } else {
+            Log(LogLevel::Error, "Player: no room for an item owed by a trade (\"%s\")", info.baseName.c_str());
         }
     }
     int32_t gold = 0;
     if (stream.StreamInt32("tradeOwedGold", gold) && gold != 0) {
         AddMoney(std::max<int64_t>(gold, -static_cast<int64_t>(GetMoney())));
     }
+}
+
+bool Player::TakeItemIfRoom(Item& item) {
+    auto* controller = ObjectManager::Instance().GetObject<ControllerPlayer>(GetControllerId());
+    if (controller == nullptr) {
+        return false;
+    }
+    item.ApplyPose(SkeletonPose{});
+    item.SetPhysicsType(PhysicsType::RigidBody);
+    const uint32_t id = item.GetObjectId();
+    GetInventory().AddItem(id, 0);
+    if (!controller->TakeItem(id)) {
+        GetInventory().RemoveItem(id);
+        return false;
+    }
+    savePending_ = true;
+    return true;
 }
 
 bool Player::StreamSelections(IOStream& stream, SelectionBlock& block) {

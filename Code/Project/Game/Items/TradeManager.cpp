@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace GAME {
 
@@ -101,6 +102,7 @@ void TradeManager::OnTradeInitiate(uint32_t senderId) {
 }
 
 void TradeManager::Update() {
+    GiveWhatTheLoadOwed();
     SaveWhenGoodsArrived();
     if (pendingInviterId_ == 0) {
         return;
@@ -160,6 +162,38 @@ void TradeManager::SaveWhenGoodsArrived() {
     TheGameEngine().SavePlayer();
 }
 
+void TradeManager::OweFromLoad(uint32_t playerId, const ItemReplicaInfo& info) {
+    if (playerId != loadedPlayerId_) {
+        owedFromLoad_.clear();
+        loadedPlayerId_ = playerId;
+    }
+    owedFromLoad_.push_back(info);
+}
+
+void TradeManager::GiveWhatTheLoadOwed() {
+    if (owedFromLoad_.empty()) {
+        return;
+    }
+    ObjectManager& objects = ObjectManager::Instance();
+    const auto* player = objects.GetObject<Entity>(loadedPlayerId_);
+    if (player == nullptr) {
+        // That hero's game has ended, and his saves carried these.
+        owedFromLoad_.clear();
+        loadedPlayerId_ = 0;
+        return;
+    }
+    if (LocalPlayerId() != loadedPlayerId_ || !player->IsInWorld()) {
+        return;
+    }
+    std::vector<ItemReplicaInfo> given = std::exchange(owedFromLoad_, {});
+    GameEngine& rules = TheGameEngine();
+    for (ItemReplicaInfo& info : given) {
+        info.objectId = objects.NewObjectId();
+        rules.CreateItem(loadedPlayerId_, player->GetCoords(), info, false);
+    }
+    Owe(given);
+}
+
 void TradeManager::ForgetArrivedItems() {
     ObjectManager& objects = ObjectManager::Instance();
     std::erase_if(owedItems_, [&](const ItemReplicaInfo& info) { return objects.GetObject(info.objectId) != nullptr; });
@@ -172,6 +206,9 @@ TradeManager::OwedGoods TradeManager::GetOwedGoods() const {
         if (objects.GetObject(info.objectId) == nullptr) {
             owed.items.push_back(info);
         }
+    }
+    if (loadedPlayerId_ != 0 && loadedPlayerId_ == LocalPlayerId()) {
+        owed.items.insert(owed.items.end(), owedFromLoad_.begin(), owedFromLoad_.end());
     }
     // Summed wide: two large amounts must not wrap into a debt. No purse holds more than the
     // most gold there is, so an amount beyond it gives the same purse.

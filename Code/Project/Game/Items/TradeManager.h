@@ -102,6 +102,10 @@ public:
     /// the gold it moves once the offers are sealed, and what ended trades gave him that has not
     /// arrived yet.
     OwedGoods GetOwedGoods() const;
+    /// An item that the save of the player owed him and that found no room as he was loaded. It
+    /// stays owed, and is given to him as a trade's goods are once he is the local player and in
+    /// the world, where an item without room lands beside him.
+    void OweFromLoad(uint32_t playerId, const ItemReplicaInfo& info);
 
     /// Offers a carried item of the local player: a copy under a fresh id goes into the local
     /// offer and the original leaves the player. False, with nothing offered, when no trade runs,
@@ -120,7 +124,8 @@ public:
     /// and ends the trade or the invitation. Sealed offers are not cancelled: the partner may
     /// already have completed, and this machine completes as soon as his seal arrives.
     void Cancel(uint32_t otherId);
-    /// Destroys both offers' items and clears everything, without any message.
+    /// Destroys both offers' items and clears everything, without any message. Items a load owed
+    /// a hero stay owed to him: they are his by his id, and go with him.
     void Reset();
 
     // What the other machines send; sender is the player who acts.
@@ -170,6 +175,8 @@ private:
     void OweGold(int32_t amount);
     /// Drops the owed items that have reached the player.
     void ForgetArrivedItems();
+    /// Gives the items owed since the load once the loaded player plays in the world.
+    void GiveWhatTheLoadOwed();
     /// Saves the player once the owed goods are his. Until then every save carries them as owed,
     /// however long they take: a host that went away is noticed only after many seconds, and the
     /// game that then ends gives them to the player at his next load.
@@ -197,6 +204,9 @@ private:
     /// until it arrives.
     std::vector<ItemReplicaInfo> owedItems_;
     std::vector<int32_t> owedGold_;
+    /// Items that found no room as the player of that id was loaded, not yet given to him.
+    uint32_t loadedPlayerId_ = 0;
+    std::vector<ItemReplicaInfo> owedFromLoad_;
     /// Partners whose answer to a cancel of ours is still on its way, once for each cancel.
     std::vector<uint32_t> cancelsAwaited_;
     bool resultUnsaved_ = false;
