@@ -218,11 +218,12 @@ TEST(Play, CoopFights) {
     }
 
     // Felled in the fighter's view, the wolf fell there as a rag doll; every other machine let its
-    // own rag doll fall where it saw the wolf fall, or played the death there. No fall travels: a
-    // copy starts its fall from where the host last had the wolf, turned as it was, so every
-    // machine's body begins from one place and facing. Where the bodies came to rest is printed:
-    // the same start does not yet bring them to rest together.
+    // own rag doll fall where it saw the wolf fall, or played the death there. No fall travels:
+    // every machine, the host too, starts the fall from where the host last said the wolf stood,
+    // turned as it was, from the first frame of the animation it played, with the same draws, so
+    // the bodies come to rest in one place.
     constexpr float kStartApart = 0.25f;
+    constexpr float kRestApart = 0.05f;
     struct Fall {
         std::string hero;
         Vec3 rest;
@@ -252,8 +253,13 @@ TEST(Play, CoopFights) {
         lay += " " + coop.Machines()[machine].hero + ": " + text;
     }
     std::printf("the felled wolf:%s", lay.c_str());
+    float restApart = 0.0f;
     for (size_t i = 0; i < falls.size(); ++i) {
         for (size_t j = i + 1; j < falls.size(); ++j) {
+            restApart = std::max(restApart, (falls[i].rest - falls[j].rest).Length());
+            EXPECT_LE((falls[i].rest - falls[j].rest).Length(), kRestApart)
+                << "where the wolf's body came to rest on " << falls[i].hero << "'s and " << falls[j].hero
+                << "'s machines:" << lay;
             EXPECT_LE((falls[i].start - falls[j].start).Length(), kStartApart)
                 << "where the wolf's fall began on " << falls[i].hero << "'s and " << falls[j].hero
                 << "'s machines:" << lay;
@@ -262,6 +268,9 @@ TEST(Play, CoopFights) {
                 << "'s machines:" << lay;
         }
     }
+
+    std::printf("the %zu falls of the wolf came to rest at most %.3f apart\n", falls.size(),
+                static_cast<double>(restApart));
 
     // Bjorn said yes to Astrid's invitation before she went to fight, so her kill of the wolf counts
     // for the elder's hunt on his machine as on hers; the host, in no party with her, counts it not.

@@ -221,6 +221,8 @@
 //                       lordwatch (from 0)
 //   OSKA_NODE_REACHERS  how many heroes are reachers; OSKA_NODE_REACHER which of them this one is
 //                       (from 0)
+#include "Engine/Animation/AnimationChannel.h"
+#include "Engine/Animation/GraphicsAnim.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Entities/ItemReplicaInfo.h"
 #include "Engine/Meshes/GraphicsMesh.h"
@@ -228,6 +230,7 @@
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/HostTable.h"
 #include "Engine/Network/NetworkConnection.h"
+#include "Engine/Physics/PhysicsRagDoll.h"
 #include "Engine/Sound/Jukebox.h"
 #include "Engine/Sound/MusicSession.h"
 #include "Engine/Text/LocalizationManager.h"
@@ -297,6 +300,7 @@
 #include "Tests/Play/RandomEvents.h"
 #include "Tests/Play/SampleGame.h"
 #include "Tests/Play/ValleyWalks.h"
+#include "Tests/Play/WorldViews.h"
 #include "Utility/Format.h"
 #include "Utility/Hash/MD5.h"
 #include "Utility/Log.h"
@@ -305,6 +309,7 @@
 #include "Utility/Unicode.h"
 
 #include <gtest/gtest.h>
+#include <ode/ode.h>
 
 #include <algorithm>
 #include <array>
@@ -739,6 +744,19 @@ private:
     std::map<uint32_t, Vec3> wolfFalls_;
     /// How each of those falls began: where the wolf stood and the push its body took.
     std::map<uint32_t, std::string> wolfFallStarts_;
+    /// Where the back of each of those wolves lay last, in its region.
+    std::map<uint32_t, WorldVec3> wolfRests_;
+    /// The animation each wolf showed as last seen before it fell, and its time.
+    std::map<uint32_t, std::string> wolfLastAnimations_;
+    /// The bodies of each fall as first seen, in the wolf's frame, with their velocities.
+    std::map<uint32_t, std::string> wolfFirstBodies_;
+    /// The steps each fall had taken when last seen, and how many of the last ones all its bodies
+    /// lay still in.
+    std::map<uint32_t, int> wolfLastSteps_;
+    std::map<uint32_t, int> wolfSettledSteps_;
+    /// The falls pictured at rest, and whether one is being pictured now.
+    std::set<uint32_t> wolfPictured_;
+    bool picturing_ = false;
 
     void Signal(const std::string& what, const std::string& text) const {
         std::ofstream(signals_ / (hero_ + "." + what)) << text;
@@ -937,11 +955,35 @@ private:
         std::vector<Entity*> found;
         steps_.TheWorld()->CollectAllEntities(found, 0);
         for (Entity* entity : found) {
+            if (entity->IsA<Monster>() && NameIs(*entity, kWolf) && !entity->HasPhysicsObject()) {
+                GraphicsMeshInstance* shown = static_cast<Monster*>(entity)->GetMeshInstance();
+                if (shown != nullptr && wolfFallStarts_.count(entity->GetObjectId()) == 0) {
+                    const AnimationSegment& now = shown->GetAnimationChannel(0).GetCurrent();
+                    wolfLastAnimations_[entity->GetObjectId()] =
+                        Format(" anim %s %.1f", now.animation != nullptr ? now.animation->GetFileName() : "none",
+                               static_cast<double>(now.elapsed));
+                }
+            }
             if (!entity->IsA<Monster>() || !NameIs(*entity, kWolf) ||
                 entity->GetPhysicsType() != PhysicsType::RagDoll || !entity->HasPhysicsObject()) {
                 continue;
             }
             auto* wolf = static_cast<Monster*>(entity);
+            if (const auto* doll = dynamic_cast<const PhysicsRagDoll*>(wolf->GetPhysicsObject())) {
+                const Coords inverse = wolf->GetCoords().GetRegionCoords().Inverse();
+                std::string bodies = Format(" step %d", doll->GetStepCount());
+                if (wolfFallStarts_.count(wolf->GetObjectId()) == 0) {
+                    for (const RagDollBody& body : doll->GetBodies()) {
+                        const Vec3 p = inverse.TransformPoint(PhysicsObject::GetBodyCoords(body.body).t);
+                        const dReal* v = dBodyGetLinearVel(body.body);
+                        bodies += Format(" b %.3f %.3f %.3f v %.3f %.3f %.3f", double(p.x), double(p.y), double(p.z),
+                                         double(v[0]), double(v[1]), double(v[2]));
+                    }
+                    wolfFirstBodies_[wolf->GetObjectId()] = bodies;
+                }
+                wolfLastSteps_[wolf->GetObjectId()] = doll->GetStepCount();
+                wolfSettledSteps_[wolf->GetObjectId()] = doll->GetRestCount();
+            }
             GraphicsMeshInstance* instance = wolf->GetMeshInstance();
             GraphicsMesh* mesh = instance != nullptr ? instance->GetMesh() : nullptr;
             const Region* region = wolf->GetRegion();
@@ -955,6 +997,7 @@ private:
                                at.GetRow(2) * back.z;
             const Vec3 world(static_cast<float>(offset.x), static_cast<float>(offset.y), static_cast<float>(offset.z));
             wolfFalls_[wolf->GetObjectId()] = local + world;
+            wolfRests_[wolf->GetObjectId()] = WorldVec3(const_cast<Region*>(region), local);
             if (wolfFallStarts_.count(wolf->GetObjectId()) == 0) {
                 const Vec3 stood = at.GetOrigin().GetRegionPosition() + world;
                 const RagDollReaction& push = wolf->GetFatalHit().reaction;
@@ -965,11 +1008,43 @@ private:
             }
         }
     }
-    /// One frame, with the wolves' falls noted after it.
+    /// One frame, with the wolves' falls noted after it. A body about to come to rest is pictured
+    /// before its death ends, from two sides, as a bush or a tree may stand between one and it.
     bool FrameWatchingFalls() {
         const bool running = play_.RunFrames(1);
         WatchWolfFalls();
+        for (const auto& [id, settled] : wolfSettledSteps_) {
+            if (running && !picturing_ && settled >= 8 && wolfPictured_.insert(id).second) {
+                picturing_ = true;
+                const WorldVec3 place = wolfRests_[id];
+                PictureFromAbove(place, 0.6f, pictures_ + "_09_wolf_at_rest");
+                PictureFromAbove(place, 3.7f, pictures_ + "_09_wolf_at_rest_behind");
+                picturing_ = false;
+                break;
+            }
+        }
         return running;
+    }
+    /// A picture of the world close about the place, seen from above and from the heading given,
+    /// drawn over the whole screen for a few frames.
+    void PictureFromAbove(const WorldVec3& place, float yaw, const std::string& name) {
+        HeldCamera camera;
+        camera.SetSmoothing(0.0f);
+        camera.SetTarget(place);
+        camera.SetYaw(yaw);
+        camera.SetPitch(1.2f);
+        camera.SetDistance(4.0f);
+        WorldViewWidget view(camera);
+        gGame->SetViewCamera(&camera);
+        gEngine->AddDisplayWidgetOnTop(&view);
+        for (int frame = 0; frame < 3; ++frame) {
+            camera.UpdateView();
+            FrameWatchingFalls();
+        }
+        camera.UpdateView();
+        EXPECT_FALSE(steps_.Picture(name).empty());
+        gEngine->RemoveDisplayWidget(&view);
+        gGame->SetViewCamera(nullptr);
     }
     /// Runs frames until the felled wolf no longer moves as a rag doll here (it lay still, or its
     /// body went), then writes HERO.ragfall.
@@ -987,7 +1062,8 @@ private:
                               ? std::string("animation\n")
                               : Format("ragdoll %.3f %.3f %.3f", static_cast<double>(fall->second.x),
                                        static_cast<double>(fall->second.y), static_cast<double>(fall->second.z)) +
-                                    wolfFallStarts_[wolfId] + "\n");
+                                    wolfFallStarts_[wolfId] + wolfLastAnimations_[wolfId] + " first" +
+                                    wolfFirstBodies_[wolfId] + Format(" last %d", wolfLastSteps_[wolfId]) + "\n");
     }
 
     /// Out into the fields, where the fighter's wolf is watched until it falls.
