@@ -1036,7 +1036,14 @@ private:
         camera.SetDistance(4.0f);
         WorldViewWidget view(camera);
         gGame->SetViewCamera(&camera);
-        gEngine->AddDisplayWidgetOnTop(&view);
+        // Only the world through this camera, without the screens over it; the harness's picture
+        // taker, the first widget, stays.
+        std::vector<DisplayWidget*> screens = gEngine->GetDisplayWidgets();
+        screens.erase(screens.begin());
+        for (DisplayWidget* screen : screens) {
+            gEngine->RemoveDisplayWidget(screen);
+        }
+        gEngine->AddDisplayWidget(&view);
         for (int frame = 0; frame < 3; ++frame) {
             camera.UpdateView();
             FrameWatchingFalls();
@@ -1044,6 +1051,9 @@ private:
         camera.UpdateView();
         EXPECT_FALSE(steps_.Picture(name).empty());
         gEngine->RemoveDisplayWidget(&view);
+        for (DisplayWidget* screen : screens) {
+            gEngine->AddDisplayWidget(screen);
+        }
         gGame->SetViewCamera(nullptr);
     }
     /// Runs frames until the felled wolf no longer moves as a rag doll here (it lay still, or its
