@@ -408,6 +408,15 @@ TEST_F(NetworkControllers, AClientWearsAndDropsOnlyWhatItsHeroHolds) {
         EXPECT_TRUE(owner->GetInventory().HasItem(ownersCap->GetObjectId())) << "the owner keeps his cap";
     }
 
+    // An item the host does not know of is refused as well, noted without an error.
+    {
+        Testing::LogCapture log;
+        wear.ItemId = IdOfSlot(1, 0x7777);
+        SendFromClient(wear);
+        EXPECT_TRUE(PumpUntil([&] { return log.Contains("does not hold item 0x10007777"); }, 3000));
+        EXPECT_EQ(log.ErrorLines(), "");
+    }
+
     // The guest's own cap goes on his head.
     wear.ItemId = guestsCap->GetObjectId();
     SendFromClient(wear);

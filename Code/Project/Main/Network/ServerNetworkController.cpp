@@ -216,7 +216,11 @@ bool ServerNetworkController::HoldsItemItNames(const NetPacket& packet, uint32_t
                                  character->GetCombatManager().GetEquipManager().HasItem(itemId))) {
         return true;
     }
-    Engine::Log(Engine::kLogError, "Ignored %s from client %d: character 0x%x does not hold item 0x%x.",
+    // An item this machine does not know of is held by nobody here, so the command could change
+    // nothing and is only noted; one it knows of lies about or is another's.
+    const bool known = ObjectManager::Instance().GetObject<Item>(itemId) != nullptr;
+    Engine::Log(known ? Engine::kLogError : Engine::kLogInfo,
+                "Ignored %s from client %d: character 0x%x does not hold item 0x%x.",
                 std::string(GetPacketTypeText(packet.GetHeader().packetType)), static_cast<int32_t>(sender), actorId,
                 itemId);
     return false;
