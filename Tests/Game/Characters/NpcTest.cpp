@@ -1,5 +1,6 @@
 #include "Game/Characters/Npc.h"
 
+#include "Engine/Animation/GraphicsAnim.h"
 #include "Engine/Core/GameEvents.h"
 #include "Engine/Entities/MapMarker.h"
 #include "Engine/Graphics/GraphicsEngine.h"
@@ -16,6 +17,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PlayerManager.h"
 #include "Tests/Support/GameFolder.h"
+#include "Tests/Support/LogCapture.h"
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
 
@@ -138,6 +140,35 @@ TEST_F(NpcTest, RecordKeysDefaultsAndController) {
         EXPECT_GE(ms, 1000);
         EXPECT_LE(ms, 3000);
     }
+}
+
+TEST_F(NpcTest, WithoutAnAlertAnimationNoFileIsLookedFor) {
+    LogCapture capture;
+    Npc* plain = Make("records/npc/fieldhand.dbr");
+    auto* alert = dynamic_cast<GraphicsAnim*>(plain->GetAlertAnimation());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_STREQ(alert->GetFileName(), "?DefaultAnim");
+    // The loading thread's queue serves it, and so does reading it, as playing or sampling it
+    // does; either way it has no tracks and no frames.
+    loader_.RequestLoad(alert, 0, true);
+    while (loader_.ProcessOne()) {
+    }
+    EXPECT_EQ(alert->GetLoadState(), ResourceLoadState::Loaded);
+    alert->Unload();
+    EXPECT_EQ(alert->GetFrameCount(), 0u);
+    EXPECT_EQ(alert->GetLength(), 0.0f);
+    EXPECT_EQ(alert->GetLoadState(), ResourceLoadState::Loaded);
+    EXPECT_EQ(alert->GetLoadResult(), ResourceLoadResult::Success);
+    for (const LogCapture::Line& line : capture.Lines()) {
+        EXPECT_NE(line.topic, LogTopic::MissingAsset) << line.text;
+    }
+
+    // A named animation that is missing is still reported.
+    Npc* named = Make("records/npc/watchman.dbr", "alertAnim,creatures/folk/anims/alert.anm,\n");
+    auto* missing = dynamic_cast<GraphicsAnim*>(named->GetAlertAnimation());
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->GetFrameCount(), 0u);
+    EXPECT_TRUE(capture.Contains("Couldn't load resource 'creatures/folk/anims/alert.anm' (file not found)"));
 }
 
 TEST_F(NpcTest, ConversationsCoolDownForASecond) {

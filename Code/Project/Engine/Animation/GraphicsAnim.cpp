@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace GAME {
 
@@ -259,6 +260,10 @@ void GraphicsAnim::ReleaseData() {
         }
         memorySize_ = 0;
     }
+}
+
+bool GraphicsAnim::NamesFile() const {
+    return std::string_view(GetFileName()) != GetDefaultAnimName();
 }
 
 void GraphicsAnim::SampleAtTime(SkeletonPose& pose, bool loop, float timeMs) {

@@ -89,6 +89,8 @@ public:
 
     ResourceLoadResult Load(const uint8_t* bytes, uint32_t count) override;
     void ReleaseData() override;
+    /// "?DefaultAnim" names no file: it loads as an animation without tracks or frames.
+    bool NamesFile() const override;
 
     void SampleAtTime(SkeletonPose& pose, bool loop, float timeMs);
     void SampleRootBone(SkeletonPose& pose, bool loop, const Md5Digest& boneKey, float timeMs);

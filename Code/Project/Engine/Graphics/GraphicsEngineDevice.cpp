@@ -51,6 +51,10 @@ const char* QualityWord(OptionQuality quality) {
 } // namespace
 
 GraphicsEngine::~GraphicsEngine() {
+    // No resource made by name may reach a graphics engine that is gone.
+    if (GetGraphicsEngine() == this) {
+        ClearGraphicsEngine();
+    }
     SetSkinTextureCallbacks({});
     GraphicsSceneRenderer::ReleasePortalMaskShader(*this);
     GraphicsShadowMapRenderer::ReleaseLookupTexture(*this);

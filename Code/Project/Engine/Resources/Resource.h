@@ -47,6 +47,8 @@ public:
     virtual ResourceLoadResult Load(const uint8_t* bytes, uint32_t count) = 0;
     /// Called after a failed load and after a missing file.
     virtual void OnLoadFailed() {}
+    /// False when the name stands for no file: such a resource loads empty, with no file opened.
+    virtual bool NamesFile() const { return true; }
     /// Frees what `Load` built.
     virtual void ReleaseData() = 0;
     virtual uint32_t GetLastFrameUsed() const { return lastFrameUsed_.load(std::memory_order_relaxed); }

@@ -295,6 +295,11 @@ void ResourceLoader::LoadResource(Resource* resource) {
         return;
     }
     resource->SetLoadState(ResourceLoadState::Loading);
+    if (!resource->NamesFile()) {
+        resource->SetLoadResult(ResourceLoadResult::Success);
+        resource->SetLoadState(ResourceLoadState::Loaded);
+        return;
+    }
     FileSystem* fileSystem = GetFileSystem();
     File* file = nullptr;
     if (resource->GetFileName()[0] != '\0' && fileSystem != nullptr) {

@@ -229,8 +229,18 @@ bool Character::HasAnimation(int kind) const {
     return currentAnimationSet_ != nullptr && currentAnimationSet_->HasAnimation(kind);
 }
 
-Resource* Character::GetGraphicsResource(const std::string& fileName) const {
+namespace {
+
+/// The engine's graphics engine, or the process's one where the engine runs without a device.
+GraphicsEngine* CharacterGraphics() {
     GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
+    return graphics != nullptr ? graphics : GetGraphicsEngine();
+}
+
+} // namespace
+
+Resource* Character::GetGraphicsResource(const std::string& fileName) const {
+    GraphicsEngine* graphics = CharacterGraphics();
     if (fileName.empty() || graphics == nullptr) {
         return nullptr;
     }
@@ -249,7 +259,7 @@ Resource* Character::GetGraphicsResource(const std::string& fileName) const {
 }
 
 void Character::ReleaseGraphicsResource(Resource* resource) {
-    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
+    GraphicsEngine* graphics = CharacterGraphics();
     if (resource == nullptr || graphics == nullptr) {
         return;
     }
