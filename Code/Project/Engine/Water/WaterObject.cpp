@@ -4,6 +4,7 @@
 #include "Engine/Level/GridRegion.h"
 #include "Engine/Terrain/TerrainBase.h"
 #include "Engine/Water/WaterType.h"
+#include "Utility/Math/Scalar.h"
 
 #include <algorithm>
 
@@ -21,8 +22,8 @@ uint16_t WaterElement::EncodeDepth(const Vec3& vertex, const TerrainBase* terrai
         ground = gridRegion->GetHeight(vertex.x, vertex.z);
     }
     const float c = std::clamp(vertex.y - ground, 0.0f, 255.0f);
-    const float whole = static_cast<float>(static_cast<uint32_t>(c));
-    return static_cast<uint16_t>(static_cast<uint32_t>(whole) * 256u + static_cast<uint32_t>((c - whole) * 255.0f));
+    const uint32_t whole = SaturatingCast<uint32_t>(c);
+    return static_cast<uint16_t>(whole * 256u + SaturatingCast<uint32_t>((c - static_cast<float>(whole)) * 255.0f));
 }
 
 void WaterElement::ReleaseVertexBuffer() {

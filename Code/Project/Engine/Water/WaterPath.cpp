@@ -7,6 +7,7 @@
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
 #include "Utility/Log.h"
+#include "Utility/Math/Scalar.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +50,7 @@ void WaterSegment::Build(const CurvePoint& a, const CurvePoint& b, uint32_t flag
                          const GridRegion* gridRegion, float height) {
     const float l20 = CurveLength(a, b, 20);
     // A piece shorter than two units still gets one row step, so the strip has two rows.
-    rows_ = std::clamp(static_cast<uint32_t>(l20 * 0.5f), 1u, kMaxRows);
+    rows_ = std::clamp(SaturatingCast<uint32_t>(l20 * 0.5f), 1u, kMaxRows);
     const float length = CurveLength(a, b, rows_);
     vertexCount_ = kColumns * (rows_ + 1);
     indexCount_ = 20 * rows_;

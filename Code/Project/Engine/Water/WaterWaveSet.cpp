@@ -6,6 +6,7 @@
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
 #include "Utility/Log.h"
+#include "Utility/Math/Scalar.h"
 #include "Utility/Random/CRandom.h"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ void SetVertex(WaterVertex& v, Vec2 p, float y, float u, float tv, Vec2 flow, ui
 }
 
 uint32_t AlphaColor(float alpha) {
-    return static_cast<uint32_t>(std::clamp(alpha, 0.0f, 255.0f)) << 24;
+    return SaturatingCast<uint32_t>(std::clamp(alpha, 0.0f, 255.0f)) << 24;
 }
 
 } // namespace
@@ -78,8 +79,8 @@ void WaterWaveSegment::DrawStretch(uint32_t wave) {
 void WaterWaveSegment::Build(const CurvePoint& a, const CurvePoint& b, float height) {
     const float l20 = WaterSegment::CurveLength(a, b, 20);
     length_ = l20;
-    const auto h = static_cast<uint32_t>(std::clamp(l20, 8.0f, 50.0f));
-    const auto l = static_cast<uint32_t>(std::clamp(l20 / (parameters_->spacing * 0.5f), 1.0f, 100.0f));
+    const auto h = std::clamp(SaturatingCast<uint32_t>(l20), 8u, 50u);
+    const auto l = std::clamp(SaturatingCast<uint32_t>(l20 / (parameters_->spacing * 0.5f)), 1u, 100u);
     surfaceY_ = height + 0.1f;
     halfWidthA_ = a.halfWidth;
     halfWidthB_ = b.halfWidth;
