@@ -2557,12 +2557,22 @@ private:
         return nullptr;
     }
 
-    /// Gives the hero a sword unless it holds one.
+    /// Gives the hero a sword unless it holds one. A client's sword is made on its machine alone,
+    /// and the host refuses to let a hero wear what it does not know him to hold; a sword that
+    /// reached nobody this way is let go again, so that nothing is left without an owner.
     void TakeUpASword() {
         auto* sword = ObjectManager::Instance().CreateObjectFromFile<Item>(kSword);
         ASSERT_NE(sword, nullptr);
-        ASSERT_TRUE(steps_.Brain()->TakeItem(sword->GetObjectId()));
+        const uint32_t id = sword->GetObjectId();
+        ASSERT_TRUE(steps_.Brain()->TakeItem(id));
         ASSERT_TRUE(play_.RunUntilDone([] { return NothingLoading(); }, std::chrono::seconds(120)));
+        Player* hero = steps_.Hero();
+        const bool held = hero != nullptr &&
+                          (hero->GetInventory().HasItem(id) || hero->GetCombatManager().GetEquipManager().HasItem(id));
+        Item* left = ObjectManager::Instance().GetObject<Item>(id);
+        if (!held && left != nullptr && !left->IsInWorld()) {
+            ObjectManager::Instance().DestroyObject(left);
+        }
     }
 
     /// Plays on without striking, the hero healed as in the fight and the boss watched each frame,
