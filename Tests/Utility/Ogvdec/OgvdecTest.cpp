@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -113,20 +114,42 @@ TEST(OgvDecoder, TheWorkerWaitsForQueueRoomAndStopsWhileWaiting) {
     OGVDEC_stopDecoder(context);
 }
 
+/// Gives the bytes of a video, but holds the worker in its first read until the test opens it,
+/// so that the test can pause a decoder whose worker has not yet read anything.
+class SourceOpenedByTheTest : public OGVDEC_Source {
+public:
+    explicit SourceOpenedByTheTest(const std::string& bytes)
+        : bytes_(std::vector<uint8_t>(bytes.begin(), bytes.end())) {}
+    int64_t Read(uint8_t* buffer, size_t length) override {
+        while (!open_.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return bytes_.Read(buffer, length);
+    }
+    void Open() { open_.store(true); }
+
+private:
+    OgvMemorySource bytes_;
+    std::atomic<bool> open_{false};
+};
+
 TEST(OgvDecoder, APausedWorkerQueuesNothingUntilResumed) {
     const std::string video = Testing::MakeVideo(32, 32, 25, 20, {kRed, kGreen}, false);
-    OGVDEC_Context* context = Testing::DecodeBytes(video, 75, VideoFormat::CbCrPlanar);
+    auto source = std::make_unique<SourceOpenedByTheTest>(video);
+    SourceOpenedByTheTest& gate = *source;
+    OGVDEC_Context* context = OGVDEC_decodeSource(std::move(source), 75, VideoFormat::CbCrPlanar);
     ASSERT_NE(context, nullptr);
     OGVDEC_pause(context);
+    gate.Open();
+    // Paused before its first read, the worker still reads every header but decodes no frame.
     ASSERT_TRUE(Testing::WaitFor([&] { return OGVDEC_isPrepared(context); }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const int held = OGVDEC_queuedFrames(context);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(OGVDEC_queuedFrames(context), held);
-    EXPECT_LE(held, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(OGVDEC_queuedFrames(context), 0);
+    EXPECT_TRUE(OGVDEC_isRunning(context));
     OGVDEC_resume(context);
     ASSERT_TRUE(Testing::WaitFor([&] { return !OGVDEC_isRunning(context); }));
     EXPECT_EQ(OGVDEC_queuedFrames(context), 20);
+    EXPECT_FALSE(OGVDEC_hasDecodeError(context));
     OGVDEC_stopDecoder(context);
 }
 
