@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -146,6 +147,15 @@ TEST_P(PlayMenuScreen, TheMultiplayerMenusPanelsStandApartWhenPlayingAloneAndHos
             const Rect& host = menu.GetHostPanel()->GetRect();
             const Rect range = drawn(*menu.GetLevelRangeBox());
             EXPECT_LE(range.y + range.height, host.y + host.height + 0.5f);
+            // A box draws its line from its bottom edge, one unit in, up by the font size: the
+            // line is whole only in a box taller than that, and the rows' boxes stay apart.
+            const std::array<MenuTextBox*, 3> boxes{menu.GetGameNameBox(), menu.GetPasswordBox(),
+                                                    menu.GetLevelRangeBox()};
+            for (const MenuTextBox* box : boxes) {
+                EXPECT_GE(box->GetRect().height, box->GetFontSize() + 1.0f);
+            }
+            EXPECT_FALSE(Overlap(drawn(*boxes[0]), drawn(*boxes[1])));
+            EXPECT_FALSE(Overlap(drawn(*boxes[1]), drawn(*boxes[2])));
         }
         for (size_t i = 0; i < parts.size(); ++i) {
             SCOPED_TRACE(parts[i].first);

@@ -71,15 +71,22 @@ void PlayMenu::BuildHostPanel() {
         made->SetAlignment(MenuAlign::kLeft, MenuAlign::kCentre);
     };
     const std::array<float, 3> rows{30.0f, 57.0f, 84.0f};
+    // A box draws its line with the line's foot on its bottom edge, so a box shorter than its
+    // font cuts the tops of the letters off. Each box is as tall as the rows' spacing leaves room
+    // for, and centred where the 20-unit field would stand, beside its label.
+    constexpr float kFieldHeight = 26.0f;
+    constexpr float kFieldRise = (kFieldHeight - 20.0f) / 2.0f;
     label("tagMenuGame06", 20.0f, rows[0]);
-    gameNameBox_ = hostPanel_->Make<MenuTextBox>("Menu/BorderTextBox*01.tex", kFont,
-                                                 Rect{fieldX * s, rows[0] * s, 200.0f, 20.0f}, false, 24.0f);
+    gameNameBox_ =
+        hostPanel_->Make<MenuTextBox>("Menu/BorderTextBox*01.tex", kFont,
+                                      Rect{fieldX * s, (rows[0] - kFieldRise) * s, 200.0f, kFieldHeight}, false, 24.0f);
     gameNameBox_->SetMaxLength(24);
     gameNameBox_->SetText(Utf8ToWide(info.GetServerName()));
     gameNameBox_->AddListener(this);
     label("tagMenuGame07", 20.0f, rows[1]);
-    passwordBox_ = hostPanel_->Make<MenuTextBox>("Menu/BorderTextBox*01.tex", kFont,
-                                                 Rect{fieldX * s, rows[1] * s, 200.0f, 20.0f}, false, 24.0f);
+    passwordBox_ =
+        hostPanel_->Make<MenuTextBox>("Menu/BorderTextBox*01.tex", kFont,
+                                      Rect{fieldX * s, (rows[1] - kFieldRise) * s, 200.0f, kFieldHeight}, false, 24.0f);
     // Players host beside each other: the password is not shown to whoever looks on.
     passwordBox_->SetMasked(true);
     passwordBox_->AddListener(this);
@@ -95,8 +102,9 @@ void PlayMenu::BuildHostPanel() {
     maxPlayersBox_->AddListener(this);
     // The level range stands beside the players' drop box, clear of its arrow.
     label("tagMultiStats05", fieldX + 70.0f, rows[2]);
-    levelRangeBox_ = hostPanel_->Make<MenuTextBox>("Menu/BorderTextBox*01.tex", kFont,
-                                                   Rect{(fieldX + 150.0f) * s, rows[2] * s, 30.0f, 20.0f}, true, 24.0f);
+    levelRangeBox_ = hostPanel_->Make<MenuTextBox>(
+        "Menu/BorderTextBox*01.tex", kFont,
+        Rect{(fieldX + 150.0f) * s, (rows[2] - kFieldRise) * s, 30.0f, kFieldHeight}, true, 24.0f);
     levelRangeBox_->SetMaxLength(2);
     levelRangeBox_->SetText(std::to_wstring(info.GetLevelRange()));
     levelRangeBox_->AddListener(this);
