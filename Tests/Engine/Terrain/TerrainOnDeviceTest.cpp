@@ -412,6 +412,103 @@ TEST_F(TerrainOnDevice, APointLightsPassesDrawOnlyTheGroundWithinItsReach) {
     EXPECT_LT(lampShare, 324u);
 }
 
+TEST_F(TerrainOnDevice, APointLightLightsTheGrassWithinItsReachFromTheRowsOfBladesThatReachIt) {
+    LoadHills();
+    const Vec3 lamp{18.0f, Hill(18, 18) + 1.0f, 18.0f};
+    constexpr float kReach = 3.0f;
+    RenderDevice* device = engine_->GetRenderDevice();
+    std::unique_ptr<RenderSurface> target =
+        device->CreateRenderTarget(kSize, kSize, TextureFormat::RGBA8, TextureFormat::Depth24);
+    ASSERT_NE(target, nullptr);
+    camera_.SetTransform(Coords::LookAt({16.0f, 17.0f, 3.0f}, {16.0f, 2.0f, 15.0f}, {0, 1, 0}));
+    camera_.SetNearDistance(0.5f);
+    const std::vector<Plane> planes = camera_.GetFrustumPlanes(kViewport);
+    ConvexVolume volume;
+    volume.GetPlanes() = planes;
+    LightDescription light;
+    light.SetType(LightDescription::kPoint);
+    light.SetColor(1.0f, 0.0f, 0.0f, 1.0f);
+    light.SetRadius(kReach);
+    light.SetCoordinateFrame(WorldCoords(&region_, Coords::FromTranslation(lamp)));
+
+    // One frame under a dim sun without shadows, the lamp among the frame's lights or not; with
+    // lampOver, the lamp's style is drawn after the frame over every layer with no sphere, so
+    // that every blade of the view takes its pass. Answers the pixels and the triangles drawn.
+    enum class Lamp { None, InFrame, Over };
+    auto frame = [&](Lamp lampKind, bool grass, uint32_t& triangles) {
+        GraphicsNormalRenderer renderer;
+        renderer.SetCamera(&region_, camera_, kViewport, planes);
+        renderer.SetSkyAmbientColor({0.3f, 0.3f, 0.3f, 1.0f});
+        renderer.SetGroundAmbientColor({0.3f, 0.3f, 0.3f, 1.0f});
+        renderer.SetDrawGrass(grass);
+        LightDescription sun;
+        sun.SetType(LightDescription::kDirectional);
+        sun.SetColor(0.3f, 0.3f, 0.3f, 1.0f);
+        sun.SetCastsShadows(false);
+        sun.SetCoordinateFrame(WorldCoords(&region_, Coords::LookAlong({0, 0, 0}, {0, 1, 0}, {0, 0, 1})));
+        renderer.AddLight(sun);
+        if (lampKind == Lamp::InFrame) {
+            renderer.AddLight(light);
+        }
+        renderer.AddRegion(&region_, Coords::Identity());
+        terrain_->CollectRenderables(renderer, volume);
+        const uint32_t before = device->GetPrimitiveCount();
+        renderer.Render(*canvas_, target.get());
+        if (lampKind == Lamp::Over) {
+            renderer.RenderStyle(*canvas_, &light, HashName("pLightDiffuseStyle"), 0);
+        }
+        canvas_->Flush(false);
+        triangles = device->GetPrimitiveCount() - before;
+        std::vector<uint8_t> pixels = context_.ReadAll();
+        canvas_->SetRenderTarget(nullptr);
+        return pixels;
+    };
+    uint32_t sunTriangles = 0;
+    uint32_t inFrameTriangles = 0;
+    uint32_t overTriangles = 0;
+    uint32_t bareSun = 0;
+    uint32_t bareInFrame = 0;
+    const std::vector<uint8_t> sunOnly = frame(Lamp::None, true, sunTriangles);
+    const std::vector<uint8_t> lit = frame(Lamp::InFrame, true, inFrameTriangles);
+    const std::vector<uint8_t> litWhole = frame(Lamp::Over, true, overTriangles);
+    frame(Lamp::None, false, bareSun);
+    frame(Lamp::InFrame, false, bareInFrame);
+    device->DestroySurface(target);
+    EXPECT_EQ(Testing::GLContext::GLError(), 0u);
+    Testing::SaveScreenshot("terrain_point_light_grass", kSize, kSize, lit);
+    ASSERT_EQ(lit.size(), size_t(kSize) * kSize * 4);
+    ASSERT_EQ(litWhole.size(), lit.size());
+    ASSERT_EQ(sunOnly.size(), lit.size());
+
+    // The lamp lights blades, and the frame is, pixel for pixel, the one in which every blade
+    // of the view took the lamp's pass.
+    int lampLit = 0;
+    int differing = 0;
+    for (size_t at = 0; at < lit.size(); at += 4) {
+        lampLit += lit[at] > sunOnly[at] + 8 ? 1 : 0;
+        for (size_t c = 0; c < 4; ++c) {
+            differing += lit[at + c] != litWhole[at + c] ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lampLit, 40);
+    EXPECT_EQ(differing, 0);
+
+    // The lamp's grass is fewer blades than the blocks its sphere touches grow: only the rows
+    // that reach into its sphere are drawn.
+    std::vector<TerrainBlock*> touched;
+    terrain_->GetRenderInterface()->CollectBlocksWithLayer(0, touched, Sphere{lamp, kReach});
+    ASSERT_EQ(touched.size(), 4u);
+    uint32_t touchedBlades = 0;
+    for (const TerrainBlock* block : touched) {
+        if (const TerrainBlock::GrassPatch* patch = block->GetGrassPatch(0)) {
+            touchedBlades += patch->bladeCount;
+        }
+    }
+    const uint32_t lampGrassTriangles = (inFrameTriangles - sunTriangles) - (bareInFrame - bareSun);
+    EXPECT_GT(lampGrassTriangles, 0u);
+    EXPECT_LT(lampGrassTriangles, 2 * touchedBlades * 3 / 4);
+}
+
 TEST_F(TerrainOnDevice, ATerrainOfMoreThanThirtyTwoLayersDrawsItsTopLayer) {
     // Forty layers: grass at the bottom, 38 empty rock layers, and snow on top over the cells
     // with x below 16, so that the top layer alone shows there and grass alone beyond.

@@ -97,6 +97,29 @@ void TerrainBlock::ReleaseDeviceResources() {
     ReleaseGrass();
 }
 
+TerrainBlock::GrassPatch::Run TerrainBlock::GrassPatch::BladesReaching(float low, float high) const {
+    if (rows.empty()) {
+        return {0, bladeCount};
+    }
+    // A blade's corners lie within its half width of its planting row, and its top leans by at
+    // most the lean; a little more covers the rounding of the corners' positions.
+    const float margin = halfWidth + lean + 0.01f;
+    size_t begin = rows.size();
+    size_t end = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].z + margin >= low && rows[i].z - margin <= high) {
+            begin = std::min(begin, i);
+            end = i + 1;
+        }
+    }
+    if (begin >= end) {
+        return {0, 0};
+    }
+    const uint32_t first = rows[begin].firstBlade;
+    const uint32_t last = end < rows.size() ? rows[end].firstBlade : bladeCount;
+    return {first, last - first};
+}
+
 const TerrainBlock::GrassPatch* TerrainBlock::GetGrassPatch(uint32_t layer) const {
     for (size_t i = 0; i < layers_.size() && i < patches_.size(); ++i) {
         if (layers_[i] == layer) {
@@ -155,6 +178,9 @@ void TerrainBlock::PlantPatch(size_t index) {
     const TerrainType& type = *terrain_->GetLayerType(layer);
     auto* out = static_cast<float*>(patch.buffers.blades->Lock());
     patch.bladeCount = 0;
+    patch.rows.clear();
+    patch.halfWidth = type.GetBladeWidth();
+    patch.lean = 0.0f;
     if (out == nullptr) {
         return;
     }
@@ -168,6 +194,7 @@ void TerrainBlock::PlantPatch(size_t index) {
     const float lastX = firstX + float(vertexCountX_) - 1.0f;
     const float lastZ = firstZ + float(vertexCountZ_) - 1.0f;
     for (float z = firstZ; z <= lastZ; z += kGridStep) {
+        patch.rows.push_back({z, patch.bladeCount});
         for (float x = firstX; x <= lastX; x += kGridStep) {
             if (patch.bladeCount >= kMaxBlades) {
                 continue;
@@ -268,6 +295,7 @@ void TerrainBlock::Update(TerrainBase& terrain, int elapsedMs) {
             const Vec2 offset = displacement_[size_t(patch.gridIndex[v])];
             out[2 * v] = offset.x * h;
             out[2 * v + 1] = offset.y * h;
+            patch.lean = std::max(patch.lean, std::max(Abs(out[2 * v]), Abs(out[2 * v + 1])));
         }
         patch.buffers.displacement->Unlock();
     }

@@ -26,9 +26,30 @@ public:
 
     /// One layer's grass.
     struct GrassPatch {
+        /// A row of the planting grid: the blades are planted row by row along z, so each band of
+        /// rows is one run of blades in the buffers.
+        struct Row {
+            float z = 0.0f;
+            uint32_t firstBlade = 0;
+        };
+        /// The run of blades first .. first + count - 1.
+        struct Run {
+            uint32_t first = 0;
+            uint32_t count = 0;
+        };
+
         uint32_t bladeCount = 0;
         std::vector<int32_t> gridIndex; ///< per blade vertex
         TerrainBufferPair buffers;      ///< none: the layer grows no grass here
+        std::vector<Row> rows;
+        /// How far a blade's corners may lie from its planting point along z: its half width
+        /// and the largest lean its displacement buffer has been given since it was planted.
+        float halfWidth = 0.0f;
+        float lean = 0.0f;
+
+        /// The blades of which some point may lie between z low and z high (inclusive), as one
+        /// run; every blade when the rows are unknown.
+        Run BladesReaching(float low, float high) const;
     };
 
     TerrainBlock() = default;

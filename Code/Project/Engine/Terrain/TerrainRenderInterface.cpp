@@ -518,6 +518,7 @@ void TerrainRenderInterfaceBase::RenderGrass(GraphicsCanvas& canvas, GraphicsSce
     const Vec3 t = item.regionTransform.t;
     shader->SetFloat3(names.terrainOffset, 0, t.x, t.y, t.z);
     CollectLayerLists(item);
+    const Sphere sphere = ItemSphere(item);
     for (uint32_t i = 0; i < layerLists_.size(); ++i) {
         TerrainType* type = terrain.GetLayerType(i);
         if (layerLists_[i].empty() || type == nullptr) {
@@ -531,14 +532,25 @@ void TerrainRenderInterfaceBase::RenderGrass(GraphicsCanvas& canvas, GraphicsSce
             if (patch == nullptr || patch->bladeCount == 0) {
                 continue;
             }
+            // Under a light's sphere only the rows of blades it may reach are drawn: the light
+            // adds nothing beyond its radius, and a blade's pixels already hold full alpha from
+            // the pass before, so the blades left out would change no pixel.
+            TerrainBlock::GrassPatch::Run run{0, patch->bladeCount};
+            if (sphere.radius > 0.0f) {
+                run = patch->BladesReaching(sphere.center.z - sphere.radius, sphere.center.z + sphere.radius);
+                if (run.count == 0) {
+                    continue;
+                }
+            }
             if (!begun) {
                 shader->BeginPass("TerrainGrass");
                 begun = true;
             }
             device->SetStreamSource(0, patch->buffers.blades.get(), 0, 32);
             device->SetStreamSource(1, patch->buffers.displacement.get(), 0, 8);
-            device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, static_cast<int32_t>(4 * patch->bladeCount),
-                                         static_cast<int32_t>(2 * patch->bladeCount), 0, "");
+            device->DrawIndexedPrimitive(PrimitiveType::TriangleList, static_cast<int32_t>(6 * run.first),
+                                         static_cast<int32_t>(4 * (run.first + run.count)),
+                                         static_cast<int32_t>(2 * run.count), 0, "");
         }
         shader->PopParameters();
     }
