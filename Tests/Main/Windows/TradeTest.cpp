@@ -486,6 +486,41 @@ TEST_F(TradeMachines, SealedOffersNoLongerChange) {
     ExpectEnded(heroGold + 20 - 10, partnerGold + 10 - 20);
 }
 
+// The hero's machine has sealed the offers when the partner leaves, his seal not arrived. If the
+// hero had accepted first, the partner sealed on that acceptance and his save holds the exchange:
+// the hero's machine completes it too. If the partner had accepted first, he left before the
+// hero's acceptance reached him and his save holds his offer: the trade ends. Either way the gold
+// the two keep adds up to what they had.
+TEST_F(TradeMachines, APartnerWhoLeavesSealedLeavesWhatHisSaveHolds) {
+    for (const bool heroFirst : {true, false}) {
+        SCOPED_TRACE(heroFirst ? "the hero accepted first" : "the partner accepted first");
+        const int32_t heroGold = hero_->GetMoney();
+        const int32_t partnerGold = partner_->GetMoney();
+        ASSERT_NO_FATAL_FAILURE(OpenWithGold());
+        const uint32_t first = heroFirst ? Hero() : Partner();
+        const uint32_t second = heroFirst ? Partner() : Hero();
+        As(first, [](TradeManager& trades) { trades.Finalize(); });
+        DeliverAll();
+        As(second, [](TradeManager& trades) { trades.Finalize(); });
+        if (heroFirst) {
+            DeliverTo(Hero());
+            EXPECT_TRUE(partnerTrades_.IsSealed());
+        }
+        ASSERT_TRUE(trades_->IsSealed());
+        wire_->wire.clear();
+        const int32_t partnerKept = partner_->GetMoney() + partnerTrades_.GetOwedGoods().gold;
+        trades_->OnPlayerLeft(Partner());
+        partnerTrades_.Reset();
+
+        EXPECT_FALSE(trades_->IsTrading());
+        const int32_t heroKept = hero_->GetMoney() + trades_->GetOwedGoods().gold;
+        EXPECT_EQ(heroKept, heroFirst ? heroGold + 20 - 10 : heroGold);
+        EXPECT_EQ(heroKept + partnerKept, heroGold + partnerGold);
+        partner_->RemoveMoney(partner_->GetMoney());
+        partner_->AddMoney(partnerKept);
+    }
+}
+
 // Whoever completes first asks the other to trade again before the other has completed. Nothing
 // the other's completion sends ends that new invitation: it is asked on screen, and a yes opens the
 // new trade on both machines.
@@ -1109,9 +1144,9 @@ TEST_F(TradeTest, AnOfferAboveThePurseEndsTheTrade) {
     EXPECT_EQ(Carried(), before);
 }
 
-// A partner who leaves the game mid-trade ends it, sealed or not: the hero has his offer back, the
-// partner's offer is gone with him, and no copy is left. An invitation from a player who leaves is dropped
-// with its question.
+// A partner who leaves the game mid-trade ends it, also once the hero sealed on his own acceptance:
+// the hero has his offer back, the partner's offer is gone with him, and no copy is left. An
+// invitation from a player who leaves is dropped with its question.
 TEST_F(TradeTest, APartnerWhoLeavesEndsTheTrade) {
     PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient();
     ASSERT_NE(players, nullptr);

@@ -333,6 +333,17 @@ void TradeManager::OnPlayerLeft(uint32_t playerId) {
         TheGameEngine().GetMessageQueue().RemoveType(kInviteQuestionType);
         pendingInviterId_ = 0;
     }
+    if (active_ && playerId == partnerId_ && sealed_ && acceptedFirst_) {
+        // His machine saves the exchange the moment it holds both acceptances. This side's left
+        // before his arrived, so he had it when he accepted, and sealed in the same step, or it
+        // crossed his on the way. Either way his seal is what failed to arrive, and his save,
+        // like this side's, holds the exchange. Had his acceptance been here first, this side's
+        // was still on its way to him: he most likely left before it reached him, with his save
+        // holding his offer as his, and the trade ends below as his cancel.
+        Log(LogLevel::Information, "Trade: the partner left while the offers were sealed; the exchange stands");
+        Complete();
+        return;
+    }
     if ((active_ && playerId == partnerId_) || (invitationSent_ && playerId == invitedId_)) {
         End(0);
     }
@@ -494,11 +505,11 @@ void TradeManager::Finalize() {
     SendFinalize();
     mine_.accepted_ = true;
     if (theirs_.accepted_) {
-        Seal();
+        Seal(false);
     }
 }
 
-void TradeManager::Seal() {
+void TradeManager::Seal(bool acceptedFirst) {
     // The last moment this side may still back out: the partner completes only on this side's
     // seal, so a cancel sent now ends the trade on both machines.
     if (IsOfferUnpaid()) {
@@ -506,6 +517,7 @@ void TradeManager::Seal() {
         return;
     }
     sealed_ = true;
+    acceptedFirst_ = acceptedFirst;
     // Saved before the seal leaves: once the partner has it he completes, and so does this
     // machine on his seal, so a player whose game ends from here on is loaded with the exchange.
     // A file that could not be written still holds the offer as his: the seal is not sent, and
@@ -539,7 +551,7 @@ void TradeManager::OnTradeFinalize(uint32_t senderId, uint32_t senderChanges, ui
     }
     theirs_.accepted_ = true;
     if (mine_.accepted_) {
-        Seal();
+        Seal(true);
     }
 }
 

@@ -143,7 +143,9 @@ public:
     void OnTradeAddItem(uint32_t senderId, const std::array<float, 2>& cell, const ItemReplicaInfo& replica);
     void OnTradeRemoveItem(uint32_t senderId, uint32_t itemId);
     /// A player left the game: a trade or an invitation with him ends as if he had cancelled it,
-    /// so the local offer goes back to the player, sealed or not.
+    /// and the local offer goes back to the player. Offers sealed on the partner's acceptance of
+    /// an offer the local player had already accepted are exchanged instead: the partner had the
+    /// local acceptance when he sent his, or soon after, and his save holds the exchange.
     void OnPlayerLeft(uint32_t playerId);
 
 private:
@@ -167,8 +169,9 @@ private:
     bool IsOfferUnpaid() const;
     /// Sends an acceptance of the offers as they stand, naming them by the two counts.
     void SendFinalize() const;
-    /// Both acceptances are here: the offers are sealed and the partner is told so.
-    void Seal();
+    /// Both acceptances are here: the offers are sealed and the partner is told so. acceptedFirst:
+    /// the local acceptance had left before the partner's arrived.
+    void Seal(bool acceptedFirst);
     void Complete();
     /// Remembers items given to the local player; the player is saved once they are his.
     void Owe(const std::vector<ItemReplicaInfo>& items);
@@ -200,6 +203,8 @@ private:
     uint32_t myChanges_ = 0;
     uint32_t partnerChanges_ = 0;
     bool sealed_ = false;
+    /// While sealed: the local acceptance left before the partner's arrived.
+    bool acceptedFirst_ = false;
     /// What ended trades gave the local player, by record under the new item id and by amount,
     /// until it arrives.
     std::vector<ItemReplicaInfo> owedItems_;
