@@ -669,6 +669,13 @@ public:
             arrive();
         }
     }
+    /// Only the oldest of what is on its way arrives.
+    void ArriveFirst() {
+        ASSERT_FALSE(later_.empty());
+        const std::function<void()> arrive = later_.front();
+        later_.erase(later_.begin());
+        arrive();
+    }
 
 private:
     std::vector<std::function<void()>> later_;
@@ -796,6 +803,38 @@ TEST_F(TradeTest, LateGoodsStayOwedUntilTheyArrive) {
     EXPECT_EQ(ui.saves.back(), "gold " + std::to_string(gold + 30) + ", records/item/ring.dbr|9; owed gold 0");
     trades_->Update();
     EXPECT_EQ(ui.saves.size(), saves + 2) << "saved once";
+}
+
+// The hero sells a sword to a merchant for exactly the gold a trade then gives him. The sale's gold
+// comes back from the host first, and it is not taken for the trade's: a save until the trade's
+// gold has arrived still has it owed.
+TEST_F(TradeTest, GoldOfTheSameAmountIsNotTakenForTheTradesOwn) {
+    SavesWatched ui;
+    ui.whatIsKept = [] { return std::string(); };
+    SavingThroughTheHost saving(ui);
+    const int32_t gold = hero_->GetMoney();
+    const uint32_t sword = Stored("sword", 0, 0, 51);
+    const auto price = static_cast<int32_t>(market_->GetSellValue(sword));
+    ASSERT_GT(price, 0);
+    StartTrade();
+    ASSERT_FALSE(HasFatalFailure());
+    inbound_->TradeSetGold(kPartner, Hero(), price);
+    ASSERT_TRUE(market_->Sell(sword, true));
+    trades_->Finalize();
+    PartnerAccepts();
+    PartnerAccepts();
+    ASSERT_FALSE(trades_->IsTrading());
+    EXPECT_EQ(trades_->GetOwedGoods().gold, price);
+
+    ASSERT_NO_FATAL_FAILURE(saving.Host()->ArriveFirst());
+    EXPECT_EQ(hero_->GetMoney(), gold + price) << "the sale's gold";
+    EXPECT_TRUE(trades_->IsAwaitingGoods());
+    EXPECT_EQ(trades_->GetOwedGoods().gold, price) << "the trade's gold is still on its way";
+
+    saving.Host()->Arrive();
+    EXPECT_EQ(hero_->GetMoney(), gold + 2 * price);
+    EXPECT_FALSE(trades_->IsAwaitingGoods());
+    EXPECT_EQ(trades_->GetOwedGoods().gold, 0);
 }
 
 // Where the goods of a completed trade come at once, as on the host, the save made as the trade

@@ -7,6 +7,7 @@
 #include "Game/Characters/Character.h"
 #include "Game/Characters/Player.h"
 #include "Game/Items/Item.h"
+#include "Game/Items/TradeManager.h"
 #include "Game/Rules/DescriptionLine.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEngineNetworkInterface.h"
@@ -385,6 +386,8 @@ void MarketClient::ChangeGold(Character& player, int64_t amount) const {
     // purse that the hero's trades go by. Alone, the purse changes here.
     GameEngineNetworkInterface* network = Network();
     if (network != nullptr && gGameEngine->GetNetworkMode() != GameNetworkMode::SinglePlayer) {
+        // Noted before it is sent: where the gold moves at once, it arrives inside the call.
+        gGameEngine->GetTradeManager()->OnGoldSent(player.GetObjectId(), static_cast<int32_t>(amount));
         network->GiveGold(player.GetObjectId(), static_cast<int32_t>(amount));
     } else if (amount >= 0) {
         player.AddMoney(amount);

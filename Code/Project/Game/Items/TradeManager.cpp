@@ -140,14 +140,30 @@ void TradeManager::Owe(const std::vector<ItemReplicaInfo>& items) {
 }
 
 void TradeManager::OweGold(int32_t amount) {
-    owedGold_.push_back(amount);
+    goldOnItsWay_.push_back({amount, true});
     resultUnsaved_ = true;
 }
 
-void TradeManager::OnGoldArrived(int32_t amount) {
-    if (const auto owed = std::find(owedGold_.begin(), owedGold_.end(), amount); owed != owedGold_.end()) {
-        owedGold_.erase(owed);
+void TradeManager::OnGoldSent(uint32_t playerId, int32_t amount) {
+    if (amount != 0 && playerId != 0 && playerId == LocalPlayerId()) {
+        goldOnItsWay_.push_back({amount, false});
     }
+}
+
+void TradeManager::OnGoldArrived(int32_t amount) {
+    // Changes come back in the order they were sent, so the first of that amount is the one that
+    // arrived; the amount is compared all the same, so that one that never returns misleads no
+    // later arrival.
+    const auto sent = std::find_if(goldOnItsWay_.begin(), goldOnItsWay_.end(),
+                                   [amount](const GoldOnItsWay& gold) { return gold.amount == amount; });
+    if (sent != goldOnItsWay_.end()) {
+        goldOnItsWay_.erase(sent);
+    }
+}
+
+bool TradeManager::IsAwaitingGoods() const {
+    return !owedItems_.empty() ||
+           std::any_of(goldOnItsWay_.begin(), goldOnItsWay_.end(), [](const GoldOnItsWay& gold) { return gold.owed; });
 }
 
 void TradeManager::SaveWhenGoodsArrived() {
@@ -213,8 +229,10 @@ TradeManager::OwedGoods TradeManager::GetOwedGoods() const {
     // Summed wide: two large amounts must not wrap into a debt. No purse holds more than the
     // most gold there is, so an amount beyond it gives the same purse.
     int64_t gold = 0;
-    for (const int32_t amount : owedGold_) {
-        gold += amount;
+    for (const GoldOnItsWay& sent : goldOnItsWay_) {
+        if (sent.owed) {
+            gold += sent.amount;
+        }
     }
     const auto clamped = [](int64_t amount) {
         return static_cast<int32_t>(std::clamp<int64_t>(amount, -Character::kMaxGold, Character::kMaxGold));
@@ -597,7 +615,7 @@ void TradeManager::Reset() {
     sealed_ = false;
     cancelsAwaited_.clear();
     owedItems_.clear();
-    owedGold_.clear();
+    goldOnItsWay_.clear();
     resultUnsaved_ = false;
 }
 

@@ -89,8 +89,12 @@ public:
     void Update();
     /// Gold given to the local player arrived (on a client it comes back through the host).
     void OnGoldArrived(int32_t amount);
+    /// The local player's machine changed his gold other than by a trade (a merchant's price).
+    /// The host hands every change back in the order it was sent, so an arrival is matched with
+    /// the change that caused it and not with a trade's gold of the same amount.
+    void OnGoldSent(uint32_t playerId, int32_t amount);
     /// Items and gold the trades gave the local player that have not reached him yet.
-    bool IsAwaitingGoods() const { return !owedItems_.empty() || !owedGold_.empty(); }
+    bool IsAwaitingGoods() const;
 
     /// What the local player owns through trades beyond his sacks and purse.
     struct OwedGoods {
@@ -205,10 +209,15 @@ private:
     bool sealed_ = false;
     /// While sealed: the local acceptance left before the partner's arrived.
     bool acceptedFirst_ = false;
-    /// What ended trades gave the local player, by record under the new item id and by amount,
-    /// until it arrives.
+    /// What ended trades gave the local player, by record under the new item id, until it arrives.
     std::vector<ItemReplicaInfo> owedItems_;
-    std::vector<int32_t> owedGold_;
+    /// Every change of the local player's gold sent and not yet back, in the order sent; the
+    /// trades' own are owed to him until they arrive.
+    struct GoldOnItsWay {
+        int32_t amount = 0;
+        bool owed = false;
+    };
+    std::vector<GoldOnItsWay> goldOnItsWay_;
     /// Items that found no room as the player of that id was loaded, not yet given to him.
     uint32_t loadedPlayerId_ = 0;
     std::vector<ItemReplicaInfo> owedFromLoad_;
