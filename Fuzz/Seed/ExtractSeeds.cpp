@@ -23,8 +23,9 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
 constexpr size_t kLargestSeed = 256 * 1024;
-/// Maps and levels come no smaller: each region's terrain fills a quarter of a megabyte.
-constexpr size_t kLargestWorldSeed = 1024 * 1024;
+/// Maps and levels come no smaller: each region's terrain fills a quarter of a megabyte, and the
+/// sample world's map, which holds four regions' levels, is larger than one megabyte.
+constexpr size_t kLargestWorldSeed = 2 * 1024 * 1024;
 
 class Seeds {
 public:
