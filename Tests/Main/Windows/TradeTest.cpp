@@ -718,9 +718,10 @@ public:
 };
 
 // The trade window saves the hero as it closes, before the goods of a completed trade, or the
-// offer a cancel gives back, have come back from the host. Once they have arrived the hero is
-// saved again, once, with them.
-TEST_F(TradeTest, WhatATradeLeavesIsSavedOnceItHasArrived) {
+// offer a cancel gives back, have come back from the host. What a cancel gives back is saved once
+// more when it has arrived; a completed trade's goods are not written again, as every save since
+// the offers were sealed owes them.
+TEST_F(TradeTest, WhatATradeLeavesIsSavedOnce) {
     SavesWatched ui;
     ui.whatIsKept = [&] { return WhatIsKept(); };
     SavingThroughTheHost saving(ui);
@@ -753,16 +754,19 @@ TEST_F(TradeTest, WhatATradeLeavesIsSavedOnceItHasArrived) {
         const std::string kept = ui.whatIsKept();
         EXPECT_NE(kept.find(complete ? "ring.dbr|7" : "sword.dbr|22"), std::string::npos) << kept;
         trades_->Update();
-        ASSERT_EQ(ui.saves.size(), saves + 1);
-        EXPECT_EQ(ui.saves.back(), kept);
+        const size_t more = complete ? 0 : 1;
+        ASSERT_EQ(ui.saves.size(), saves + more);
+        if (!complete) {
+            EXPECT_EQ(ui.saves.back(), kept);
+        }
         trades_->Update();
-        EXPECT_EQ(ui.saves.size(), saves + 1) << "saved once";
+        EXPECT_EQ(ui.saves.size(), saves + more) << "saved once";
     }
 }
 
 // Goods still on their way are owed for as long as they take: a host that restarts is noticed only
 // after a minute, and the game that ends meanwhile gives them at the next load. Every save until
-// then carries them; once they arrive the hero is saved once more, with them and owing nothing.
+// then carries them; once they arrive, the next save holds them and owes nothing.
 TEST_F(TradeTest, LateGoodsStayOwedUntilTheyArrive) {
     SavesWatched ui;
     ui.whatIsKept = [&] {
@@ -799,10 +803,9 @@ TEST_F(TradeTest, LateGoodsStayOwedUntilTheyArrive) {
     saving.Host()->Arrive();
     trades_->Update();
     EXPECT_FALSE(trades_->IsAwaitingGoods());
-    ASSERT_EQ(ui.saves.size(), saves + 2);
+    EXPECT_EQ(ui.saves.size(), saves + 1) << "the file owes them already";
+    gGameEngine->SavePlayer();
     EXPECT_EQ(ui.saves.back(), "gold " + std::to_string(gold + 30) + ", records/item/ring.dbr|9; owed gold 0");
-    trades_->Update();
-    EXPECT_EQ(ui.saves.size(), saves + 2) << "saved once";
 }
 
 // The hero sells a sword to a merchant for exactly the gold a trade then gives him. The sale's gold
@@ -837,11 +840,26 @@ TEST_F(TradeTest, GoldOfTheSameAmountIsNotTakenForTheTradesOwn) {
     EXPECT_EQ(trades_->GetOwedGoods().gold, 0);
 }
 
-// Where the goods of a completed trade come at once, as on the host, the save made as the trade
-// ends holds them already: the hero is not written a second time when they are found.
-TEST_F(TradeTest, GoodsThatCameAtOnceAreSavedOnceAsTheTradeEnds) {
+// A completed trade is written once, as its offers are sealed: that save owes the hero the
+// partner's ring and gold, and gives the same hero as the next save, made once they came (at once,
+// as on the host). The trade's end writes nothing more.
+TEST_F(TradeTest, ACompletedTradeIsWrittenOnceAsItsOffersAreSealed) {
     SavesWatched ui;
-    ui.whatIsKept = [&] { return WhatIsKept(); };
+    // The hero a load of the save would give: his purse with the gold owed, and his items with
+    // the items owed.
+    ui.whatIsKept = [&] {
+        const TradeManager::OwedGoods owed = trades_->GetOwedGoods();
+        std::vector<std::string> items = Carried();
+        for (const ItemReplicaInfo& info : owed.items) {
+            items.push_back(info.baseName + "|" + std::to_string(info.seed));
+        }
+        std::sort(items.begin(), items.end());
+        std::string kept = "gold " + std::to_string(hero_->GetMoney() + owed.gold);
+        for (const std::string& item : items) {
+            kept += ", " + item;
+        }
+        return kept;
+    };
     struct Restore {
         GameUIInterface* ui = gGameEngine->GetGameUIInterface();
         ~Restore() {
@@ -859,20 +877,22 @@ TEST_F(TradeTest, GoodsThatCameAtOnceAreSavedOnceAsTheTradeEnds) {
     ASSERT_TRUE(Offer(sword));
     inbound_->TradeAddItem(kPartner, Hero(), {4.0f, 0.0f}, Record("ring", IdOfSlot(1, 950), 42));
     inbound_->TradeSetGold(kPartner, Hero(), 30);
+    const size_t before = ui.saves.size();
     trades_->Finalize();
     PartnerAccepts();
     ASSERT_TRUE(trades_->IsSealed());
-    const size_t sealed = ui.saves.size();
+    ASSERT_EQ(ui.saves.size(), before + 1) << "saved as the offers were sealed";
+    const std::string exchanged = "gold " + std::to_string(gold + 30) + ", records/item/ring.dbr|42";
+    EXPECT_EQ(ui.saves.back(), exchanged);
     PartnerAccepts();
     ASSERT_FALSE(trades_->IsTrading());
-    ASSERT_EQ(ui.saves.size(), sealed + 1) << "saved as the trade ended";
     EXPECT_EQ(hero_->GetMoney(), gold + 30);
-    EXPECT_NE(ui.saves.back().find("ring.dbr|42"), std::string::npos) << ui.saves.back();
-    EXPECT_EQ(ui.saves.back().find("sword.dbr|41"), std::string::npos) << ui.saves.back();
     trades_->Update();
     trades_->Update();
-    EXPECT_EQ(ui.saves.size(), sealed + 1) << "not written again";
+    EXPECT_EQ(ui.saves.size(), before + 1) << "not written again";
     EXPECT_FALSE(trades_->IsAwaitingGoods());
+    gGameEngine->SavePlayer();
+    EXPECT_EQ(ui.saves.back(), exchanged);
 }
 
 /// Each save of the hero writes his character block into a file as the game writes it; a load

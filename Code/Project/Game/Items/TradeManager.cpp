@@ -594,10 +594,15 @@ void TradeManager::Complete() {
         }
     }
     Owe(theirs_.sack_.DropAllToWorld());
+    // The save made as the offers were sealed holds this exchange, with whatever else was owed
+    // then, and a file that owes the goods gives the same hero as one that holds them: the
+    // trade's end writes nothing more, and the player is next saved as the trade window closes.
+    sealed_ = false;
     // The partner is not told: he completes on this side's seal, which left before his own arrived
     // here. A cancel sent now could reach him after he has asked this player to trade anew, and
     // would end that invitation.
     End(0);
+    resultUnsaved_ = false;
 }
 
 void TradeManager::Reset() {
