@@ -7,6 +7,7 @@
 #include "Tests/Engine/Physics/FigureMesh.h"
 #include "Tests/Engine/Physics/PhysicsFixture.h"
 #include "Tests/Support/LogCapture.h"
+#include "Utility/Random/CRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -257,6 +258,47 @@ TEST_F(PhysicsRagDollTest, JointsAreBuiltOnlyBetweenTwoBodiesOfTheDoll) {
         EXPECT_EQ(dBodyGetNumJoints(doll->GetBodies()[1].body), count) << joints;
         Frame(16); // the doll steps whatever its joints
     }
+}
+
+// Whether a breakable joint holds is one draw. Alone it is the next of the game's shared stream,
+// like every draw that decides what happens; in a network game it comes from the doll's own
+// generator, started from the actor's id, and leaves the stream where it stood.
+TEST_F(PhysicsRagDollTest, ABreakableJointIsDrawnFromTheSharedStreamAloneAndFromTheDollInANetworkGame) {
+    const char* joint = R"(JointDescription { rigidBody0 = "1" rigidBody1 = "0" jointType = "ball" breakable = "true"
+        breakChance = "50" })";
+    float x = 0.0f;
+    for (const bool network : {false, true}) {
+        SCOPED_TRACE(network ? "in a network game" : "alone");
+        if (network) {
+            engine_->SetServerMode();
+        } else {
+            engine_->SetSinglePlayerMode();
+        }
+        int held = 0;
+        for (uint32_t seed = 1; seed <= 12; ++seed) {
+            RagDollTestActor* figure = Figure(FigureMesh(joint), Coords::FromTranslation({x, 5, 0}));
+            x += 3.0f;
+            ASSERT_NE(figure, nullptr);
+            Frame(0);
+            SeedCRand(seed);
+            CRandom expected(network ? figure->GetObjectId() : seed);
+            CRandom stream(seed);
+            const int holds = expected.Next() % 100 < 50 ? 0 : 1;
+            figure->SetPhysicsType(PhysicsType::RagDoll);
+            auto* doll = dynamic_cast<PhysicsRagDoll*>(figure->GetPhysicsObject());
+            ASSERT_NE(doll, nullptr);
+            EXPECT_EQ(doll->GetJointCount(), holds) << "seed " << seed;
+            held += doll->GetJointCount();
+            if (!network) {
+                stream.Next();
+            }
+            EXPECT_EQ(CRand(), stream.Next()) << "seed " << seed << ": the shared stream after the fall";
+            engine_->GetWorld()->RemoveEntity(figure);
+        }
+        EXPECT_GT(held, 0);
+        EXPECT_LT(held, 12);
+    }
+    engine_->SetSinglePlayerMode();
 }
 
 TEST_F(PhysicsRagDollTest, AHingeTurnsAboutTheAxisItNamesAndStaysLocked) {

@@ -155,6 +155,8 @@ TEST_F(CharacterRagDollTest, AFallIsDrawnFromTheFallenAloneSoEveryMachineDrawsIt
         }
         return velocities;
     };
+    engine_->SetServerMode();
+    ASSERT_TRUE(engine_->IsNetworkGame());
     SeedCRand(11);
     SeedPresentationRand(11);
     const std::vector<Vec3> first = flight(*fallen);
@@ -167,6 +169,7 @@ TEST_F(CharacterRagDollTest, AFallIsDrawnFromTheFallenAloneSoEveryMachineDrawsIt
     }
     const std::vector<Vec3> another = flight(*other);
     const std::vector<Vec3> again = flight(*fallen);
+    engine_->SetSinglePlayerMode();
     ASSERT_EQ(first.size(), 2u);
     ASSERT_EQ(again.size(), 2u);
     ASSERT_EQ(another.size(), 2u);
@@ -175,6 +178,23 @@ TEST_F(CharacterRagDollTest, AFallIsDrawnFromTheFallenAloneSoEveryMachineDrawsIt
         EXPECT_EQ(first[i].z, again[i].z) << "body " << i;
     }
     EXPECT_TRUE(first[0].x != another[0].x || first[0].z != another[0].z) << "another creature falls otherwise";
+
+    // Alone, a fall draws from the game's shared stream as the rest of the game does: x, then z,
+    // body by body, each in [-5, 5).
+    SeedCRand(11);
+    const std::vector<Vec3> alone = flight(*fallen);
+    ASSERT_EQ(alone.size(), 2u);
+    CRandom stream(11);
+    const auto scatter = [&] {
+        return static_cast<float>(static_cast<double>(stream.Next()) / 1073741824.0) * 5.0f - 5.0f;
+    };
+    for (size_t i = 0; i < 2; ++i) {
+        const float x = scatter();
+        const float z = scatter();
+        EXPECT_FLOAT_EQ(alone[i].x, x) << "body " << i;
+        EXPECT_FLOAT_EQ(alone[i].z, z) << "body " << i;
+    }
+    EXPECT_EQ(CRand(), stream.Next()) << "the fall took four draws of the stream";
 }
 
 TEST_F(CharacterRagDollTest, TheHerosBodyStopsSoonerThanAMonsters) {

@@ -95,7 +95,10 @@ WorldVec3 PhysicsRagDoll::QueryReference(const WorldVec3& reference) const {
 }
 
 void PhysicsRagDoll::AddToSimulation(const WorldVec3& reference) {
-    random_.Seed(actor_->GetObjectId());
+    ownDraws_ = gEngine != nullptr && gEngine->IsNetworkGame();
+    if (ownDraws_) {
+        random_.Seed(actor_->GetObjectId());
+    }
     reference_ = QueryReference(reference);
     SkeletonPose pose;
     StartingPose(pose);

@@ -93,8 +93,9 @@ public:
     int32_t GetJointCount() const { return jointCount_; }
 
 protected:
-    /// The next draw of this fall, 0 to CRandom::kMax.
-    int32_t NextDraw() { return random_.Next(); }
+    /// The next draw of this fall, 0 to CRandom::kMax: the game's shared stream alone, the fall's
+    /// own generator in a network game.
+    int32_t NextDraw() { return ownDraws_ ? random_.Next() : CRand(); }
 
 private:
     void CreateBodies();
@@ -132,11 +133,13 @@ private:
     bool waterSoundPlayed_ = false;
     int32_t maxSteps_;
     int32_t jointCount_ = 0;
-    /// The draws of one fall (which joints hold, how the bodies fly) come from a generator of its
-    /// own, started from the actor's object id when the fall begins. The machines of a network
-    /// game know an actor under one id, so each that lets it fall draws the same fall, whatever it
-    /// drew before; and how a body flies decides when it comes to rest and its death ends, so no
-    /// other draw of the game may shift it.
+    /// Alone, the draws of a fall (which joints hold, how the bodies fly) come from the game's
+    /// shared stream like every other draw that decides what happens. In a network game they come
+    /// from a generator of the fall's own, started from the actor's object id when the fall begins:
+    /// the machines know an actor under one id, so each that lets it fall draws the same fall,
+    /// whatever it drew before; and how a body flies decides when it comes to rest and its death
+    /// ends, so no other draw of a machine may shift it.
+    bool ownDraws_ = false;
     CRandom random_;
 };
 

@@ -7,10 +7,11 @@
 // sounds and music, light flicker, camera shake, ambient timers and decorations. Sparkles and
 // sounds come and go with how far loading has got, so drawing them from the rules' stream would
 // let the machine's speed decide a fight; music and ambience even draw whenever the mixer has
-// played a sound to its end, which is real time. A rag doll draws from a CRandom of its own (see
-// PhysicsRagDoll). Both streams start in the unseeded state of the C library, the game seeds them
-// from the clock at start-up, and tests seed them with SeedCRand and SeedPresentationRand to make
-// a run repeatable. Tools/check-random.sh keeps the C library's own generators out of the code.
+// played a sound to its end, which is real time. In a network game a rag doll draws from a
+// CRandom of its own (see PhysicsRagDoll). Both streams start in the unseeded state of the C
+// library, the game seeds them from the clock at start-up, and tests seed them with SeedCRand and
+// SeedPresentationRand to make a run repeatable. Tools/check-random.sh keeps the C library's own
+// generators out of the code.
 //
 // The two streams belong to the main thread. Any other thread (the level loaders, the network)
 // that draws gets a generator of its own, made on its first draw, so that however far a loader
