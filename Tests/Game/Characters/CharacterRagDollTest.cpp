@@ -4,6 +4,7 @@
 #include "Engine/Meshes/GraphicsMeshInstance.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/Player.h"
+#include "Game/Characters/ToldPlaces.h"
 #include "Game/Rules/DeathManager.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PlayStats.h"
@@ -309,6 +310,103 @@ TEST_F(CharacterRagDollTest, InANetworkGameAFallStartsFromTheFirstFrameOfTheAnim
     ASSERT_EQ(early.size(), 2u);
     EXPECT_LT(apart(early, late), 1e-5f);
     EXPECT_LT(apart(early, start(15, 0)), 1e-5f) << "as at the first frame";
+}
+
+// A figure walking forward: its root bone goes 0.01 along z each frame, ten frames at ten a second.
+std::string StrideFile() {
+    Bytes b;
+    b.U8('A').U8('N').U8('M').U8(2).U32(1).U32(10).U32(10).Str("Root");
+    for (int frame = 0; frame < 10; ++frame) {
+        for (float f :
+             {0.f, 0.f, 0.01f * static_cast<float>(frame), 0.f, 0.f, 0.f, 1.f, 1.f, 1.f, 1.f, 0.f, 0.f, 0.f, 1.f}) {
+            b.F32(f);
+        }
+    }
+    return b.AsString();
+}
+
+// A crumple carries on the motion of the body as it died. Alone that is the figure's own: the
+// stride between the frame shown and the one before, ten a second, and 0.8 of the figure's speed.
+// In a network game each machine moves its copy by its own run of the animation; where the fall
+// starts at the place the owner last told, the owner told no motion with it, so figures that
+// walk at different speeds crumple alike. Without a told place each keeps its own motion.
+TEST_F(CharacterRagDollTest, ACrumpleCarriesOnTheFiguresOwnMotionUnlessItFallsWhereItsOwnerTold) {
+    WriteFile(dir_ / "anims/stride.anm", StrideFile());
+    struct Crumple {
+        std::vector<Vec3> velocities;
+        Vec3 motion;
+    };
+    float x = -20.0f;
+    const auto crumple = [&](float speed, bool told) {
+        Crumple result;
+        Character* figure = Make("Monster", {x, 5, 0}, "unarmedAttackIdleAnim,anims/stride.anm,\n");
+        x += 4.0f;
+        if (figure == nullptr || figure->GetAnimationSet() == nullptr) {
+            ADD_FAILURE() << "no figure with its stride";
+            return result;
+        }
+        EXPECT_TRUE(figure->GetAnimationSet()->PlayAnimation(*figure, static_cast<int>(AnimationKind::AttackIdle),
+                                                             Md5Digest{}, true, 0, speed));
+        figure->Update(300);
+        result.motion = figure->GetMotionVector();
+        if (told) {
+            RememberToldPlace(figure->GetObjectId(), figure->GetCoords().GetOrigin(), WorldVec3());
+        }
+        FatalHit hit;
+        hit.reaction.kind = static_cast<int32_t>(RagDollReactionKind::Crumple);
+        figure->ApplyLifeDamage(DamageKey{DamageKey::kCombatType, 6}, 1e6f);
+        figure->RecordFatalHit(hit, false);
+        Frame(0);
+        figure->MarkInView();
+        DeathManager* death = figure->GetDeathManager();
+        if (death == nullptr) {
+            ADD_FAILURE() << "no death manager";
+            return result;
+        }
+        death->Begin();
+        auto* doll = dynamic_cast<CharacterRagDoll*>(figure->GetPhysicsObject());
+        if (doll == nullptr) {
+            ADD_FAILURE() << "no rag doll";
+            return result;
+        }
+        EXPECT_EQ(figure->FallsWhereTold(), told);
+        for (const RagDollBody& body : doll->GetBodies()) {
+            result.velocities.push_back(Velocity(body));
+        }
+        return result;
+    };
+    const auto expectNear = [](Vec3 a, Vec3 b, const char* what) {
+        EXPECT_LT((a - b).Length(), 1e-4f)
+            << what << ": " << a.x << " " << a.y << " " << a.z << " against " << b.x << " " << b.y << " " << b.z;
+    };
+
+    const Crumple slow = crumple(1.0f, false);
+    const Crumple fast = crumple(2.0f, false);
+    ASSERT_EQ(slow.velocities.size(), 2u);
+    ASSERT_EQ(fast.velocities.size(), 2u);
+    expectNear(slow.motion, {0, 0, 0.1f}, "the slow figure's own motion");
+    expectNear(fast.motion, {0, 0, 0.2f}, "the fast figure's");
+    for (size_t i = 0; i < 2; ++i) {
+        expectNear(slow.velocities[i], Vec3{0, 0, 0.1f} + slow.motion * 0.8f, "alone, slow");
+        expectNear(fast.velocities[i], Vec3{0, 0, 0.1f} + fast.motion * 0.8f, "alone, fast");
+    }
+
+    engine_->SetServerMode();
+    ASSERT_TRUE(engine_->IsNetworkGame());
+    const Crumple slowTold = crumple(1.0f, true);
+    const Crumple fastTold = crumple(2.0f, true);
+    const Crumple slowOwn = crumple(1.0f, false);
+    const Crumple fastOwn = crumple(2.0f, false);
+    engine_->SetSinglePlayerMode();
+    ASSERT_EQ(slowTold.velocities.size(), 2u);
+    ASSERT_EQ(fastTold.velocities.size(), 2u);
+    ASSERT_EQ(slowOwn.velocities.size(), 2u);
+    ASSERT_EQ(fastOwn.velocities.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        expectNear(fastTold.velocities[i], slowTold.velocities[i], "where the owner told, whatever the speed");
+        expectNear(slowOwn.velocities[i], slowTold.velocities[i] + slowOwn.motion * 0.8f, "no told place, slow");
+        expectNear(fastOwn.velocities[i], slowTold.velocities[i] + fastOwn.motion * 0.8f, "no told place, fast");
+    }
 }
 
 // The sample game's wolf, as the content builder writes it, killed in view on a floor: one falls

@@ -322,6 +322,12 @@ public:
     bool GetWaitForCallbackToSpawn() const { return death_.waitForCallbackToSpawn; }
     const std::string& GetActorToSpawnForMyBones() const { return death_.actorToSpawnForMyBones; }
     bool GetDoLateCrumple() const { return death_.doLateCrumple; }
+    /// Set as the character begins to fall: whether, in a network game, the fall starts at the
+    /// place its owner last told, where the owner's word had it stand. A crumple there carries on
+    /// no motion of this machine's copy, which each machine moves by its own run of the animation,
+    /// but the motion the owner told with that place: none.
+    void SetFallsWhereTold(bool told) { fallsWhereTold_ = told; }
+    bool FallsWhereTold() const { return fallsWhereTold_; }
     float GetDeathBlendTime() const { return deathBlendTimeMs_; }
 
     // --- Combat reactions (CharacterCombat.cpp) ---
@@ -833,6 +839,7 @@ private:
     bool disallowRotation_{};
     bool locallyControlled_ = false;
     bool movementSkill_ = false;
+    bool fallsWhereTold_ = false;
     DeathPresentation death_;
     std::unique_ptr<AttackerRing> attackerRing_;
     std::unique_ptr<AttackerRing> defenderRing_;

@@ -69,8 +69,12 @@ void CharacterRagDoll::ApplyInitialReaction() {
     }
 }
 
+Vec3 CharacterRagDoll::CrumpleMotion() const {
+    return character_->FallsWhereTold() ? Vec3{0, 0, 0} : character_->GetMotionVector();
+}
+
 void CharacterRagDoll::ApplyCrumple() {
-    Vec3 v = character_->GetMotionVector() * 0.8f;
+    Vec3 v = CrumpleMotion() * 0.8f;
     if ((v.x != 0.0f || v.y != 0.0f || v.z != 0.0f) && v.Length() > kMaxCrumpleSpeed) {
         v = LimitLength(v, kMaxCrumpleSpeed);
     }

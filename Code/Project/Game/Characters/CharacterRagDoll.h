@@ -42,6 +42,10 @@ public:
 private:
     /// Whether the fall starts from the first frame of the character's animation, as above.
     bool FallsFromFirstFrame() const;
+    /// The character's motion that a crumple carries on: its own, except where a fall in a network
+    /// game starts at the place its owner told, which came with no motion; every machine then
+    /// pushes alike.
+    Vec3 CrumpleMotion() const;
     /// A draw of this fall as a fraction of 2^30, so twice the range of [0, 1).
     float Draw();
 

@@ -35,22 +35,22 @@ void ForgetToldPlace(uint32_t characterId) {
     ToldPlaces().erase(characterId);
 }
 
-void StandWhereLastTold(Character& character) {
+bool StandWhereLastTold(Character& character) {
     const auto it = ToldPlaces().find(character.GetObjectId());
     if (it == ToldPlaces().end()) {
-        return;
+        return false;
     }
     const ToldPlace told = it->second;
     ToldPlaces().erase(it);
     World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
     if (world == nullptr) {
-        return;
+        return false;
     }
     // A place farther off is older than a way the character went since without a move (a warp, a
     // push), and the body falls where it is shown.
     constexpr float kFarthest = 5.0f;
     if ((told.place - character.GetCoords().GetOrigin()).LengthSquared() > kFarthest * kFarthest) {
-        return;
+        return false;
     }
     WorldCoords coords = character.GetCoords();
     if (told.toward.GetRegion() != nullptr && (told.toward - told.place).LengthSquared() > 0.0001f) {
@@ -59,6 +59,7 @@ void StandWhereLastTold(Character& character) {
         coords.SetOrigin(told.place);
     }
     world->MoveEntity(&character, coords);
+    return true;
 }
 
 } // namespace GAME

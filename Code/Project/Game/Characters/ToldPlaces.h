@@ -17,7 +17,7 @@ void RememberToldPlace(uint32_t characterId, const WorldVec3& place, const World
 void ForgetToldPlace(uint32_t characterId);
 /// Puts the character at its last told place, turned level toward the point told with it
 /// (keeping its turn without one), and forgets the place; nothing when it has none or the place
-/// lies more than five units from where the character stands.
-void StandWhereLastTold(Character& character);
+/// lies more than five units from where the character stands. Whether it was put there.
+bool StandWhereLastTold(Character& character);
 
 } // namespace GAME

@@ -64,12 +64,10 @@ void RemoveBody(Character& character) {
 
 /// Lets the character fall as a rag doll. No fall travels in a network game: every machine, the
 /// one that drives the character included, starts it from the place that machine last gave in a
-/// packet, as the packet rounds it, turned as it was, so that the bodies of every machine begin
-/// their falls from one place.
+/// packet, as the packet rounds it, turned as it was, and with the motion told with it, so that
+/// the bodies of every machine begin their falls from one place alike.
 void StartFall(Character& character) {
-    if (gEngine != nullptr && gEngine->IsNetworkGame()) {
-        StandWhereLastTold(character);
-    }
+    character.SetFallsWhereTold(gEngine != nullptr && gEngine->IsNetworkGame() && StandWhereLastTold(character));
     character.SetPhysicsType(PhysicsType::RagDoll);
 }
 
