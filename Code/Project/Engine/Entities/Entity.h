@@ -224,21 +224,23 @@ public:
 private:
     void UpdateAttached(int elapsedMs);
 
+    // A query of the level's space tree walks a node's list reading each element's next link and
+    // its box; with many entities those have left the caches, so they share a line or two here.
+    Entity* spaceNext_ = nullptr;
     AABB bounds_;
-    AABB ownBounds_;
     bool hasOwnBounds_ = false;
+    AABB ownBounds_;
+    Entity* spacePrev_ = nullptr;
+    SpaceNode<Entity>* spaceNode_ = nullptr;
     std::vector<uint32_t> attachedIds_;
     std::unique_ptr<UniqueId> uniqueId_;
     bool uniqueIdRegistered_ = false;
-    SpaceNode<Entity>* spaceNode_ = nullptr;
     WorldCoords coords_;
     PhysicsType physicsType_ = PhysicsType::None;
     std::unique_ptr<PhysicsObject> physicsObject_;
     std::vector<std::unique_ptr<PhysicsObject>> retiredPhysicsObjects_;
     bool gravityEnabled_ = true;
     bool fixed_ = false;
-    Entity* spacePrev_ = nullptr;
-    Entity* spaceNext_ = nullptr;
     Entity* parent_ = nullptr;
     Md5Digest attachPointHash_{};
     Coords attachOffset_;
