@@ -2,6 +2,7 @@
 // many monsters awake round their heroes at the same density whatever their number. Each
 // monster's controller gathers threat, perceives, chooses its skill, pursues and strikes: the
 // heroes are too tough to fall, so the fight goes on for as long as the benchmark runs.
+#include "Engine/Entities/UpdateLookahead.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/TableDepot.h"
@@ -132,8 +133,10 @@ void GameFrame(benchmark::State& state) {
     auto frame = [&] {
         clock.Advance(kFrameMs);
         UpdateClocks();
-        for (Character* character : characters) {
-            character->Update(kFrameMs);
+        // In turn, looking ahead as the level does when it updates its entities.
+        for (size_t i = 0; i < characters.size(); ++i) {
+            PrefetchAheadOfUpdate(characters, i);
+            characters[i]->Update(kFrameMs);
         }
     };
     for (int i = 0; i < kWakeFrames; ++i) {

@@ -60,6 +60,13 @@ public:
     bool IsEmpty() const { return bones_.empty(); }
     /// Number of used slots.
     int GetBoneCount() const { return static_cast<int>(bones_.size()); }
+    /// Asks the processor for the first bones, which every look-up ends in; changes nothing.
+    void PrefetchBones() const {
+        if (!bones_.empty()) {
+            __builtin_prefetch(bones_.data());
+            __builtin_prefetch(reinterpret_cast<const char*>(bones_.data()) + 64);
+        }
+    }
     void Write(BinaryWriter& writer, uint32_t flags) const;
     /// Reads what Write wrote; false, keeping the bones read so far, when the data runs out.
     bool Read(MemoryReader& reader);

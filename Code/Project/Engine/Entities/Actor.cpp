@@ -57,6 +57,19 @@ Coords ScaledFrame(Coords frame, float scale) {
 
 } // namespace
 
+void Actor::PrefetchForUpdate(int step) const {
+    Entity::PrefetchForUpdate(step);
+    if (step == 0) {
+        __builtin_prefetch(&meshInstance_);
+    } else if (meshInstance_ != nullptr) {
+        if (step == 1) {
+            meshInstance_->PrefetchForUpdate();
+        } else {
+            meshInstance_->GetPose().PrefetchBones();
+        }
+    }
+}
+
 Actor::Actor() : meshInstance_(std::make_unique<GraphicsMeshInstance>()) {
     for (int i = 0; i < meshInstance_->GetNumAnimationChannels(); ++i) {
         meshInstance_->GetAnimationChannel(i).SetOwner(i, this);

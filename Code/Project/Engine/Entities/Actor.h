@@ -88,6 +88,7 @@ public:
     /// A rigid body, unless the actor is a rag doll.
     void CreatePhysicsObject() override;
     void Update(int elapsedMs) override;
+    void PrefetchForUpdate(int step) const override;
 
     // --- Mesh ---
 

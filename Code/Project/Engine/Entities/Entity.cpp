@@ -254,6 +254,13 @@ bool Entity::IsDynamic() const {
 }
 void Entity::Update(int /*elapsedMs*/) {}
 
+void Entity::PrefetchForUpdate(int step) const {
+    if (step == 0) {
+        __builtin_prefetch(&coords_);
+        __builtin_prefetch(&parent_);
+    }
+}
+
 WorldCoords Entity::GetCoords() const {
     if (parent_ == nullptr) {
         return coords_;

@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Entities/Entity.h"
+#include "Engine/Entities/UpdateLookahead.h"
 #include "Engine/Level/GridRegion.h"
 #include "Engine/Navigation/PathFinder.h"
 #include "Engine/Navigation/PathMeshRecast.h"
@@ -297,7 +298,11 @@ void Level::UpdateEntities(const ConvexVolume* volumes, int count, int elapsed) 
     // Updates may move entities between levels and collect again; walk a list of our own, whose
     // storage is kept from frame to frame.
     walkList_.swap(updateList_);
-    for (Entity* e : walkList_) {
+    // Each update first waits for the entity's own memory, which the updates of a large field
+    // push out of the caches; asking for it a few entities ahead lets those reads overlap.
+    for (size_t i = 0; i < walkList_.size(); ++i) {
+        PrefetchAheadOfUpdate(walkList_, i);
+        Entity* e = walkList_[i];
         if (!e->IsInWorld()) {
             continue;
         }

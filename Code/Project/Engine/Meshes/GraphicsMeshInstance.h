@@ -136,6 +136,14 @@ public:
         return channel_;
     }
     const SkeletonPose& GetPose() const { return pose_; }
+    /// Asks the processor for the instance and its pose's slots; changes nothing.
+    void PrefetchForUpdate() const {
+        __builtin_prefetch(this);
+        const char* pose = reinterpret_cast<const char*>(&pose_);
+        for (size_t offset = 0; offset < sizeof(SkeletonPose); offset += 64) {
+            __builtin_prefetch(pose + offset);
+        }
+    }
     SkeletonPose& GetPose() { return pose_; }
     void SetPose(const SkeletonPose& pose) { pose_ = pose; }
     /// Fills the pose from mesh-space bone frames (a rag doll handing its bones back).

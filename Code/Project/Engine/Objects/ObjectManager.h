@@ -98,6 +98,10 @@ public:
 
     /// The registered object of the id, or null.
     [[nodiscard]] Object* GetObject(uint32_t id) const;
+    /// Asks the processor for the id's slot (step 0) or for the object the slot holds (step 1, once
+    /// the slot has arrived), so that a look-up soon after does not wait for memory. Changes
+    /// nothing; any thread.
+    void PrefetchObject(uint32_t id, int step) const { ids_.Prefetch(id, step); }
 
     /// The registered object of the id when its class is T or below it, else null.
     template <class T>
@@ -174,6 +178,16 @@ private:
             }
             found = nullptr;
             return true;
+        }
+        void Prefetch(uint32_t id, int step) const {
+            const Table* table = table_.load(std::memory_order_acquire);
+            const Slot& slot = table->slots[id & table->mask];
+            if (step == 0) {
+                __builtin_prefetch(&slot);
+            } else if (const Object* object = slot.object.load(std::memory_order_relaxed)) {
+                // The slot may change meanwhile; a prefetch of memory no longer in use is harmless.
+                __builtin_prefetch(object);
+            }
         }
         /// Under the object lock.
         [[nodiscard]] Object* Find(uint32_t id) const;

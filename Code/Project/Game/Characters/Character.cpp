@@ -544,6 +544,41 @@ void Character::PreAnimationUpdate(int elapsedMs) {
     }
 }
 
+void Character::PrefetchForUpdate(int step) const {
+    Actor::PrefetchForUpdate(step);
+    switch (step) {
+    case 0:
+        __builtin_prefetch(&lifeState_);
+        __builtin_prefetch(&frameTimeMs_);
+        __builtin_prefetch(&controllerId_);
+        __builtin_prefetch(&bio_);
+        __builtin_prefetch(&distress_);
+        __builtin_prefetch(&skillManager_);
+        __builtin_prefetch(&actionHandler_);
+        __builtin_prefetch(&effects_);
+        __builtin_prefetch(&combatManager_);
+        break;
+    case 1:
+        __builtin_prefetch(actionHandler_.get());
+        __builtin_prefetch(effects_.get());
+        __builtin_prefetch(combatManager_.get());
+        if (skillManager_ != nullptr) {
+            skillManager_->PrefetchForUpdate(0);
+        }
+        ObjectManager::Instance().PrefetchObject(controllerId_, 0);
+        break;
+    default:
+        if (actionHandler_ != nullptr) {
+            __builtin_prefetch(actionHandler_->GetCurrentAction());
+        }
+        if (skillManager_ != nullptr) {
+            skillManager_->PrefetchForUpdate(1);
+        }
+        ObjectManager::Instance().PrefetchObject(controllerId_, 1);
+        break;
+    }
+}
+
 void Character::DrawDebugPath() {
     if (PathFinder::Get().IsDebugDrawEnabled() && ShowsDebugPath()) {
         pathFollower_->DrawDebug();

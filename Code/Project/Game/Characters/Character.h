@@ -199,6 +199,7 @@ public:
     /// Updates bio, skills and controller before the animation advances (the dead only when
     /// their combat controller asks to).
     void PreAnimationUpdate(int elapsedMs) override;
+    void PrefetchForUpdate(int step) const override;
 
     /// Draws the path follower's path when the engine's path-debug switch is on.
     virtual void DrawDebugPath();

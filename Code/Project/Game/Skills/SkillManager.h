@@ -94,6 +94,16 @@ public:
     /// Rebuilds the skill attributes only when something they are made of changed since the last
     /// rebuild, or when some of them applied by chance (those roll anew at every update).
     void Update(int32_t elapsedMs);
+    /// Asks the processor for what Update reads first: the manager (step 0), then its list of
+    /// learned skills (step 1, once the manager has arrived). Changes nothing.
+    void PrefetchForUpdate(int step) const {
+        if (step == 0) {
+            __builtin_prefetch(this);
+            __builtin_prefetch(&learnedSkills_);
+        } else if (!learnedSkills_.empty()) {
+            __builtin_prefetch(learnedSkills_.data());
+        }
+    }
     /// How many times the skill attributes were rebuilt.
     uint64_t GetSkillAttributesRebuildCount() const { return skillAttributesRebuildCount_; }
     void ContributeCharAttributes(CharacterStats& stats);
