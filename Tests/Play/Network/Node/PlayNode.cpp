@@ -111,14 +111,16 @@
 //                                  breaks the raiders' watch there once every other hero came
 //                                  (HERO.atfort), finds the raiders' warlord at his standard,
 //                                  writes HERO.warlordset with his id, walks into his lair, stands
-//                                  off until he hurled a stone (HERO.stonethrown) and fells him
+//                                  off until he hurled a stone and called the rain and every
+//                                  other hero saw a whole hurl (HERO.stonethrown) and fells him
 //                                  with a sword; writes HERO.warlordfelled: what this
 //                                  machine saw of the fight (the phases of his stone hurl, the
 //                                  states of the stones about him, where a stone was lifted, the
 //                                  parts of his theme that played, his fall and the theme's end)
 //                         warlordwatch goes to the ridge east of the fort too (HERO.atfort),
 //                                  walks into the lair once the warlord came into this world,
-//                                  stands off until he hurled a stone at the host, then strikes
+//                                  stands off until it saw a whole hurl and a rain here
+//                                  (HERO.sawhurl) and he hurled a stone at the host, then strikes
 //                                  at him until he falls and writes HERO.sawwarlord as
 //                                  the warlord part does
 //                         cyclops  goes by the game's teleport to the ridge east of the fort,
@@ -2514,6 +2516,14 @@ private:
         bool SawAThrow() const { return states_.contains(static_cast<int>(ProjectileTelekinesis::State::Thrown)); }
         /// Whether a stone he called down on the yard was seen falling.
         bool SawARain() const { return states_.contains(static_cast<int>(ProjectileTelekinesis::State::Dropping)); }
+        /// Whether this machine saw every phase of a hurl and a stone lifted, thrown and called
+        /// down. A client's copy of the warlord plays each hurl at the pace of its own frames, and
+        /// the host's next order ends a hurl that has not yet come to its throw there: a client
+        /// that runs slower than the host may see a hurl lift a stone and carry it, and no more.
+        bool SawEveryStep() const {
+            return phases_.size() == 7 && states_.contains(static_cast<int>(ProjectileTelekinesis::State::Lifted)) &&
+                   SawAThrow() && SawARain();
+        }
         /// Whether the theme has played and ended since.
         bool ThemeOver() const { return ended_ >= 0; }
         std::string Text() const {
@@ -2645,10 +2655,14 @@ private:
         ASSERT_TRUE(steps_.WalkThrough({kBeforeTheBreach}, 400, 1.0f)) << steps_.WhyNotWalked();
         // Standing off in his lair, the heroes draw his stones before they close in: a hurled one
         // and a rain called down on the yard. He chooses his skills by chance, so a fight begun
-        // after the first throw may end before he ever calls the rain.
+        // after the first throw may end before he ever calls the rain. The others stand off too
+        // until they saw a whole hurl (HERO.sawhurl), which under load may take him more than one.
         const auto look = [&] { watch.Look(); };
         const auto over = [&] { return watch.Dead() && watch.ThemeOver(); };
-        ASSERT_NO_FATAL_FAILURE(StandOff(look, [&] { return watch.SawAThrow() && watch.SawARain(); }));
+        const auto othersSaw = [&] {
+            return OthersSignals("sawhurl").size() >= static_cast<size_t>(std::max(0, players_ - 1));
+        };
+        ASSERT_NO_FATAL_FAILURE(StandOff(look, [&] { return watch.SawEveryStep() && othersSaw(); }));
         Signal("stonethrown", "");
         ASSERT_NO_FATAL_FAILURE(FightOn(look, id, over, over));
         steps_.Steps(10);
@@ -2675,6 +2689,8 @@ private:
         const EveryFrame watching(play_, [&] { watch.Look(); });
         ASSERT_TRUE(steps_.WalkThrough({kBesideTheBreach}, 400, 1.0f)) << steps_.WhyNotWalked();
         const auto look = [&] { watch.Look(); };
+        ASSERT_NO_FATAL_FAILURE(StandOff(look, [&] { return watch.SawEveryStep(); }));
+        Signal("sawhurl", "");
         ASSERT_NO_FATAL_FAILURE(StandOff(look, [&] { return !OthersSignals("stonethrown").empty(); }));
         ASSERT_NO_FATAL_FAILURE(FightOn(
             look, ids[0],
