@@ -261,6 +261,7 @@
 #include "Game/Rules/MessageQueue.h"
 #include "Game/Rules/PartyManager.h"
 #include "Game/Rules/PlayerManager.h"
+#include "Game/Rules/ServicesModules.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillManager.h"
 #include "Game/Skills/Skill_AttackTelekinesis.h"
@@ -627,6 +628,8 @@ const std::vector<Vec2> kWayToTheCopse = {{98.0f, 31.0f}, {104.0f, 36.0f}};
 /// run at their own pace, slower on a busy machine, so a count of this machine's frames says
 /// nothing of when their word comes.
 constexpr std::chrono::minutes kWordFromAfar{2};
+/// How long an invitee waits for a party's invitation to be asked on its screen.
+constexpr std::chrono::minutes kInvitationAsked{5};
 /// The touch screen of the random input, apart from the one the node's own steps touch.
 constexpr SDL_TouchID kRandomTouchDevice = 92;
 
@@ -2149,8 +2152,9 @@ private:
             }
         }
         PartyManager& parties = *gGameEngine->GetPartyManager();
-        ASSERT_TRUE(Heard([&] { return parties.GetPartySize(local) == static_cast<int32_t>(asked.size()) + 1; }))
-            << "the party has " << parties.GetPartySize(local) << " members";
+        ASSERT_TRUE(Heard([&] { return parties.GetPartySize(local) == static_cast<int32_t>(asked.size()) + 1; },
+                          kInvitationAsked + kWordFromAfar))
+            << "the party has " << parties.GetPartySize(local) << " members; " << PartiesKnown();
         Signal("partied", "");
     }
 
@@ -2183,8 +2187,10 @@ private:
         EXPECT_FALSE(steps_.Picture(pictures_ + "_06_invited").empty());
         const uint32_t local = gGameEngine->GetLocalPlayerId();
         PartyManager& parties = *gGameEngine->GetPartyManager();
-        ASSERT_TRUE(Heard([&] { return parties.GetPartySize(local) == static_cast<int32_t>(others) + 1; }))
-            << "the party has " << parties.GetPartySize(local) << " members";
+        // Each invitee takes as long to be asked as it gives itself, and then answers.
+        ASSERT_TRUE(Heard([&] { return parties.GetPartySize(local) == static_cast<int32_t>(others) + 1; },
+                          kInvitationAsked + kWordFromAfar))
+            << "the party has " << parties.GetPartySize(local) << " members; " << PartiesKnown();
         ASSERT_TRUE(Heard([&] { return PortraitsShowLife(others); })) << PartyLines();
         steps_.Steps(30);
         EXPECT_FALSE(steps_.Picture(pictures_ + "_07_party").empty());
@@ -2244,6 +2250,24 @@ private:
         }
         return nullptr;
     }
+    /// "known ID party PARTY, ..." for each player this machine lists, and on the host "host ID
+    /// party PARTY, ..." for each of its own list: whether a join was lost or is still on its way.
+    static std::string PartiesKnown() {
+        std::string text = "known";
+        if (const PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient(); players != nullptr) {
+            for (const PlayerNetBasicInfo& player : players->GetPlayers()) {
+                text += Format(" %08X party %08X,", player.PlayerId, static_cast<uint32_t>(player.PartyId));
+            }
+        }
+        if (const GameEngineServerServicesModuleBase* services = gGameEngine->GetServerServicesModule();
+            services != nullptr && services->GetPlayerManager() != nullptr) {
+            text += " host";
+            for (const PlayerNetBasicInfo& player : services->GetPlayerManager()->GetPlayers()) {
+                text += Format(" %08X party %08X,", player.PlayerId, static_cast<uint32_t>(player.PartyId));
+            }
+        }
+        return text;
+    }
     /// Every other member has his portrait, and its life bar is not empty.
     bool PortraitsShowLife(size_t others) {
         const auto& portraits = steps_.Hud().GetStatusManager().GetPartyWidgets();
@@ -2294,13 +2318,13 @@ private:
                 return hud.GetDialogManager().IsShown() && queue.GetCount() > 0 &&
                        queue.GetFirst().type == PartyManager::kInviteQuestionType;
             },
-            std::chrono::minutes(5)))
-            << "the invitation is asked";
+            kInvitationAsked))
+            << "the invitation is asked; " << PartiesKnown();
         steps_.Steps(5);
         EXPECT_FALSE(steps_.Picture(pictures_ + "_05_invitation").empty());
         steps_.TapMessageBox(hud.GetDialogManager().GetYesButton());
         PartyManager& parties = *gGameEngine->GetPartyManager();
-        ASSERT_TRUE(Heard([&] { return parties.GetPartyId(local) != 0; })) << "the hero joined";
+        ASSERT_TRUE(Heard([&] { return parties.GetPartyId(local) != 0; })) << "the hero joined; " << PartiesKnown();
         Signal("joined", IdText(static_cast<uint32_t>(parties.GetPartyId(local))) + "\n");
     }
 
