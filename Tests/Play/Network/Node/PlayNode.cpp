@@ -1677,6 +1677,9 @@ private:
         ASSERT_NO_FATAL_FAILURE(AskToTrade(partner));
         ASSERT_NO_FATAL_FAILURE(OfferFromSack(InSackOf(kCap)));
         ASSERT_NO_FATAL_FAILURE(OfferFromSack(InSackOf(kHealthPotion)));
+        // An offer shows at once, but what it took leaves the hero only when the host has taken it
+        // from him, a round trip later.
+        Heard([&] { return HeroItemsOf(kHealthPotion).empty() && HeroItemsOf(kCap).size() == 1u; });
         EXPECT_TRUE(HeroItemsOf(kHealthPotion).empty()) << "the whole stack is on offer";
         EXPECT_EQ(HeroItemsOf(kCap).size(), 1u) << "the offered cap left the hero";
         steps_.Steps(10);
