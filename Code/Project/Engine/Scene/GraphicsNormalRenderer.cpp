@@ -371,4 +371,10 @@ RenderSurface* GraphicsNormalRenderer::GetNoShadowSurface() {
     return Surfaces().none.get();
 }
 
+std::unique_ptr<RenderSurface> GraphicsNormalRenderer::CreateShadowSurface(GraphicsCanvas& canvas, int32_t width,
+                                                                           int32_t height) {
+    return canvas.CreateSurface(width, height, static_cast<int32_t>(ShadowColorFormat()),
+                                static_cast<int32_t>(TextureFormat::Depth24));
+}
+
 } // namespace GAME

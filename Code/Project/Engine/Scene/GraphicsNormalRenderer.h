@@ -74,6 +74,9 @@ public:
     void SetShadowBlurriness(float value) { shadowBlurriness_ = value; }
     void SetDebugLights(bool on) { debugLights_ = on; }
     void SetShadowsEnabled(bool on) { shadowsEnabled_ = on; }
+    /// The surface the first shadowed directional light draws its map into, for a view of its
+    /// own size (a scene in the interface); null takes the shared map of the screen's size.
+    void SetDirectionalShadowSurface(RenderSurface* surface) { directionalShadowSurface_ = surface; }
     void SetLightingEnabled(bool on) { lightingEnabled_ = on; }
     void SetLitTransparency(bool on) { litTransparency_ = on; }
     void SetRenderEnabled(bool on) { renderEnabled_ = on; }
@@ -135,6 +138,8 @@ public:
     static RenderSurface* GetDirectionalShadowSurface();
     static RenderSurface* GetPointShadowSurface();
     static RenderSurface* GetNoShadowSurface();
+    /// A shadow surface of the shared ones' formats at the size, for SetDirectionalShadowSurface.
+    static std::unique_ptr<RenderSurface> CreateShadowSurface(GraphicsCanvas& canvas, int32_t width, int32_t height);
     /// The largest count RenderPasses has met.
     static size_t GetLargestItemCount();
 
@@ -162,6 +167,7 @@ private:
 
     float alphaMaskFactor_ = 1.0f;
     RenderTexture* backgroundTexture_ = nullptr;
+    RenderSurface* directionalShadowSurface_ = nullptr;
     uint32_t frameTime_ = 0;
     int32_t pointShadowAssigned_ = 0;
     std::array<float, 4> clearColor_{0.0f, 0.0f, 0.0f, 1.0f};

@@ -20,7 +20,7 @@ void GraphicsNormalRenderer::RenderShadowMaps(GraphicsCanvas& canvas, std::vecto
         const bool directional = light.GetType() == LightDescription::kDirectional;
         RenderSurface* surface = nullptr;
         if (directional && !directionalTaken) {
-            surface = GetDirectionalShadowSurface();
+            surface = directionalShadowSurface_ != nullptr ? directionalShadowSurface_ : GetDirectionalShadowSurface();
             directionalTaken = true;
         } else if (light.GetType() == LightDescription::kPoint && pointShadowAssigned_ == 0) {
             // The point surface is assigned but never drawn into: it stays white.

@@ -380,6 +380,10 @@ void InGameUI::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
         // While a window covers the world, what belongs to the world (numbers, labels, the name
         // of the thing at hand) would float over the window's bare surroundings.
         descriptionRect_ = {};
+        // The HUD's own surfaces (the portrait's scene, the compass's map) are drawn first: drawn
+        // after the world, the HUD would have to wait for the whole world to be drawn before it
+        // could show them.
+        hud_.PrepareSurfaces(canvas, {scale[0], scale[1]});
         if (RenderWorld(canvas)) {
             const IntRect whole = canvas.GetViewport();
             canvas.SetViewport(viewport_);

@@ -169,16 +169,12 @@ void UIDetailMapWidget::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, 
     if (frameStyle_ == static_cast<int32_t>(CompassFrameStyle::Empty)) {
         return;
     }
-    const int32_t width = static_cast<int32_t>(paneSize_.x);
-    const int32_t height = static_cast<int32_t>(paneSize_.y);
-    if (renderTarget_ == nullptr && width > 0 && height > 0) {
-        renderTarget_ = canvas.CreateSurface(width, height, 2, 7);
+    const bool preparedNow = prepared_ && preparedFrame_ == (gEngine != nullptr ? gEngine->GetFrameNumber() : 0);
+    prepared_ = false;
+    if (!preparedNow) {
+        DrawMapIntoSurface(canvas);
     }
     if (renderTarget_ != nullptr) {
-        canvas.SetRenderTargetAndClear(renderTarget_.get(), {0.0f, 0.0f, 0.0f, 0.0f},
-                                       ClearFlags::kColor | ClearFlags::kDepth);
-        RenderMap(canvas);
-        canvas.SetRenderTarget(nullptr);
         DrawMapPicture(canvas, origin, s);
     }
     if (compassMode_) {
@@ -189,6 +185,33 @@ void UIDetailMapWidget::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, 
     const Vec2 screen = CurrentScreenSize();
     canvas.SetViewport({0, 0, static_cast<int32_t>(screen.x), static_cast<int32_t>(screen.y)});
     canvas.ResetRenderStates();
+}
+
+void UIDetailMapWidget::DrawMapIntoSurface(GraphicsCanvas& canvas) {
+    const int32_t width = static_cast<int32_t>(paneSize_.x);
+    const int32_t height = static_cast<int32_t>(paneSize_.y);
+    if (renderTarget_ == nullptr && width > 0 && height > 0) {
+        renderTarget_ = canvas.CreateSurface(width, height, 2, 7);
+    }
+    if (renderTarget_ != nullptr) {
+        canvas.SetRenderTargetAndClear(renderTarget_.get(), {0.0f, 0.0f, 0.0f, 0.0f},
+                                       ClearFlags::kColor | ClearFlags::kDepth);
+        RenderMap(canvas);
+        canvas.SetRenderTarget(nullptr);
+    }
+}
+
+void UIDetailMapWidget::PrepareMap(GraphicsCanvas& canvas) {
+    prepared_ = false;
+    if (frameStyle_ == static_cast<int32_t>(CompassFrameStyle::Empty)) {
+        return;
+    }
+    const IntRect viewport = canvas.GetViewport();
+    DrawMapIntoSurface(canvas);
+    canvas.SetViewport(viewport);
+    canvas.ResetRenderStates();
+    prepared_ = true;
+    preparedFrame_ = gEngine != nullptr ? gEngine->GetFrameNumber() : 0;
 }
 
 void UIDetailMapWidget::DrawCompassFrame(GraphicsCanvas& canvas, Vec2 s) {

@@ -81,6 +81,10 @@ public:
     void LoadFromRecord(const std::string& recordName) override {}
     /// Frame, area name, the map picture and the markers; the alpha is not used.
     void Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float alpha) override;
+    /// Draws the map into its surface ahead of the rest of the frame; Render later in the same
+    /// frame then shows that surface without drawing the map again. The owner calls it before the
+    /// frame's larger drawing, so that showing the map does not have to wait for that drawing.
+    void PrepareMap(GraphicsCanvas& canvas);
     /// Gathers the markers and the linked regions for the next draw; once per frame before Render.
     void Update(uint32_t elapsedMs) override;
 
@@ -148,6 +152,8 @@ public:
 private:
     void DrawCompassFrame(GraphicsCanvas& canvas, Vec2 s);
     void RenderMap(GraphicsCanvas& canvas);
+    /// The map drawn into the render target, made on first use.
+    void DrawMapIntoSurface(GraphicsCanvas& canvas);
     void RenderFogOfWar(GraphicsCanvas& canvas, const std::vector<Region*>& regions);
     /// The surface onto the screen through the form's mask.
     void DrawMapPicture(GraphicsCanvas& canvas, Vec2 origin, Vec2 s);
@@ -166,6 +172,9 @@ private:
     bool drawFogOfWar_ = true;
     bool compassMode_ = false;
     std::unique_ptr<RenderSurface> renderTarget_;
+    /// Whether PrepareMap drew the surface, and in which frame.
+    bool prepared_ = false;
+    uint32_t preparedFrame_ = 0;
     Camera mapCamera_;
     Region* cameraRegion_ = nullptr;
     IntRect mapViewport_{0, 0, 0, 0};

@@ -474,6 +474,34 @@ void UIPlayerHud::SetPaused(bool paused) {
     }
 }
 
+namespace {
+
+/// Lets the driver finish with the surfaces drawn so far, so that the HUD's drawing that reads
+/// them after the world need not wait for the whole world to be drawn. The software rasteriser
+/// keeps its last four scenes holding their targets, and a draw that reads a held target waits
+/// until everything it was given is drawn: two empty scenes on a surface of a few pixels push the
+/// surfaces' scenes out before the two of the world's shadow map and the screen come. Elsewhere
+/// it costs two clears of 4 x 4 pixels. Leaves the default target bound.
+void RetireSurfaceScenes(GraphicsCanvas& canvas) {
+    constexpr int32_t kScenes = 2;
+    constexpr int32_t kSize = 4;
+    for (int32_t i = 0; i < kScenes; ++i) {
+        if (RenderSurface* scratch = canvas.AcquireTempSurface(kSize, kSize, 2, 0)) {
+            canvas.SetRenderTargetAndClear(scratch, {0.0f, 0.0f, 0.0f, 0.0f}, ClearFlags::kColor);
+        }
+    }
+    canvas.SetRenderTarget(nullptr);
+}
+
+} // namespace
+
+void UIPlayerHud::PrepareSurfaces(GraphicsCanvas& canvas, Vec2 scale) {
+    const float s = std::min(scale.x, scale.y);
+    portrait_.PrepareScene(canvas, {s, s});
+    compass_.PrepareMap(canvas);
+    RetireSurfaceScenes(canvas);
+}
+
 void UIPlayerHud::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float /*alpha*/) {
     const float s = std::min(scale.x, scale.y);
     const Vec2 uniform{s, s};

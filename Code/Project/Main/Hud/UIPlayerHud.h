@@ -183,6 +183,10 @@ public:
     void Update(uint32_t elapsedMs) override;
     /// Draws the HUD and its windows; `scale` is the screen scale pair.
     void Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float alpha) override;
+    /// Draws the portrait's scene at the scale Render will be given and the compass's map into
+    /// their surfaces, before the world is drawn: Render then shows them without waiting for the
+    /// world's drawing to be done.
+    void PrepareSurfaces(GraphicsCanvas& canvas, Vec2 scale);
     /// Dims the screen and stops the game clocks and sounds (never in a network game).
     virtual void SetPaused(bool paused);
 

@@ -32,6 +32,8 @@ namespace GAME {
 namespace {
 
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
+/// The light's shadow map has this many texels along each side of a pixel of the view.
+constexpr int32_t kShadowMapScale = 4;
 
 std::array<float, 3> Triple(const LoadTable& table, const std::string& key, const char* a, const char* b, const char* c,
                             std::array<float, 3> fallback) {
@@ -70,8 +72,9 @@ UISceneView::~UISceneView() {
             graphics->UnloadShader(shader_);
         }
     }
-    if (kept_ != nullptr && graphics != nullptr && graphics->GetCanvas() != nullptr) {
+    if (graphics != nullptr && graphics->GetCanvas() != nullptr) {
         graphics->GetCanvas()->DestroySurface(kept_);
+        graphics->GetCanvas()->DestroySurface(shadowMap_);
     }
 }
 
@@ -147,7 +150,94 @@ void UISceneView::SurfaceSize(Vec2 scale, int32_t& width, int32_t& height) const
     height = static_cast<int32_t>(rect_.height * scale.y * viewportScale_.y);
 }
 
+RenderSurface* UISceneView::DrawScene(GraphicsCanvas& canvas, int32_t w, int32_t h) {
+    RenderSurface* surface = nullptr;
+    if (once_) {
+        if (kept_ == nullptr) {
+            kept_ = canvas.CreateSurface(w, h, 2, 7);
+            dirty_ = true;
+        }
+        surface = kept_.get();
+    }
+    if (!dirty_ && once_) {
+        return surface;
+    }
+    if (surface == nullptr) {
+        surface = canvas.AcquireTempSurface(w, h, 2, 7);
+    }
+    if (surface == nullptr) {
+        return nullptr;
+    }
+    Vec3 target{targetPoint_[0], targetPoint_[1], targetPoint_[2]};
+    if (actor_ != nullptr && !(targetPointName_ == Md5Digest{})) {
+        target = actor_->GetAttachPointCoords(targetPointName_).GetOrigin().GetRegionPosition();
+    }
+    const Vec3 eye = TurnY({targetOffset_[0], targetOffset_[1], targetOffset_[2]}, turnAngle_) + target;
+    Camera camera;
+    camera.SetFieldOfView(fieldOfView_);
+    camera.SetNearDistance(nearPlane_);
+    camera.SetFarDistance(farPlane_);
+    camera.SetTransform(Coords::LookAlong(eye, target - eye, {0.0f, 1.0f, 0.0f}));
+    const IntRect viewport{0, 0, w, h};
+    const IntRect saved = canvas.GetViewport();
+    GraphicsNormalRenderer renderer;
+    renderer.SetCamera(region_, camera, viewport, camera.GetFrustumPlanes(viewport));
+    renderer.SetClearColor(background_[0], background_[1], background_[2]);
+    LightDescription light;
+    light.SetType(LightDescription::kDirectional);
+    light.SetColor(lightColour_[0], lightColour_[1], lightColour_[2], 1.0f);
+    light.SetCastsShadows(lightCastsShadows_);
+    if (lightCastsShadows_) {
+        // The light's map is fitted to this small view alone: four texels to each pixel along
+        // each side draw its shadows as the screen-sized map of the world's view did, to within
+        // a few pixels, for a tenth of that map's fill.
+        const int32_t mapWidth = w * kShadowMapScale;
+        const int32_t mapHeight = h * kShadowMapScale;
+        const RenderTexture* depth = shadowMap_ != nullptr ? shadowMap_->GetDepthTexture() : nullptr;
+        if (depth == nullptr || depth->GetWidth() != mapWidth || depth->GetHeight() != mapHeight) {
+            canvas.DestroySurface(shadowMap_);
+            shadowMap_ = GraphicsNormalRenderer::CreateShadowSurface(canvas, mapWidth, mapHeight);
+        }
+        renderer.SetDirectionalShadowSurface(shadowMap_.get());
+    }
+    const Vec3 direction = TurnY({lightDirection_[0], lightDirection_[1], lightDirection_[2]}, turnAngle_);
+    const Vec3 up = std::fabs(lightDirection_[1]) > 0.5f ? Vec3{1.0f, 0.0f, 0.0f} : Vec3{0.0f, 1.0f, 0.0f};
+    light.SetCoordinateFrame(WorldCoords(region_, Coords::LookAlong({0.0f, 0.0f, 0.0f}, direction, up)));
+    renderer.AddLight(light);
+    renderer.SetSkyAmbientColor({skyAmbient_[0], skyAmbient_[1], skyAmbient_[2], 1.0f});
+    renderer.SetGroundAmbientColor({groundAmbient_[0], groundAmbient_[1], groundAmbient_[2], 1.0f});
+    renderer.SetDrawMeshes(true);
+    renderer.SetDrawEffects(true);
+    renderer.AddRegion(region_, Coords::Identity());
+    renderer.SetRegionTransform(region_, Coords::Identity());
+    renderer.Render(canvas, surface);
+    canvas.SetViewport(saved);
+    canvas.SetRenderTarget(nullptr);
+    ++sceneDraws_;
+    return surface;
+}
+
+void UISceneView::PrepareScene(GraphicsCanvas& canvas, Vec2 scale) {
+    prepared_ = nullptr;
+    ForgetStalePreview();
+    if (region_ == nullptr) {
+        return;
+    }
+    SurfaceSize(scale, preparedWidth_, preparedHeight_);
+    if (preparedWidth_ <= 0 || preparedHeight_ <= 0) {
+        return;
+    }
+    prepared_ = DrawScene(canvas, preparedWidth_, preparedHeight_);
+    preparedFrame_ = gEngine != nullptr ? gEngine->GetFrameNumber() : 0;
+    // A once-mode view keeps what it drew until it is marked dirty again.
+    if (once_ && prepared_ != nullptr) {
+        dirty_ = false;
+    }
+}
+
 void UISceneView::RenderScene(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale) {
+    RenderSurface* prepared = prepared_;
+    prepared_ = nullptr;
     ForgetStalePreview();
     if (region_ == nullptr) {
         return;
@@ -158,54 +248,11 @@ void UISceneView::RenderScene(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale) {
     if (w <= 0 || h <= 0) {
         return;
     }
-    RenderSurface* surface = nullptr;
-    if (once_) {
-        if (kept_ == nullptr) {
-            kept_ = canvas.CreateSurface(w, h, 2, 7);
-            dirty_ = true;
-        }
-        surface = kept_.get();
-    }
-    if (dirty_ || !once_) {
-        if (surface == nullptr) {
-            surface = canvas.AcquireTempSurface(w, h, 2, 7);
-        }
-        if (surface == nullptr) {
-            return;
-        }
-        Vec3 target{targetPoint_[0], targetPoint_[1], targetPoint_[2]};
-        if (actor_ != nullptr && !(targetPointName_ == Md5Digest{})) {
-            target = actor_->GetAttachPointCoords(targetPointName_).GetOrigin().GetRegionPosition();
-        }
-        const Vec3 eye = TurnY({targetOffset_[0], targetOffset_[1], targetOffset_[2]}, turnAngle_) + target;
-        Camera camera;
-        camera.SetFieldOfView(fieldOfView_);
-        camera.SetNearDistance(nearPlane_);
-        camera.SetFarDistance(farPlane_);
-        camera.SetTransform(Coords::LookAlong(eye, target - eye, {0.0f, 1.0f, 0.0f}));
-        const IntRect viewport{0, 0, w, h};
-        const IntRect saved = canvas.GetViewport();
-        GraphicsNormalRenderer renderer;
-        renderer.SetCamera(region_, camera, viewport, camera.GetFrustumPlanes(viewport));
-        renderer.SetClearColor(background_[0], background_[1], background_[2]);
-        LightDescription light;
-        light.SetType(LightDescription::kDirectional);
-        light.SetColor(lightColour_[0], lightColour_[1], lightColour_[2], 1.0f);
-        light.SetCastsShadows(lightCastsShadows_);
-        const Vec3 direction = TurnY({lightDirection_[0], lightDirection_[1], lightDirection_[2]}, turnAngle_);
-        const Vec3 up = std::fabs(lightDirection_[1]) > 0.5f ? Vec3{1.0f, 0.0f, 0.0f} : Vec3{0.0f, 1.0f, 0.0f};
-        light.SetCoordinateFrame(WorldCoords(region_, Coords::LookAlong({0.0f, 0.0f, 0.0f}, direction, up)));
-        renderer.AddLight(light);
-        renderer.SetSkyAmbientColor({skyAmbient_[0], skyAmbient_[1], skyAmbient_[2], 1.0f});
-        renderer.SetGroundAmbientColor({groundAmbient_[0], groundAmbient_[1], groundAmbient_[2], 1.0f});
-        renderer.SetDrawMeshes(true);
-        renderer.SetDrawEffects(true);
-        renderer.AddRegion(region_, Coords::Identity());
-        renderer.SetRegionTransform(region_, Coords::Identity());
-        renderer.Render(canvas, surface);
-        canvas.SetViewport(saved);
-        canvas.SetRenderTarget(nullptr);
-        ++sceneDraws_;
+    const bool preparedNow = prepared != nullptr && w == preparedWidth_ && h == preparedHeight_ &&
+                             preparedFrame_ == (gEngine != nullptr ? gEngine->GetFrameNumber() : 0);
+    RenderSurface* surface = preparedNow ? prepared : DrawScene(canvas, w, h);
+    if (surface == nullptr) {
+        return;
     }
     const Rect destination{origin.x + rect_.x * scale.x * viewportScale_.x,
                            origin.y + rect_.y * scale.y * viewportScale_.y, rect_.width * scale.x * viewportScale_.x,

@@ -55,6 +55,11 @@ public:
     virtual void SetViewportScale(float fx, float fy) { viewportScale_ = {fx, fy}; }
     /// Draws the scene; the owner calls it in place of Render.
     virtual void RenderScene(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale);
+    /// Draws the scene into its surface ahead of the rest of the frame; RenderScene at the same
+    /// scale later in the same frame then shows that surface without drawing the scene again.
+    /// The owner calls it before the frame's larger drawing, so that showing the surface does not
+    /// have to wait for that drawing to be done.
+    void PrepareScene(GraphicsCanvas& canvas, Vec2 scale);
     /// The slot a carried item would be put on by a drop on the view; false here.
     virtual bool RouteDropToEquipment(bool pickUp, bool primary, UIWidget** hitWidget, int32_t& slot) {
         slot = 0;
@@ -79,9 +84,19 @@ public:
 protected:
     /// Lets go of a player's preview figure once the player has built a new one.
     void ForgetStalePreview();
+    /// The surface showing the scene at the size, drawn into now when the view needs it; null
+    /// when none could be had.
+    RenderSurface* DrawScene(GraphicsCanvas& canvas, int32_t width, int32_t height);
 
     /// The kept surface of a once-mode view.
     std::unique_ptr<RenderSurface> kept_;
+    /// The light's shadow map, of the view's own size.
+    std::unique_ptr<RenderSurface> shadowMap_;
+    /// The surface PrepareScene drew this frame, its size and the frame it was drawn in.
+    RenderSurface* prepared_ = nullptr;
+    int32_t preparedWidth_ = 0;
+    int32_t preparedHeight_ = 0;
+    uint32_t preparedFrame_ = 0;
     uint32_t previewPlayerId_ = 0;
     Region* region_ = nullptr;
     Rect rect_{0.0f, 0.0f, 0.0f, 0.0f};
