@@ -278,8 +278,6 @@ private:
     GLStateCache cache_;
     bool singlePrimitiveMode_ = false;
     bool contextLost_ = false;
-    /// Whether the frame being drawn has drawn into a surface other than the screen.
-    bool drewOffScreen_ = false;
     int32_t generation_ = kGeneration;
     int32_t deviceId_ = 0;
     std::string deviceInfo_;

@@ -198,7 +198,6 @@ void OpenGLESDevice::AttachTargets(int32_t slot, OpenGLESSurface* surface, bool 
         return;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffers_[static_cast<size_t>(slot)]);
-    drewOffScreen_ = true;
     auto* colorTexture = static_cast<OpenGLESTexture*>(surface->GetColorTexture());
     auto* depthTexture = static_cast<OpenGLESTexture*>(surface->GetDepthTexture());
     // Both attachments are always replaced, so a surface without depth never writes into the
@@ -277,15 +276,12 @@ void OpenGLESDevice::Present(bool show) {
     if (window_ != nullptr) {
         SDL_GL_SwapWindow(window_);
     }
-    // A swap of an off-screen window hands nothing to the driver, and a software driver then
-    // keeps binning frame after frame of a screen-only picture (the menus, the splash, a video)
-    // into one growing scene; a flush lets it draw and free each frame. A frame that also drew
-    // into a surface of its own was handed over when it turned to the screen, and a flush there
-    // would only hold the next frame up.
-    if (!drewOffScreen_) {
-        glFlush();
-    }
-    drewOffScreen_ = false;
+    // A swap of an off-screen window hands nothing to the driver, and a software driver keeps
+    // the frame's last scene until something makes it draw: the next frame's first surface, after
+    // the whole of the next frame's update. A flush starts it drawing now, beside that update; it
+    // also keeps a screen-only picture (the menus, the splash, a video) from piling frame after
+    // frame into one growing scene.
+    glFlush();
     if (cache_.scissorEnabled != 0) {
         glDisable(GL_SCISSOR_TEST);
         cache_.scissorEnabled = 0;
