@@ -236,6 +236,47 @@ TEST(SpaceTest, LargeElementStaysInRootAndSmallOneGoesDirectlyBelowIt) {
     EXPECT_EQ(tree.GetRoot()->GetChild(0), small.node);
 }
 
+TEST(SpaceTest, QueriesGiveANodesElementsInTheOrderOfItsList) {
+    Tree tree({100, 0, 100}, {109, 0, 109});
+    // As large as the level: all five rest in the root, newest first in its list.
+    std::vector<Item> items(6);
+    for (Item& item : items) {
+        item.box = Box({100, 0, 100}, {100, 1, 100});
+    }
+    for (size_t i = 0; i < 5; ++i) {
+        tree.Insert(&items[i]);
+    }
+    tree.Remove(&items[1]);
+    tree.Remove(&items[4]);
+    tree.Insert(&items[5]);
+    const std::vector<Item*> want{&items[5], &items[3], &items[2], &items[0]};
+
+    std::vector<Item*> linked;
+    for (Item* e = tree.GetRoot()->GetFirstElement(); e != nullptr; e = e->next) {
+        linked.push_back(e);
+    }
+    EXPECT_EQ(linked, want);
+
+    std::vector<Item*> got;
+    Node::CollectAll(tree.GetRoot(), got);
+    EXPECT_EQ(got, want) << "all";
+    got.clear();
+    Node::CollectInSphere(tree.GetRoot(), got, {100, 0, 100}, 5.0f, false);
+    EXPECT_EQ(got, want) << "sphere";
+    got.clear();
+    Node::CollectInBox(tree.GetRoot(), got, {100, 0, 100}, {5, 5, 5}, false);
+    EXPECT_EQ(got, want) << "box";
+    ConvexVolume everything;
+    everything.SetPlaneCount(1);
+    everything.SetPlane(0, Plane({0, 1, 0}, 100.0f));
+    got.clear();
+    Node::CollectInVolume(tree.GetRoot(), got, everything, false);
+    EXPECT_EQ(got, want) << "volume";
+    got.clear();
+    tree.CollectInVolumes(got, &everything, 1, false, true, nullptr, false);
+    EXPECT_EQ(got, want) << "exact volume";
+}
+
 TEST(SpaceTest, IntermediateNodeAdoptsDeeperChildAndHoldsIt) {
     Tree tree({100, 0, 100}, {109, 0, 109});
     Item deep;

@@ -4,7 +4,9 @@
 // below it. After every insertion or update each node's box holds every element below it.
 //
 // The tree does not own its elements; they carry their own links into it, which only the tree
-// writes. An element type T provides:
+// writes. Each node also keeps its elements' addresses in an array of its own, in the order of its
+// list: the queries walk that array, whose entries do not wait on one another, where the list
+// makes every element's read wait for the element before it. An element type T provides:
 //   SpaceNode<T>* GetSpaceNode() const;  void SetSpaceNode(SpaceNode<T>*);
 //   T* GetSpacePrev() const;  void SetSpacePrev(T*);  T* GetSpaceNext() const;  void SetSpaceNext(T*);
 //   const AABB& GetBounds(bool useSecond) const;  // the first box (false), or the second one when
@@ -27,6 +29,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <ranges>
 #include <vector>
 
 namespace GAME {
@@ -118,6 +121,7 @@ public:
             node->first_->SetSpacePrev(e);
         }
         node->first_ = e;
+        node->elements_.push_back(e);
         PushDown(node, e);
     }
 
@@ -219,6 +223,7 @@ public:
         T* prev = e->GetSpacePrev();
         T* next = e->GetSpaceNext();
         e->SetSpaceNode(nullptr);
+        std::erase(node->elements_, e);
         if (prev != nullptr) {
             prev->SetSpaceNext(next);
         } else {
@@ -236,7 +241,7 @@ public:
 
     /// Appends every element of the subtree: the node's own list, then children 0 to 3.
     static void CollectAll(const SpaceNode* node, std::vector<T*>& out) {
-        for (T* e = node->first_; e != nullptr; e = e->GetSpaceNext()) {
+        for (T* e : node->InListOrder()) {
             out.push_back(e);
         }
         for (const auto& child : node->children_) {
@@ -329,7 +334,7 @@ public:
                 return;
             }
             if (type == IntersectionType::Partial) {
-                for (T* e = node->first_; e != nullptr; e = e->GetSpaceNext()) {
+                for (T* e : node->InListOrder()) {
                     const AABB& first = e->GetBounds(false);
                     if (!space_detail::CornerTest(volume, first.center, first.half)) {
                         continue;
@@ -341,7 +346,7 @@ public:
             }
         }
         if (type == IntersectionType::Inside) {
-            for (T* e = node->first_; e != nullptr; e = e->GetSpaceNext()) {
+            for (T* e : node->InListOrder()) {
                 out.push_back(e);
             }
         }
@@ -480,7 +485,7 @@ private:
             const SpaceNode* node = entry.node;
             switch (entry.type) {
             case IntersectionType::Inside:
-                for (T* e = node->first_; e != nullptr; e = e->GetSpaceNext()) {
+                for (T* e : node->InListOrder()) {
                     out.push_back(e);
                 }
                 for (const auto& child : node->children_) {
@@ -490,7 +495,7 @@ private:
                 }
                 break;
             case IntersectionType::Partial:
-                for (T* e = node->first_; e != nullptr; e = e->GetSpaceNext()) {
+                for (T* e : node->InListOrder()) {
                     batch.elements[batch.count] = e;
                     batch.boxes[batch.count] = e->GetBounds(useSecond);
                     if (++batch.count == kBatchSize) {
@@ -524,7 +529,11 @@ private:
     std::array<std::unique_ptr<SpaceNode>, 4> children_;
     Vec3 centre_;
     Vec3 half_;
+    /// The node's elements from the first linked to the last: backwards, the order of the list.
+    auto InListOrder() const { return elements_ | std::views::reverse; }
+
     T* first_ = nullptr;
+    std::vector<T*> elements_;
     int depth_;
 };
 
