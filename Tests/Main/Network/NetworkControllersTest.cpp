@@ -368,9 +368,10 @@ TEST_F(NetworkControllers, AClientCommandsOnlyTheObjectsItMade) {
     ObjectManager::Instance().DestroyObject(owner);
 }
 
-// A client's wear and drop commands name the item by its bare id: the host carries them out only
-// for an item that the client's hero holds, and never hands another player's item over.
-TEST_F(NetworkControllers, AClientWearsAndDropsOnlyWhatItsHeroHolds) {
+// A client's wear, drop and remove commands name the item by its bare id: the host carries them
+// out only for an item that the client's hero holds, and never hands another player's item over
+// nor destroys it.
+TEST_F(NetworkControllers, AClientWearsDropsAndRemovesOnlyWhatItsHeroHolds) {
     Write("records/items/cap.dbr", "Class,ArmorProtective_Head,\nitemLevel,1,\n");
     constexpr int32_t kHead = 5;
     Player* guest = ClientPlayer();
@@ -397,7 +398,10 @@ TEST_F(NetworkControllers, AClientWearsAndDropsOnlyWhatItsHeroHolds) {
     drop.ParentId.SetObjectId(guest->GetObjectId());
     drop.ItemId = ownersCap->GetObjectId();
     drop.OffsetX = 1.25f;
-    for (NetPacket* packet : std::initializer_list<NetPacket*>{&wear, &drop}) {
+    RemoveInventoryItemConfigCmdPacket remove;
+    remove.ParentId.SetObjectId(guest->GetObjectId());
+    remove.ItemId = ownersCap->GetObjectId();
+    for (NetPacket* packet : std::initializer_list<NetPacket*>{&wear, &drop, &remove}) {
         SCOPED_TRACE(std::string(GetPacketTypeText(packet->GetHeader().packetType)));
         Testing::LogCapture log;
         SendFromClient(*packet);
@@ -406,6 +410,8 @@ TEST_F(NetworkControllers, AClientWearsAndDropsOnlyWhatItsHeroHolds) {
             Format("character 0x%x does not hold item 0x%x", guest->GetObjectId(), ownersCap->GetObjectId())));
         EXPECT_FALSE(holds(guest, ownersCap));
         EXPECT_TRUE(owner->GetInventory().HasItem(ownersCap->GetObjectId())) << "the owner keeps his cap";
+        EXPECT_EQ(ObjectManager::Instance().GetObject<Item>(ownersCap->GetObjectId()), ownersCap)
+            << "the owner's cap still exists";
     }
 
     // An item the host does not know of is refused as well, noted without an error.

@@ -202,14 +202,19 @@ bool ServerNetworkController::HoldsItemItNames(const NetPacket& packet, uint32_t
     case static_cast<uint32_t>(ConfigCommandType::DropItem):
         itemId = static_cast<const DropItemConfigCmdPacket&>(packet).ItemId;
         break;
+    case static_cast<uint32_t>(ConfigCommandType::RemoveInventoryItem):
+        // The removal destroys whatever object the id names, held or not.
+        itemId = static_cast<const RemoveInventoryItemConfigCmdPacket&>(packet).ItemId;
+        break;
     default:
         return true;
     }
     if (sender == 0 || itemId == 0) {
         return true;
     }
-    // The item travels as a bare id: worn or let go by a character that does not hold it, another
-    // player's item would change hands, or one lying about would be taken up without a pick-up.
+    // The item travels as a bare id: worn, let go or removed by a character that does not hold it,
+    // another player's item would change hands or be destroyed, or one lying about would be taken
+    // up without a pick-up.
     const uint32_t actorId = ActorOfCommand(packet);
     Character* character = ObjectManager::Instance().GetObject<Character>(actorId);
     if (character != nullptr && (character->GetInventory().HasItem(itemId) ||
