@@ -62,10 +62,7 @@ protected:
         folder_.reset();
     }
 
-    bool Carried() {
-        return hero_->GetInventory().HasItem(cap_->GetObjectId()) ||
-               hero_->GetCombatManager().GetEquipManager().HasItem(cap_->GetObjectId());
-    }
+    bool Carried() { return hero_->HoldsItem(cap_->GetObjectId()); }
 
     NavigationWorld world_;
     std::unique_ptr<GameFolder> folder_;

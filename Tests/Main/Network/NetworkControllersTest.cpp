@@ -26,6 +26,7 @@
 #include "Game/Items/EquipManager.h"
 #include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
+#include "Game/Items/ItemEquipment.h"
 #include "Game/Rules/Activities/GameActivity.h"
 #include "Game/Rules/Activities/NetworkRegionLoader.h"
 #include "Game/Rules/GameEngine.h"
@@ -49,6 +50,8 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace GAME {
 namespace {
@@ -368,50 +371,81 @@ TEST_F(NetworkControllers, AClientCommandsOnlyTheObjectsItMade) {
     ObjectManager::Instance().DestroyObject(owner);
 }
 
-// A client's wear, drop and remove commands name the item by its bare id: the host carries them
-// out only for an item that the client's hero holds, and never hands another player's item over
-// nor destroys it.
-TEST_F(NetworkControllers, AClientWearsDropsAndRemovesOnlyWhatItsHeroHolds) {
+// A client's wear, drop, remove, use and relic commands name the items by their bare ids: the host
+// carries them out only for items that the client's hero holds, and never hands another player's
+// item over, changes it nor destroys it.
+TEST_F(NetworkControllers, AClientWearsDropsRemovesAndUsesOnlyWhatItsHeroHolds) {
     Write("records/items/cap.dbr", "Class,ArmorProtective_Head,\nitemLevel,1,\n");
+    Write("records/items/draught.dbr", "Class,OneShot_PotionHealth,\nbonusLifePoints,30.0,\n");
+    Write("records/items/eye.dbr", "Class,ItemRelic,\ncompletedRelicLevel,3,\nhelmet,1,\n");
     constexpr int32_t kHead = 5;
+    ObjectManager& objects = ObjectManager::Instance();
     Player* guest = ClientPlayer();
-    auto* owner =
-        ObjectManager::Instance().CreateObjectFromFile<Player>("records/creature/pc/hero.dbr", IdOfSlot(0, 0x40));
-    auto* ownersCap = ObjectManager::Instance().CreateObjectFromFile<Item>("records/items/cap.dbr", IdOfSlot(0, 0x50));
-    auto* guestsCap = ObjectManager::Instance().CreateObjectFromFile<Item>("records/items/cap.dbr", IdOfSlot(0, 0x51));
+    auto* owner = objects.CreateObjectFromFile<Player>("records/creature/pc/hero.dbr", IdOfSlot(0, 0x40));
     ASSERT_NE(guest, nullptr);
     ASSERT_NE(owner, nullptr);
-    ASSERT_NE(ownersCap, nullptr);
-    ASSERT_NE(guestsCap, nullptr);
-    owner->GetInventory().AddItem(ownersCap->GetObjectId(), 0);
-    guest->GetInventory().AddItem(guestsCap->GetObjectId(), 0);
-    const auto holds = [](Player* hero, Item* item) {
-        return hero->GetInventory().HasItem(item->GetObjectId()) ||
-               hero->GetCombatManager().GetEquipManager().HasItem(item->GetObjectId());
+    // Each hero's cap, draught and relic, all made by the host.
+    uint32_t nextId = 0x50;
+    const auto give = [&](Player* hero, const char* record) {
+        auto* item = objects.CreateObjectFromFile<Item>(record, IdOfSlot(0, nextId++));
+        EXPECT_NE(item, nullptr) << record;
+        hero->GetInventory().AddItem(item != nullptr ? item->GetObjectId() : 0, 0);
+        return item != nullptr ? item->GetObjectId() : 0;
+    };
+    const uint32_t ownersCap = give(owner, "records/items/cap.dbr");
+    const uint32_t ownersDraught = give(owner, "records/items/draught.dbr");
+    const uint32_t ownersRelic = give(owner, "records/items/eye.dbr");
+    const uint32_t guestsCap = give(guest, "records/items/cap.dbr");
+    const uint32_t guestsDraught = give(guest, "records/items/draught.dbr");
+    const uint32_t guestsRelic = give(guest, "records/items/eye.dbr");
+    ASSERT_FALSE(HasFailure());
+    const std::vector<uint32_t> ownersThings{ownersCap, ownersDraught, ownersRelic};
+    const auto relicIn = [&](uint32_t id) {
+        const auto* cap = objects.GetObject<ItemEquipment>(id);
+        return cap != nullptr ? cap->GetRelic() : nullptr;
     };
 
     AttachItemConfigCmdPacket wear;
     wear.ParentId.SetObjectId(guest->GetObjectId());
-    wear.ItemId = ownersCap->GetObjectId();
+    wear.ItemId = ownersCap;
     wear.EquipLocation = kHead;
     DropItemConfigCmdPacket drop;
     drop.ParentId.SetObjectId(guest->GetObjectId());
-    drop.ItemId = ownersCap->GetObjectId();
+    drop.ItemId = ownersCap;
     drop.OffsetX = 1.25f;
     RemoveInventoryItemConfigCmdPacket remove;
     remove.ParentId.SetObjectId(guest->GetObjectId());
-    remove.ItemId = ownersCap->GetObjectId();
-    for (NetPacket* packet : std::initializer_list<NetPacket*>{&wear, &drop, &remove}) {
+    remove.ItemId = ownersCap;
+    UseItemConfigCmdPacket drink;
+    drink.ParentId.SetObjectId(guest->GetObjectId());
+    drink.ItemId = ownersDraught;
+    drink.Destroy = true;
+    // The owner's relic set into the guest's cap, and the guest's relic into the owner's cap.
+    UseRelicConfigCmdPacket takeRelic;
+    takeRelic.ParentId.SetObjectId(guest->GetObjectId());
+    takeRelic.RelicId = ownersRelic;
+    takeRelic.ItemId = guestsCap;
+    UseRelicConfigCmdPacket giveRelic;
+    giveRelic.ParentId.SetObjectId(guest->GetObjectId());
+    giveRelic.RelicId = guestsRelic;
+    giveRelic.ItemId = ownersCap;
+    const std::vector<std::pair<NetPacket*, uint32_t>> refused{{&wear, ownersCap},        {&drop, ownersCap},
+                                                               {&remove, ownersCap},      {&drink, ownersDraught},
+                                                               {&takeRelic, ownersRelic}, {&giveRelic, ownersCap}};
+    for (const auto& [packet, notHeld] : refused) {
         SCOPED_TRACE(std::string(GetPacketTypeText(packet->GetHeader().packetType)));
         Testing::LogCapture log;
         SendFromClient(*packet);
         EXPECT_TRUE(PumpUntil([&] { return log.Contains("does not hold item"); }, 3000)) << "refused and logged";
-        EXPECT_TRUE(log.Contains(
-            Format("character 0x%x does not hold item 0x%x", guest->GetObjectId(), ownersCap->GetObjectId())));
-        EXPECT_FALSE(holds(guest, ownersCap));
-        EXPECT_TRUE(owner->GetInventory().HasItem(ownersCap->GetObjectId())) << "the owner keeps his cap";
-        EXPECT_EQ(ObjectManager::Instance().GetObject<Item>(ownersCap->GetObjectId()), ownersCap)
-            << "the owner's cap still exists";
+        EXPECT_TRUE(log.Contains(Format("character 0x%x does not hold item 0x%x", guest->GetObjectId(), notHeld)));
+        for (uint32_t id : ownersThings) {
+            EXPECT_NE(objects.GetObject<Item>(id), nullptr) << "the owner's things still exist";
+            EXPECT_TRUE(owner->HoldsItem(id)) << "the owner keeps his things";
+            EXPECT_FALSE(guest->HoldsItem(id));
+        }
+        EXPECT_NE(objects.GetObject<Item>(guestsRelic), nullptr) << "the guest's relic is not used up";
+        EXPECT_EQ(relicIn(ownersCap), nullptr) << "the owner's cap is as it was";
+        EXPECT_EQ(relicIn(guestsCap), nullptr) << "the guest's cap took no relic of another's";
     }
 
     // An item the host does not know of is refused as well, noted without an error.
@@ -423,17 +457,29 @@ TEST_F(NetworkControllers, AClientWearsDropsAndRemovesOnlyWhatItsHeroHolds) {
         EXPECT_EQ(log.ErrorLines(), "");
     }
 
-    // The guest's own cap goes on his head.
-    wear.ItemId = guestsCap->GetObjectId();
+    // The guest's own relic goes into his own cap, his own draught is drunk, and the cap goes on
+    // his head.
+    giveRelic.ItemId = guestsCap;
+    SendFromClient(giveRelic);
+    EXPECT_TRUE(PumpUntil([&] { return relicIn(guestsCap) != nullptr; }, 3000)) << "the guest sets his own relic";
+    drink.ItemId = guestsDraught;
+    SendFromClient(drink);
+    EXPECT_TRUE(PumpUntil([&] { return objects.GetObject<Item>(guestsDraught) == nullptr; }, 3000))
+        << "the guest drinks his own draught";
+    wear.ItemId = guestsCap;
     SendFromClient(wear);
-    EXPECT_TRUE(
-        PumpUntil([&] { return guest->GetCombatManager().GetEquipManager().HasItem(guestsCap->GetObjectId()); }, 3000))
+    EXPECT_TRUE(PumpUntil([&] { return guest->GetCombatManager().GetEquipManager().HasItem(guestsCap); }, 3000))
         << "the guest wears his own cap";
-    EXPECT_FALSE(guest->GetInventory().HasItem(guestsCap->GetObjectId()));
-    EXPECT_TRUE(owner->GetInventory().HasItem(ownersCap->GetObjectId()));
-    guest->GetCombatManager().GetEquipManager().DetachItem(guestsCap->GetObjectId());
-    for (Object* object : std::initializer_list<Object*>{guestsCap, ownersCap, guest, owner}) {
-        ObjectManager::Instance().DestroyObject(object);
+    EXPECT_FALSE(guest->GetInventory().HasItem(guestsCap));
+    for (uint32_t id : ownersThings) {
+        EXPECT_TRUE(owner->GetInventory().HasItem(id));
+    }
+    guest->GetCombatManager().GetEquipManager().DetachItem(guestsCap);
+    for (uint32_t id :
+         {guestsCap, ownersCap, ownersDraught, ownersRelic, guestsRelic, guest->GetObjectId(), owner->GetObjectId()}) {
+        if (Object* object = objects.GetObject(id)) {
+            objects.DestroyObject(object);
+        }
     }
 }
 

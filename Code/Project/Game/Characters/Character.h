@@ -560,6 +560,9 @@ public:
     void RemoveItem(uint32_t itemId);
     void RemoveItemsByName(const std::string& recordName);
     bool HasItem(const std::string& recordName) const;
+    /// Whether the item is the character's own: in its inventory, which also lists what lies in its
+    /// potion stacks or is carried on the cursor, or worn on its body. 0 is nobody's item.
+    bool HoldsItem(uint32_t itemId) const;
     /// Places an equipped item in the world where it was held; it leaves the inventory only when
     /// the world took it.
     void DropEquippedItem(EquipSlotEntry& entry, int32_t slot, bool withPhysics);

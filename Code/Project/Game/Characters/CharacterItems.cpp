@@ -148,6 +148,12 @@ bool Character::HasItem(const std::string& recordName) const {
            self.GetCombatManager().GetEquipManager().HasItemWithRecord(recordName);
 }
 
+bool Character::HoldsItem(uint32_t itemId) const {
+    auto& self = const_cast<Character&>(*this);
+    return itemId != 0 &&
+           (self.GetInventory().HasItem(itemId) || self.GetCombatManager().GetEquipManager().HasItem(itemId));
+}
+
 void Character::UseItem(uint32_t itemId, bool consume) {
     ObjectManager& objects = ObjectManager::Instance();
     auto* oneShot = itemId != 0 ? objects.GetObject<OneShot>(itemId) : nullptr;

@@ -25,9 +25,6 @@
 #include "Engine/World/World.h"
 #include "Game/Characters/CharacterAction.h"
 #include "Game/Characters/Player.h"
-#include "Game/Combat/CombatManager.h"
-#include "Game/Items/EquipManager.h"
-#include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
 #include "Game/Rules/Activities/TeleportActivity.h"
 #include "Game/Rules/GameEngine.h"
@@ -193,42 +190,54 @@ bool ServerNetworkController::CommandsOwnObject(const NetPacket& packet, uint32_
     return false;
 }
 
-bool ServerNetworkController::HoldsItemItNames(const NetPacket& packet, uint32_t sender) {
-    uint32_t itemId = 0;
+bool ServerNetworkController::HoldsItemsItNames(const NetPacket& packet, uint32_t sender) {
+    // The items travel as bare ids: worn, let go, removed or used up by a character that does not
+    // hold them, another player's item would change hands or be destroyed, or one lying about
+    // would be taken up without a pick-up.
+    std::array<uint32_t, 2> items{};
     switch (packet.GetHeader().packetType) {
     case static_cast<uint32_t>(ConfigCommandType::AttachItem):
-        itemId = static_cast<const AttachItemConfigCmdPacket&>(packet).ItemId;
+        items[0] = static_cast<const AttachItemConfigCmdPacket&>(packet).ItemId;
         break;
     case static_cast<uint32_t>(ConfigCommandType::DropItem):
-        itemId = static_cast<const DropItemConfigCmdPacket&>(packet).ItemId;
+        items[0] = static_cast<const DropItemConfigCmdPacket&>(packet).ItemId;
         break;
+    case static_cast<uint32_t>(ConfigCommandType::UseItem):
+        // A used potion is destroyed, whoever held it.
+        items[0] = static_cast<const UseItemConfigCmdPacket&>(packet).ItemId;
+        break;
+    case static_cast<uint32_t>(ConfigCommandType::UseRelic): {
+        // The relic is used up and the item it goes into is changed.
+        const auto& use = static_cast<const UseRelicConfigCmdPacket&>(packet);
+        items = {use.RelicId, use.ItemId};
+        break;
+    }
     case static_cast<uint32_t>(ConfigCommandType::RemoveInventoryItem):
         // The removal destroys whatever object the id names, held or not.
-        itemId = static_cast<const RemoveInventoryItemConfigCmdPacket&>(packet).ItemId;
+        items[0] = static_cast<const RemoveInventoryItemConfigCmdPacket&>(packet).ItemId;
         break;
     default:
         return true;
     }
-    if (sender == 0 || itemId == 0) {
+    if (sender == 0) {
         return true;
     }
-    // The item travels as a bare id: worn, let go or removed by a character that does not hold it,
-    // another player's item would change hands or be destroyed, or one lying about would be taken
-    // up without a pick-up.
     const uint32_t actorId = ActorOfCommand(packet);
-    Character* character = ObjectManager::Instance().GetObject<Character>(actorId);
-    if (character != nullptr && (character->GetInventory().HasItem(itemId) ||
-                                 character->GetCombatManager().GetEquipManager().HasItem(itemId))) {
-        return true;
+    const Character* character = ObjectManager::Instance().GetObject<Character>(actorId);
+    for (const uint32_t itemId : items) {
+        if (itemId == 0 || (character != nullptr && character->HoldsItem(itemId))) {
+            continue;
+        }
+        // An item this machine does not know of is held by nobody here, so the command could
+        // change nothing and is only noted; one it knows of lies about or is another's.
+        const bool known = ObjectManager::Instance().GetObject<Item>(itemId) != nullptr;
+        Engine::Log(known ? Engine::kLogError : Engine::kLogInfo,
+                    "Ignored %s from client %d: character 0x%x does not hold item 0x%x.",
+                    std::string(GetPacketTypeText(packet.GetHeader().packetType)), static_cast<int32_t>(sender),
+                    actorId, itemId);
+        return false;
     }
-    // An item this machine does not know of is held by nobody here, so the command could change
-    // nothing and is only noted; one it knows of lies about or is another's.
-    const bool known = ObjectManager::Instance().GetObject<Item>(itemId) != nullptr;
-    Engine::Log(known ? Engine::kLogError : Engine::kLogInfo,
-                "Ignored %s from client %d: character 0x%x does not hold item 0x%x.",
-                std::string(GetPacketTypeText(packet.GetHeader().packetType)), static_cast<int32_t>(sender), actorId,
-                itemId);
-    return false;
+    return true;
 }
 
 void ServerNetworkController::HandlePacket(NetPacket* packet) {
@@ -391,7 +400,7 @@ void ServerNetworkController::HandlePacket(NetPacket* packet) {
             RunReceivedAction(std::move(action), position);
             Relay(*packet);
         } else if (IsConfigCommandPacket(type)) {
-            if (!CommandsOwnObject(*packet, ActorOfCommand(*packet), sender) || !HoldsItemItNames(*packet, sender)) {
+            if (!CommandsOwnObject(*packet, ActorOfCommand(*packet), sender) || !HoldsItemsItNames(*packet, sender)) {
                 break;
             }
             ExecuteConfigCommand(*packet, false);

@@ -8,9 +8,6 @@
 #include "Game/Characters/Monster.h"
 #include "Game/Characters/Player.h"
 #include "Game/Characters/Rodovi.h"
-#include "Game/Combat/CombatManager.h"
-#include "Game/Items/EquipManager.h"
-#include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/SkillActivated.h"
@@ -74,9 +71,7 @@ void DropItemConfigCmd::Execute() {
 void DropItemFromEquipLocationConfigCmd::Execute() {
     Character* character = Find<Character>(GetActorId());
     // Only an item the character holds can fall from its hands: another's would be in two places.
-    if (character == nullptr || Find<Item>(itemId_) == nullptr ||
-        (!character->GetInventory().HasItem(itemId_) &&
-         !character->GetCombatManager().GetEquipManager().HasItem(itemId_))) {
+    if (character == nullptr || Find<Item>(itemId_) == nullptr || !character->HoldsItem(itemId_)) {
         return;
     }
     character->DropItemFromEquipLocation(itemId_, equipLocation_, toss_);
