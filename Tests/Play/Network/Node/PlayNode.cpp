@@ -56,12 +56,14 @@
 //                                  then how its fall began (where it stood, its facing and its
 //                                  push), else "animation"
 //                         raid     once every other hero stands aside, sets down a watch of
-//                                  three raiders round itself and fells them with a sword;
-//                                  writes HERO.raidset with their ids once they stand and
-//                                  HERO.raidfelled once they all fell
+//                                  three raiders round itself and fells them with a sword,
+//                                  wearing them down to a blow each once every other machine
+//                                  has them (HERO.raidcame); writes HERO.raidset with their ids
+//                                  once they stand and HERO.raidfelled once they all fell
 //                         raidwatch once raiders were set down, waits until they came into this
-//                                  world and until they lie dead here; writes HERO.sawraid: how
-//                                  many of them came here, and how many lie dead here
+//                                  world (HERO.raidcame) and until they lie dead here; writes
+//                                  HERO.sawraid: how many of them came here, and how many lie
+//                                  dead here
 //                         dropper  takes up the nearest thing lying about that goes into a
 //                                  sack, lets it go over the character window's trash area
 //                                  and writes HERO.dropped with its id once it lies here
@@ -75,11 +77,15 @@
 //                                  here; writes HERO.sawsummon: "came" or "missing", the
 //                                  id of the hero it follows and that hero's levels of the
 //                                  skill and of the mastery of arms
-//                         ferry    walks to the ford in the woods and takes the ferry up the
-//                                  brook; writes HERO.ferried with the hero's id once across
-//                         ferrywatch once another hero took the ferry, waits until it stands at
-//                                  the upper landing here; writes HERO.sawferry: its distance
-//                                  from the landing and how far this hero moved meanwhile
+//                         ferry    walks to the ford in the woods, asks for the ferry up the
+//                                  brook, writes HERO.atferry with the hero's id and, once every
+//                                  other hero watches (HERO.ferrywatched), crosses; writes
+//                                  HERO.ferried with the hero's id once across
+//                         ferrywatch once another hero stands at the boat here, notes where this
+//                                  hero stands and writes HERO.ferrywatched, then waits until
+//                                  the other stands at the upper landing here; writes
+//                                  HERO.sawferry: its distance from the landing and how far this
+//                                  hero moved during the passage
 //                         waystone wakes the village's travel stone and, walking out past the
 //                                  fields, the fields' stone, and goes back from that one to the
 //                                  village's through the world map as a player does; writes
@@ -102,11 +108,14 @@
 //                         questwatch once a wolf was felled, writes HERO.questkill: "counted"
 //                                  when the elder's hunt took the kill here, else "not counted"
 //                         boss     once every other hero stands by, sets down the cyclops
-//                                  beside the hero and fells it with a sword; writes
-//                                  HERO.bossset with its id, then HERO.bossfelled: how often it
-//                                  swung its club here and "dead" or "alive"
+//                                  beside the hero and fells it with a sword, wearing it down
+//                                  to a few blows once every machine saw it swing its club
+//                                  (HERO.bossswung); writes HERO.bossset with its id, then
+//                                  HERO.bossfelled: how often it swung its club here and "dead"
+//                                  or "alive"
 //                         bosswatch stands by (HERO.bossready), strikes at the boss once it
-//                                  came and writes HERO.sawboss as the boss part does
+//                                  came, writes HERO.bossswung once it swung here and
+//                                  HERO.sawboss as the boss part does
 //                         warlord  goes by the game's teleport to the ridge east of the fort,
 //                                  breaks the raiders' watch there once every other hero came
 //                                  (HERO.atfort), finds the raiders' warlord at his standard,
@@ -1184,8 +1193,15 @@ private:
             text += IdText(id) + "\n";
         }
         Signal("raidset", text);
+        bool wornDown = false;
         for (int frame = 0; frame < 9000 && NearestLiving(*steps_.TheWorld(), ids, steps_.Hero()->GetPosition());
              ++frame) {
+            if (!wornDown && OthersSignals("raidcame").size() >= static_cast<size_t>(players_ - 1)) {
+                for (uint32_t id : ids) {
+                    WearDown(id, 1.0f);
+                }
+                wornDown = true;
+            }
             ASSERT_TRUE(StrikeNearest(ids));
         }
         ASSERT_EQ(NearestLiving(*steps_.TheWorld(), ids, steps_.Hero()->GetPosition()), nullptr)
@@ -1203,6 +1219,7 @@ private:
         // seen lying dead here.
         std::set<uint32_t> came;
         std::set<uint32_t> fell;
+        bool told = false;
         const auto look = [&] {
             for (uint32_t id : ids) {
                 if (const auto* raider = ObjectManager::Instance().GetObject<Monster>(id)) {
@@ -1211,6 +1228,10 @@ private:
                         fell.insert(id);
                     }
                 }
+            }
+            if (!told && came.size() == ids.size()) {
+                Signal("raidcame", "");
+                told = true;
             }
             return fell.size() == ids.size();
         };
@@ -1225,15 +1246,17 @@ private:
     /// Takes up the nearest thing lying about that goes into the sacks (what the raiders left),
     /// opens the character window with its key and lets the thing go over the trash area: the
     /// drop goes to the host, which drops it on every machine. Writes HERO.dropped with its id
-    /// once it lies here again, and plays on a few seconds, long enough for the host to look at
-    /// this machine's view again.
+    /// once it lies here again.
     void DropLeavings() {
         Player* hero = steps_.Hero();
         const WorldVec3 here = hero->GetPosition();
         ASSERT_TRUE(steps_.UntilLootAtRest(here, 30.0f)) << "what lies about comes to rest";
         Item* nearest = nullptr;
+        // One the plain cursor carries: a relic has its own, whose first use puts up its tutorial
+        // page, which a player puts away before going on.
         for (Item* item : steps_.LooseItemsNear(here, 30.0f)) {
             if (!IsGold(*item) && dynamic_cast<const OneShot*>(item) == nullptr &&
+                item->CreateCursorHandler() == ItemCursorKind::ItemMove &&
                 (nearest == nullptr || steps_.DistanceToHero(item->GetCoords().GetOrigin()) <
                                            steps_.DistanceToHero(nearest->GetCoords().GetOrigin()))) {
                 nearest = item;
@@ -1269,7 +1292,6 @@ private:
         steps_.Steps(10);
         EXPECT_FALSE(steps_.Picture(pictures_ + "_11_dropped").empty());
         Signal("dropped", IdText(id) + "\n");
-        steps_.Steps(4000 / PlayHarness::kFrameMilliseconds);
     }
 
     /// Once another hero dropped something, plays on until it lies in this world and nobody
@@ -2393,9 +2415,17 @@ private:
         Signal("bossset", IdText(cyclops) + "\n");
         const std::vector<uint32_t> ids{cyclops};
         BossWatch watch(cyclops);
+        bool wornDown = false;
         for (int frame = 0; frame < 9000 && NearestLiving(*steps_.TheWorld(), ids, steps_.Hero()->GetPosition());
              ++frame) {
             watch.Look();
+            if (!wornDown && watch.Swings() > 0 &&
+                OthersSignals("bossswung").size() >= static_cast<size_t>(players_ - 1)) {
+                if (const auto* boss = ObjectManager::Instance().GetObject<Monster>(cyclops)) {
+                    WearDown(cyclops, std::max(60.0f, 0.1f * boss->GetMaxLife()));
+                }
+                wornDown = true;
+            }
             ASSERT_TRUE(StrikeNearest(ids));
         }
         watch.Look();
@@ -2416,8 +2446,13 @@ private:
                                        std::chrono::minutes(2)))
             << "the boss came into this world";
         BossWatch watch(ids[0]);
+        bool swung = false;
         for (int frame = 0; frame < 9000 && OthersSignals("bossfelled").empty(); ++frame) {
             watch.Look();
+            if (!swung && watch.Swings() > 0) {
+                Signal("bossswung", "");
+                swung = true;
+            }
             if (NearestLiving(*steps_.TheWorld(), ids, steps_.Hero()->GetPosition()) != nullptr) {
                 ASSERT_TRUE(StrikeNearest(ids));
             } else {
@@ -2451,6 +2486,7 @@ private:
             life_ = boss->GetLife();
         }
         bool Dead() const { return dead_; }
+        int Swings() const { return swings_; }
         /// The swings and the state, then the boss's life when last seen, for a fight that failed.
         std::string Text() const {
             return Format("%d %s life %.1f\n", swings_, dead_ ? "dead" : "alive", static_cast<double>(life_));
@@ -2920,6 +2956,11 @@ private:
         ASSERT_TRUE(steps_.Until([&] { return hud.GetDialogManager().IsShown(); }, 600))
             << "the ferry's question; the hero stands " << HeroDistanceTo(*hero, kLowerLanding) << " from the landing";
         EXPECT_FALSE(steps_.Picture(pictures_ + "_13_ferry_question").empty());
+        // The others note where their own heroes stand once they see this one at the boat, so
+        // that what they measure is the passage alone.
+        Signal("atferry", IdText(hero->GetObjectId()) + "\n");
+        EXPECT_TRUE(WaitForOthers("ferrywatched", static_cast<size_t>(players_ - 1), 4))
+            << "the others saw the hero at the boat";
         steps_.TapMessageBox(hud.GetDialogManager().GetYesButton());
         ASSERT_TRUE(Heard([&] { return hero->IsTeleporting(); })) << "the passage begins";
         ASSERT_TRUE(play_.RunUntilDone([&] { return !hero->IsTeleporting() && !gGameEngine->IsTransferActive(); },
@@ -2931,23 +2972,28 @@ private:
         Signal("ferried", IdText(hero->GetObjectId()) + "\n");
     }
 
-    /// Once another hero took the ferry, plays on until that hero stands at the upper landing in
-    /// this world. Writes HERO.sawferry: how far that hero stands from the upper landing here,
-    /// and how far this machine's own hero moved meanwhile.
+    /// Once another hero stands at the boat (its HERO.atferry), plays on until it stands at the
+    /// lower landing in this world too, notes where this machine's own hero stands and says so
+    /// (HERO.ferrywatched), then plays on until the other stands at the upper landing. Writes
+    /// HERO.sawferry: how far that hero stands from the upper landing here, and how far this
+    /// machine's own hero moved during the passage. On its way out the other hero may have
+    /// walked close by this one and pushed it aside, as crowds part; that is not the passage.
     void WatchTheFerry() {
         Player* own = steps_.Hero();
-        const WorldVec3 stood = own->GetPosition();
-        ASSERT_TRUE(WaitForOthers("ferried", 1, 10)) << "another hero took the ferry";
-        const std::vector<uint32_t> ids = Ids(Read(OthersSignals("ferried").front()));
+        ASSERT_TRUE(WaitForOthers("atferry", 1, 10)) << "another hero came to the ferry";
+        const std::vector<uint32_t> ids = Ids(Read(OthersSignals("atferry").front()));
         ASSERT_EQ(ids.size(), 1u);
-        const auto away = [&] {
+        const auto away = [&](Vec2 landing) {
             auto* other = ObjectManager::Instance().GetObject<Player>(ids.front());
-            return other != nullptr && other->IsInWorld() ? HeroDistanceTo(*other, kUpperLanding) : 1.0e6f;
+            return other != nullptr && other->IsInWorld() ? HeroDistanceTo(*other, landing) : 1.0e6f;
         };
-        Heard([&] { return away() < 1.5f; });
+        EXPECT_TRUE(Heard([&] { return away(kLowerLanding) < 5.0f; })) << "the other hero came to the boat here";
+        const WorldVec3 stood = own->GetPosition();
+        Signal("ferrywatched", "");
+        Heard([&] { return away(kUpperLanding) < 1.5f; });
         steps_.Steps(10);
         EXPECT_FALSE(steps_.Picture(pictures_ + "_13_saw_the_ferry").empty());
-        Signal("sawferry", Format("%.2f %.2f\n", static_cast<double>(away()),
+        Signal("sawferry", Format("%.2f %.2f\n", static_cast<double>(away(kUpperLanding)),
                                   static_cast<double>(steps_.TheWorld()->GetDistance(stood, own->GetPosition()))));
     }
 
@@ -3110,6 +3156,17 @@ private:
             }
         }
         ASSERT_EQ(ids.size(), count) << "the raiders stand round the hero";
+    }
+
+    /// Takes a living monster's life down to what is left, as the fight's blows would. The play
+    /// tests check that a fight is seen and ends alike on every machine, not how long a hero
+    /// takes to outlast a foe: once every machine has seen what is checked of the fight, the host,
+    /// which runs the rules, shortens the rest.
+    static void WearDown(uint32_t id, float left) {
+        auto* monster = ObjectManager::Instance().GetObject<Monster>(id);
+        if (monster != nullptr && monster->GetLifeState() == LifeState::Alive && monster->GetLife() > left) {
+            monster->LoseLife("", monster->GetLife() - left);
+        }
     }
 
     /// One frame of the hero's fight: its plain blow at the nearest of the raiders still
