@@ -47,6 +47,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -67,7 +68,11 @@ public:
 
     // --- Frames ---
 
-    bool Step() { return play_.RunFrames(1); }
+    bool Step() {
+        const bool running = play_.RunFrames(1);
+        Note("");
+        return running;
+    }
     /// Runs the count of frames, fewer when the program stops; whether it still runs.
     bool Steps(int frames) {
         for (int i = 0; i < frames; ++i) {
@@ -94,6 +99,12 @@ public:
     // --- Fingers, the mouse and the keyboard ---
 
     void Finger(uint32_t type, SDL_FingerID finger, Vec2 at) {
+        std::ostringstream what;
+        what << (type == SDL_FINGERDOWN ? "down"
+                 : type == SDL_FINGERUP ? "up"
+                                        : "move")
+             << " " << finger << " at " << at.x << " " << at.y;
+        Note(what.str());
         play_.Push(FingerEvent(type, device_, finger, at, Width(), Height(), WindowId()));
     }
     /// A finger put down and lifted at one point, a frame apart, then time enough that the next
@@ -119,6 +130,9 @@ public:
         Steps(SDLInputDevice::kDoubleTapMs / PlayHarness::kFrameMilliseconds + 1);
     }
     void MouseMotion(Vec2 at) {
+        std::ostringstream what;
+        what << "mouse to " << at.x << " " << at.y;
+        Note(what.str());
         SDL_Event move{};
         move.type = SDL_MOUSEMOTION;
         move.motion.windowID = WindowId();
@@ -141,6 +155,7 @@ public:
             click.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
             click.button.x = static_cast<int>(at.x);
             click.button.y = static_cast<int>(at.y);
+            Note(type == SDL_MOUSEBUTTONDOWN ? "mouse button down" : "mouse button up");
             play_.Push(click);
             EXPECT_TRUE(Step()) << kStillRunning;
         }
@@ -157,6 +172,7 @@ public:
             typed.type = SDL_TEXTINPUT;
             typed.text.windowID = WindowId();
             typed.text.text[0] = c;
+            Note(std::string("text ") + c);
             play_.Push(typed);
             EXPECT_TRUE(Step()) << kStillRunning;
         }
@@ -174,6 +190,7 @@ public:
     /// Presses the key and lets it go, a frame each.
     void Key(SDL_Scancode code) {
         for (const uint32_t type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            Note(std::string(type == SDL_KEYDOWN ? "key down " : "key up ") + SDL_GetScancodeName(code));
             play_.Push(KeyEvent(type, code));
             EXPECT_TRUE(Step()) << kStillRunning;
         }
@@ -576,18 +593,38 @@ public:
                 << gGameEngine->GetMessageQueue().GetCount() << ", hot slots aiming "
                 << Hero()->GetHotSlotCtrl().IsTargeting() << ", a thing on the finger "
                 << (Ui()->GetItemCursor()->GetCursorHandler() != nullptr) << ", pause menu "
-                << Hud().GetExitWindow().IsOpen() << "; the last walk: " << (walkMiss_.empty() ? "reached" : walkMiss_);
+                << Hud().GetExitWindow().IsOpen() << PauseMenuSeen()
+                << "; the last walk: " << (walkMiss_.empty() ? "reached" : walkMiss_);
             pickUpMiss_ = why.str();
         }
         return !lying();
     }
-    /// The middle of the label over the object on the screen; (-1, -1) while it has none shown.
+    /// The point of the label over the object on the screen nearest its middle that a finger can
+    /// touch: the HUD is drawn over the labels and takes a finger first, and a label by the top of
+    /// the view may lie under its menu button, where the finger opens the pause menu instead.
+    /// (-1, -1) while the object has no label shown, or the button covers all of it.
     Vec2 LabelOf(uint32_t objectId) const {
         const float left = static_cast<float>(Ui()->GetViewport().x);
+        const float s = Uniform();
+        UIButtonHidden& menu = Hud().GetMenuButton();
         for (const UIWorldDescManager::Label& label : Ui()->GetGroundLabels().GetLabels()) {
-            if (label.objectId == objectId) {
-                return {left + label.rect.x + label.rect.width / 2.0f, label.rect.y + label.rect.height / 2.0f};
+            if (label.objectId != objectId) {
+                continue;
             }
+            const Vec2 middle{left + label.rect.x + label.rect.width / 2.0f, label.rect.y + label.rect.height / 2.0f};
+            Vec2 best{-1.0f, -1.0f};
+            float nearest = std::numeric_limits<float>::max();
+            for (float y = label.rect.y + 1.0f; y < label.rect.y + label.rect.height - 1.0f; y += 1.0f) {
+                for (float x = left + label.rect.x + 1.0f; x < left + label.rect.x + label.rect.width - 1.0f;
+                     x += 1.0f) {
+                    const float d = std::hypot(x - middle.x, y - middle.y);
+                    if (d < nearest && !menu.ContainsPoint({x, y}, kButtonPlacedPosition, {0.0f, 0.0f}, {s, s})) {
+                        nearest = d;
+                        best = {x, y};
+                    }
+                }
+            }
+            return best;
         }
         return {-1.0f, -1.0f};
     }
@@ -754,7 +791,7 @@ private:
             << Ui()->IsStationaryAttack() << ", hot slots aiming " << Hero()->GetHotSlotCtrl().IsTargeting()
             << ", input blocked " << gGameEngine->IsPlayerInputBlocked() << ", messages "
             << gGameEngine->GetMessageQueue().GetCount() << ", pause menu " << Hud().GetExitWindow().IsOpen()
-            << ", character window " << Belongings().IsOpen() << ", a thing on the finger "
+            << PauseMenuSeen() << ", character window " << Belongings().IsOpen() << ", a thing on the finger "
             << (Ui()->GetItemCursor()->GetCursorHandler() != nullptr) << ", ground loading " << GroundLoading(target)
             << ", anything loading " << !NothingLoading();
         walkMiss_ = why.str();
@@ -775,11 +812,41 @@ private:
         Click(at);
     }
 
+    /// Keeps the input the steps gave of late, and notes it when the pause menu is first found
+    /// open in play, so that a step held by a pause menu nobody asked for can say what came before.
+    void Note(const std::string& input) {
+        const bool open = gGame != nullptr && gGame->GetInGameUI() != nullptr && Hud().GetExitWindow().IsOpen();
+        if (open && !pauseMenuWasOpen_) {
+            std::ostringstream seen;
+            seen << " (found open at frame " << gEngine->GetFrameNumber() << " after:";
+            for (const std::string& given : recentInput_) {
+                seen << " " << given << ";";
+            }
+            seen << ")";
+            pauseMenuSeen_ = seen.str();
+        }
+        pauseMenuWasOpen_ = open;
+        if (input.empty()) {
+            return;
+        }
+        recentInput_.push_back(std::to_string(gEngine != nullptr ? gEngine->GetFrameNumber() : 0u) + " " + input);
+        if (recentInput_.size() > kInputKept) {
+            recentInput_.erase(recentInput_.begin());
+        }
+    }
+    /// What Note saw when the pause menu was last found open, while it still stands.
+    std::string PauseMenuSeen() const { return pauseMenuWasOpen_ ? pauseMenuSeen_ : std::string(); }
+
+    static constexpr size_t kInputKept = 16;
+
     PlayHarness& play_;
     SDL_TouchID device_;
     Vec2 actionButton_{-1.0f, -1.0f};
     std::string pickUpMiss_;
     std::string walkMiss_;
+    std::vector<std::string> recentInput_;
+    bool pauseMenuWasOpen_ = false;
+    std::string pauseMenuSeen_;
 };
 
 } // namespace GAME::Testing
