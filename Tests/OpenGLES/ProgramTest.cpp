@@ -369,5 +369,48 @@ TEST_F(ProgramTest, RingsWrapWhenTheRestDoesNotFit) {
     EXPECT_EQ(indices->Lock(101), nullptr);
 }
 
+TEST_F(ProgramTest, AnIndexRingHoldsItsCapacityOnStorageThatGrowsWithTheLargestLock) {
+    constexpr uint32_t kCapacity = 0xc00000;
+    auto ring = device_->CreateDynamicIndexBuffer(kCapacity);
+    auto& indices = static_cast<OpenGLESDynamicIndexBuffer&>(*ring);
+    const auto glStorage = [&] {
+        indices.Bind();
+        GLint size = 0;
+        glGetBufferParameteriv(GL_ELEMENT_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+        return static_cast<uint32_t>(size);
+    };
+    EXPECT_EQ(indices.GetCapacity(), kCapacity);
+    EXPECT_EQ(glStorage(), OpenGLESDynamicIndexBuffer::kFirstStorageBytes);
+
+    constexpr uint32_t kFirstIndices = OpenGLESDynamicIndexBuffer::kFirstStorageBytes / 4;
+    struct Step {
+        uint32_t count;
+        uint32_t startIndex;
+        uint32_t storage;
+    };
+    const Step steps[] = {
+        {kFirstIndices / 2, 0, 0x100000},                 // fits
+        {kFirstIndices / 2, kFirstIndices / 2, 0x100000}, // fills the rest exactly
+        {10, 0, 0x100000},                                // wraps on fresh storage of the same size
+        {kFirstIndices * 3 / 2, 0, 0x200000},             // one lock larger than the storage doubles it
+        {kCapacity / 4, 0, kCapacity},                    // the whole capacity, never more
+    };
+    for (const Step& step : steps) {
+        auto* out = static_cast<uint32_t*>(indices.Lock(step.count));
+        ASSERT_NE(out, nullptr) << step.count;
+        out[step.count - 1] = step.count;
+        indices.Unlock();
+        EXPECT_EQ(indices.GetLockStartIndex(), step.startIndex) << step.count;
+        EXPECT_EQ(indices.GetStorageBytes(), step.storage) << step.count;
+        EXPECT_EQ(glStorage(), step.storage) << step.count;
+    }
+    EXPECT_EQ(indices.Lock(kCapacity / 4 + 1), nullptr);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    indices.ReleaseDeviceObjects();
+    indices.Restore();
+    EXPECT_EQ(glStorage(), OpenGLESDynamicIndexBuffer::kFirstStorageBytes);
+}
+
 } // namespace
 } // namespace GAME::Testing

@@ -198,7 +198,17 @@ void* OpenGLESDynamicIndexBuffer::Lock(uint32_t count) {
         return nullptr;
     }
     const uint32_t size = count * indexSize_;
-    const uint32_t start = cursor_ + size > capacity_ ? 0 : cursor_;
+    uint32_t start = cursor_;
+    if (size > storage_ || cursor_ + size > storage_) {
+        // The ring starts again on fresh storage, so a range still to be read by a draw already
+        // handed over is never written, and storage grows only when one lock needs more.
+        while (storage_ < size) {
+            storage_ = std::min(capacity_, storage_ * 2);
+        }
+        cache_.BindElementBuffer(name_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, storage_, nullptr, GL_DYNAMIC_DRAW);
+        start = 0;
+    }
     cursor_ = start + size;
     lockOffset_ = start;
     lockSize_ = size;
@@ -238,7 +248,8 @@ void OpenGLESDynamicIndexBuffer::Restore() {
     glGenBuffers(1, &name_);
     cache_.last_bindelementarraybuffer = name_;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, capacity_, nullptr, GL_DYNAMIC_DRAW);
+    storage_ = std::min(capacity_, kFirstStorageBytes);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, storage_, nullptr, GL_DYNAMIC_DRAW);
     cursor_ = 0;
     lockOffset_ = 0;
 }

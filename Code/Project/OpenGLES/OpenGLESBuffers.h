@@ -78,8 +78,13 @@ private:
     int32_t lockSize_ = 0;
 };
 
+/// A ring of indices that may hold up to its capacity. Its GL storage starts smaller and doubles
+/// when a single lock needs more, since most frames write far less than the capacity allows.
 class OpenGLESDynamicIndexBuffer final : public RenderDynamicIndexBuffer {
 public:
+    /// GL storage made at the start and after a restore, or the capacity when that is smaller.
+    static constexpr uint32_t kFirstStorageBytes = 0x100000;
+
     OpenGLESDynamicIndexBuffer(GLStateCache& cache, uint32_t capacity, GLenum indexType);
     ~OpenGLESDynamicIndexBuffer() override;
     OpenGLESDynamicIndexBuffer(const OpenGLESDynamicIndexBuffer&) = delete;
@@ -94,6 +99,7 @@ public:
     void Restore() override;
     GLenum GetIndexType() const { return indexType_; }
     uint32_t GetIndexSize() const { return indexSize_; }
+    uint32_t GetStorageBytes() const { return storage_; }
 
 private:
     GLStateCache& cache_;
@@ -105,6 +111,8 @@ private:
     uint32_t cursor_ = 0;
     uint32_t lockOffset_ = 0;
     uint32_t capacityIndices_ = 0;
+    /// Bytes of GL storage the ring now wraps at: at most the capacity.
+    uint32_t storage_ = 0;
 };
 
 class OpenGLESIndexBuffer final : public RenderIndexBuffer {
