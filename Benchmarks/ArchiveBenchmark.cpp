@@ -39,7 +39,7 @@ ArchiveData& Data() {
 void ArchiveRead(benchmark::State& state) {
     GAME::FileSystem& fs = Data().fileSystem;
     for (auto _ : state) {
-        GAME::File* file = fs.OpenFile("Bench/Content/Level.bin", 0);
+        std::unique_ptr<GAME::File> file = fs.OpenFile("Bench/Content/Level.bin", 0);
         const uint8_t* bytes = file ? file->MapAll() : nullptr;
         if (bytes == nullptr) {
             state.SkipWithError("the entry did not read");

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<std::string> names;
         fileSystem.ListFiles(names, "*.*");
         for (size_t i = 0; i < names.size() && i < 8; ++i) {
-            if (GAME::File* file = fileSystem.OpenFile(names[i], 0)) {
+            if (std::unique_ptr<GAME::File> file = fileSystem.OpenFile(names[i], 0)) {
                 if (const uint8_t* bytes = file->Map(0, std::min<uint32_t>(file->GetSize(), 1 << 20))) {
                     volatile uint8_t first = bytes[0];
                     (void)first;

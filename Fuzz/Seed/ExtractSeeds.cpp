@@ -286,7 +286,7 @@ int main(int argc, char** argv) {
         std::vector<std::string> names;
         files.ListFiles(names, "*.*");
         for (const std::string& name : names) {
-            GAME::File* file = files.OpenFile(name, 0);
+            std::unique_ptr<GAME::File> file = files.OpenFile(name, 0);
             if (file == nullptr) {
                 continue;
             }

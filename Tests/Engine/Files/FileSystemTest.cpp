@@ -41,7 +41,7 @@ protected:
     std::string looseFolder() const { return dir_ / "loose"; }
 
     std::string ReadAll(FileSystem& fs, std::string_view path) {
-        File* file = fs.OpenFile(path, 0);
+        std::unique_ptr<File> file = fs.OpenFile(path, 0);
         if (file == nullptr) {
             return "<missing>";
         }
@@ -153,8 +153,8 @@ TEST_F(FileSystemTest, CloseWhenIdleClosesTheHandleBetweenOpens) {
     ASSERT_TRUE(fs.AddArchive(1, archivePath(), true));
     auto* source = static_cast<FileSourceArchive*>(fs.GetSources(1)[0].get());
     EXPECT_EQ(source->GetArchive()->GetFile(), nullptr);
-    File* a = fs.OpenFile("levels/world/world01.map", 0);
-    File* b = fs.OpenFile("levels/world/big.lvl", 0);
+    std::unique_ptr<File> a = fs.OpenFile("levels/world/world01.map", 0);
+    std::unique_ptr<File> b = fs.OpenFile("levels/world/big.lvl", 0);
     ASSERT_TRUE(a && b);
     EXPECT_EQ(source->GetOpenCount(), 2u);
     EXPECT_NE(source->GetArchive()->GetFile(), nullptr);
@@ -172,7 +172,7 @@ TEST_F(FileSystemTest, MapYieldsNullForRangesOutsideTheFile) {
     fs.AddArchive(1, archivePath(), false);
     fs.AddSource(1, looseFolder(), false, false);
     for (const char* path : {"ten.bin", "levels/world/world01.map", "levels/world/big.lvl"}) {
-        File* file = fs.OpenFile(path, 0);
+        std::unique_ptr<File> file = fs.OpenFile(path, 0);
         ASSERT_NE(file, nullptr) << path;
         const uint32_t size = file->GetSize();
         EXPECT_EQ(file->Map(0, 0), nullptr) << path;
@@ -184,7 +184,7 @@ TEST_F(FileSystemTest, MapYieldsNullForRangesOutsideTheFile) {
         file->Unmap();
         fs.CloseFile(file);
     }
-    File* empty = fs.OpenFile("levels/world/empty.dat", 0);
+    std::unique_ptr<File> empty = fs.OpenFile("levels/world/empty.dat", 0);
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->MapAll(), nullptr);
     fs.CloseFile(empty);
@@ -196,7 +196,7 @@ TEST_F(FileSystemTest, MapsRangesAtAnyOffset) {
     Testing::WriteFile(dir_ / "loose/big.bin", big_);
     fs.AddSource(1, looseFolder(), false, false);
     for (const char* path : {"big.bin", "levels/world/big.lvl"}) {
-        File* file = fs.OpenFile(path, 0);
+        std::unique_ptr<File> file = fs.OpenFile(path, 0);
         ASSERT_NE(file, nullptr);
         EXPECT_EQ(file->GetSize(), big_.size());
         for (uint32_t offset : {0u, 1u, 4095u, 4097u, 262143u, 500000u}) {
@@ -205,7 +205,7 @@ TEST_F(FileSystemTest, MapsRangesAtAnyOffset) {
         }
         fs.CloseFile(file);
     }
-    File* plain = fs.OpenFile("levels/world/world01.map", 0);
+    std::unique_ptr<File> plain = fs.OpenFile("levels/world/world01.map", 0);
     EXPECT_EQ(Bytes(plain->Map(5, 3), 3), "the");
     fs.CloseFile(plain);
 }
@@ -213,7 +213,7 @@ TEST_F(FileSystemTest, MapsRangesAtAnyOffset) {
 TEST_F(FileSystemTest, CompressedEntryRefusesASecondMap) {
     FileSystem fs;
     fs.AddArchive(1, archivePath(), false);
-    File* file = fs.OpenFile("levels/world/big.lvl", 0);
+    std::unique_ptr<File> file = fs.OpenFile("levels/world/big.lvl", 0);
     ASSERT_NE(file, nullptr);
     EXPECT_NE(file->Map(0, 10), nullptr);
     EXPECT_EQ(file->Map(10, 10), nullptr);
@@ -232,7 +232,7 @@ TEST_F(FileSystemTest, DamagedCompressedEntryMapsToNull) {
     FileSystem fs;
     ASSERT_TRUE(fs.AddArchive(1, dir_ / "damaged/Broken.arc", false));
     Testing::LogCapture log;
-    File* file = fs.OpenFile("broken/bad.bin", 0);
+    std::unique_ptr<File> file = fs.OpenFile("broken/bad.bin", 0);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->MapAll(), nullptr);
     EXPECT_TRUE(log.Contains("Archive: Block decompression error in file 'bad.bin', block 2 of 3."));
@@ -245,14 +245,14 @@ TEST_F(FileSystemTest, WritesGoToTheFirstFolderThatCanCreateTheFile) {
     FileSystem fs;
     fs.AddArchive(1, archivePath(), false);
     fs.AddSource(1, looseFolder(), false, false);
-    File* file = fs.OpenFile("Levels/World/World01.map", 1);
+    std::unique_ptr<File> file = fs.OpenFile("Levels/World/World01.map", 1);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->Write(0, "new", 3), 3u);
     EXPECT_EQ(file->Map(0, 3), nullptr);
     fs.CloseFile(file);
     EXPECT_EQ(Testing::ReadFile(dir_ / "loose/levels/world/world01.map"), "new");
 
-    File* nested = fs.OpenFile("made/up/folders/file.txt", 1);
+    std::unique_ptr<File> nested = fs.OpenFile("made/up/folders/file.txt", 1);
     ASSERT_NE(nested, nullptr);
     fs.CloseFile(nested);
     EXPECT_TRUE(std::filesystem::exists(dir_ / "loose/made/up/folders/file.txt"));
@@ -261,7 +261,7 @@ TEST_F(FileSystemTest, WritesGoToTheFirstFolderThatCanCreateTheFile) {
 TEST_F(FileSystemTest, StreamLoadsPieceByPiece) {
     FileSystem fs;
     fs.AddSource(1, looseFolder(), false, false);
-    FileStream* stream = fs.OpenStream("ten.bin");
+    std::unique_ptr<FileStream> stream = fs.OpenStream("ten.bin");
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(stream->GetSize(), 10u);
     EXPECT_EQ(stream->ReadMore(4), StreamStatus::kMoreToCome);
@@ -307,7 +307,7 @@ TEST_F(FileSystemTest, ThreadsReadOneArchiveAtOnce) {
     for (size_t t = 0; t < contents.size(); ++t) {
         threads.emplace_back([&, t] {
             for (int round = 0; round < 5; ++round) {
-                File* file = fs.OpenFile("shared/f" + std::to_string(t), 0);
+                std::unique_ptr<File> file = fs.OpenFile("shared/f" + std::to_string(t), 0);
                 good[t] += file && Bytes(file->MapAll(), file->GetSize()) == contents[t];
                 fs.CloseFile(file);
             }

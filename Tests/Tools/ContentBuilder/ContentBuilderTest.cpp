@@ -304,7 +304,7 @@ TEST_F(ContentBuilderTest, MountsBecomeArchivesReadThroughTheFileSystem) {
     for (const auto& [path, expected] : std::map<std::string, std::string>{
              {"UI/Icons/Sword.PNG", "small icon"}, {"ui/big.bin", big}, {"Ambience/wind.wav", "RIFF...."}}) {
         SCOPED_TRACE(path);
-        File* file = files.OpenFile(path, 0);
+        std::unique_ptr<File> file = files.OpenFile(path, 0);
         ASSERT_NE(file, nullptr);
         const uint8_t* bytes = file->MapAll();
         ASSERT_NE(bytes, nullptr);

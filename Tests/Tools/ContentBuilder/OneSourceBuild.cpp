@@ -23,7 +23,7 @@ std::optional<std::string> ReadPacked(const std::filesystem::path& data, std::st
                                       std::string_view path) {
     FileSystem files;
     files.AddSource(0, (data / mount).string(), true, false);
-    File* file = files.OpenFile(path, 0);
+    std::unique_ptr<File> file = files.OpenFile(path, 0);
     if (file == nullptr) {
         return std::nullopt;
     }

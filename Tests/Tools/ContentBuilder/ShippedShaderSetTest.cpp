@@ -102,7 +102,7 @@ TEST(ShippedShaderSets, AnswerTheNamesTheEngineUses) {
     };
     for (const Expected& expected : sets) {
         SCOPED_TRACE(expected.set);
-        File* file = files.OpenFile(expected.set, 0);
+        std::unique_ptr<File> file = files.OpenFile(expected.set, 0);
         ASSERT_NE(file, nullptr);
         const std::string bytes(reinterpret_cast<const char*>(file->MapAll()), file->GetSize());
         file->Unmap();

@@ -313,7 +313,7 @@ std::string_view Engine::GetLogChannelName(int channel) const {
 }
 
 bool Engine::OpenDatabaseArchive(const std::string& path) {
-    File* file = fileSystem_ != nullptr ? fileSystem_->OpenFile(path, 0) : nullptr;
+    std::unique_ptr<File> file = fileSystem_ != nullptr ? fileSystem_->OpenFile(path, 0) : nullptr;
     if (file == nullptr) {
         Log(kLogDetail, "Unable to open database archive: %s", path);
         return false;

@@ -213,7 +213,7 @@ bool SectorDataSet::LoadFile(const std::string& path) {
     if (fileSystem == nullptr) {
         return false;
     }
-    File* file = fileSystem->OpenFile(path, 0);
+    std::unique_ptr<File> file = fileSystem->OpenFile(path, 0);
     if (file == nullptr) {
         return false;
     }

@@ -80,7 +80,7 @@ bool FileSourceArchive::QueryPath(std::string_view) {
     return false;
 }
 
-File* FileSourceArchive::OpenFile(std::string_view path, int mode) {
+std::unique_ptr<File> FileSourceArchive::OpenFile(std::string_view path, int mode) {
     CriticalSectionLock guard(SharedLock());
     if (mode != 0 || !reader_) {
         return nullptr;
@@ -97,13 +97,12 @@ File* FileSourceArchive::OpenFile(std::string_view path, int mode) {
         return nullptr;
     }
     ++openCount_;
-    return new FileArchive(this, index);
+    return std::make_unique<FileArchive>(this, index);
 }
 
-void FileSourceArchive::CloseFile(File*& file) {
+void FileSourceArchive::CloseFile(std::unique_ptr<File>& file) {
     CriticalSectionLock guard(SharedLock());
-    delete file;
-    file = nullptr;
+    file.reset();
     if (openCount_ > 0) {
         --openCount_;
     }
@@ -112,11 +111,11 @@ void FileSourceArchive::CloseFile(File*& file) {
     }
 }
 
-FileStream* FileSourceArchive::OpenStream(std::string_view) {
+std::unique_ptr<FileStream> FileSourceArchive::OpenStream(std::string_view) {
     return nullptr;
 }
 
-void FileSourceArchive::CloseStream(FileStream*&) {}
+void FileSourceArchive::CloseStream(std::unique_ptr<FileStream>&) {}
 
 void FileSourceArchive::ListFiles(std::vector<std::string>& names, std::string_view pattern) {
     CriticalSectionLock guard(SharedLock());

@@ -27,10 +27,10 @@ public:
     bool Open(std::string_view path);
 
     bool QueryPath(std::string_view path) override;
-    File* OpenFile(std::string_view path, int mode) override;
-    void CloseFile(File*& file) override;
-    FileStream* OpenStream(std::string_view path) override;
-    void CloseStream(FileStream*& stream) override;
+    std::unique_ptr<File> OpenFile(std::string_view path, int mode) override;
+    void CloseFile(std::unique_ptr<File>& file) override;
+    std::unique_ptr<FileStream> OpenStream(std::string_view path) override;
+    void CloseStream(std::unique_ptr<FileStream>& stream) override;
     void ListFiles(std::vector<std::string>& names, std::string_view pattern) override;
     bool GetFullPath(std::string_view path, std::string& out) override;
     std::string FindFirstBySuffix(std::string_view suffix) override;

@@ -34,7 +34,7 @@ bool FileSourceDirectory::QueryPath(std::string_view) {
     return false;
 }
 
-File* FileSourceDirectory::OpenFile(std::string_view path, int mode) {
+std::unique_ptr<File> FileSourceDirectory::OpenFile(std::string_view path, int mode) {
     if (!StaysInsideRoot(path)) {
         return nullptr;
     }
@@ -43,15 +43,14 @@ File* FileSourceDirectory::OpenFile(std::string_view path, int mode) {
     if (!file->Open(root_ + std::string(path), mode)) {
         return nullptr;
     }
-    return file.release();
+    return file;
 }
 
-void FileSourceDirectory::CloseFile(File*& file) {
-    delete file;
-    file = nullptr;
+void FileSourceDirectory::CloseFile(std::unique_ptr<File>& file) {
+    file.reset();
 }
 
-FileStream* FileSourceDirectory::OpenStream(std::string_view path) {
+std::unique_ptr<FileStream> FileSourceDirectory::OpenStream(std::string_view path) {
     if (!StaysInsideRoot(path)) {
         return nullptr;
     }
@@ -60,12 +59,11 @@ FileStream* FileSourceDirectory::OpenStream(std::string_view path) {
     if (!stream->Open(root_ + std::string(path))) {
         return nullptr;
     }
-    return stream.release();
+    return stream;
 }
 
-void FileSourceDirectory::CloseStream(FileStream*& stream) {
-    delete stream;
-    stream = nullptr;
+void FileSourceDirectory::CloseStream(std::unique_ptr<FileStream>& stream) {
+    stream.reset();
 }
 
 void FileSourceDirectory::ListFiles(std::vector<std::string>&, std::string_view) {}

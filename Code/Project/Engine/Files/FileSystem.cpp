@@ -53,11 +53,11 @@ bool FileSystem::QueryPath(std::string_view path) {
     return false;
 }
 
-File* FileSystem::OpenFile(std::string_view path, int mode) {
+std::unique_ptr<File> FileSystem::OpenFile(std::string_view path, int mode) {
     const std::string normalized = NormalizeLookupPath(path, '/');
     for (auto& list : lists_) {
         for (auto& source : list) {
-            if (File* file = source->OpenFile(normalized, mode)) {
+            if (std::unique_ptr<File> file = source->OpenFile(normalized, mode)) {
                 return file;
             }
         }
@@ -65,17 +65,17 @@ File* FileSystem::OpenFile(std::string_view path, int mode) {
     return nullptr;
 }
 
-void FileSystem::CloseFile(File*& file) {
+void FileSystem::CloseFile(std::unique_ptr<File>& file) {
     if (file != nullptr) {
         file->GetSource()->CloseFile(file);
     }
 }
 
-FileStream* FileSystem::OpenStream(std::string_view path) {
+std::unique_ptr<FileStream> FileSystem::OpenStream(std::string_view path) {
     const std::string normalized = NormalizeLookupPath(path, '/');
     for (auto& list : lists_) {
         for (auto& source : list) {
-            if (FileStream* stream = source->OpenStream(normalized)) {
+            if (std::unique_ptr<FileStream> stream = source->OpenStream(normalized)) {
                 return stream;
             }
         }
@@ -83,7 +83,7 @@ FileStream* FileSystem::OpenStream(std::string_view path) {
     return nullptr;
 }
 
-void FileSystem::CloseStream(FileStream*& stream) {
+void FileSystem::CloseStream(std::unique_ptr<FileStream>& stream) {
     if (stream != nullptr) {
         stream->GetSource()->CloseStream(stream);
     }
@@ -135,7 +135,7 @@ void FileSystem::RemoveSources(int list) {
 }
 
 bool FileSystem::FileExists(std::string_view path) {
-    File* file = OpenFile(path, 0);
+    std::unique_ptr<File> file = OpenFile(path, 0);
     if (file == nullptr) {
         return false;
     }

@@ -30,11 +30,12 @@ public:
 
     virtual bool QueryPath(std::string_view path);
     /// Mode 0 reads, mode 1 writes (into the first folder source where the file can be created).
-    virtual File* OpenFile(std::string_view path, int mode);
-    /// Gives the file back to its source and nulls the pointer; nothing for null.
-    virtual void CloseFile(File*& file);
-    virtual FileStream* OpenStream(std::string_view path);
-    virtual void CloseStream(FileStream*& stream);
+    /// The caller owns the file it receives and gives it back through CloseFile.
+    virtual std::unique_ptr<File> OpenFile(std::string_view path, int mode);
+    /// Gives the file back to its source and empties the owner; nothing for an empty one.
+    virtual void CloseFile(std::unique_ptr<File>& file);
+    virtual std::unique_ptr<FileStream> OpenStream(std::string_view path);
+    virtual void CloseStream(std::unique_ptr<FileStream>& stream);
 
     /// archives true: mounts every file of the folder whose name contains ".arc" (a relative
     /// folder is taken below the bundle's resource folder); always true. archives false: mounts

@@ -72,7 +72,7 @@ private:
     int32_t mode_;
     bool handOff_;
     int32_t handOffArgument_;
-    File* file_ = nullptr;
+    std::unique_ptr<File> file_;
     const uint8_t* data_ = nullptr; ///< mapped from the game file, or the reader's own block
     uint32_t size_ = 0;
     bool open_ = false;

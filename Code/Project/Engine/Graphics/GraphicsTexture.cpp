@@ -177,7 +177,7 @@ bool GraphicsTexture::HeaderSize(int32_t& width, int32_t& height) {
         headerState_ = -1;
         RenderDevice* device = engine_ != nullptr ? engine_->GetRenderDevice() : nullptr;
         FileSystem* files = GetFileSystem();
-        File* file =
+        std::unique_ptr<File> file =
             device != nullptr && !device->IsRenderingSuspended() && files != nullptr && GetFileName()[0] != '\0'
                 ? files->OpenFile(GetFileName(), 0)
                 : nullptr;

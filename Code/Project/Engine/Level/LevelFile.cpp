@@ -74,7 +74,7 @@ bool Level::Load(const std::string& path, bool restoring) {
     if (fs == nullptr) {
         return false;
     }
-    File* file = fs->OpenFile(path, 0);
+    std::unique_ptr<File> file = fs->OpenFile(path, 0);
     if (file == nullptr) {
         return false;
     }
@@ -324,7 +324,7 @@ bool Level::Write(const std::string& path, bool runtimeTerrain) {
         return false;
     }
     FileSystem* fs = EngineFileSystem();
-    File* file = fs != nullptr ? fs->OpenFile(path, 1) : nullptr;
+    std::unique_ptr<File> file = fs != nullptr ? fs->OpenFile(path, 1) : nullptr;
     if (file == nullptr) {
         return false;
     }

@@ -46,7 +46,7 @@ SettingsTable::SettingsTable() {
 
 bool SettingsTable::LoadFile(const std::string& fileName, FileSystem& fileSystem) {
     CriticalSectionLock guard(lock_);
-    File* file = fileSystem.OpenFile(fileName, 0);
+    std::unique_ptr<File> file = fileSystem.OpenFile(fileName, 0);
     if (file == nullptr) {
         return false;
     }

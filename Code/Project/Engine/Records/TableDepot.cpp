@@ -46,7 +46,7 @@ std::unique_ptr<LoadTable> TableDepot::ReadLooseFile(std::string_view recordName
     if (fileSystem == nullptr) {
         return nullptr;
     }
-    File* file = fileSystem->OpenFile(recordName, 0);
+    std::unique_ptr<File> file = fileSystem->OpenFile(recordName, 0);
     if (file == nullptr) {
         return nullptr;
     }

@@ -9,6 +9,7 @@
 #include "Utility/Threads/OperatingSystem.h"
 
 #include <fstream>
+#include <memory>
 #include <span>
 #include <thread>
 #include <vector>
@@ -301,7 +302,7 @@ void ResourceLoader::LoadResource(Resource* resource) {
         return;
     }
     FileSystem* fileSystem = GetFileSystem();
-    File* file = nullptr;
+    std::unique_ptr<File> file;
     if (resource->GetFileName()[0] != '\0' && fileSystem != nullptr) {
         file = fileSystem->OpenFile(resource->GetFileName(), 0);
     }

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 namespace GAME {
@@ -23,18 +24,18 @@ namespace {
 
 /// An open sound file of the file callbacks.
 struct SoundFileHandle {
-    File* file = nullptr;
+    std::unique_ptr<File> file;
     uint32_t position = 0;
 };
 
 AudioResult SoundFileOpen(const char* name, uint32_t* size, void** handle) {
     FileSystem* files = GetFileSystem();
-    File* file = files != nullptr ? files->OpenFile(name, 0) : nullptr;
+    std::unique_ptr<File> file = files != nullptr ? files->OpenFile(name, 0) : nullptr;
     if (file == nullptr) {
         return AudioResult::FileNotFound;
     }
-    auto* h = new SoundFileHandle{file, 0};
     *size = file->GetSize();
+    auto* h = new SoundFileHandle{std::move(file), 0};
     *handle = h;
     return AudioResult::Ok;
 }

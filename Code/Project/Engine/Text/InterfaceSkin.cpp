@@ -95,7 +95,7 @@ InterfaceSkin::~InterfaceSkin() {
 
 bool InterfaceSkin::Load(std::string_view fileName) {
     FileSystem* files = GetFileSystem();
-    File* file = files != nullptr ? files->OpenFile(fileName, 0) : nullptr;
+    std::unique_ptr<File> file = files != nullptr ? files->OpenFile(fileName, 0) : nullptr;
     if (file == nullptr) {
         return false;
     }

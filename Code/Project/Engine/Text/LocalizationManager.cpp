@@ -171,7 +171,7 @@ void LocalizationManager::LoadModStrings() {
 void LocalizationManager::LoadTextFile(const std::string& path, Table table, std::string_view openMessage,
                                        std::string_view readMessage) {
     FileSystem* files = GetFileSystem();
-    File* file = files != nullptr ? files->OpenFile(path, 0) : nullptr;
+    std::unique_ptr<File> file = files != nullptr ? files->OpenFile(path, 0) : nullptr;
     if (file == nullptr) {
         Log(LogLevel::Error, openMessage, path);
         return;
@@ -296,7 +296,7 @@ bool LocalizationManager::IsLanguageAvailable(int index) {
     languageIndex_ = current;
 
     FileSystem* files = GetFileSystem();
-    File* file = files != nullptr ? files->OpenFile(path, 0) : nullptr;
+    std::unique_ptr<File> file = files != nullptr ? files->OpenFile(path, 0) : nullptr;
     if (file == nullptr) {
         return false;
     }

@@ -83,7 +83,7 @@ void World::Clear() {
         if (FileSystem* fs = EngineFileSystem()) {
             fs->CloseFile(mapFile_);
         }
-        mapFile_ = nullptr;
+        mapFile_.reset();
     }
     mapFileHandedOut_ = false;
     // A map loaded later without connections must not stream from viewpoint regions.
@@ -101,7 +101,7 @@ bool World::LoadMap(const std::string& path, bool connectRegions) {
     if (fs == nullptr) {
         return false;
     }
-    File* file = fs->OpenFile(path, 0);
+    std::unique_ptr<File> file = fs->OpenFile(path, 0);
     if (file == nullptr) {
         return false;
     }
@@ -117,7 +117,7 @@ bool World::LoadMap(const std::string& path, bool connectRegions) {
         return ReadWorldFile(path);
     }
     if (IsMapFileHead(head)) {
-        mapFile_ = file;
+        mapFile_ = std::move(file);
         const bool ok = ReadMapFile();
         if (ok && connectRegions) {
             std::vector<Region*> all;
@@ -142,7 +142,7 @@ bool World::ReadWorldFile(const std::string& path) {
     if (gEngine != nullptr) {
         gEngine->GetSectorData().LoadFile(sectorPath);
     }
-    File* file = fs->OpenFile(path, 0);
+    std::unique_ptr<File> file = fs->OpenFile(path, 0);
     if (file == nullptr) {
         return false;
     }
@@ -353,7 +353,7 @@ File* World::LockMapFile() {
         return nullptr;
     }
     mapFileHandedOut_ = true;
-    return mapFile_;
+    return mapFile_.get();
 }
 
 void World::UnlockMapFile() {

@@ -177,7 +177,7 @@ private:
     std::vector<Region*> loadedRegions_;
     std::vector<WorldFrustum> heldViewpoints_;
     std::vector<WorldCoords> startPoints_;
-    File* mapFile_ = nullptr;
+    std::unique_ptr<File> mapFile_;
     CriticalSection lock_;
     bool mapFileHandedOut_ = false;
     bool streamFromViewpointRegions_ = false;

@@ -110,7 +110,7 @@ Quest* QuestRepository::LoadQuestFile(const std::string& fileName) {
     uint32_t checksum = 0;
     {
         FileSystem* files = GetFileSystem();
-        File* file = files != nullptr ? files->OpenFile(fileName, 0) : nullptr;
+        std::unique_ptr<File> file = files != nullptr ? files->OpenFile(fileName, 0) : nullptr;
         if (file == nullptr) {
             Engine::Log(Engine::kLogError, "Quest file '%s' could not be opened", fileName);
             return nullptr;

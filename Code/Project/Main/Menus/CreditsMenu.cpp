@@ -188,7 +188,7 @@ void CreditsMenu::LoadCredits() {
     styles_[kPlain] = {25.0f, {1.0f, 1.0f, 1.0f, 1.0f}, true};
     lines_.clear();
     FileSystem* files = GetFileSystem();
-    File* file = files != nullptr ? files->OpenFile(kCreditsFile, 0) : nullptr;
+    std::unique_ptr<File> file = files != nullptr ? files->OpenFile(kCreditsFile, 0) : nullptr;
     if (file == nullptr) {
         return;
     }

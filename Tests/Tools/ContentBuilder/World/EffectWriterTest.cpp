@@ -48,7 +48,7 @@ TEST(EffectWriterTest, ADescriptionIsPackedAsAnEffectTheEngineReads) {
     ASSERT_TRUE(problems.empty()) << problems[0].ToString();
     FileSystem files;
     ASSERT_TRUE(files.AddSource(0, (data.path() / "Resource").string(), true, false));
-    File* file = files.OpenFile("Fx/Sparks.pfx", 0);
+    std::unique_ptr<File> file = files.OpenFile("Fx/Sparks.pfx", 0);
     ASSERT_NE(file, nullptr);
     const std::string bytes(reinterpret_cast<const char*>(file->MapAll()), file->GetSize());
     file->Unmap();

@@ -15,7 +15,7 @@ namespace GAME {
 namespace {
 
 std::string ReadPacked(FileSystem& files, const std::string& path) {
-    File* file = files.OpenFile(path, 0);
+    std::unique_ptr<File> file = files.OpenFile(path, 0);
     if (file == nullptr) {
         return {};
     }
