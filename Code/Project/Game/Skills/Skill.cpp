@@ -1,6 +1,7 @@
 #include "Game/Skills/Skill.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Effects/FxPak.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -73,7 +74,7 @@ void SpawnFxPak(const std::string& recordName, const WorldVec3& position) {
     if (fx == nullptr) {
         return;
     }
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     if (world == nullptr || !world->AddEntity(fx, WorldCoords(position), true)) {
         ObjectManager::Instance().DestroyObject(fx, __FILE__, __LINE__);
     }

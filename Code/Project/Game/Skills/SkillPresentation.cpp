@@ -3,6 +3,7 @@
 #include "Engine/Animation/AnimationSet.h"
 #include "Engine/Animation/GraphicsAnim.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/Actor.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -257,7 +258,7 @@ float Skill::GetSpawnTemplateRadius() const {
 
 void Skill::ToggleRadiusAura(Character& character, bool on) {
     ObjectManager& objects = ObjectManager::Instance();
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     Entity* aura = objects.GetObject<Entity>(auraEntityId_);
     if (!on) {
         if (aura != nullptr) {

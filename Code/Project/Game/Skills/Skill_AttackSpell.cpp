@@ -1,6 +1,7 @@
 #include "Game/Skills/Skill_AttackSpell.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Effects/Beams.h"
 #include "Engine/Effects/FxPak.h"
 #include "Engine/Effects/Lightning.h"
@@ -53,7 +54,7 @@ const Md5Digest& LeftHandPoint() {
 
 /// Places an effect entity in the engine's world; destroys it when there is no world to take it.
 void AddToWorld(Entity& entity, const WorldCoords& at, bool quiet) {
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     if (world == nullptr || !world->AddEntity(&entity, at, quiet)) {
         ObjectManager::Instance().DestroyObject(&entity, __FILE__, __LINE__);
     }
@@ -703,7 +704,7 @@ void Skill_DefensiveWall::SpawnWallObject(Character& character, const WorldCoord
     if (piece->IsA<Monster>()) {
         static_cast<Monster*>(piece)->JoinMe(character.GetObjectId(), -1, false);
     }
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     if (world == nullptr || !world->AddEntity(piece, placement, false)) {
         objects.DestroyObject(piece, __FILE__, __LINE__);
         return;

@@ -2,6 +2,7 @@
 
 #include "Engine/Animation/AnimationSet.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Effects/Beams.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
@@ -41,7 +42,7 @@ ObjectManager& Objects() {
 }
 
 World* TheWorld() {
-    return gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    return TheEngine().GetWorld();
 }
 
 /// A uniform draw in [-d, d) from one C library draw.
@@ -145,7 +146,7 @@ void Skill_AttackTelekinesis::FindCandidate(const WorldVec3& point, const uint32
     for (const ProjectileTelekinesis* object : resting) {
         candidates.push_back(object->GetObjectId());
     }
-    candidateId_ = gGameEngine == nullptr ? 0 : gGameEngine->PickRandomTarget(candidates, {});
+    candidateId_ = TheGameEngine().PickRandomTarget(candidates, {});
 }
 
 bool Skill_AttackTelekinesis::Start(Character& character, uint32_t targetId, const WorldVec3& targetPosition,
@@ -382,7 +383,7 @@ void Skill_AttackTelekinesis::ActivateSkill(Character& character, const Md5Diges
     if (auto* held = heldId_ == 0 ? nullptr : Objects().GetObject<ProjectileTelekinesis>(heldId_)) {
         ProjectileLaunchInfo info = MakeSpellLaunchInfo(character, character.GetCoords(), targetId, targetPosition);
         info.weaponId = 0;
-        held->SetLaunchInfo(info, gGameEngine != nullptr ? gGameEngine->GenerateRandomSeed() : 0);
+        held->SetLaunchInfo(info, TheGameEngine().GenerateRandomSeed());
         ApplyProjectileModifiers(*held);
         held->Launch();
         EndGrabEffects();
@@ -473,10 +474,8 @@ bool Skill_DropProjectileTelekinesis::OnProjectileCreated(Character& character, 
     if (!projectile.IsA<ProjectileTelekinesis>()) {
         return false;
     }
-    if (gGameEngine != nullptr) {
-        if (GameCamera* camera = gGameEngine->GetCamera()) {
-            camera->StartShake(kDropShakeMs, kDropShakeAmplitude);
-        }
+    if (GameCamera* camera = TheGameEngine().GetCamera()) {
+        camera->StartShake(kDropShakeMs, kDropShakeAmplitude);
     }
     static_cast<ProjectileTelekinesis&>(projectile).Stop();
     return true;

@@ -2,6 +2,7 @@
 
 #include "Engine/Animation/AnimationSet.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Effects/Beams.h"
 #include "Engine/Effects/EffectEntity.h"
 #include "Engine/Effects/FxPak.h"
@@ -40,7 +41,7 @@ ObjectManager& Objects() {
 }
 
 World* TheWorld() {
-    return gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    return TheEngine().GetWorld();
 }
 
 /// The entity's position raised by its mesh centre.
@@ -463,10 +464,10 @@ bool Skill_AktaiosMirage::CheckUsable(uint8_t flags, bool ignoreCooldown) {
 
 WorldCoords Skill_AktaiosMirage::ChooseSpawnCoords(Character& character, std::vector<WorldVec3>& found) {
     WorldCoords coords = character.GetCoords();
-    if (found.size() <= 1 || gGameEngine == nullptr) {
+    if (found.size() <= 1) {
         return coords;
     }
-    const int32_t index = gGameEngine->GetRandom().RandomInt(0, static_cast<int32_t>(found.size()) - 1);
+    const int32_t index = TheGameEngine().GetRandom().RandomInt(0, static_cast<int32_t>(found.size()) - 1);
     WorldVec3 place = found[static_cast<size_t>(index)];
     found.erase(found.begin() + index);
     place.TranslateOnGround(Vec3{0.0f, 0.0f, 0.0f});

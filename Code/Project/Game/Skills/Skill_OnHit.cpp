@@ -1,6 +1,7 @@
 #include "Game/Skills/Skill_OnHit.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Effects/FxPak.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/World.h"
@@ -238,7 +239,7 @@ void Skill_OnHitAttackRadius::SpawnWaveEffects(const WorldVec3& position, int32_
         if (auto* ring = ObjectManager::Instance().CreateObjectFromFile<RadiusMagic>(ringName)) {
             ring->Initialize(radius, static_cast<float>(expansionMs));
             ring->SetPhysicsType(PhysicsType::None);
-            World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+            World* world = TheEngine().GetWorld();
             if (world == nullptr || !world->AddEntity(ring, WorldCoords(position), true)) {
                 ObjectManager::Instance().DestroyObject(ring, __FILE__, __LINE__);
             }
@@ -253,7 +254,7 @@ void Skill_OnHitAttackRadius::SpawnWaveEffects(const WorldVec3& position, int32_
     if (created == nullptr) {
         return;
     }
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     if (world == nullptr || !world->AddEntity(created, WorldCoords(position), true)) {
         objects.DestroyObject(created, __FILE__, __LINE__);
     }

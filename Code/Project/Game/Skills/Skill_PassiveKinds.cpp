@@ -1,6 +1,7 @@
 #include "Game/Skills/Skill_PassiveKinds.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Effects/FxPak.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/World.h"
@@ -144,7 +145,7 @@ void Skill_ProjectileModifier::SpawnImpactFx(const WorldVec3& position) {
     if (created == nullptr) {
         return;
     }
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     if (world == nullptr || !world->AddEntity(created, WorldCoords(position), true)) {
         objects.DestroyObject(created, __FILE__, __LINE__);
     }

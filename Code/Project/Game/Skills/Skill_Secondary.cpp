@@ -1,6 +1,7 @@
 #include "Game/Skills/Skill_Secondary.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Effects/Lightning.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
@@ -56,7 +57,7 @@ uint32_t CreateArc(const std::string& recordName, const WorldVec3& start, const 
     if (arc == nullptr) {
         return 0;
     }
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     if (world == nullptr) {
         objects.DestroyObject(arc, __FILE__, __LINE__);
         return 0;

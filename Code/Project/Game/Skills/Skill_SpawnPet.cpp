@@ -1,6 +1,7 @@
 #include "Game/Skills/Skill_SpawnPet.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/Actor.h"
 #include "Engine/Navigation/PathFinder.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -32,7 +33,7 @@ bool IsAlive(const Character& character) {
 }
 
 bool AddToWorld(Entity& entity, const WorldCoords& at) {
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     return world != nullptr && world->AddEntity(&entity, at, false);
 }
 
