@@ -403,6 +403,7 @@ TEST_F(CharacterTest, ARewardFillsThePoolsAndAddsItsPointsExperienceAndSignedGol
 }
 
 TEST_F(CharacterTest, APotionsLifeFlowsInOverTime) {
+    ASSERT_NE(CreateGameEngine(), nullptr); // a potion is drunk inside a game
     folder_.Write("records/game/healthmanaregen.dbr", "healthOverStorageLimit,1.0,\nhealthFeedRate,2.0,\n");
     Character* character = Make("records/drinker.dbr", "characterLife,100,\n");
     character->GetBio().RequestRefill();

@@ -1,6 +1,7 @@
 #include "Game/Items/Item.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Effects/EffectEntity.h"
 #include "Engine/Entities/MapMarker.h"
 #include "Engine/Graphics/GraphicsEngine.h"
@@ -340,7 +341,7 @@ void Item::OnCollision(const Contact& contact) {
 }
 
 void Item::OnBelowKillHeight() {
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     if (world == nullptr) {
         return;
     }
@@ -396,10 +397,7 @@ void Item::Update(int elapsedMs) {
 }
 
 void Item::ShowSparkle() {
-    if (gGameEngine == nullptr) {
-        return;
-    }
-    const std::string& sparkle = gGameEngine->GetRaritySparkle(GetClassification());
+    const std::string& sparkle = TheGameEngine().GetRaritySparkle(GetClassification());
     if (sparkle.empty()) {
         return;
     }

@@ -27,7 +27,7 @@ namespace {
 constexpr int32_t kUnnamedClassification = 7;
 
 bool IsLocalPlayer(const Character& character) {
-    return gGameEngine != nullptr && gGameEngine->GetLocalPlayerId() == character.GetObjectId();
+    return TheGameEngine().GetLocalPlayerId() == character.GetObjectId();
 }
 
 } // namespace
