@@ -371,9 +371,9 @@ TEST_F(NetworkControllers, AClientCommandsOnlyTheObjectsItMade) {
     ObjectManager::Instance().DestroyObject(owner);
 }
 
-// A client's wear, drop, remove, use and relic commands name the items by their bare ids: the host
-// carries them out only for items that the client's hero holds, and never hands another player's
-// item over, changes it nor destroys it.
+// A client's wear, take-off, drop, remove, use and relic commands name the items by their bare ids:
+// the host carries them out only for items that the client's hero holds, and never hands another
+// player's item over, changes it nor destroys it.
 TEST_F(NetworkControllers, AClientWearsDropsRemovesAndUsesOnlyWhatItsHeroHolds) {
     Write("records/items/cap.dbr", "Class,ArmorProtective_Head,\nitemLevel,1,\n");
     Write("records/items/draught.dbr", "Class,OneShot_PotionHealth,\nbonusLifePoints,30.0,\n");
@@ -413,6 +413,13 @@ TEST_F(NetworkControllers, AClientWearsDropsRemovesAndUsesOnlyWhatItsHeroHolds) 
     drop.ParentId.SetObjectId(guest->GetObjectId());
     drop.ItemId = ownersCap;
     drop.OffsetX = 1.25f;
+    DetachItemConfigCmdPacket takeOff;
+    takeOff.ParentId.SetObjectId(guest->GetObjectId());
+    takeOff.ItemId = ownersCap;
+    DropItemFromEquipLocConfigCmdPacket dropFromHead;
+    dropFromHead.ParentId.SetObjectId(guest->GetObjectId());
+    dropFromHead.ItemId = ownersCap;
+    dropFromHead.EquipLocation = kHead;
     RemoveInventoryItemConfigCmdPacket remove;
     remove.ParentId.SetObjectId(guest->GetObjectId());
     remove.ItemId = ownersCap;
@@ -429,9 +436,9 @@ TEST_F(NetworkControllers, AClientWearsDropsRemovesAndUsesOnlyWhatItsHeroHolds) 
     giveRelic.ParentId.SetObjectId(guest->GetObjectId());
     giveRelic.RelicId = guestsRelic;
     giveRelic.ItemId = ownersCap;
-    const std::vector<std::pair<NetPacket*, uint32_t>> refused{{&wear, ownersCap},        {&drop, ownersCap},
-                                                               {&remove, ownersCap},      {&drink, ownersDraught},
-                                                               {&takeRelic, ownersRelic}, {&giveRelic, ownersCap}};
+    const std::vector<std::pair<NetPacket*, uint32_t>> refused{
+        {&wear, ownersCap},   {&takeOff, ownersCap},   {&drop, ownersCap},        {&dropFromHead, ownersCap},
+        {&remove, ownersCap}, {&drink, ownersDraught}, {&takeRelic, ownersRelic}, {&giveRelic, ownersCap}};
     for (const auto& [packet, notHeld] : refused) {
         SCOPED_TRACE(std::string(GetPacketTypeText(packet->GetHeader().packetType)));
         Testing::LogCapture log;

@@ -193,14 +193,21 @@ bool ServerNetworkController::CommandsOwnObject(const NetPacket& packet, uint32_
 bool ServerNetworkController::HoldsItemsItNames(const NetPacket& packet, uint32_t sender) {
     // The items travel as bare ids: worn, let go, removed or used up by a character that does not
     // hold them, another player's item would change hands or be destroyed, or one lying about
-    // would be taken up without a pick-up.
+    // would be taken up without a pick-up. Taking off or dropping from the hands what another
+    // holds changes nothing where the command runs, but it is refused and logged all the same.
     std::array<uint32_t, 2> items{};
     switch (packet.GetHeader().packetType) {
     case static_cast<uint32_t>(ConfigCommandType::AttachItem):
         items[0] = static_cast<const AttachItemConfigCmdPacket&>(packet).ItemId;
         break;
+    case static_cast<uint32_t>(ConfigCommandType::DetachItem):
+        items[0] = static_cast<const DetachItemConfigCmdPacket&>(packet).ItemId;
+        break;
     case static_cast<uint32_t>(ConfigCommandType::DropItem):
         items[0] = static_cast<const DropItemConfigCmdPacket&>(packet).ItemId;
+        break;
+    case static_cast<uint32_t>(ConfigCommandType::DropItemFromEquipLocation):
+        items[0] = static_cast<const DropItemFromEquipLocConfigCmdPacket&>(packet).ItemId;
         break;
     case static_cast<uint32_t>(ConfigCommandType::UseItem):
         // A used potion is destroyed, whoever held it.

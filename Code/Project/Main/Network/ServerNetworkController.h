@@ -81,9 +81,9 @@ public:
     /// True when the host itself sent the packet or the object it orders was made by the sender;
     /// otherwise the packet is logged and must be dropped.
     static bool CommandsOwnObject(const NetPacket& packet, uint32_t objectId, uint32_t sender);
-    /// True unless a client's command to wear, drop, remove or use an item, or to set a relic into
-    /// one, names an item that the character it orders does not hold (`Character::HoldsItem`);
-    /// such a packet is logged and must be dropped.
+    /// True unless a client's command to wear, take off, drop, remove or use an item, or to set a
+    /// relic into one, names an item that the character it orders does not hold
+    /// (`Character::HoldsItem`); such a packet is logged and must be dropped.
     static bool HoldsItemsItNames(const NetPacket& packet, uint32_t sender);
 
 private:
