@@ -2640,8 +2640,7 @@ private:
         ASSERT_TRUE(steps_.Brain()->TakeItem(id));
         ASSERT_TRUE(play_.RunUntilDone([] { return NothingLoading(); }, std::chrono::seconds(120)));
         Player* hero = steps_.Hero();
-        const bool held = hero != nullptr &&
-                          (hero->GetInventory().HasItem(id) || hero->GetCombatManager().GetEquipManager().HasItem(id));
+        const bool held = hero != nullptr && hero->HoldsItem(id);
         Item* left = ObjectManager::Instance().GetObject<Item>(id);
         if (!held && left != nullptr && !left->IsInWorld()) {
             ObjectManager::Instance().DestroyObject(left);
