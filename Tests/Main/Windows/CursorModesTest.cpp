@@ -50,6 +50,7 @@ TEST_F(CursorModesTest, AMovedItemLandsSwapsOrGoesBack) {
 
     auto mode = Start<CursorHandlerItemMove>(ring);
     EXPECT_FALSE(InSacks(ring)) << "a carried item is in no sack";
+    EXPECT_TRUE(hero_->HoldsItem(ring)) << "but the hero holds it, for the host's checks of his commands";
     Aim(*mode, 1, 1);
     EXPECT_TRUE(mode->DropOnInventory());
     EXPECT_TRUE(mode->IsFinished());
@@ -100,6 +101,10 @@ TEST_F(CursorModesTest, APotionStackMovesAsOne) {
 
     auto mode = Start<CursorHandlerItemMove>(top);
     EXPECT_EQ(mode->GetStackPotions().size(), 2u);
+    EXPECT_TRUE(hero_->HoldsItem(top));
+    for (uint32_t id : stack) {
+        EXPECT_TRUE(hero_->HoldsItem(id)) << "a carried stack is still the hero's";
+    }
     Aim(*mode, 3, 2);
     EXPECT_TRUE(mode->DropOnInventory());
     EXPECT_EQ(CellOf(top), std::make_pair(3, 2));
