@@ -455,6 +455,18 @@ TEST_F(NetworkControllers, AClientWearsDropsRemovesAndUsesOnlyWhatItsHeroHolds) 
         EXPECT_EQ(relicIn(guestsCap), nullptr) << "the guest's cap took no relic of another's";
     }
 
+    // A removal naming another object than an item, the other player's hero, is refused as an
+    // error: carried out, it would destroy him.
+    {
+        Testing::LogCapture log;
+        remove.ItemId = owner->GetObjectId();
+        SendFromClient(remove);
+        EXPECT_TRUE(PumpUntil([&] { return log.Contains("does not hold item"); }, 3000));
+        EXPECT_NE(log.ErrorLines().find(Format("does not hold item 0x%x", owner->GetObjectId())), std::string::npos)
+            << log.ErrorLines();
+        EXPECT_EQ(objects.GetObject<Player>(owner->GetObjectId()), owner) << "the other hero still exists";
+    }
+
     // An item the host does not know of is refused as well, noted without an error.
     {
         Testing::LogCapture log;

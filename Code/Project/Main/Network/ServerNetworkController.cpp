@@ -235,9 +235,10 @@ bool ServerNetworkController::HoldsItemsItNames(const NetPacket& packet, uint32_
         if (itemId == 0 || (character != nullptr && character->HoldsItem(itemId))) {
             continue;
         }
-        // An item this machine does not know of is held by nobody here, so the command could
-        // change nothing and is only noted; one it knows of lies about or is another's.
-        const bool known = ObjectManager::Instance().GetObject<Item>(itemId) != nullptr;
+        // An id this machine does not know of is held by nobody here, so the command could change
+        // nothing and is only noted; an item it knows of lies about or is another's, and any other
+        // object it names, a hero among them, a removal would destroy.
+        const bool known = ObjectManager::Instance().GetObject(itemId) != nullptr;
         Engine::Log(known ? Engine::kLogError : Engine::kLogInfo,
                     "Ignored %s from client %d: character 0x%x does not hold item 0x%x.",
                     std::string(GetPacketTypeText(packet.GetHeader().packetType)), static_cast<int32_t>(sender),
