@@ -405,37 +405,29 @@ TEST_F(NetworkControllers, AClientWearsDropsRemovesAndUsesOnlyWhatItsHeroHolds) 
         return cap != nullptr ? cap->GetRelic() : nullptr;
     };
 
+    // Each command orders the guest's hero and names the item by its bare id.
+    const auto ordered = [&]<class Packet>(Packet& packet, uint32_t itemId) -> Packet& {
+        packet.ParentId.SetObjectId(guest->GetObjectId());
+        packet.ItemId = itemId;
+        return packet;
+    };
     AttachItemConfigCmdPacket wear;
-    wear.ParentId.SetObjectId(guest->GetObjectId());
-    wear.ItemId = ownersCap;
-    wear.EquipLocation = kHead;
-    DropItemConfigCmdPacket drop;
-    drop.ParentId.SetObjectId(guest->GetObjectId());
-    drop.ItemId = ownersCap;
-    drop.OffsetX = 1.25f;
+    ordered(wear, ownersCap).EquipLocation = kHead;
     DetachItemConfigCmdPacket takeOff;
-    takeOff.ParentId.SetObjectId(guest->GetObjectId());
-    takeOff.ItemId = ownersCap;
+    ordered(takeOff, ownersCap);
+    DropItemConfigCmdPacket drop;
+    ordered(drop, ownersCap).OffsetX = 1.25f;
     DropItemFromEquipLocConfigCmdPacket dropFromHead;
-    dropFromHead.ParentId.SetObjectId(guest->GetObjectId());
-    dropFromHead.ItemId = ownersCap;
-    dropFromHead.EquipLocation = kHead;
+    ordered(dropFromHead, ownersCap).EquipLocation = kHead;
     RemoveInventoryItemConfigCmdPacket remove;
-    remove.ParentId.SetObjectId(guest->GetObjectId());
-    remove.ItemId = ownersCap;
+    ordered(remove, ownersCap);
     UseItemConfigCmdPacket drink;
-    drink.ParentId.SetObjectId(guest->GetObjectId());
-    drink.ItemId = ownersDraught;
-    drink.Destroy = true;
+    ordered(drink, ownersDraught).Destroy = true;
     // The owner's relic set into the guest's cap, and the guest's relic into the owner's cap.
     UseRelicConfigCmdPacket takeRelic;
-    takeRelic.ParentId.SetObjectId(guest->GetObjectId());
-    takeRelic.RelicId = ownersRelic;
-    takeRelic.ItemId = guestsCap;
+    ordered(takeRelic, guestsCap).RelicId = ownersRelic;
     UseRelicConfigCmdPacket giveRelic;
-    giveRelic.ParentId.SetObjectId(guest->GetObjectId());
-    giveRelic.RelicId = guestsRelic;
-    giveRelic.ItemId = ownersCap;
+    ordered(giveRelic, ownersCap).RelicId = guestsRelic;
     const std::vector<std::pair<NetPacket*, uint32_t>> refused{
         {&wear, ownersCap},   {&takeOff, ownersCap},   {&drop, ownersCap},        {&dropFromHead, ownersCap},
         {&remove, ownersCap}, {&drink, ownersDraught}, {&takeRelic, ownersRelic}, {&giveRelic, ownersCap}};
