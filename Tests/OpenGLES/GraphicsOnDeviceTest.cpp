@@ -487,6 +487,58 @@ TEST_F(GraphicsOnDevice, AppliedSettingsLeaveNoOldShadowMapBehind) {
     engine_->SetOptions(nullptr);
 }
 
+// The map of a scene in the interface lives as the shared maps do: white when made, kept while
+// nothing changes, and made again, white, after a device reset or a change of the GPU class.
+TEST_F(GraphicsOnDevice, AViewsShadowMapIsMadeAgainWithTheSharedMaps) {
+    GameOptions options;
+    engine_->SetOptions(&options);
+    engine_->ApplySettings();
+    // As tall as the window, so that the window's pixel reads land inside it.
+    constexpr int32_t kWidth = kSize / 2;
+    constexpr int32_t kHeight = kSize;
+    auto map = [&] { return GraphicsNormalRenderer::GetViewShadowSurface(*canvas_, kWidth, kHeight); };
+    auto drawMap = [&] {
+        RenderSurface* screen = canvas_->GetRenderTarget();
+        canvas_->SetRenderTargetAndClear(map(), {0.0f, 0.0f, 0.0f, 1.0f}, ClearFlags::kColor);
+        canvas_->SetRenderTarget(screen);
+    };
+    auto mapPixel = [&] {
+        RenderSurface* screen = canvas_->GetRenderTarget();
+        canvas_->SetRenderTarget(map());
+        const std::array<uint8_t, 4> pixel = context_.Pixel(kWidth / 2, kSize / 2);
+        canvas_->SetRenderTarget(screen);
+        return pixel;
+    };
+    constexpr std::array<uint8_t, 4> kMap{0, 0, 0, 255};
+    constexpr std::array<uint8_t, 4> kCleared{255, 255, 255, 255};
+    ASSERT_NE(map(), nullptr);
+    ASSERT_NE(map()->GetDepthTexture(), nullptr);
+    EXPECT_EQ(map()->GetDepthTexture()->GetWidth(), kWidth);
+    EXPECT_EQ(map()->GetDepthTexture()->GetHeight(), kHeight);
+    EXPECT_EQ(map(), map()) << "one map for each size";
+    EXPECT_NE(GraphicsNormalRenderer::GetViewShadowSurface(*canvas_, kHeight, kWidth), map());
+    EXPECT_EQ(mapPixel(), kCleared) << "made white";
+
+    drawMap();
+    engine_->ApplySettings();
+    EXPECT_EQ(mapPixel(), kMap) << "kept while nothing changes";
+
+    options.SetBool(OptionBool::kSyncToRefresh, !options.GetBool(OptionBool::kSyncToRefresh));
+    engine_->ApplySettings();
+    ASSERT_NE(map(), nullptr);
+    EXPECT_EQ(mapPixel(), kCleared) << "made again after the device reset";
+
+    // Class 6 keeps its maps in another colour format and reads the colour.
+    drawMap();
+    const int32_t gpuClass = engine_->GetGpuClass();
+    engine_->SetGpuClass(6);
+    ASSERT_NE(map(), nullptr);
+    EXPECT_EQ(mapPixel(), kCleared) << "made again in the colour format of class 6";
+    engine_->SetGpuClass(gpuClass);
+    EXPECT_EQ(Testing::GLContext::GLError(), 0u);
+    engine_->SetOptions(nullptr);
+}
+
 // The reduced surface's width is the base of the off-screen target widths while it is in use.
 TEST_F(GraphicsOnDevice, TheReducedSceneWidthDecidesTheTargetWidths) {
     GameOptions options;

@@ -19,6 +19,14 @@ struct SharedSurfaces {
     std::unique_ptr<RenderSurface> directional;
     std::unique_ptr<RenderSurface> point;
     std::unique_ptr<RenderSurface> none;
+    /// The directional maps of views of their own size (the scenes in the interface), one for
+    /// each size asked for.
+    struct ViewMap {
+        int32_t width = 0;
+        int32_t height = 0;
+        std::unique_ptr<RenderSurface> surface;
+    };
+    std::vector<ViewMap> views;
     /// What the surfaces were made for: the directional map's size and the colour format.
     int32_t width = 0;
     int32_t height = 0;
@@ -350,6 +358,10 @@ void GraphicsNormalRenderer::ReleaseRenderTargets(GraphicsCanvas& canvas) {
     canvas.DestroySurface(s.directional);
     canvas.DestroySurface(s.point);
     canvas.DestroySurface(s.none);
+    for (SharedSurfaces::ViewMap& view : s.views) {
+        canvas.DestroySurface(view.surface);
+    }
+    s.views.clear();
 }
 
 void GraphicsNormalRenderer::ClearRenderTargets(GraphicsCanvas& canvas) {
@@ -371,10 +383,24 @@ RenderSurface* GraphicsNormalRenderer::GetNoShadowSurface() {
     return Surfaces().none.get();
 }
 
-std::unique_ptr<RenderSurface> GraphicsNormalRenderer::CreateShadowSurface(GraphicsCanvas& canvas, int32_t width,
-                                                                           int32_t height) {
-    return canvas.CreateSurface(width, height, static_cast<int32_t>(ShadowColorFormat()),
-                                static_cast<int32_t>(TextureFormat::Depth24));
+RenderSurface* GraphicsNormalRenderer::GetViewShadowSurface(GraphicsCanvas& canvas, int32_t width, int32_t height) {
+    SharedSurfaces& s = Surfaces();
+    for (const SharedSurfaces::ViewMap& view : s.views) {
+        if (view.width == width && view.height == height) {
+            return view.surface.get();
+        }
+    }
+    std::unique_ptr<RenderSurface> surface = canvas.CreateSurface(
+        width, height, static_cast<int32_t>(ShadowColorFormat()), static_cast<int32_t>(TextureFormat::Depth24));
+    if (surface == nullptr) {
+        return nullptr;
+    }
+    RenderSurface* result = surface.get();
+    RenderSurface* restore = canvas.GetRenderTarget();
+    ClearSurface(canvas, result);
+    canvas.SetRenderTarget(restore);
+    s.views.push_back({width, height, std::move(surface)});
+    return result;
 }
 
 } // namespace GAME

@@ -138,8 +138,12 @@ public:
     static RenderSurface* GetDirectionalShadowSurface();
     static RenderSurface* GetPointShadowSurface();
     static RenderSurface* GetNoShadowSurface();
-    /// A shadow surface of the shared ones' formats at the size, for SetDirectionalShadowSurface.
-    static std::unique_ptr<RenderSurface> CreateShadowSurface(GraphicsCanvas& canvas, int32_t width, int32_t height);
+    /// The directional map for a view of its own size, for SetDirectionalShadowSurface: one for
+    /// each size, shared by the views of that size (each draws it before it reads it), in the
+    /// shared maps' formats. Made white on first use, released with the shared maps (a device
+    /// reset, a change of the colour format) and made again when next asked for. Null when no
+    /// surface could be made.
+    static RenderSurface* GetViewShadowSurface(GraphicsCanvas& canvas, int32_t width, int32_t height);
     /// The largest count RenderPasses has met.
     static size_t GetLargestItemCount();
 

@@ -72,9 +72,8 @@ UISceneView::~UISceneView() {
             graphics->UnloadShader(shader_);
         }
     }
-    if (graphics != nullptr && graphics->GetCanvas() != nullptr) {
+    if (kept_ != nullptr && graphics != nullptr && graphics->GetCanvas() != nullptr) {
         graphics->GetCanvas()->DestroySurface(kept_);
-        graphics->GetCanvas()->DestroySurface(shadowMap_);
     }
 }
 
@@ -191,14 +190,8 @@ RenderSurface* UISceneView::DrawScene(GraphicsCanvas& canvas, int32_t w, int32_t
         // The light's map is fitted to this small view alone: four texels to each pixel along
         // each side draw its shadows as the screen-sized map of the world's view did, to within
         // a few pixels, for a tenth of that map's fill.
-        const int32_t mapWidth = w * kShadowMapScale;
-        const int32_t mapHeight = h * kShadowMapScale;
-        const RenderTexture* depth = shadowMap_ != nullptr ? shadowMap_->GetDepthTexture() : nullptr;
-        if (depth == nullptr || depth->GetWidth() != mapWidth || depth->GetHeight() != mapHeight) {
-            canvas.DestroySurface(shadowMap_);
-            shadowMap_ = GraphicsNormalRenderer::CreateShadowSurface(canvas, mapWidth, mapHeight);
-        }
-        renderer.SetDirectionalShadowSurface(shadowMap_.get());
+        renderer.SetDirectionalShadowSurface(
+            GraphicsNormalRenderer::GetViewShadowSurface(canvas, w * kShadowMapScale, h * kShadowMapScale));
     }
     const Vec3 direction = TurnY({lightDirection_[0], lightDirection_[1], lightDirection_[2]}, turnAngle_);
     const Vec3 up = std::fabs(lightDirection_[1]) > 0.5f ? Vec3{1.0f, 0.0f, 0.0f} : Vec3{0.0f, 1.0f, 0.0f};

@@ -90,8 +90,6 @@ protected:
 
     /// The kept surface of a once-mode view.
     std::unique_ptr<RenderSurface> kept_;
-    /// The light's shadow map, of the view's own size.
-    std::unique_ptr<RenderSurface> shadowMap_;
     /// The surface PrepareScene drew this frame, its size and the frame it was drawn in.
     RenderSurface* prepared_ = nullptr;
     int32_t preparedWidth_ = 0;
