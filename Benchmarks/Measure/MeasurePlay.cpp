@@ -227,28 +227,6 @@ bool StartHero() {
     return brain != nullptr && sword != nullptr && brain->TakeItem(sword->GetObjectId()) && Frames(30);
 }
 
-/// Sets the proxy down at the angle round the hero; the monsters it brought are added to the list.
-void Raise(const char* record, float angle, float distance, std::vector<uint32_t>& ids) {
-    auto* proxy = ObjectManager::Instance().CreateObjectFromFile<Proxy>(record);
-    if (proxy == nullptr) {
-        return;
-    }
-    World* world = gEngine->GetWorld();
-    const WorldVec3 at = Hero()->GetPosition();
-    WorldVec3 place(at.GetRegion(),
-                    at.GetRegionPosition() + Vec3(std::cos(angle) * distance, 0.0f, std::sin(angle) * distance));
-    place.SnapToGround();
-    world->AddEntity(proxy, WorldCoords(place), true);
-    std::vector<Entity*> found;
-    world->GetEntitiesInRadius(found, at.GetRegion(), at.GetRegionPosition(), distance + 8.0f, false, 0);
-    for (Entity* entity : found) {
-        if (entity->IsA<Monster>() && !static_cast<Monster*>(entity)->GetSpawnProxyName().empty() &&
-            std::find(ids.begin(), ids.end(), entity->GetObjectId()) == ids.end()) {
-            ids.push_back(entity->GetObjectId());
-        }
-    }
-}
-
 /// The fight with parts of the drawing switched off in turn (the render switches), a round of
 /// each part twice over, so that the machine's load falls on all alike; prints for each the
 /// processor time of all threads a frame, which the load stretches less than the frame's length.
@@ -304,13 +282,7 @@ int MeasurePasses(int seconds, const std::function<void()>& fight) {
 }
 
 int MeasureFight(int seconds, bool passes) {
-    // Watches of three raiders of any kind, then champions to make up twenty, in a ring round
-    // the hero.
-    std::vector<uint32_t> ids;
-    for (int i = 0; i < 40 && ids.size() < 20; ++i) {
-        const float angle = static_cast<float>(i) * 2.0f * std::numbers::pi_v<float> / 7.0f;
-        Raise(ids.size() + 3 <= 20 ? kWatch : kStandard, angle, 7.0f + static_cast<float>(i / 7), ids);
-    }
+    const std::vector<uint32_t> ids = RaiseRaiderRing(*gEngine->GetWorld(), Hero()->GetPosition(), kWatch, kStandard);
     std::printf("monsters raised: %zu\n", ids.size());
     Player* hero = Hero();
     const uint32_t attack = hero->GetSkillManager().GetDefaultWeaponAttackId();

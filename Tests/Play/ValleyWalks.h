@@ -14,6 +14,7 @@
 #include "Engine/World/WorldCoords.h"
 #include "Game/Characters/Monster.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/WorldObjects/Proxy.h"
 #include "Utility/Math/Vector.h"
 
 #include <SDL.h>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 namespace GAME::Testing {
@@ -141,6 +143,38 @@ inline Monster* NearestLiving(World& world, const std::vector<uint32_t>& ids, co
         }
     }
     return nearest;
+}
+
+/// Sets down the fight of twenty raiders round the point: proxies of watches of three raiders,
+/// then of champions to make up twenty, seven to a turn of the ring and each turn a step further
+/// out from seven units. Answers the ids of the monsters the proxies brought, in the order they
+/// came; fewer than twenty when proxies could not be made or placed.
+inline std::vector<uint32_t> RaiseRaiderRing(World& world, const WorldVec3& at, const char* watch,
+                                             const char* champion) {
+    std::vector<uint32_t> ids;
+    for (int i = 0; i < 40 && ids.size() < 20; ++i) {
+        const float angle = static_cast<float>(i) * 2.0f * std::numbers::pi_v<float> / 7.0f;
+        const float distance = 7.0f + static_cast<float>(i / 7);
+        auto* proxy = ObjectManager::Instance().CreateObjectFromFile<Proxy>(ids.size() + 3 <= 20 ? watch : champion);
+        if (proxy == nullptr) {
+            continue;
+        }
+        WorldVec3 place(at.GetRegion(),
+                        at.GetRegionPosition() + Vec3(std::cos(angle) * distance, 0.0f, std::sin(angle) * distance));
+        place.SnapToGround();
+        if (!world.AddEntity(proxy, WorldCoords(place), true)) {
+            continue;
+        }
+        std::vector<Entity*> found;
+        world.GetEntitiesInRadius(found, at.GetRegion(), at.GetRegionPosition(), distance + 8.0f, false, 0);
+        for (Entity* entity : found) {
+            if (entity->IsA<Monster>() && !static_cast<Monster*>(entity)->GetSpawnProxyName().empty() &&
+                std::find(ids.begin(), ids.end(), entity->GetObjectId()) == ids.end()) {
+                ids.push_back(entity->GetObjectId());
+            }
+        }
+    }
+    return ids;
 }
 
 } // namespace GAME::Testing

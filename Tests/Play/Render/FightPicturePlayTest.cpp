@@ -105,26 +105,6 @@ protected:
                                   [this] { return Step(); });
     }
 
-    /// Sets the proxy down at the angle round the hero; the monsters it brought are added to the
-    /// list.
-    void Raise(const char* record, float angle, float distance, std::vector<uint32_t>& ids) {
-        auto* proxy = ObjectManager::Instance().CreateObjectFromFile<Proxy>(record);
-        ASSERT_NE(proxy, nullptr) << record;
-        const WorldVec3 at = Hero()->GetPosition();
-        WorldVec3 place(at.GetRegion(),
-                        at.GetRegionPosition() + Vec3(std::cos(angle) * distance, 0.0f, std::sin(angle) * distance));
-        place.SnapToGround();
-        ASSERT_TRUE(world_->AddEntity(proxy, WorldCoords(place), true)) << record;
-        std::vector<Entity*> found;
-        world_->GetEntitiesInRadius(found, at.GetRegion(), at.GetRegionPosition(), distance + 8.0f, false, 0);
-        for (Entity* entity : found) {
-            if (entity->IsA<Monster>() && !static_cast<Monster*>(entity)->GetSpawnProxyName().empty() &&
-                std::find(ids.begin(), ids.end(), entity->GetObjectId()) == ids.end()) {
-                ids.push_back(entity->GetObjectId());
-            }
-        }
-    }
-
     Vec2 closeAt_{};
 };
 
@@ -134,14 +114,8 @@ TEST_F(FightPicture, TheFightOfTwentyRaidersIsDrawnAsTheReference) {
     ASSERT_TRUE(Brain()->TakeItem(sword->GetObjectId()));
     ASSERT_TRUE(SettleLoading());
 
-    // Watches of three raiders of any kind, then champions to make up twenty, in a ring round the
-    // hero, as the frame-rate measurement sets them down.
-    std::vector<uint32_t> ids;
-    for (int i = 0; i < 40 && ids.size() < 20; ++i) {
-        const float angle = static_cast<float>(i) * 2.0f * std::numbers::pi_v<float> / 7.0f;
-        ASSERT_NO_FATAL_FAILURE(
-            Raise(ids.size() + 3 <= 20 ? kWatch : kStandard, angle, 7.0f + static_cast<float>(i / 7), ids));
-    }
+    // The ring of raiders the frame-rate measurement sets down.
+    const std::vector<uint32_t> ids = RaiseRaiderRing(*world_, Hero()->GetPosition(), kWatch, kStandard);
     ASSERT_EQ(ids.size(), 20u);
     ASSERT_TRUE(SettleLoading());
 
