@@ -37,6 +37,9 @@ constexpr int kFightFrames = 75;
 constexpr int kChannelTolerance = 16;
 /// ...and the picture as the same while at most this many pixels changed (0.1 % of the screen).
 constexpr size_t kMostChangedPixels = kWidth * kHeight / 1000;
+/// The hero's portrait is too small for the screen's share to see it lose its shadows: within it
+/// at most one pixel in a hundred may change.
+constexpr size_t kMostChangedPortraitPixelsPer100 = 1;
 
 std::filesystem::path ReferencePath() {
     const char* source = std::getenv("OSKAVARDEN_SOURCE_DIR");
@@ -56,6 +59,23 @@ struct PictureDifference {
     /// Black where the pictures agree, the changed pixels white.
     std::vector<uint8_t> map;
 };
+
+/// The changed pixels of the map inside the rectangle.
+size_t ChangedWithin(const PictureDifference& d, const Rect& r, size_t& pixels) {
+    const int x0 = std::max(0, static_cast<int>(r.x));
+    const int y0 = std::max(0, static_cast<int>(r.y));
+    const int x1 = std::min(kWidth, static_cast<int>(r.x + r.width));
+    const int y1 = std::min(kHeight, static_cast<int>(r.y + r.height));
+    size_t changed = 0;
+    pixels = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            ++pixels;
+            changed += d.map[(static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4] != 0 ? 1 : 0;
+        }
+    }
+    return changed;
+}
 
 PictureDifference Compare(const std::vector<uint8_t>& a, const uint8_t* b) {
     PictureDifference d;
@@ -177,6 +197,14 @@ TEST_F(FightPicture, TheFightOfTwentyRaidersIsDrawnAsTheReference) {
     const std::string map = SaveScreenshot("fight_frame_changes", kWidth, kHeight, difference.map);
     std::printf("against the reference: %zu pixels changed by more than %d, largest change of a channel %d\n",
                 difference.changedPixels, kChannelTolerance, difference.largestChannelChange);
+    // The portrait is drawn at the HUD's uniform scale, which is 1 on this screen.
+    size_t portraitPixels = 0;
+    const size_t portraitChanged =
+        ChangedWithin(difference, ui_->GetPlayerHud()->GetPortrait().GetRect(), portraitPixels);
+    std::printf("in the portrait: %zu of %zu pixels changed\n", portraitChanged, portraitPixels);
+    EXPECT_GT(portraitPixels, 1000u) << "the portrait's rectangle lies on the screen";
+    EXPECT_LE(portraitChanged * 100, portraitPixels * kMostChangedPortraitPixelsPer100)
+        << portraitChanged << " of the portrait's " << portraitPixels << " pixels changed; white in " << map;
     EXPECT_LE(difference.changedPixels, kMostChangedPixels)
         << difference.changedPixels << " pixels changed by more than " << kChannelTolerance << " (largest change "
         << difference.largestChannelChange << "); white in " << map;
