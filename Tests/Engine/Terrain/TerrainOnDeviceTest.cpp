@@ -227,6 +227,65 @@ protected:
         return pixels;
     }
 
+    /// The point-light tests' lamp: red, over the corner where four blocks of nine by nine cells
+    /// meet, and small enough that its sphere touches only those four.
+    static constexpr float kLampReach = 3.0f;
+    static Vec3 LampPosition() { return {18.0f, Hill(18, 18) + 1.0f, 18.0f}; }
+    LightDescription Lamp() {
+        LightDescription light;
+        light.SetType(LightDescription::kPoint);
+        light.SetColor(1.0f, 0.0f, 0.0f, 1.0f);
+        light.SetRadius(kLampReach);
+        light.SetCoordinateFrame(WorldCoords(&region_, Coords::FromTranslation(LampPosition())));
+        return light;
+    }
+
+    /// One frame of the hills, seen as CollectFrame sees them, under a dim sun without shadows
+    /// and with the lamp among its lights or not, drawn into a target of its own; `over` draws
+    /// into the frame after it. Answers the pixels; triangles receives the triangles drawn.
+    std::vector<uint8_t> LampFrame(bool withLamp, bool grass, uint32_t& triangles,
+                                   const std::function<void(GraphicsNormalRenderer&)>& over = {}) {
+        RenderDevice* device = engine_->GetRenderDevice();
+        std::unique_ptr<RenderSurface> target =
+            device->CreateRenderTarget(kSize, kSize, TextureFormat::RGBA8, TextureFormat::Depth24);
+        EXPECT_NE(target, nullptr);
+        if (target == nullptr) {
+            return {};
+        }
+        camera_.SetTransform(Coords::LookAt({16.0f, 17.0f, 3.0f}, {16.0f, 2.0f, 15.0f}, {0, 1, 0}));
+        camera_.SetNearDistance(0.5f);
+        const std::vector<Plane> planes = camera_.GetFrustumPlanes(kViewport);
+        ConvexVolume volume;
+        volume.GetPlanes() = planes;
+        GraphicsNormalRenderer renderer;
+        renderer.SetCamera(&region_, camera_, kViewport, planes);
+        renderer.SetSkyAmbientColor({0.3f, 0.3f, 0.3f, 1.0f});
+        renderer.SetGroundAmbientColor({0.3f, 0.3f, 0.3f, 1.0f});
+        renderer.SetDrawGrass(grass);
+        LightDescription sun;
+        sun.SetType(LightDescription::kDirectional);
+        sun.SetColor(0.3f, 0.3f, 0.3f, 1.0f);
+        sun.SetCastsShadows(false);
+        sun.SetCoordinateFrame(WorldCoords(&region_, Coords::LookAlong({0, 0, 0}, {0, 1, 0}, {0, 0, 1})));
+        renderer.AddLight(sun);
+        if (withLamp) {
+            renderer.AddLight(Lamp());
+        }
+        renderer.AddRegion(&region_, Coords::Identity());
+        terrain_->CollectRenderables(renderer, volume);
+        const uint32_t before = device->GetPrimitiveCount();
+        renderer.Render(*canvas_, target.get());
+        if (over) {
+            over(renderer);
+        }
+        canvas_->Flush(false);
+        triangles = device->GetPrimitiveCount() - before;
+        std::vector<uint8_t> pixels = context_.ReadAll();
+        canvas_->SetRenderTarget(nullptr);
+        device->DestroySurface(target);
+        return pixels;
+    }
+
     /// The hills with the slab placed in their middle, drawn before or after the terrain rebuilt
     /// itself around it; the count of pixels below the skyline that show the clear colour.
     size_t HolePixelsWithTile(bool rebuilt, const char* picture) {
@@ -310,57 +369,13 @@ TEST_F(TerrainOnDevice, HillsOfThreeLayersWithGrassAreDrawnWithoutCracks) {
 
 TEST_F(TerrainOnDevice, APointLightsPassesDrawOnlyTheGroundWithinItsReach) {
     LoadHills();
-    // A small light over the corner where four blocks of nine by nine cells meet, so that its
-    // sphere touches all four.
-    const Vec3 lamp{18.0f, Hill(18, 18) + 1.0f, 18.0f};
-    constexpr float kReach = 3.0f;
-    RenderDevice* device = engine_->GetRenderDevice();
-    std::unique_ptr<RenderSurface> target =
-        device->CreateRenderTarget(kSize, kSize, TextureFormat::RGBA8, TextureFormat::Depth24);
-    ASSERT_NE(target, nullptr);
-    camera_.SetTransform(Coords::LookAt({16.0f, 17.0f, 3.0f}, {16.0f, 2.0f, 15.0f}, {0, 1, 0}));
-    camera_.SetNearDistance(0.5f);
-    const std::vector<Plane> planes = camera_.GetFrustumPlanes(kViewport);
-    ConvexVolume volume;
-    volume.GetPlanes() = planes;
-
-    // One frame under a dim sun without shadows, with or without the lamp; answers its pixels
-    // and the triangles it drew. Grass is left out: the ground's cells are what is counted.
-    auto frame = [&](bool withLamp, uint32_t& triangles) {
-        GraphicsNormalRenderer renderer;
-        renderer.SetCamera(&region_, camera_, kViewport, planes);
-        renderer.SetSkyAmbientColor({0.3f, 0.3f, 0.3f, 1.0f});
-        renderer.SetGroundAmbientColor({0.3f, 0.3f, 0.3f, 1.0f});
-        renderer.SetDrawGrass(false);
-        LightDescription sun;
-        sun.SetType(LightDescription::kDirectional);
-        sun.SetColor(0.3f, 0.3f, 0.3f, 1.0f);
-        sun.SetCastsShadows(false);
-        sun.SetCoordinateFrame(WorldCoords(&region_, Coords::LookAlong({0, 0, 0}, {0, 1, 0}, {0, 0, 1})));
-        renderer.AddLight(sun);
-        if (withLamp) {
-            LightDescription light;
-            light.SetType(LightDescription::kPoint);
-            light.SetColor(1.0f, 0.0f, 0.0f, 1.0f);
-            light.SetRadius(kReach);
-            light.SetCoordinateFrame(WorldCoords(&region_, Coords::FromTranslation(lamp)));
-            renderer.AddLight(light);
-        }
-        renderer.AddRegion(&region_, Coords::Identity());
-        terrain_->CollectRenderables(renderer, volume);
-        const uint32_t before = device->GetPrimitiveCount();
-        renderer.Render(*canvas_, target.get());
-        canvas_->Flush(false);
-        triangles = device->GetPrimitiveCount() - before;
-        std::vector<uint8_t> pixels = context_.ReadAll();
-        canvas_->SetRenderTarget(nullptr);
-        return pixels;
-    };
+    const Vec3 lamp = LampPosition();
+    constexpr float kReach = kLampReach;
+    // Grass is left out: the ground's cells are what is counted.
     uint32_t sunTriangles = 0;
     uint32_t lampTriangles = 0;
-    const std::vector<uint8_t> sunOnly = frame(false, sunTriangles);
-    const std::vector<uint8_t> lit = frame(true, lampTriangles);
-    device->DestroySurface(target);
+    const std::vector<uint8_t> sunOnly = LampFrame(false, false, sunTriangles);
+    const std::vector<uint8_t> lit = LampFrame(true, false, lampTriangles);
     EXPECT_EQ(Testing::GLContext::GLError(), 0u);
     Testing::SaveScreenshot("terrain_point_light", kSize, kSize, lit);
     ASSERT_EQ(lit.size(), size_t(kSize) * kSize * 4);
@@ -414,66 +429,24 @@ TEST_F(TerrainOnDevice, APointLightsPassesDrawOnlyTheGroundWithinItsReach) {
 
 TEST_F(TerrainOnDevice, APointLightLightsTheGrassWithinItsReachFromTheRowsOfBladesThatReachIt) {
     LoadHills();
-    const Vec3 lamp{18.0f, Hill(18, 18) + 1.0f, 18.0f};
-    constexpr float kReach = 3.0f;
-    RenderDevice* device = engine_->GetRenderDevice();
-    std::unique_ptr<RenderSurface> target =
-        device->CreateRenderTarget(kSize, kSize, TextureFormat::RGBA8, TextureFormat::Depth24);
-    ASSERT_NE(target, nullptr);
-    camera_.SetTransform(Coords::LookAt({16.0f, 17.0f, 3.0f}, {16.0f, 2.0f, 15.0f}, {0, 1, 0}));
-    camera_.SetNearDistance(0.5f);
-    const std::vector<Plane> planes = camera_.GetFrustumPlanes(kViewport);
-    ConvexVolume volume;
-    volume.GetPlanes() = planes;
-    LightDescription light;
-    light.SetType(LightDescription::kPoint);
-    light.SetColor(1.0f, 0.0f, 0.0f, 1.0f);
-    light.SetRadius(kReach);
-    light.SetCoordinateFrame(WorldCoords(&region_, Coords::FromTranslation(lamp)));
-
-    // One frame under a dim sun without shadows, the lamp among the frame's lights or not; with
-    // lampOver, the lamp's style is drawn after the frame over every layer with no sphere, so
-    // that every blade of the view takes its pass. Answers the pixels and the triangles drawn.
-    enum class Lamp { None, InFrame, Over };
-    auto frame = [&](Lamp lampKind, bool grass, uint32_t& triangles) {
-        GraphicsNormalRenderer renderer;
-        renderer.SetCamera(&region_, camera_, kViewport, planes);
-        renderer.SetSkyAmbientColor({0.3f, 0.3f, 0.3f, 1.0f});
-        renderer.SetGroundAmbientColor({0.3f, 0.3f, 0.3f, 1.0f});
-        renderer.SetDrawGrass(grass);
-        LightDescription sun;
-        sun.SetType(LightDescription::kDirectional);
-        sun.SetColor(0.3f, 0.3f, 0.3f, 1.0f);
-        sun.SetCastsShadows(false);
-        sun.SetCoordinateFrame(WorldCoords(&region_, Coords::LookAlong({0, 0, 0}, {0, 1, 0}, {0, 0, 1})));
-        renderer.AddLight(sun);
-        if (lampKind == Lamp::InFrame) {
-            renderer.AddLight(light);
-        }
-        renderer.AddRegion(&region_, Coords::Identity());
-        terrain_->CollectRenderables(renderer, volume);
-        const uint32_t before = device->GetPrimitiveCount();
-        renderer.Render(*canvas_, target.get());
-        if (lampKind == Lamp::Over) {
-            renderer.RenderStyle(*canvas_, &light, HashName("pLightDiffuseStyle"), 0);
-        }
-        canvas_->Flush(false);
-        triangles = device->GetPrimitiveCount() - before;
-        std::vector<uint8_t> pixels = context_.ReadAll();
-        canvas_->SetRenderTarget(nullptr);
-        return pixels;
+    const Vec3 lamp = LampPosition();
+    constexpr float kReach = kLampReach;
+    const LightDescription light = Lamp();
+    // The frame with the lamp among its lights, and the frame in which the lamp's style is drawn
+    // afterwards over every layer with no sphere, so that every blade of the view takes its pass.
+    auto lampOver = [&](GraphicsNormalRenderer& renderer) {
+        renderer.RenderStyle(*canvas_, &light, HashName("pLightDiffuseStyle"), 0);
     };
     uint32_t sunTriangles = 0;
     uint32_t inFrameTriangles = 0;
     uint32_t overTriangles = 0;
     uint32_t bareSun = 0;
     uint32_t bareInFrame = 0;
-    const std::vector<uint8_t> sunOnly = frame(Lamp::None, true, sunTriangles);
-    const std::vector<uint8_t> lit = frame(Lamp::InFrame, true, inFrameTriangles);
-    const std::vector<uint8_t> litWhole = frame(Lamp::Over, true, overTriangles);
-    frame(Lamp::None, false, bareSun);
-    frame(Lamp::InFrame, false, bareInFrame);
-    device->DestroySurface(target);
+    const std::vector<uint8_t> sunOnly = LampFrame(false, true, sunTriangles);
+    const std::vector<uint8_t> lit = LampFrame(true, true, inFrameTriangles);
+    const std::vector<uint8_t> litWhole = LampFrame(false, true, overTriangles, lampOver);
+    LampFrame(false, false, bareSun);
+    LampFrame(true, false, bareInFrame);
     EXPECT_EQ(Testing::GLContext::GLError(), 0u);
     Testing::SaveScreenshot("terrain_point_light_grass", kSize, kSize, lit);
     ASSERT_EQ(lit.size(), size_t(kSize) * kSize * 4);
