@@ -91,6 +91,22 @@ std::string Tex(int32_t framesPerSecond, const std::vector<std::string>& frames)
 class GraphicsOnDevice : public Testing::EngineOnDevice {
 protected:
     GraphicsOnDevice() : EngineOnDevice(kSize) {}
+
+    /// Clears the surface to opaque black, as a drawn shadow map leaves it; the target stays.
+    void PaintBlack(RenderSurface* surface) {
+        RenderSurface* screen = canvas_->GetRenderTarget();
+        canvas_->SetRenderTargetAndClear(surface, {0.0f, 0.0f, 0.0f, 1.0f}, ClearFlags::kColor);
+        canvas_->SetRenderTarget(screen);
+    }
+    /// The surface's pixel at x and half the window's height (the window's reads count rows
+    /// from its own top); the target stays.
+    std::array<uint8_t, 4> PixelOf(RenderSurface* surface, int x) {
+        RenderSurface* screen = canvas_->GetRenderTarget();
+        canvas_->SetRenderTarget(surface);
+        const std::array<uint8_t, 4> pixel = context_.Pixel(x, kSize / 2);
+        canvas_->SetRenderTarget(screen);
+        return pixel;
+    }
 };
 
 TEST_F(GraphicsOnDevice, DeviceOfThisPlatformPassesTheChecksAndGetsItsDefaults) {
@@ -445,18 +461,8 @@ TEST_F(GraphicsOnDevice, AppliedSettingsLeaveNoOldShadowMapBehind) {
     engine_->SetOptions(&options);
     engine_->ApplySettings(); // settles the class and the target widths for these options
     auto directional = [] { return GraphicsNormalRenderer::GetDirectionalShadowSurface(); };
-    auto drawMap = [&] {
-        RenderSurface* screen = canvas_->GetRenderTarget();
-        canvas_->SetRenderTargetAndClear(directional(), {0.0f, 0.0f, 0.0f, 1.0f}, ClearFlags::kColor);
-        canvas_->SetRenderTarget(screen);
-    };
-    auto mapPixel = [&] {
-        RenderSurface* screen = canvas_->GetRenderTarget();
-        canvas_->SetRenderTarget(directional());
-        const std::array<uint8_t, 4> pixel = context_.Pixel(kSize / 2, kSize / 2);
-        canvas_->SetRenderTarget(screen);
-        return pixel;
-    };
+    auto drawMap = [&] { PaintBlack(directional()); };
+    auto mapPixel = [&] { return PixelOf(directional(), kSize / 2); };
     constexpr std::array<uint8_t, 4> kMap{0, 0, 0, 255};
     constexpr std::array<uint8_t, 4> kCleared{255, 255, 255, 255};
     ASSERT_NE(directional(), nullptr);
@@ -497,18 +503,8 @@ TEST_F(GraphicsOnDevice, AViewsShadowMapIsMadeAgainWithTheSharedMaps) {
     constexpr int32_t kWidth = kSize / 2;
     constexpr int32_t kHeight = kSize;
     auto map = [&] { return GraphicsNormalRenderer::GetViewShadowSurface(*canvas_, kWidth, kHeight); };
-    auto drawMap = [&] {
-        RenderSurface* screen = canvas_->GetRenderTarget();
-        canvas_->SetRenderTargetAndClear(map(), {0.0f, 0.0f, 0.0f, 1.0f}, ClearFlags::kColor);
-        canvas_->SetRenderTarget(screen);
-    };
-    auto mapPixel = [&] {
-        RenderSurface* screen = canvas_->GetRenderTarget();
-        canvas_->SetRenderTarget(map());
-        const std::array<uint8_t, 4> pixel = context_.Pixel(kWidth / 2, kSize / 2);
-        canvas_->SetRenderTarget(screen);
-        return pixel;
-    };
+    auto drawMap = [&] { PaintBlack(map()); };
+    auto mapPixel = [&] { return PixelOf(map(), kWidth / 2); };
     constexpr std::array<uint8_t, 4> kMap{0, 0, 0, 255};
     constexpr std::array<uint8_t, 4> kCleared{255, 255, 255, 255};
     ASSERT_NE(map(), nullptr);

@@ -200,13 +200,19 @@ protected:
         terrain_->CollectRenderables(renderer_, volume);
     }
 
+    /// A target of the window's size with alpha and depth, for a frame of its own.
+    std::unique_ptr<RenderSurface> NewTarget() {
+        std::unique_ptr<RenderSurface> target =
+            engine_->GetRenderDevice()->CreateRenderTarget(kSize, kSize, TextureFormat::RGBA8, TextureFormat::Depth24);
+        EXPECT_NE(target, nullptr);
+        return target;
+    }
+
     /// Draws the collected frame under the ambient light style and answers its pixels. Layers
     /// are laid from the top one down under what is drawn, which needs a target with alpha.
     std::vector<uint8_t> Draw(const char* screenshot, const std::function<void()>& over = {}) {
         RenderDevice* device = engine_->GetRenderDevice();
-        std::unique_ptr<RenderSurface> target =
-            device->CreateRenderTarget(kSize, kSize, TextureFormat::RGBA8, TextureFormat::Depth24);
-        EXPECT_NE(target, nullptr);
+        std::unique_ptr<RenderSurface> target = NewTarget();
         if (target == nullptr) {
             return {};
         }
@@ -246,9 +252,7 @@ protected:
     std::vector<uint8_t> LampFrame(bool withLamp, bool grass, uint32_t& triangles,
                                    const std::function<void(GraphicsNormalRenderer&)>& over = {}) {
         RenderDevice* device = engine_->GetRenderDevice();
-        std::unique_ptr<RenderSurface> target =
-            device->CreateRenderTarget(kSize, kSize, TextureFormat::RGBA8, TextureFormat::Depth24);
-        EXPECT_NE(target, nullptr);
+        std::unique_ptr<RenderSurface> target = NewTarget();
         if (target == nullptr) {
             return {};
         }
