@@ -478,10 +478,13 @@ namespace {
 
 /// Lets the driver finish with the surfaces drawn so far, so that the HUD's drawing that reads
 /// them after the world need not wait for the whole world to be drawn. The software rasteriser
-/// keeps its last four scenes holding their targets, and a draw that reads a held target waits
-/// until everything it was given is drawn: two empty scenes on a surface of a few pixels push the
-/// surfaces' scenes out before the two of the world's shadow map and the screen come. Elsewhere
-/// it costs two clears of 4 x 4 pixels. Leaves the default target bound.
+/// was seen to hold the targets of its last four scenes, and a draw that reads a held target
+/// waits until everything it was given is drawn: two empty scenes on surfaces of a few pixels
+/// push the surfaces' scenes out before the two of the world's shadow map and the screen come.
+/// That count is what was measured, not a promise of the driver: a driver that holds more scenes
+/// makes the HUD wait as before, and one that holds none gains nothing; the picture is the same
+/// either way. Each frame it costs two clears of 4 x 4 pixels and the two small surfaces, which
+/// the canvas makes for the frame and frees at its end. Leaves the default target bound.
 void RetireSurfaceScenes(GraphicsCanvas& canvas) {
     constexpr int32_t kScenes = 2;
     constexpr int32_t kSize = 4;
