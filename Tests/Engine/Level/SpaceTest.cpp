@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
@@ -89,6 +90,37 @@ bool CornersInside(const ConvexVolume& v, const AABB& b) {
     return true;
 }
 
+/// The subtree's elements as its links give them: each node's list from its first element along
+/// the next links, then children 0 to 3. CollectAll must give this order.
+void AppendAlongLinks(const Node* node, std::vector<Item*>& out) {
+    for (Item* e = node->GetFirstElement(); e != nullptr; e = e->next) {
+        out.push_back(e);
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (const Node* child = node->GetChild(i)) {
+            AppendAlongLinks(child, out);
+        }
+    }
+}
+
+/// The elements a query found in any one node come in the order of that node's list.
+void ExpectListOrderWithinNodes(const std::vector<Item*>& got, const char* query) {
+    std::map<const Node*, std::vector<Item*>> byNode;
+    for (Item* e : got) {
+        byNode[e->node].push_back(e);
+    }
+    for (const auto& [node, found] : byNode) {
+        const std::set<Item*> wanted(found.begin(), found.end());
+        std::vector<Item*> linked;
+        for (Item* e = node->GetFirstElement(); e != nullptr; e = e->next) {
+            if (wanted.contains(e)) {
+                linked.push_back(e);
+            }
+        }
+        EXPECT_EQ(found, linked) << query << " at depth " << node->GetDepth();
+    }
+}
+
 class SpaceRandomTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -128,6 +160,7 @@ protected:
         std::vector<Item*> all;
         tree->CollectAll(all);
         ASSERT_EQ(all.size(), items.size());
+        ExpectCollectAllFollowsTheLinks();
 
         std::uniform_real_distribution<float> pos(-10.0f, 210.0f);
         std::uniform_real_distribution<float> r(0.5f, 30.0f);
@@ -144,6 +177,7 @@ protected:
             }
             EXPECT_EQ(AsSet(got), want) << "sphere " << q;
             EXPECT_EQ(got.size(), want.size());
+            ExpectListOrderWithinNodes(got, "sphere");
 
             const Vec3 half{r(rng), r(rng), r(rng)};
             got.clear();
@@ -157,6 +191,7 @@ protected:
                 }
             }
             EXPECT_EQ(AsSet(got), want) << "box " << q;
+            ExpectListOrderWithinNodes(got, "box");
 
             // A wedge of four planes around the centre.
             ConvexVolume volume;
@@ -174,6 +209,7 @@ protected:
                 }
             }
             EXPECT_EQ(AsSet(got), want) << "volume " << q;
+            ExpectListOrderWithinNodes(got, "volume");
 
             std::uniform_real_distribution<float> dir(-1.0f, 1.0f);
             const Ray ray{centre + Vec3{0, 30, 0}, Vec3{dir(rng), -0.5f, dir(rng)}.Normalized()};
@@ -193,6 +229,14 @@ protected:
         }
     }
 
+    void ExpectCollectAllFollowsTheLinks() const {
+        std::vector<Item*> all;
+        tree->CollectAll(all);
+        std::vector<Item*> linked;
+        AppendAlongLinks(tree->GetRoot(), linked);
+        EXPECT_EQ(all, linked);
+    }
+
     std::mt19937 rng{12345};
     std::unique_ptr<Tree> tree;
     std::vector<Item> items;
@@ -207,6 +251,7 @@ TEST_F(SpaceRandomTest, QueriesAgreeWithAScanAfterInsertsMovesAndRemovals) {
         tree->Remove(&items[i]);
         EXPECT_EQ(items[i].node, nullptr);
     }
+    ExpectCollectAllFollowsTheLinks();
     items.erase(std::remove_if(items.begin(), items.end(), [](const Item& i) { return i.node == nullptr; }),
                 items.end());
     // Removing invalidated nothing the surviving elements link to, but the vector moved them:
