@@ -381,6 +381,25 @@ AABB Level::GetBounds() const {
     return AABB{{0, 0, 0}, {100, 100, 100}};
 }
 
+WaterManager* Level::CreateWater() {
+    water_.reset();
+    // The water covers the terrain's cells; a level without ground gets none.
+    uint32_t sizeX = 0;
+    uint32_t sizeZ = 0;
+    if (terrain_ && terrain_->GetVertexCountX() > 0 && terrain_->GetVertexCountZ() > 0) {
+        sizeX = terrain_->GetVertexCountX() - 1;
+        sizeZ = terrain_->GetVertexCountZ() - 1;
+    }
+    if (!terrain_ && gridRegion_) {
+        const AABB box = gridRegion_->GetBoundingBox();
+        sizeX = SaturatingCast<uint32_t>(2.0f * box.half.x);
+        sizeZ = SaturatingCast<uint32_t>(2.0f * box.half.z);
+    }
+    water_ = std::make_unique<WaterManager>(region_);
+    water_->Initialize(sizeX, sizeZ, terrain_.get(), gridRegion_.get());
+    return water_.get();
+}
+
 void Level::ReleaseGraphics() {
     if (terrain_) {
         terrain_->ReleaseDeviceResources();

@@ -134,6 +134,9 @@ public:
     TerrainBase* GetTerrain() const { return terrain_.get(); }
     GridRegion* GetGridRegion() const { return gridRegion_.get(); }
     WaterManager* GetWater() const { return water_.get(); }
+    /// Replaces the water with a new one sized to the ground's cells (none without ground); the
+    /// reader of the water chunk fills it.
+    WaterManager* CreateWater();
     PathMeshRecast* GetPathMesh() const { return pathMesh_.get(); }
     SectorMap& GetSectorMap() { return sectorMap_; }
     const SectorMap& GetSectorMap() const { return sectorMap_; }

@@ -154,22 +154,8 @@ bool Level::Read(const uint8_t* data, uint32_t size, bool restoring) {
             break;
         }
         case kChunkWater: {
-            // The water covers the terrain's cells; a level without ground gets none.
-            water_ = std::make_unique<WaterManager>(region_);
-            uint32_t sizeX = 0;
-            uint32_t sizeZ = 0;
-            if (terrain_ && terrain_->GetVertexCountX() > 0 && terrain_->GetVertexCountZ() > 0) {
-                sizeX = terrain_->GetVertexCountX() - 1;
-                sizeZ = terrain_->GetVertexCountZ() - 1;
-            }
-            if (!terrain_ && gridRegion_) {
-                const AABB box = gridRegion_->GetBoundingBox();
-                sizeX = SaturatingCast<uint32_t>(2.0f * box.half.x);
-                sizeZ = SaturatingCast<uint32_t>(2.0f * box.half.z);
-            }
-            water_->Initialize(sizeX, sizeZ, terrain_.get(), gridRegion_.get());
             MemoryReader sub(data + start, chunkSize);
-            water_->Load(sub);
+            CreateWater()->Load(sub);
             break;
         }
         case kChunkPathMesh: {
