@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <set>
 
 namespace GAME::Testing {
 
@@ -24,6 +25,29 @@ public:
 };
 
 GAME_REGISTER_CLASS(RenderCounter, TestProp);
+
+/// A prop that notes its updates in a shared log and, when given a level, takes the props it was
+/// handed out of that level and destroys them in its next update.
+class UpdateRecorder : public TestProp {
+    GAME_DECLARE_CLASS(UpdateRecorder)
+public:
+    void Update(int elapsedMs) override {
+        TestProp::Update(elapsedMs);
+        log->push_back(this);
+        if (level != nullptr) {
+            for (Entity* victim : victims) {
+                level->RemoveEntity(victim);
+                ObjectManager::Instance().DestroyObject(victim);
+            }
+            victims.clear();
+        }
+    }
+    std::vector<Entity*>* log = nullptr;
+    Level* level = nullptr;
+    std::vector<Entity*> victims;
+};
+
+GAME_REGISTER_CLASS(UpdateRecorder, TestProp);
 
 namespace {
 
@@ -213,6 +237,52 @@ TEST_F(LevelTest, SizeChangesAboveOneUnitRelocateTheEntity) {
         level->RemoveEntity(prop);
         ObjectManager::Instance().DestroyObject(prop);
     }
+}
+
+TEST_F(LevelTest, EntityUpdateReachesTheWidenedViewOnceAndSkipsWhatAnEarlierUpdateTookAway) {
+    Region region(AABB{{0, 0, 0}, {100, 10, 100}});
+    Level* level = region.PeekLevel();
+    std::vector<Entity*> log;
+    // Boxes of half a unit: x up to 14 lies within 15 units of the view (x <= 0), x = 16 beyond.
+    const std::vector<float> xs{-60, -45, -30, -20, -10, -5, -1, 0, 4, 9, 14, 16};
+    std::vector<UpdateRecorder*> props;
+    for (float x : xs) {
+        auto* prop = static_cast<UpdateRecorder*>(ObjectManager::Instance().CreateObjectByClassName("UpdateRecorder"));
+        ASSERT_NE(prop, nullptr);
+        prop->log = &log;
+        ASSERT_TRUE(level->AddEntity(prop, At({x, 0, 10})));
+        props.push_back(prop);
+    }
+    ConvexVolume view;
+    view.SetPlaneCount(1);
+    view.SetPlane(0, Plane({-1, 0, 0}, 0.0f));
+
+    level->UpdateEntities(&view, 1, 16);
+    const std::set<Entity*> inView(props.begin(), props.end() - 1);
+    EXPECT_EQ(log.size(), inView.size()) << "each entity in the widened view once";
+    EXPECT_EQ(std::set<Entity*>(log.begin(), log.end()), inView);
+    EXPECT_EQ(props.back()->updates, 0);
+
+    // The prop in the middle takes all the others away when its turn comes: those after it in
+    // the walk, which the walk has already looked ahead to, are not updated again.
+    UpdateRecorder* remover = props[6];
+    remover->level = level;
+    for (UpdateRecorder* prop : props) {
+        if (prop != remover) {
+            remover->victims.push_back(prop);
+        }
+    }
+    log.clear();
+    level->UpdateEntities(&view, 1, 16);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), remover) << "nothing taken out of the world is updated after its removal";
+    EXPECT_EQ(std::set<Entity*>(log.begin(), log.end()).size(), log.size());
+    for (UpdateRecorder* prop : props) {
+        if (prop != remover) {
+            EXPECT_FALSE(prop->IsInWorld());
+        }
+    }
+    level->DestroyEntities(-1);
 }
 
 TEST_F(LevelTest, NetworkUpdateListHoldsEachEntityOnce) {
