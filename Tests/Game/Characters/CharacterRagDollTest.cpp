@@ -1,5 +1,6 @@
 #include "Game/Characters/CharacterRagDoll.h"
 
+#include "Engine/Animation/Animation.h"
 #include "Engine/Animation/AnimationSet.h"
 #include "Engine/Meshes/GraphicsMeshInstance.h"
 #include "Game/Characters/Character.h"
@@ -407,6 +408,80 @@ TEST_F(CharacterRagDollTest, ACrumpleCarriesOnTheFiguresOwnMotionUnlessItFallsWh
         expectNear(slowOwn.velocities[i], slowTold.velocities[i] + slowOwn.motion * 0.8f, "no told place, slow");
         expectNear(fastOwn.velocities[i], slowTold.velocities[i] + fastOwn.motion * 0.8f, "no told place, fast");
     }
+}
+
+// Which of its die animations a creature plays is drawn as its fall is: alone from the game's
+// shared stream; in a network game from a generator of the creature's own die animations, started
+// from its object id, so that every machine plays the same one whatever it drew before, and no
+// machine's shared stream moves.
+TEST_F(CharacterRagDollTest, ADieAnimationIsDrawnFromTheSharedStreamAloneAndFromTheCreatureInANetworkGame) {
+    std::string lines = "doLateCrumple,1,\n";
+    for (const char* n : {"1", "2", "3"}) {
+        WriteFile(dir_ / (std::string("anims/fall") + n + ".anm"), SwingFile());
+        lines += std::string("unarmedDieAnim") + n + ",anims/fall" + n + ".anm,\nunarmedDieAnimWeight" + n + ",1,\n";
+    }
+    // Three members of weight 1: the first whose running sum reaches 3 r / 2^31.
+    const auto pick = [](int32_t r) -> size_t {
+        const double threshold = 3.0 * static_cast<double>(r) / 2147483648.0;
+        return threshold <= 1.0 ? 0 : threshold <= 2.0 ? 1 : 2;
+    };
+    constexpr size_t kNone = 99;
+    const auto chosen = [](Character& figure) {
+        AnimationSet* set = figure.GetAnimationSet();
+        if (set == nullptr || set->GetCurrentKind() != static_cast<int>(AnimationKind::Die)) {
+            return kNone;
+        }
+        return static_cast<AnimationPool&>(set->Kind(static_cast<int>(AnimationKind::Die))).GetChosenIndex();
+    };
+    float x = -20.0f;
+    const auto die = [&](uint32_t seed, uint32_t& id) {
+        Character* figure = Make("Monster", {x, 5, 0}, lines);
+        x += 4.0f;
+        if (figure == nullptr) {
+            return kNone;
+        }
+        id = figure->GetObjectId();
+        figure->ApplyLifeDamage(DamageKey{DamageKey::kCombatType, 6}, 1e6f);
+        figure->RecordFatalHit(FatalHit{}, false);
+        Frame(0);
+        DeathManager* death = figure->GetDeathManager();
+        if (death == nullptr) {
+            return kNone;
+        }
+        SeedCRand(seed);
+        death->Begin();
+        return chosen(*figure);
+    };
+
+    for (const bool network : {false, true}) {
+        SCOPED_TRACE(network ? "in a network game" : "alone");
+        if (network) {
+            engine_->SetServerMode();
+            ASSERT_TRUE(engine_->IsNetworkGame());
+        }
+        bool picked[3] = {false, false, false};
+        for (uint32_t seed = 1; seed <= 8; ++seed) {
+            uint32_t id = 0;
+            const size_t member = die(seed, id);
+            ASSERT_NE(member, kNone) << "seed " << seed << ": no die animation played";
+            CRandom own(id);
+            CRandom stream(seed);
+            EXPECT_EQ(member, pick(network ? own.Next() : stream.Next())) << "seed " << seed;
+            picked[member] = true;
+            EXPECT_EQ(CRand(), stream.Next()) << "seed " << seed << ": the shared stream after the death";
+            if (network) {
+                // The creature's die animations draw on from their own generator.
+                Character* figure = made_.back();
+                AnimationSet* set = figure->GetAnimationSet();
+                ASSERT_NE(set, nullptr);
+                ASSERT_TRUE(
+                    set->PlayAnimation(*figure, static_cast<int>(AnimationKind::Die), Md5Digest{}, false, 0, 1.0f));
+                EXPECT_EQ(chosen(*figure), pick(own.Next())) << "seed " << seed << ": the next die animation";
+            }
+        }
+        EXPECT_GE(picked[0] + picked[1] + picked[2], 2) << "the draws choose among the members";
+    }
+    engine_->SetSinglePlayerMode();
 }
 
 // The sample game's wolf, as the content builder writes it, killed in view on a floor: one falls

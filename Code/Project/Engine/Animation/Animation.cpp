@@ -119,6 +119,8 @@ void Animation::Load(const std::string& fileName, const std::string& /*reference
 
 // --- AnimationPool ---
 
+AnimationPool::AnimationPool() = default;
+
 AnimationPool::~AnimationPool() {
     for (AnimationBin& bin : members_) {
         UnloadAnim(bin.GetAnimation());
@@ -149,9 +151,21 @@ bool AnimationPool::Play(Actor& actor, const Md5Digest& /*key*/, bool loop, int3
         chosen_ = 0;
         return false;
     }
-    const double r = static_cast<double>(CRand());
+    const double r = static_cast<double>(Draw(actor));
     chosen_ = ChooseIndex(static_cast<float>(static_cast<double>(totalWeight_) * r / 2147483648.0));
     return members_[chosen_].Play(actor, loop, repeats, factor);
+}
+
+int32_t AnimationPool::Draw(const Actor& actor) {
+    if (gEngine == nullptr || !gEngine->IsNetworkGame()) {
+        return CRand();
+    }
+    const uint32_t id = actor.GetObjectId();
+    if (ownDraws_ == nullptr || ownDrawsSeed_ != id) {
+        ownDraws_ = std::make_unique<CRandom>(id);
+        ownDrawsSeed_ = id;
+    }
+    return ownDraws_->Next();
 }
 
 bool AnimationPool::ShowLastFrame(Actor& actor) {

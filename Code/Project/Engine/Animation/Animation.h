@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,7 @@
 namespace GAME {
 
 class Actor;
+class CRandom;
 class GraphicsAnim;
 
 /// One playable animation; the kind that holds it owns the animation reference.
@@ -108,12 +110,12 @@ private:
 
 class AnimationPool : public AnimationBase {
 public:
-    AnimationPool() = default;
+    AnimationPool();
     ~AnimationPool() override;
     AnimationPool(const AnimationPool&) = delete;
     AnimationPool& operator=(const AnimationPool&) = delete;
 
-    /// Picks a member by weight with the C generator; false with no members.
+    /// Picks a member by weight, drawn as Draw says; false with no members.
     bool Play(Actor& actor, const Md5Digest& key, bool loop, int32_t repeats, float factor) override;
     bool ShowLastFrame(Actor& actor) override;
     bool ShowFrame(Actor& actor, float frame) override;
@@ -138,10 +140,21 @@ public:
 private:
     AnimationBin* Chosen();
     const AnimationBin* Chosen() const;
+    /// The draw of one play, 0 to CRandom::kMax. Alone it is the next of the game's shared stream.
+    /// In a network game it comes from the pool's own generator, started from the actor's object
+    /// id at the pool's first play there, as a rag doll's fall is: every machine knows the actor
+    /// under that id, so machines that have played the pool as often pick the same member next,
+    /// whatever else they drew, and no machine's shared stream moves. A creature's first death
+    /// thus looks the same everywhere. Each pool keeps its own generator, so the fidgets a machine
+    /// plays on its own never shift the choice of a death or an attack.
+    int32_t Draw(const Actor& actor);
 
     std::vector<AnimationBin> members_;
     float totalWeight_ = 0.0f;
     size_t chosen_ = 0;
+    /// Made at the first play in a network game; none alone, where the shared stream serves.
+    std::unique_ptr<CRandom> ownDraws_;
+    uint32_t ownDrawsSeed_ = 0;
 };
 
 class AnimationSelected : public AnimationBase {
