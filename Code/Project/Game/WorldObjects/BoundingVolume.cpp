@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/GameEvents.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/EditorFilter.h"
 #include "Engine/Environment/DayNightCycle.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -117,7 +118,7 @@ void BoundingVolume::IntersectRay(const Ray& ray, RayHit& hit, uint32_t flags) c
 
 void BoundingVolume::FindInside(std::vector<uint32_t>& out) const {
     out.clear();
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     const WorldVec3 centre = GetCoords().GetOrigin();
     if (world == nullptr || centre.GetRegion() == nullptr) {
         return;
@@ -270,15 +271,11 @@ void BoundingVolumeLerpDaylight::Activate(uint32_t entityId) {
     DayNightCycle& cycle = DayNightCycle::Get();
     savedCycleEnabled_ = cycle.IsEnabled();
     cycle.Enable(false);
-    if (gEngine != nullptr) {
-        gEngine->AddForcedEntity(GetObjectId());
-    }
+    TheEngine().AddForcedEntity(GetObjectId());
 }
 
 void BoundingVolumeLerpDaylight::Deactivate() {
-    if (gEngine != nullptr) {
-        gEngine->RemoveForcedEntity(GetObjectId());
-    }
+    TheEngine().RemoveForcedEntity(GetObjectId());
     DayNightCycle::Get().Enable(savedCycleEnabled_);
     active_ = false;
 }
@@ -318,7 +315,7 @@ void BoundingVolumeWind::Update(int elapsedMs) {
     BoundingVolume::Update(elapsedMs);
     const WorldVec3 origin = GetCoords().GetOrigin();
     position_ = origin.GetRegionPosition();
-    if (!enabled_ || gEngine == nullptr || gEngine->GetWorld() == nullptr) {
+    if (!enabled_ || TheEngine().GetWorld() == nullptr) {
         return;
     }
     TerrainInfluence wind;

@@ -1,6 +1,7 @@
 #include "Game/WorldObjects/BoundingVolumeMusicEvent.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/EditorFilter.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
@@ -77,7 +78,7 @@ void BoundingVolumeSoundFxOneShot::SendEnter(uint32_t entityId) {
     pack->Play3D(GetCoords().GetOrigin(), false, false);
     objects.DestroyObject(pack, __FILE__, __LINE__);
     played_ = true;
-    if (gEngine != nullptr && gEngine->GetWorld() != nullptr && GetParent() == nullptr) {
+    if (TheEngine().GetWorld() != nullptr && GetParent() == nullptr) {
         gEngine->GetWorld()->RemoveEntity(this);
     }
     objects.DestroyObject(this, __FILE__, __LINE__);

@@ -3,6 +3,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/GameEvents.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Effects/FxPak.h"
 #include "Engine/Meshes/GraphicsMesh.h"
 #include "Engine/Meshes/GraphicsMeshInstance.h"
@@ -152,7 +153,7 @@ void FixedItem::InitialUpdate() {
 }
 
 void FixedItem::Update(int elapsedMs) {
-    const uint32_t frame = gEngine != nullptr ? gEngine->GetFrameNumber() : 0;
+    const uint32_t frame = TheEngine().GetFrameNumber();
     const uint32_t lastDrawn = GetLastDrawnFrame();
     Actor::Update(elapsedMs);
     timer_.Update(false);

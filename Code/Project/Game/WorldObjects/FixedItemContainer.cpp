@@ -3,6 +3,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/GameEvents.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Effects/EffectEntity.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
@@ -134,7 +135,7 @@ void FixedItemContainer::Use(uint32_t userId) {
 }
 
 bool FixedItemContainer::IsGuarded() const {
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     const WorldVec3 here = GetCoords().GetOrigin();
     if (world == nullptr || here.GetRegion() == nullptr) {
         return false;

@@ -1,6 +1,7 @@
 #include "Game/WorldObjects/FixedItemSkill.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Effects/FxPak.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
@@ -87,7 +88,7 @@ void FixedItemSkill::PlayAtOwner(const std::string& fxPakName, uint32_t soundId)
     ObjectManager& objects = ObjectManager::Instance();
     if (!fxPakName.empty()) {
         if (auto* object = objects.CreateObjectFromFile<FxPak>(fxPakName)) {
-            World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+            World* world = TheEngine().GetWorld();
             if (world == nullptr || !world->AddEntity(object, at, true)) {
                 objects.DestroyObject(object, __FILE__, __LINE__);
             }
@@ -157,7 +158,7 @@ void FixedItemSkill_SpawnMonster::CollectTargets(uint32_t /*userId*/, std::vecto
 void FixedItemSkill_SpawnMonster::Apply(uint32_t userId, const std::vector<uint32_t>& targets) {
     FixedItemSkill::Apply(userId, targets);
     ObjectManager& objects = ObjectManager::Instance();
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     for (uint32_t id : targets) {
         auto* monster = objects.CreateObjectFromFile<Monster>(monsterName_, id, true);
         if (monster == nullptr) {

@@ -1,6 +1,7 @@
 #include "Game/WorldObjects/NpcTrafficNode.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/World/World.h"
 #include "Utility/Strings/Paths.h"
@@ -27,7 +28,7 @@ void NpcTrafficNode::Load(const LoadTable& record) {
 
 void NpcTrafficNode::InitialUpdate() {
     BoundingVolume::InitialUpdate();
-    if (nextNodeName.empty() || gEngine == nullptr || gEngine->GetWorld() == nullptr) {
+    if (nextNodeName.empty() || TheEngine().GetWorld() == nullptr) {
         return;
     }
     std::vector<Entity*> nodes;

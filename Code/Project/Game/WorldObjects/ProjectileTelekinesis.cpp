@@ -1,6 +1,7 @@
 #include "Game/WorldObjects/ProjectileTelekinesis.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Effects/FxPak.h"
 #include "Engine/Navigation/DynamicObstacle.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -127,7 +128,7 @@ void ProjectileTelekinesis::SpawnExplosionEffect() {
     if (effect == nullptr) {
         return;
     }
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     if (world == nullptr || !world->AddEntity(effect, WorldCoords(GetCoords().GetOrigin()), true)) {
         objects.DestroyObject(effect);
     }
@@ -157,7 +158,7 @@ void ProjectileTelekinesis::Launch() {
 }
 
 void ProjectileTelekinesis::Stop() {
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     if (world != nullptr && GetRegion() == nullptr) {
         world->AddEntity(this, GetLaunchInfo().launchCoords, true);
     }

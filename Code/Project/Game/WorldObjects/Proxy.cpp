@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/GameEvents.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/EditorFilter.h"
 #include "Engine/Navigation/PathFinder.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -388,7 +389,7 @@ constexpr bool kOnlyThisMachineMakesIt = true;
 void PlaceAll(std::vector<uint32_t>& pending, const std::vector<WorldCoords>& placements,
               std::vector<uint32_t>& spawned, const UniqueId* proxyId) {
     ObjectManager& objects = ObjectManager::Instance();
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     size_t id = 0;
     for (size_t p = 0; p < placements.size() && id < pending.size(); ++p) {
         auto* entity = objects.GetObject<Entity>(pending[id]);

@@ -1,6 +1,7 @@
 #include "Game/WorldObjects/ProxyAmbush.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/World/World.h"
@@ -45,7 +46,7 @@ void ProxyAmbush::PlacePoolMembers(ProxyPool& pool, const std::vector<WorldCoord
 }
 
 bool ProxyAmbush::IsPlayerNear() const {
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     const WorldVec3 here = GetCoords().GetOrigin();
     if (world == nullptr || here.GetRegion() == nullptr) {
         return false;
@@ -66,7 +67,7 @@ void ProxyAmbush::Release() {
     const uint32_t id = reserveIds_.front();
     reserveIds_.erase(reserveIds_.begin());
     auto* entity = ObjectManager::Instance().GetObject<Entity>(id);
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     if (entity == nullptr || world == nullptr) {
         return;
     }

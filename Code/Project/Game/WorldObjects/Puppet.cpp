@@ -2,6 +2,7 @@
 
 #include "Engine/Animation/GraphicsAnim.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Meshes/GraphicsMeshInstance.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
@@ -92,7 +93,7 @@ void Puppet::Update(int elapsedMs) {
         }
     }
     if (state_ == PuppetState::FadingOut && fadeTimerMs_ <= 0) {
-        if (gEngine != nullptr && gEngine->GetWorld() != nullptr) {
+        if (TheEngine().GetWorld() != nullptr) {
             gEngine->GetWorld()->RemoveEntity(this);
         }
         ObjectManager::Instance().DestroyObject(this, __FILE__, __LINE__);

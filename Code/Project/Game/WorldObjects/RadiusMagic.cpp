@@ -1,6 +1,7 @@
 #include "Game/WorldObjects/RadiusMagic.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Meshes/GraphicsMeshInstance.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/World.h"
@@ -63,7 +64,7 @@ void RadiusMagic::Update(int elapsedMs) {
         }
     }
     if (GetCurrentRadius() > endRadius_) {
-        if (gEngine != nullptr && gEngine->GetWorld() != nullptr) {
+        if (TheEngine().GetWorld() != nullptr) {
             gEngine->GetWorld()->RemoveEntity(this);
         }
         ObjectManager::Instance().DestroyObject(this, __FILE__, __LINE__);

@@ -2,6 +2,7 @@
 
 #include "Engine/Animation/GraphicsAnim.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/EntityGroup.h"
 #include "Engine/Entities/Light.h"
 #include "Engine/Navigation/DynamicObstacle.h"
@@ -149,8 +150,8 @@ bool StrategicMovementBase::IsPlacedInGroup() {
         return true;
     }
     const EntityGroup::MemberLocation* location = EntityGroupRegistry::Get().FindMemberLocation(GetUniqueId());
-    return location != nullptr && gEngine != nullptr && gEngine->GetWorld() != nullptr &&
-           gEngine->GetWorld()->GetRegionById(location->region, true) != nullptr;
+    return location != nullptr && TheEngine().GetWorld() != nullptr &&
+           TheEngine().GetWorld()->GetRegionById(location->region, true) != nullptr;
 }
 
 void StrategicMovementBase::InitialUpdate() {
@@ -203,7 +204,7 @@ void StrategicMovementBase::Update(int elapsedMs) {
     case StrategicMovementState::Dormant: {
         std::vector<Player*> players;
         const WorldVec3 origin = GetCoords().GetOrigin();
-        if (World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr; world != nullptr) {
+        if (World* world = TheEngine().GetWorld(); world != nullptr) {
             std::vector<Entity*> found;
             world->GetEntitiesInRadius(found, origin.GetRegion(), origin.GetRegionPosition(), bindDistance_, true, 0);
             for (Entity* entity : found) {
