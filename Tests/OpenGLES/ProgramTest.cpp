@@ -412,5 +412,59 @@ TEST_F(ProgramTest, AnIndexRingHoldsItsCapacityOnStorageThatGrowsWithTheLargestL
     EXPECT_EQ(glStorage(), OpenGLESDynamicIndexBuffer::kFirstStorageBytes);
 }
 
+TEST_F(ProgramTest, AVertexRingHoldsItsCapacityOnStorageThatGrowsWithTheLargestLock) {
+    constexpr int32_t kCapacity = 0x200000;
+    constexpr int32_t kFirst = OpenGLESDynamicVertexBuffer::kFirstStorageBytes;
+    auto ring = device_->CreateDynamicVertexBuffer(kCapacity);
+    auto& vertices = static_cast<OpenGLESDynamicVertexBuffer&>(*ring);
+    const auto glStorage = [&] {
+        glBindBuffer(GL_ARRAY_BUFFER, vertices.GetBufferName());
+        device_->GetStateCache().last_bindarraybuffer = vertices.GetBufferName();
+        GLint size = 0;
+        glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+        return size;
+    };
+    EXPECT_EQ(vertices.GetCapacity(), kCapacity);
+    EXPECT_EQ(glStorage(), kFirst);
+
+    struct Step {
+        int32_t size;
+        int32_t offset;
+        int32_t storage;
+    };
+    const Step steps[] = {
+        {kFirst / 2, 0, kFirst},                  // fits
+        {kFirst / 2, kFirst / 2, kFirst},         // fills the rest exactly
+        {36, 0, kFirst},                          // wraps on fresh storage of the same size
+        {kFirst * 3 / 2, 0, 2 * kFirst},          // one lock larger than the storage doubles it
+        {kFirst / 4, kFirst * 3 / 2, 2 * kFirst}, // the next goes on after it
+        {kCapacity, 0, kCapacity},                // the whole capacity, never more
+    };
+    uint8_t mark = 1;
+    for (const Step& step : steps) {
+        auto* out = static_cast<uint8_t*>(vertices.Lock(step.size));
+        ASSERT_NE(out, nullptr) << step.size;
+        std::memset(out, mark, static_cast<size_t>(step.size));
+        vertices.Unlock();
+        EXPECT_EQ(vertices.GetLockOffset(), step.offset) << step.size;
+        EXPECT_EQ(vertices.GetStorageBytes(), step.storage) << step.size;
+        EXPECT_EQ(glStorage(), step.storage) << step.size;
+        // What the lock wrote is in the storage a draw now reads, at the offset it was given.
+        const auto* stored =
+            static_cast<const uint8_t*>(glMapBufferRange(GL_ARRAY_BUFFER, step.offset, step.size, GL_MAP_READ_BIT));
+        ASSERT_NE(stored, nullptr) << step.size;
+        EXPECT_EQ(stored[0], mark) << step.size;
+        EXPECT_EQ(stored[step.size - 1], mark) << step.size;
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+        ++mark;
+    }
+    EXPECT_EQ(vertices.Lock(kCapacity + 1), nullptr);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    vertices.ReleaseDeviceObjects();
+    vertices.RestoreDeviceObjects();
+    EXPECT_EQ(glStorage(), kFirst);
+}
+
 } // namespace
 } // namespace GAME::Testing

@@ -139,11 +139,21 @@ void* OpenGLESDynamicVertexBuffer::Lock(int32_t size) {
     if (size < 0 || size > capacity_ || name_ == 0) {
         return nullptr;
     }
-    const int32_t start = cursor_ + size > capacity_ ? 0 : cursor_;
+    int32_t start = cursor_;
+    cache_.BindArrayBuffer(name_);
+    if (size > storage_ - cursor_) {
+        // As the index ring: the ring starts again on fresh storage, so a range a draw already
+        // handed over still reads is never written, and storage grows only when one lock needs
+        // more.
+        while (storage_ < size) {
+            storage_ = static_cast<int32_t>(std::min<int64_t>(capacity_, int64_t{storage_} * 2));
+        }
+        glBufferData(GL_ARRAY_BUFFER, storage_, nullptr, GL_DYNAMIC_DRAW);
+        start = 0;
+    }
     cursor_ = start + size;
     lockOffset_ = start;
     lockSize_ = size;
-    cache_.BindArrayBuffer(name_);
     void* mapping = glMapBufferRange(GL_ARRAY_BUFFER, start, size,
                                      GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
     if (mapping == nullptr) {
@@ -177,7 +187,8 @@ void OpenGLESDynamicVertexBuffer::RestoreDeviceObjects() {
     glGenBuffers(1, &name_);
     cache_.last_bindarraybuffer = name_;
     glBindBuffer(GL_ARRAY_BUFFER, name_);
-    glBufferData(GL_ARRAY_BUFFER, capacity_, nullptr, GL_DYNAMIC_DRAW);
+    storage_ = std::min(capacity_, kFirstStorageBytes);
+    glBufferData(GL_ARRAY_BUFFER, storage_, nullptr, GL_DYNAMIC_DRAW);
     cursor_ = 0;
     lockOffset_ = 0;
 }

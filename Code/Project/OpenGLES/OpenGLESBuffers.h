@@ -53,8 +53,15 @@ private:
     uint32_t spanEnd_ = 0;
 };
 
+/// A ring of vertex data that may hold up to its capacity. Its GL storage starts smaller and
+/// doubles when a single lock needs more, since most frames write far less than the capacity allows.
+/// A lock that starts the ring again leaves the ranges locked before it in the old storage, so a
+/// draw reads only the range of the last lock; every caller draws from it before locking again.
 class OpenGLESDynamicVertexBuffer final : public RenderDynamicVertexBuffer {
 public:
+    /// GL storage made at the start and after a restore, or the capacity when that is smaller.
+    static constexpr int32_t kFirstStorageBytes = 0x100000;
+
     OpenGLESDynamicVertexBuffer(GLStateCache& cache, int32_t capacity);
     ~OpenGLESDynamicVertexBuffer() override;
     OpenGLESDynamicVertexBuffer(const OpenGLESDynamicVertexBuffer&) = delete;
@@ -68,6 +75,7 @@ public:
     void ReleaseDeviceObjects() override;
     void RestoreDeviceObjects() override;
     GLuint GetBufferName() const { return name_; }
+    int32_t GetStorageBytes() const { return storage_; }
 
 private:
     GLStateCache& cache_;
@@ -76,6 +84,8 @@ private:
     int32_t cursor_ = 0;
     int32_t lockOffset_ = 0;
     int32_t lockSize_ = 0;
+    /// Bytes of GL storage the ring now wraps at: at most the capacity.
+    int32_t storage_ = 0;
 };
 
 /// A ring of indices that may hold up to its capacity. Its GL storage starts smaller and doubles
