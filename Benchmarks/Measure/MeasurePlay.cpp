@@ -16,6 +16,7 @@
 // one frame to the next, and the median work of a frame (the loop's wait left out).
 #include "Engine/Core/Engine.h"
 #include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsTexture.h"
 #include "Engine/Input/SDLInputDevice.h"
 #include "Engine/Level/Level.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -458,6 +459,19 @@ int MeasureLake(int seconds) {
 
 } // namespace
 
+/// What the loaded textures hold of the device's memory, as their manager counts it against its
+/// budget.
+void PrintTextureMemory(const char* when) {
+    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
+    const BaseResourceManager* textures = graphics != nullptr ? graphics->GetTextureManager() : nullptr;
+    if (textures != nullptr) {
+        constexpr double kMegabyte = 1048576.0;
+        std::printf("textures loaded %s: %.1f MB of a budget of %.0f MB\n", when,
+                    static_cast<double>(textures->GetMemoryUsed()) / kMegabyte,
+                    static_cast<double>(textures->GetMemoryBudget()) / kMegabyte);
+    }
+}
+
 int main(int argc, char** argv) {
     const std::string what = argc > 1 ? argv[1] : "";
     if (what != "fight" && what != "passes" && what != "border" && what != "lake") {
@@ -491,6 +505,7 @@ int main(int argc, char** argv) {
     Frames(1);
     std::printf("start to the first frame of the main menu, after the videos and the splash: %.2f s\n",
                 std::chrono::duration<double>(Clock::now() - launch).count());
+    PrintTextureMemory("at the main menu");
     std::printf("documents and PerfLog.txt in %s\n", folder);
     if (!StartHero()) {
         std::fprintf(stderr, "the hero could not be started\n");
@@ -499,6 +514,7 @@ int main(int argc, char** argv) {
                  : what == "lake"                    ? MeasureLake(seconds)
                                                      : MeasureBorder();
     }
+    PrintTextureMemory("at the end");
     std::printf("peak resident memory: %.0f MB\n", PeakResidentMb());
     StopDesktopGame();
     return status;

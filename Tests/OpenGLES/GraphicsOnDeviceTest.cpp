@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -574,6 +575,63 @@ TEST_F(GraphicsOnDevice, ATextureLoadedOnTheLoaderThreadIsDrawnOnTheMainThread) 
     EXPECT_EQ(context_.Pixel(16, 16), (std::array<uint8_t, 4>{255, 128, 0, 255}));
     EXPECT_EQ(Testing::GLContext::GLError(), 0u);
     engine_->UnloadTexture(texture);
+}
+
+std::atomic<uint32_t> gTrimFrame{0};
+uint32_t TrimFrame() {
+    return gTrimFrame.load();
+}
+
+TEST_F(GraphicsOnDevice, TexturesCountTheirDeviceMemoryAndTheFrameTrimsIdleOnesOverTheBudget) {
+    SetFrameNumberSource(&TrimFrame);
+    struct Picture {
+        const char* name;
+        uint32_t size;
+        uint32_t lastDrawn;
+        GraphicsTexture* texture = nullptr;
+    };
+    Picture pictures[] = {
+        {"textures/stale.dds", 16, 11}, {"textures/previous.dds", 32, 12}, {"textures/current.dds", 8, 13}};
+    RenderResourceManager<GraphicsTexture>& manager = *engine_->GetTextureManager();
+    const uint32_t before = manager.GetMemoryUsed();
+    uint32_t total = 0;
+    for (Picture& picture : pictures) {
+        folder_.Write(picture.name, SolidDds(0, 255, 0, 255, picture.size, picture.size));
+        picture.texture = engine_->LoadTexture(picture.name);
+        gTrimFrame = picture.lastDrawn;
+        canvas_->DrawTexture({0, 0, 8, 8}, {0, 0, 4, 4}, picture.texture, {1, 1, 1, 1}, false);
+        ASSERT_EQ(picture.texture->GetLoadState(), ResourceLoadState::Loaded) << picture.name;
+        EXPECT_EQ(picture.texture->GetMemorySize(), picture.size * picture.size * 4) << picture.name;
+        total += picture.size * picture.size * 4;
+    }
+    EXPECT_EQ(manager.GetMemoryUsed(), before + total);
+
+    // At the budget nothing goes; one byte over it, what was not drawn in this frame or the one
+    // before is unloaded, and drawn again it loads and counts once more.
+    manager.SetMemoryBudget(before + total);
+    engine_->UpdateResourceManagers();
+    for (const Picture& picture : pictures) {
+        EXPECT_EQ(picture.texture->GetLoadState(), ResourceLoadState::Loaded) << picture.name;
+    }
+    manager.SetMemoryBudget(before + total - 1);
+    engine_->UpdateResourceManagers();
+    EXPECT_EQ(pictures[0].texture->GetLoadState(), ResourceLoadState::NotLoaded);
+    EXPECT_EQ(pictures[1].texture->GetLoadState(), ResourceLoadState::Loaded);
+    EXPECT_EQ(pictures[2].texture->GetLoadState(), ResourceLoadState::Loaded);
+    EXPECT_EQ(manager.GetMemoryUsed(), before + total - 16 * 16 * 4);
+    canvas_->DrawTexture({0, 0, 8, 8}, {0, 0, 4, 4}, pictures[0].texture, {1, 1, 1, 1}, false);
+    EXPECT_EQ(pictures[0].texture->GetLoadState(), ResourceLoadState::Loaded);
+    EXPECT_EQ(manager.GetMemoryUsed(), before + total);
+    EXPECT_EQ(context_.Pixel(4, 4), (std::array<uint8_t, 4>{0, 255, 0, 255}));
+
+    for (Picture& picture : pictures) {
+        picture.texture->Unload();
+        engine_->UnloadTexture(picture.texture);
+    }
+    EXPECT_EQ(manager.GetMemoryUsed(), before);
+    manager.SetMemoryBudget(BaseResourceManager::kDefaultMemoryBudget);
+    SetFrameNumberSource(nullptr);
+    EXPECT_EQ(Testing::GLContext::GLError(), 0u);
 }
 
 } // namespace

@@ -158,6 +158,9 @@ public:
     void UnloadAnimation(GraphicsAnim* animation);
     void ReloadResources(bool wait);
     void PurgeUnusedResources();
+    /// The resource managers' trimming of each frame, run as a frame's render begins: the budget
+    /// of each, then the memory watcher's rule for the render managers.
+    void UpdateResourceManagers();
 
     RenderResourceManager<GraphicsTexture>* GetTextureManager() const { return textureManager_.get(); }
     RenderResourceManager<GraphicsFont>* GetFontManager() const { return fontManager_.get(); }

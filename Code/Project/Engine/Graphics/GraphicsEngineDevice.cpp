@@ -399,10 +399,28 @@ void GraphicsEngine::BeginFrame() {
     }
 }
 
-bool GraphicsEngine::RenderFrame(bool drawWidgets) {
-    if (memoryWatcher_ != nullptr) {
-        memoryWatcher_->Update();
+void GraphicsEngine::UpdateResourceManagers() {
+    // Each render manager trims to its own budget and then lets the memory watcher trim all of
+    // them by the device's free memory.
+    if (textureManager_ != nullptr) {
+        textureManager_->Update();
     }
+    if (fontManager_ != nullptr) {
+        fontManager_->Update();
+    }
+    if (shaderManager_ != nullptr) {
+        shaderManager_->Update();
+    }
+    if (meshManager_ != nullptr) {
+        meshManager_->Update();
+    }
+    if (animationManager_ != nullptr) {
+        animationManager_->Update();
+    }
+}
+
+bool GraphicsEngine::RenderFrame(bool drawWidgets) {
+    UpdateResourceManagers();
     ApplySettings();
     if (canvas_ == nullptr || device_ == nullptr) {
         return false;

@@ -2,6 +2,7 @@
 
 #include "Engine/Files/File.h"
 #include "Engine/Files/FileSystem.h"
+#include "Engine/Graphics/BaseResourceManager.h"
 #include "Engine/Graphics/DdsFormat.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/RenderDevice.h"
@@ -63,6 +64,22 @@ ResourceLoadResult GraphicsTexture::AddImageFrame(const uint8_t* bytes, size_t c
 }
 
 ResourceLoadResult GraphicsTexture::Load(const uint8_t* bytes, uint32_t count) {
+    const ResourceLoadResult result = LoadFrames(bytes, count);
+    // The frames made so far stay whatever the result, so they count towards the manager's budget.
+    ReportMemory(GetMemorySize());
+    return result;
+}
+
+void GraphicsTexture::ReportMemory(uint32_t bytes) {
+    BaseResourceManager* manager = GetManager();
+    if (manager != nullptr) {
+        manager->SubtractMemoryUsed(reportedBytes_);
+        manager->AddMemoryUsed(bytes);
+    }
+    reportedBytes_ = manager != nullptr ? bytes : 0;
+}
+
+ResourceLoadResult GraphicsTexture::LoadFrames(const uint8_t* bytes, uint32_t count) {
     framesPerSecond_ = kDefaultFramesPerSecond;
     frames_.clear();
     ownedFrames_.clear();
@@ -132,6 +149,7 @@ void GraphicsTexture::ReleaseData() {
     }
     ownedFrames_.clear();
     frames_.clear();
+    ReportMemory(0);
 }
 
 uint32_t GraphicsTexture::GetMemorySize() const {

@@ -37,6 +37,8 @@ public:
     void ReleaseData() override;
     std::string GetMemoryText() const override;
     /// Bytes of device memory of all frames (four bytes a texel of each frame's first level).
+    /// A loaded texture counts them in its manager's memory in use, which the manager's budget
+    /// trims against, until it unloads.
     virtual uint32_t GetMemorySize() const;
 
     // Each accessor but IsReady marks the texture used and loads it when it is not loaded. The
@@ -66,6 +68,9 @@ private:
     bool HeaderSize(int32_t& width, int32_t& height);
     /// Adds a frame decoded from an image; the load result of the device's answer.
     ResourceLoadResult AddImageFrame(const uint8_t* bytes, size_t count);
+    ResourceLoadResult LoadFrames(const uint8_t* bytes, uint32_t count);
+    /// Replaces what this texture counts in its manager's memory in use.
+    void ReportMemory(uint32_t bytes);
 
     std::vector<RenderTexture*> frames_;
     /// The frames this texture made; the engine's placeholders are not among them.
@@ -77,6 +82,8 @@ private:
     int32_t headerState_ = 0;
     int32_t headerWidth_ = 0;
     int32_t headerHeight_ = 0;
+    /// Bytes this texture now counts in its manager's memory in use.
+    uint32_t reportedBytes_ = 0;
 };
 
 } // namespace GAME
