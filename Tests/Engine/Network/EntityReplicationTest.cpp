@@ -14,6 +14,7 @@
 #include "Engine/Network/NetworkPacketCreator.h"
 #include "Engine/Network/PacketTypes.h"
 #include "Engine/Network/ServerConnectionManager.h"
+#include "Engine/Network/SmartObjectId.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
@@ -307,6 +308,58 @@ TEST_F(EntityReplicationTest, JoiningClientsGetALongerWaitForTwentySeconds) {
     list.AddEntityToAllHosts(first);
     EXPECT_EQ(list.FindHost(1)->entities.at(first), kEntityConfirmed);
     EXPECT_TRUE(log.Contains("attempt to add duplicate entity"));
+}
+
+// An entity a client made reaches the host with its spawn data and is recorded there as that
+// client's, confirmed; it is no join, so the window a client's joining opened closes on time and
+// the host's own new entities get the short wait again. A machine first heard of this way is a
+// new one: it gets an entry and opens the window.
+TEST_F(EntityReplicationTest, EntitiesAClientSpawnsOnTheHostLeaveTheJoinWindowAsItWas) {
+    Testing::ManualClock clock;
+    InitializeClocks();
+    Host();
+    auto& list = static_cast<ServerEntityList&>(*engine_->GetNetworkEntityList());
+    list.AddHost(3, View(0, 10));
+    const auto spawn = [this](uint32_t id) {
+        SmartObjectId handle(nullptr);
+        handle.SetObjectId(id);
+        handle.SetHasSpawnData(true);
+        handle.GetSpawnCoords() = WorldCoords(R(), Coords::FromTranslation({4, 0, 4}));
+        handle.SetPendingEntity(std::make_unique<ReplicatedTestProp>());
+        handle.Spawn();
+        EXPECT_TRUE(handle.IsValid());
+        auto* entity = ObjectManager::Instance().GetObject<Entity>(id);
+        if (entity != nullptr) {
+            entities_.push_back(entity);
+        }
+        return entity;
+    };
+
+    clock.Advance(10000);
+    UpdateClocks();
+    Entity* early = spawn(0x30000051);
+    ASSERT_NE(early, nullptr);
+    EXPECT_EQ(list.FindHost(3)->entities.at(early), kEntityConfirmed);
+    clock.Advance(10000); // 20 s after the client was added, 10 s after its entity came
+    UpdateClocks();
+    list.Update(0);
+    EXPECT_FALSE(list.IsJoinWindowOpen());
+
+    Entity* late = spawn(0x30000052);
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(list.FindHost(3)->entities.at(late), kEntityConfirmed);
+    EXPECT_FALSE(list.IsJoinWindowOpen());
+    EXPECT_EQ(list.GetAckTimeout(), 1000);
+    Entity* own = Place("ReplicatedTestProp", 6, 6);
+    list.RegisterNewEntity(own);
+    EXPECT_EQ(list.FindHost(3)->entities.at(own), 1000);
+    EXPECT_EQ(list.GetHostCount(), 1u);
+
+    Entity* stranger = spawn(0x50000053);
+    ASSERT_NE(stranger, nullptr);
+    ASSERT_NE(list.FindHost(5), nullptr);
+    EXPECT_EQ(list.FindHost(5)->entities.at(stranger), kEntityConfirmed);
+    EXPECT_TRUE(list.IsJoinWindowOpen());
 }
 
 TEST_F(EntityReplicationTest, OnlyReadyClientsWithAViewKeepRegionsLoaded) {

@@ -160,8 +160,12 @@ void SmartObjectId::Spawn() {
             }
         }
         if (NetworkEntityList* list = engine->GetNetworkEntityList()) {
+            // Only a machine not heard of yet gets an entry. The host's list opens its join window
+            // whenever it ensures a machine, and an entity a client made is no join.
             const auto slot = static_cast<int32_t>(objectId_ >> kSlotShift);
-            list->EnsureHost(slot);
+            if (list->FindHost(slot) == nullptr) {
+                list->EnsureHost(slot);
+            }
             list->AddEntity(slot, entity, kEntityConfirmed);
         }
     } else {
