@@ -6,6 +6,7 @@
 #include "Engine/Environment/DayNightCycle.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Network/CharacterActionPackets.h"
 #include "Engine/Network/ConfigCommandPackets.h"
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/ConnectionPackets.h"
@@ -491,6 +492,167 @@ TEST_F(NetworkControllers, AClientWearsDropsRemovesAndUsesOnlyWhatItsHeroHolds) 
         if (Object* object = objects.GetObject(id)) {
             objects.DestroyObject(object);
         }
+    }
+}
+
+// Ids that every machine gives to new objects come from the sender's own slot, a projectile's
+// weapon is one its character holds, and a party changes only as the party code changes it: what
+// a client sends otherwise is dropped and logged by the host, and changes nothing there.
+TEST_F(NetworkControllers, AClientNamesOnlyItsOwnNewIdsWeaponsAndPartyMoves) {
+    Write("records/items/sword.dbr", "Class,WeaponMelee_Sword,\nitemLevel,1,\n");
+    ObjectManager& objects = ObjectManager::Instance();
+    Player* guest = ClientPlayer();
+    auto* owner = objects.CreateObjectFromFile<Player>("records/creature/pc/hero.dbr", IdOfSlot(0, 0x40));
+    ASSERT_NE(guest, nullptr);
+    ASSERT_NE(owner, nullptr);
+    auto* ownersSword = objects.CreateObjectFromFile<Item>("records/items/sword.dbr", IdOfSlot(0, 0x50));
+    auto* guestsSword = objects.CreateObjectFromFile<Item>("records/items/sword.dbr", IdOfSlot(0, 0x51));
+    ASSERT_NE(ownersSword, nullptr);
+    ASSERT_NE(guestsSword, nullptr);
+    owner->GetInventory().AddItem(ownersSword->GetObjectId(), 0);
+    guest->GetInventory().AddItem(guestsSword->GetObjectId(), 0);
+    ASSERT_EQ(objects.GetObject(1), nullptr) << "no object has the id that marks a volley's first projectile";
+
+    // The host's player leads a party with a player of machine 2; the guest's player is alone.
+    const uint32_t guestPlayer = guest->GetObjectId();
+    const uint32_t hostPlayer = IdOfSlot(0, 4);
+    const uint32_t thirdPlayer = IdOfSlot(2, 9);
+    const uint32_t fourthPlayer = IdOfSlot(3, 9); // in the third player's party whenever he is
+    PlayerManagerServer* players = gGameEngine->GetServerServicesModule()->GetPlayerManager();
+    ASSERT_NE(players, nullptr);
+    for (const uint32_t id : {hostPlayer, guestPlayer, thirdPlayer, fourthPlayer}) {
+        PlayerNetBasicInfo info;
+        info.PlayerId = id;
+        players->AddPlayer(info);
+    }
+    const auto setParties = [&](int32_t host, int32_t third) {
+        players->SetPartyId(hostPlayer, host);
+        players->SetPartyId(guestPlayer, third == static_cast<int32_t>(guestPlayer) ? third : 0);
+        players->SetPartyId(thirdPlayer, third);
+        players->SetPartyId(fourthPlayer, third);
+    };
+    const auto partyOf = [&](uint32_t id) {
+        for (const PlayerNetBasicInfo& info : players->GetPlayers()) {
+            if (info.PlayerId == id) {
+                return info.PartyId;
+            }
+        }
+        return -1;
+    };
+    const auto led = [](uint32_t id) { return static_cast<int32_t>(id); };
+
+    const auto launch = [&](uint32_t projectileId, uint32_t weaponId) {
+        auto packet = std::make_unique<CreateProjectileConfigCmdPacket>();
+        packet->ParentId.SetObjectId(guest->GetObjectId());
+        packet->ProjectileId = projectileId;
+        packet->WeaponId = weaponId;
+        return packet;
+    };
+    const auto spawn = [&](std::vector<uint32_t> ids) {
+        auto packet = std::make_unique<SpawnObjectConfigCmdPacket>();
+        packet->ParentId.SetObjectId(guest->GetObjectId());
+        packet->SpawnIds = std::move(ids);
+        return packet;
+    };
+    const auto die = [&](std::vector<uint32_t> ids) {
+        auto packet = std::make_unique<DiePacket>();
+        packet->EntityId.SetObjectId(guest->GetObjectId());
+        packet->DeathHandlerIds = std::move(ids);
+        return packet;
+    };
+    const auto join = [](uint32_t player, int32_t party) {
+        auto packet = std::make_unique<JoinPartyConfigCmdPacket>();
+        packet->PlayerId = player;
+        packet->PartyId = party;
+        return packet;
+    };
+    const auto invite = [](uint32_t player, int32_t party) {
+        auto packet = std::make_unique<InvitePartyConfigCmdPacket>();
+        packet->PlayerId = player;
+        packet->PartyId = party;
+        return packet;
+    };
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<NetPacket>()> make;
+        const char* refusal;     // null where the host takes the packet
+        int32_t thirdsParty = 0; // the third player's party before the packet; the host's leads it
+        bool noted = false;      // refused at the information level: it names nothing this machine has
+    };
+    const std::vector<Case> cases = {
+        {"a projectile under an id of the host's slot", [&] { return launch(IdOfSlot(0, 0x99), 0); },
+         "not of its slot"},
+        {"a projectile under its own id", [&] { return launch(IdOfSlot(1, 0x99), 0); }, nullptr},
+        {"the first projectile of a volley", [&] { return launch(IdOfSlot(1, 0x99), 1); }, nullptr},
+        {"a projectile of the other player's sword",
+         [&] { return launch(IdOfSlot(1, 0x99), ownersSword->GetObjectId()); }, "does not hold weapon"},
+        {"a projectile of a weapon nobody here knows", [&] { return launch(IdOfSlot(1, 0x99), IdOfSlot(1, 0x7777)); },
+         "does not hold weapon", 0, true},
+        {"a projectile of its own sword", [&] { return launch(IdOfSlot(1, 0x99), guestsSword->GetObjectId()); },
+         nullptr},
+        {"a spawn with one id of machine 2",
+         [&] {
+             return spawn({IdOfSlot(1, 0x9a), IdOfSlot(2, 0x9b)});
+         },
+         "not of its slot"},
+        {"a spawn under its own ids",
+         [&] {
+             return spawn({IdOfSlot(1, 0x9a), IdOfSlot(1, 0x9b)});
+         },
+         nullptr},
+        {"a death keeping an id of the host's slot", [&] { return die({IdOfSlot(0, 0x9c)}); }, "not of its slot"},
+        {"a death keeping its own ids", [&] { return die({IdOfSlot(1, 0x9c)}); }, nullptr},
+        {"the host's player put into the guest's party", [&] { return join(hostPlayer, led(guestPlayer)); },
+         "puts player"},
+        {"the third player let go of the party the host's player leads", [&] { return join(thirdPlayer, 0); },
+         "puts player", led(hostPlayer)},
+        {"the guest's player into the host's player's party, as an accepted invitation does",
+         [&] { return join(guestPlayer, led(hostPlayer)); }, nullptr},
+        {"the inviter heading a party of his own, as an accepted invitation makes him",
+         [&] { return join(thirdPlayer, led(thirdPlayer)); }, nullptr},
+        {"a member let go of the party the guest's player leads", [&] { return join(thirdPlayer, 0); }, nullptr,
+         led(guestPlayer)},
+        {"a member of the guest's player's party handed over to its new leader, as he leaves it",
+         [&] { return join(thirdPlayer, led(fourthPlayer)); }, nullptr, led(guestPlayer)},
+        {"a member of the guest's player's party handed over to one outside it",
+         [&] { return join(thirdPlayer, led(hostPlayer)); }, "puts player", led(guestPlayer)},
+        {"an invitation in the host's player's name", [&] { return invite(thirdPlayer, led(hostPlayer)); },
+         "puts player"},
+        {"an invitation in its own player's name", [&] { return invite(thirdPlayer, led(guestPlayer)); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setParties(led(hostPlayer), c.thirdsParty != 0 ? c.thirdsParty : led(hostPlayer));
+        const std::unique_ptr<NetPacket> packet = c.make();
+        {
+            Testing::LogCapture quiet;
+            EXPECT_EQ(ServerNetworkController::NewIdsAreItsOwn(*packet, 1) &&
+                          ServerNetworkController::MovesPartiesAsItMay(*packet, 1),
+                      c.refusal == nullptr);
+            EXPECT_TRUE(ServerNetworkController::NewIdsAreItsOwn(*packet, 0) &&
+                        ServerNetworkController::MovesPartiesAsItMay(*packet, 0))
+                << "the host's own packets are its word";
+        }
+        if (c.refusal == nullptr) {
+            continue;
+        }
+        Testing::LogCapture log;
+        const int32_t hostsParty = partyOf(hostPlayer);
+        const int32_t thirdsParty = partyOf(thirdPlayer);
+        const int32_t guestsParty = partyOf(guestPlayer);
+        SendFromClient(*packet);
+        EXPECT_TRUE(PumpUntil([&] { return log.Contains(c.refusal); }, 3000)) << "dropped and logged";
+        EXPECT_EQ(log.ErrorLines().find("Ignored") != std::string::npos, !c.noted) << log.ErrorLines();
+        EXPECT_EQ(partyOf(hostPlayer), hostsParty);
+        EXPECT_EQ(partyOf(thirdPlayer), thirdsParty);
+        EXPECT_EQ(partyOf(guestPlayer), guestsParty);
+    }
+    // What the party code does on the guest's machine reaches the host's list.
+    setParties(led(hostPlayer), led(hostPlayer));
+    SendFromClient(*join(guestPlayer, led(hostPlayer)));
+    EXPECT_TRUE(PumpUntil([&] { return partyOf(guestPlayer) == led(hostPlayer); }, 3000));
+    for (Object* object : std::initializer_list<Object*>{ownersSword, guestsSword, guest, owner}) {
+        objects.DestroyObject(object);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Engine/Entities/ActorConfigCommand.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Environment/DayNightCycle.h"
+#include "Engine/Network/CharacterActionPackets.h"
 #include "Engine/Network/ConfigCommandPackets.h"
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/ConnectionPackets.h"
@@ -40,6 +41,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace GAME {
 
@@ -248,6 +250,102 @@ bool ServerNetworkController::HoldsItemsItNames(const NetPacket& packet, uint32_
     return true;
 }
 
+bool ServerNetworkController::NewIdsAreItsOwn(const NetPacket& packet, uint32_t sender) {
+    if (sender == 0) {
+        return true;
+    }
+    std::vector<uint32_t> ids;
+    switch (packet.GetHeader().packetType) {
+    case ToId(PacketType::Die):
+        ids = static_cast<const DiePacket&>(packet).DeathHandlerIds;
+        break;
+    case static_cast<uint32_t>(ConfigCommandType::CreateProjectile): {
+        const auto& launch = static_cast<const CreateProjectileConfigCmdPacket&>(packet);
+        ids.push_back(launch.ProjectileId);
+        // Weapon attacks name the weapon whose figures the projectile carries; the other kinds
+        // send 0, or 1 to mark the first projectile of a volley.
+        const uint32_t weaponId = launch.WeaponId;
+        const Object* weapon = ObjectManager::Instance().GetObject(weaponId);
+        const auto* character = ObjectManager::Instance().GetObject<Character>(ActorOfCommand(packet));
+        const bool mark = weaponId == 0 || (weaponId == 1 && weapon == nullptr);
+        if (!mark && (character == nullptr || !character->HoldsItem(weaponId))) {
+            Engine::Log(weapon != nullptr ? Engine::kLogError : Engine::kLogInfo,
+                        "Ignored %s from client %d: character 0x%x does not hold weapon 0x%x.",
+                        std::string(GetPacketTypeText(packet.GetHeader().packetType)), static_cast<int32_t>(sender),
+                        ActorOfCommand(packet), weaponId);
+            return false;
+        }
+        break;
+    }
+    case static_cast<uint32_t>(ConfigCommandType::SpawnObject):
+        ids = static_cast<const SpawnObjectConfigCmdPacket&>(packet).SpawnIds;
+        break;
+    default:
+        return true;
+    }
+    // Every machine gives the new objects these ids: one of another slot could be one that its
+    // machine hands out, or has handed out, to something else.
+    for (const uint32_t id : ids) {
+        if (HostOfId(id) != sender) {
+            Engine::Log(Engine::kLogError, "Ignored %s from client %d: id 0x%x for a new object is not of its slot.",
+                        std::string(GetPacketTypeText(packet.GetHeader().packetType)), static_cast<int32_t>(sender),
+                        id);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ServerNetworkController::MovesPartiesAsItMay(const NetPacket& packet, uint32_t sender) {
+    if (sender == 0) {
+        return true;
+    }
+    const auto ofSender = [sender](uint32_t playerId) { return HostOfId(playerId) == sender; };
+    bool allowed = true;
+    uint32_t playerId = 0;
+    int32_t partyId = 0;
+    switch (packet.GetHeader().packetType) {
+    case static_cast<uint32_t>(ConfigPacketType::InviteParty): {
+        // The player asked, and the inviter's party in the answer.
+        const auto& invite = static_cast<const InvitePartyConfigCmdPacket&>(packet);
+        playerId = invite.PlayerId;
+        partyId = invite.PartyId;
+        allowed = ofSender(static_cast<uint32_t>(invite.PartyId));
+        break;
+    }
+    case static_cast<uint32_t>(ConfigPacketType::JoinParty): {
+        const auto& join = static_cast<const JoinPartyConfigCmdPacket&>(packet);
+        playerId = join.PlayerId;
+        partyId = join.PartyId;
+        if (ofSender(playerId) || partyId == static_cast<int32_t>(playerId)) {
+            break;
+        }
+        // Otherwise the sender's player must lead the party the player is in: a leader lets a
+        // member go, and one who leaves hands his party over to one of its members.
+        const PlayerManagerServer* players = ServerPlayers();
+        const std::vector<PlayerNetBasicInfo> none;
+        const auto& list = players != nullptr ? players->GetPlayers() : none;
+        const auto partyOf = [&list](uint32_t id) {
+            const auto entry = std::find_if(list.begin(), list.end(),
+                                            [id](const PlayerNetBasicInfo& player) { return player.PlayerId == id; });
+            return entry != list.end() ? entry->PartyId : 0;
+        };
+        const int32_t current = partyOf(playerId);
+        allowed = current != 0 && ofSender(static_cast<uint32_t>(current)) &&
+                  (partyId == 0 || partyOf(static_cast<uint32_t>(partyId)) == current);
+        break;
+    }
+    default:
+        return true;
+    }
+    if (!allowed) {
+        Engine::Log(Engine::kLogError, "Ignored %s from client %d: it puts player 0x%x into party 0x%x.",
+                    std::string(GetPacketTypeText(packet.GetHeader().packetType)), static_cast<int32_t>(sender),
+                    playerId, static_cast<uint32_t>(partyId));
+    }
+    return allowed;
+}
+
 void ServerNetworkController::HandlePacket(NetPacket* packet) {
     if (packet == nullptr) {
         return;
@@ -402,13 +500,15 @@ void ServerNetworkController::HandlePacket(NetPacket* packet) {
         if (type >= kFirstActionPacket && type <= kLastActionPacket) {
             const WorldVec3* position = nullptr;
             std::unique_ptr<CharacterAction> action = CreateActionFromPacket(*packet, position);
-            if (action != nullptr && !CommandsOwnObject(*packet, action->GetCharacterId(), sender)) {
+            if (action != nullptr &&
+                (!CommandsOwnObject(*packet, action->GetCharacterId(), sender) || !NewIdsAreItsOwn(*packet, sender))) {
                 break;
             }
             RunReceivedAction(std::move(action), position);
             Relay(*packet);
         } else if (IsConfigCommandPacket(type)) {
-            if (!CommandsOwnObject(*packet, ActorOfCommand(*packet), sender) || !HoldsItemsItNames(*packet, sender)) {
+            if (!CommandsOwnObject(*packet, ActorOfCommand(*packet), sender) || !HoldsItemsItNames(*packet, sender) ||
+                !NewIdsAreItsOwn(*packet, sender)) {
                 break;
             }
             ExecuteConfigCommand(*packet, false);
@@ -416,6 +516,8 @@ void ServerNetworkController::HandlePacket(NetPacket* packet) {
         } else if (type == static_cast<uint32_t>(ConfigPacketType::GiveGold) &&
                    !CommandsOwnObject(*packet, static_cast<GiveGoldPacket&>(*packet).PlayerId, sender)) {
             // A client moves only the gold of its own machine's players.
+        } else if (!MovesPartiesAsItMay(*packet, sender)) {
+            // Dropped and logged.
         } else if (ApplyPlainConfigPacket(*packet, true) &&
                    type != static_cast<uint32_t>(ConfigPacketType::BonusToServer)) {
             Relay(*packet);

@@ -85,6 +85,17 @@ public:
     /// relic into one, names an item that the character it orders does not hold
     /// (`Character::HoldsItem`); such a packet is logged and must be dropped.
     static bool HoldsItemsItNames(const NetPacket& packet, uint32_t sender);
+    /// True unless a client's packet hands over ids that every machine gives to new objects and
+    /// that its own machine picked outside its slot (the projectile's of a launch, the spawned
+    /// objects' of a spawn, those a death keeps for its handlers), or launches a projectile with a
+    /// weapon the character it orders does not hold; such a packet is logged and must be dropped.
+    static bool NewIdsAreItsOwn(const NetPacket& packet, uint32_t sender);
+    /// True unless a client's party packet moves another machine's player as the party code never
+    /// does: a client invites in its own player's name, sets its own player's party, makes another
+    /// player lead a party of his own (he invited the client's player, who accepted), or lets a
+    /// member of the party its own player leads go or hands him over to another member as the new
+    /// leader. Such a packet is logged and must be dropped.
+    static bool MovesPartiesAsItMay(const NetPacket& packet, uint32_t sender);
 
 private:
     void HandleSpawnPlayer(NetPacket& packet, uint32_t sender);
