@@ -121,15 +121,17 @@
 //                                  (HERO.atfort), finds the raiders' warlord at his standard,
 //                                  writes HERO.warlordset with his id, walks into his lair, stands
 //                                  off until he hurled a stone and called the rain and every
-//                                  other hero saw a whole hurl (HERO.stonethrown) and fells him
+//                                  other hero saw him take a stone up and call the rain
+//                                  (HERO.sawhurl), writes HERO.stonethrown and fells him
 //                                  with a sword; writes HERO.warlordfelled: what this
 //                                  machine saw of the fight (the phases of his stone hurl, the
 //                                  states of the stones about him, where a stone was lifted, the
 //                                  parts of his theme that played, his fall and the theme's end)
 //                         warlordwatch goes to the ridge east of the fort too (HERO.atfort),
 //                                  walks into the lair once the warlord came into this world,
-//                                  stands off until it saw a whole hurl and a rain here
-//                                  (HERO.sawhurl) and he hurled a stone at the host, then strikes
+//                                  stands off until it saw him take a stone up and call the rain
+//                                  here (HERO.sawhurl) and he hurled one at the host
+//                                  (HERO.stonethrown), then strikes
 //                                  at him until he falls and writes HERO.sawwarlord as
 //                                  the warlord part does
 //                         cyclops  goes by the game's teleport to the ridge east of the fort,
@@ -637,6 +639,8 @@ const std::vector<Vec2> kWayToTheCopse = {{98.0f, 31.0f}, {104.0f, 36.0f}};
 /// run at their own pace, slower on a busy machine, so a count of this machine's frames says
 /// nothing of when their word comes.
 constexpr std::chrono::minutes kWordFromAfar{2};
+/// How long a hero stands off before a boss for what it waits to see, its own or told by another.
+constexpr std::chrono::minutes kStandOffLimit{4};
 /// How long an invitee waits for a party's invitation to be asked on its screen.
 constexpr std::chrono::minutes kInvitationAsked{5};
 /// The touch screen of the random input, apart from the one the node's own steps touch.
@@ -2580,12 +2584,15 @@ private:
         /// Whether a stone he called down on the yard was seen falling.
         bool SawARain() const { return states_.contains(static_cast<int>(ProjectileTelekinesis::State::Dropping)); }
         /// Whether this machine saw every phase of a hurl and a stone lifted, thrown and called
-        /// down. A client's copy of the warlord plays each hurl at the pace of its own frames, and
-        /// the host's next order ends a hurl that has not yet come to its throw there: a client
-        /// that runs slower than the host may see a hurl lift a stone and carry it, and no more.
-        bool SawEveryStep() const {
-            return phases_.size() == 7 && states_.contains(static_cast<int>(ProjectileTelekinesis::State::Lifted)) &&
-                   SawAThrow() && SawARain();
+        /// down. Only the host's copy of the warlord is sure to: see SawAStoneTakenUp.
+        bool SawEveryStep() const { return phases_.size() == 7 && SawAStoneTakenUp() && SawAThrow() && SawARain(); }
+        /// Whether this machine saw a hurl reach for a stone, grip it and lift it. A client's copy
+        /// of the warlord plays each hurl at the pace of its own frames, and the host's next order
+        /// for him starts at once there and releases a stone still held: a client that runs slower
+        /// than the host may see every hurl lift a stone and carry it, and no more.
+        bool SawAStoneTakenUp() const {
+            return phases_.contains(1) && phases_.contains(2) && phases_.contains(3) &&
+                   states_.contains(static_cast<int>(ProjectileTelekinesis::State::Lifted));
         }
         /// Whether the theme has played and ended since.
         bool ThemeOver() const { return ended_ >= 0; }
@@ -2648,16 +2655,18 @@ private:
     }
 
     /// Plays on without striking, the hero healed as in the fight and the boss watched each frame,
-    /// until the condition holds or the frames run out.
-    void StandOff(const std::function<void()>& look, const std::function<bool()>& until) {
+    /// until the condition holds; whether it did within the time. What it waits for may be another
+    /// machine's word, and a loaded machine plays fewer frames a second, so the limit is real time.
+    [[nodiscard]] bool StandOff(const std::function<void()>& look, const std::function<bool()>& until,
+                                std::chrono::milliseconds limit = kStandOffLimit) {
         Player* hero = steps_.Hero();
-        for (int frame = 0; frame < 3600 && !until(); ++frame) {
+        return play_.RunUntilDone(until, limit, [&] {
             look();
             if (hero->GetLife() < 0.7f * hero->GetMaxLife()) {
                 hero->GetBio().RequestRefill();
             }
-            ASSERT_TRUE(steps_.Step());
-        }
+            return steps_.Step();
+        });
     }
 
     /// Plays on, striking at the boss while it stands within the reach of the hero's eyes and
@@ -2718,13 +2727,15 @@ private:
         // Standing off in his lair, the heroes draw his stones before they close in: a hurled one
         // and a rain called down on the yard. He chooses his skills by chance, so a fight begun
         // after the first throw may end before he ever calls the rain. The others stand off too
-        // until they saw a whole hurl (HERO.sawhurl), which under load may take him more than one.
+        // until they saw him take a stone up and call the rain (HERO.sawhurl).
         const auto look = [&] { watch.Look(); };
         const auto over = [&] { return watch.Dead() && watch.ThemeOver(); };
         const auto othersSaw = [&] {
             return OthersSignals("sawhurl").size() >= static_cast<size_t>(std::max(0, players_ - 1));
         };
-        ASSERT_NO_FATAL_FAILURE(StandOff(look, [&] { return watch.SawEveryStep() && othersSaw(); }));
+        ASSERT_TRUE(StandOff(look, [&] { return watch.SawEveryStep() && othersSaw(); }))
+            << "the warlord hurled a stone and called the rain here, and the others saw him take one up\n"
+            << watch.Text();
         Signal("stonethrown", "");
         ASSERT_NO_FATAL_FAILURE(FightOn(look, id, over, over));
         steps_.Steps(10);
@@ -2751,9 +2762,12 @@ private:
         const EveryFrame watching(play_, [&] { watch.Look(); });
         ASSERT_TRUE(steps_.WalkThrough({kBesideTheBreach}, 400, 1.0f)) << steps_.WhyNotWalked();
         const auto look = [&] { watch.Look(); };
-        ASSERT_NO_FATAL_FAILURE(StandOff(look, [&] { return watch.SawEveryStep(); }));
+        ASSERT_TRUE(StandOff(look, [&] { return watch.SawAStoneTakenUp() && watch.SawARain(); }))
+            << "the warlord took a stone up and called the rain here\n"
+            << watch.Text();
         Signal("sawhurl", "");
-        ASSERT_NO_FATAL_FAILURE(StandOff(look, [&] { return !OthersSignals("stonethrown").empty(); }));
+        ASSERT_TRUE(StandOff(look, [&] { return !OthersSignals("stonethrown").empty(); }))
+            << "the host saw him hurl a stone";
         ASSERT_NO_FATAL_FAILURE(FightOn(
             look, ids[0],
             [&] { return (watch.Dead() && watch.ThemeOver()) || !OthersSignals("warlordfelled").empty(); },
@@ -2885,7 +2899,7 @@ private:
         look();
         ASSERT_TRUE(steps_.WalkThrough({kHollowMouth}, 400, 2.0f)) << steps_.WhyNotWalked();
         ASSERT_TRUE(steps_.WalkThrough({kFallBack}, 400, 1.0f)) << steps_.WhyNotWalked();
-        ASSERT_NO_FATAL_FAILURE(StandOff(look, [&] { return watch.SawTheCharge(); }));
+        ASSERT_TRUE(StandOff(look, [&] { return watch.SawTheCharge(); })) << "the cyclops charged here";
         Signal("cyclopscharged", "");
         ASSERT_NO_FATAL_FAILURE(FightOn(
             look, id, [&] { return watch.Dead(); }, [&] { return watch.Dead(); }));
@@ -2910,7 +2924,8 @@ private:
         Signal("cyclopscame", "");
         CyclopsWatch watch(steps_, ids[0]);
         const auto look = [&] { watch.Look(); };
-        ASSERT_NO_FATAL_FAILURE(StandOff(look, [&] { return !OthersSignals("cyclopscharged").empty(); }));
+        ASSERT_TRUE(StandOff(look, [&] { return !OthersSignals("cyclopscharged").empty(); }))
+            << "the host saw the cyclops charge";
         ASSERT_NO_FATAL_FAILURE(FightOn(
             look, ids[0], [&] { return watch.Dead() || !OthersSignals("cyclopsfelled").empty(); },
             [&] { return watch.Dead(); }));
