@@ -584,6 +584,10 @@ uint32_t TrimFrame() {
 
 TEST_F(GraphicsOnDevice, TexturesCountTheirDeviceMemoryAndTheFrameTrimsIdleOnesOverTheBudget) {
     SetFrameNumberSource(&TrimFrame);
+    // The frame source is the process's: a failed check must not leave it to the next test.
+    struct FrameSourceBack {
+        ~FrameSourceBack() { SetFrameNumberSource(nullptr); }
+    } frameSourceBack;
     struct Picture {
         const char* name;
         uint32_t size;
@@ -630,7 +634,6 @@ TEST_F(GraphicsOnDevice, TexturesCountTheirDeviceMemoryAndTheFrameTrimsIdleOnesO
     }
     EXPECT_EQ(manager.GetMemoryUsed(), before);
     manager.SetMemoryBudget(BaseResourceManager::kDefaultMemoryBudget);
-    SetFrameNumberSource(nullptr);
     EXPECT_EQ(Testing::GLContext::GLError(), 0u);
 }
 
