@@ -35,6 +35,8 @@ constexpr float kAreaPerMonster = 2.6f;
 constexpr int kMonstersPerHero = 10;
 constexpr int kFrameMs = 16;
 constexpr int kWakeFrames = 190;
+/// The monsters' view distance in the brain's record: the radius of their search for enemies.
+constexpr float kViewDistance = 6.0f;
 
 /// A one-bone animation of ten frames at ten frames a second whose root travels the stride along
 /// +z in that second, with the events the script names.
@@ -68,7 +70,9 @@ void WriteField(const GAME::Testing::GameFolder& folder) {
     folder.Write("records/field/club.dbr",
                  "Class,Skill_AttackWeapon,\nskillMaxLevel,1,\noffensivePhysicalMin,3,\noffensivePhysicalMax,5,\n");
     folder.Write("records/field/brain.dbr", "Class,ControllerMonster,\nForgiveRate,1,\nAngerTolerance,5,\n"
-                                            "ViewDistance,6,\nEmoteWhenWaitingChance,0,\n");
+                                            "ViewDistance," +
+                                                std::to_string(static_cast<int>(kViewDistance)) +
+                                                ",\nEmoteWhenWaitingChance,0,\n");
     const std::string body = "characterLife,100000,\nactorRadius,0.3,\nunloadedBoundingBoxExtents,0.3,\n"
                              "combatManagerRecord,records/field/hit.dbr,\n";
     folder.Write(
@@ -155,6 +159,20 @@ void GameFrame(benchmark::State& state) {
             heroesHit += character->GetLife() < character->GetMaxLife() ? 1 : 0;
         }
     }
+    // How many other characters stand within the view distance of each, on average: a small
+    // field has more of its characters by an edge, where fewer others are in reach, so the work
+    // that follows the others in reach (the search for enemies, threat, the crowd) is less per
+    // character there than in a large one. Counted once, after the measured frames.
+    int inReach = 0;
+    for (size_t i = 0; i < characters.size(); ++i) {
+        const WorldVec3 here = characters[i]->GetPosition();
+        for (size_t j = 0; j < characters.size(); ++j) {
+            if (j != i && (characters[j]->GetPosition() - here).LengthSquared() <= kViewDistance * kViewDistance) {
+                ++inReach;
+            }
+        }
+    }
+    state.counters["inReach"] = static_cast<double>(inReach) / static_cast<double>(characters.size());
     state.counters["monsters"] = static_cast<double>(monsters);
     state.counters["striking"] = static_cast<double>(striking);
     state.counters["heroesHit"] = static_cast<double>(heroesHit);
