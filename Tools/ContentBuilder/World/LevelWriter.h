@@ -30,9 +30,10 @@
 //                                      of its regions
 //   water, river, lake                 the level's water (see WaterSource.h)
 //   sector fog Mist                    paints the cells with a fog, a title (`sector title
-//   sector title Camp 16 8 30 32       Camp`) or a boss area (`sector boss Lair 40 40 12 12`)
-//                                      the map's layout defines: all of them, or the cells
-//                                      x z width depth; a later line paints over an earlier
+//   sector title Camp 16 8 30 32       Camp`), an area of sound (`sector ambient Camp`) or a
+//                                      boss area (`sector boss Lair 40 40 12 12`) the map's
+//                                      layout defines: all of them, or the cells x z width
+//                                      depth; a later line paints over an earlier
 // The region's local frame has its origin at the grid's first corner; y is up. Entities are
 // written into the level's entity chunk as the engine's level creates them from their records,
 // so a record that makes no entity is refused.
