@@ -263,12 +263,14 @@ bool ServerNetworkController::NewIdsAreItsOwn(const NetPacket& packet, uint32_t 
         const auto& launch = static_cast<const CreateProjectileConfigCmdPacket&>(packet);
         ids.push_back(launch.ProjectileId);
         // Weapon attacks name the weapon whose figures the projectile carries; the other kinds
-        // send 0, or 1 to mark the first projectile of a volley.
+        // send 0, or 1 to mark the first projectile of a volley. A weapon the sender made that
+        // never reached this machine lends the projectile nothing here.
         const uint32_t weaponId = launch.WeaponId;
         const Object* weapon = ObjectManager::Instance().GetObject(weaponId);
         const auto* character = ObjectManager::Instance().GetObject<Character>(ActorOfCommand(packet));
         const bool mark = weaponId == 0 || (weaponId == 1 && weapon == nullptr);
-        if (!mark && (character == nullptr || !character->HoldsItem(weaponId))) {
+        const bool ownUnknown = weapon == nullptr && HostOfId(weaponId) == sender;
+        if (!mark && !ownUnknown && (character == nullptr || !character->HoldsItem(weaponId))) {
             Engine::Log(weapon != nullptr ? Engine::kLogError : Engine::kLogInfo,
                         "Ignored %s from client %d: character 0x%x does not hold weapon 0x%x.",
                         std::string(GetPacketTypeText(packet.GetHeader().packetType)), static_cast<int32_t>(sender),

@@ -88,7 +88,8 @@ public:
     /// True unless a client's packet hands over ids that every machine gives to new objects and
     /// that its own machine picked outside its slot (the projectile's of a launch, the spawned
     /// objects' of a spawn, those a death keeps for its handlers), or launches a projectile with a
-    /// weapon the character it orders does not hold; such a packet is logged and must be dropped.
+    /// weapon the character it orders does not hold (one of its own machine that never came here
+    /// lends nothing and may pass); such a packet is logged and must be dropped.
     static bool NewIdsAreItsOwn(const NetPacket& packet, uint32_t sender);
     /// True unless a client's party packet moves another machine's player as the party code never
     /// does: a client invites in its own player's name, sets its own player's party, makes another
