@@ -1,6 +1,7 @@
 #include "Game/Rules/CrowdSeparator.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Scene/WorldCamera.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
@@ -40,11 +41,12 @@ float CrowdSeparator::RadiusOf(const Character& character) {
 }
 
 void CrowdSeparator::Update(const WorldCamera& camera, const IntRect& screen) {
-    if (gEngine == nullptr || gEngine->GetGraphicsEngine() == nullptr || gEngine->GetWorld() == nullptr) {
+    World* world = TheEngine().GetWorld();
+    if (TheEngine().GetGraphicsEngine() == nullptr || world == nullptr) {
         return;
     }
     std::vector<Entity*> entities;
-    gEngine->GetWorld()->GetEntitiesInFrustum(entities, camera.GetWorldFrustum(screen), false, 2, false);
+    world->GetEntitiesInFrustum(entities, camera.GetWorldFrustum(screen), false, 2, false);
     std::vector<Character*> characters;
     for (Entity* entity : entities) {
         if (entity->IsA<Character>()) {

@@ -2,6 +2,7 @@
 
 #include "Engine/Animation/AnimationSet.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Effects/EffectEntity.h"
 #include "Engine/Entities/Light.h"
 #include "Engine/Meshes/GraphicsMeshInstance.h"
@@ -67,7 +68,7 @@ void RemoveBody(Character& character) {
 /// packet, as the packet rounds it, turned as it was, and with the motion told with it, so that
 /// the bodies of every machine begin their falls from one place alike.
 void StartFall(Character& character) {
-    character.SetFallsWhereTold(gEngine != nullptr && gEngine->IsNetworkGame() && StandWhereLastTold(character));
+    character.SetFallsWhereTold(TheEngine().IsNetworkGame() && StandWhereLastTold(character));
     character.SetPhysicsType(PhysicsType::RagDoll);
 }
 

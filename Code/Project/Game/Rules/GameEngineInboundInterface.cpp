@@ -1,4 +1,5 @@
 #include "Game/Rules/GameEngineInboundInterface.h"
+#include "Engine/Core/TheEngine.h"
 #include "Game/Items/MarketClient.h"
 #include "Game/Items/MarketServer.h"
 #include "Game/Rules/ServicesModules.h"
@@ -118,7 +119,7 @@ void GameEngineInboundInterface::GiveGold(uint32_t playerId, int32_t amount) {
     } else {
         player->RemoveMoney(-static_cast<int64_t>(amount));
     }
-    if (gGameEngine != nullptr && playerId == gGameEngine->GetLocalPlayerId()) {
+    if (playerId == TheGameEngine().GetLocalPlayerId()) {
         gGameEngine->GetTradeManager()->OnGoldArrived(amount);
     }
 }
@@ -207,7 +208,7 @@ void GameEngineInboundInterface::DropItemIntoWorld(Item& item, const WorldCoords
 
     item.ApplyPose(SkeletonPose());
     item.SetPhysicsType(PhysicsType::RigidBody);
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     if (world == nullptr || !world->AddEntity(&item, placement, false)) {
         // A refused item would stay registered with no place in the world.
         DestroyItem(item);
@@ -238,7 +239,7 @@ void GameEngineInboundInterface::CreateEntity(const WorldCoords& coords, const s
     if (entity == nullptr) {
         return;
     }
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     if (world == nullptr || !world->AddEntity(entity, coords, false)) {
         objects.DestroyObject(entity, __FILE__, __LINE__);
     }

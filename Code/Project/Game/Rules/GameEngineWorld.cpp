@@ -3,6 +3,7 @@
 #include "Game/Rules/GameEngine.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/Actor.h"
 #include "Engine/Entities/EntityGroup.h"
 #include "Engine/Entities/MapMarker.h"
@@ -286,8 +287,8 @@ void GameEngine::GetActorsInRadiusByDistance(const Team& team, const WorldVec3& 
 void GameEngine::GetActorsOnRay(const Team& team, const WorldRay& ray, std::vector<uint32_t>& out, uint32_t excludedId,
                                 bool allies, float length) {
     std::vector<Entity*> candidates;
-    if (gEngine != nullptr && gEngine->GetWorld() != nullptr) {
-        gEngine->GetWorld()->GetEntitiesOnRay(ray, candidates, 2, length);
+    if (World* world = TheEngine().GetWorld()) {
+        world->GetEntitiesOnRay(ray, candidates, 2, length);
     }
     AppendKept(candidates, team, allies, excludedId, *teamTable_, out);
 }
@@ -296,17 +297,16 @@ void GameEngine::GetActorsInCone(const Team& team, const WorldVec3& position, co
                                  std::vector<uint32_t>& out, uint32_t excludedId, bool allies, float angleDegrees,
                                  float length) {
     std::vector<Entity*> candidates;
-    if (gEngine != nullptr && gEngine->GetWorld() != nullptr && position.GetRegion() != nullptr) {
-        gEngine->GetWorld()->GetEntitiesInCone(candidates, position, direction, true, 2, DegreesToRadians(angleDegrees),
-                                               length);
+    if (World* world = TheEngine().GetWorld(); world != nullptr && position.GetRegion() != nullptr) {
+        world->GetEntitiesInCone(candidates, position, direction, true, 2, DegreesToRadians(angleDegrees), length);
     }
     AppendKept(candidates, team, allies, excludedId, *teamTable_, out);
 }
 
 void GameEngine::CollectMapMarkers(std::vector<MapMarker>& out, const WorldFrustum& frustum) {
-    if (frustum.GetRegion() != nullptr && gEngine != nullptr && gEngine->GetWorld() != nullptr) {
+    if (World* world = frustum.GetRegion() != nullptr ? TheEngine().GetWorld() : nullptr; world != nullptr) {
         std::vector<Entity*> entities;
-        gEngine->GetWorld()->GetEntitiesInFrustum(entities, frustum, false, 2, false);
+        world->GetEntitiesInFrustum(entities, frustum, false, 2, false);
         for (Entity* entity : entities) {
             entity->AddMapMarkers(out);
         }
@@ -574,7 +574,7 @@ void GameEngine::AddPortal(const WorldCoords& position, uint32_t ownerId, uint32
         return;
     }
     auto* teleporter = objects.CreateObjectFromFile<FixedItemTeleport>(kPortalRecord, portalId);
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     if (teleporter != nullptr && (world == nullptr || !world->AddEntity(teleporter, position, true))) {
         objects.DestroyObject(teleporter, __FILE__, __LINE__);
     }

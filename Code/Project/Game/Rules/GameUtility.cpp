@@ -1,6 +1,7 @@
 #include "Game/Rules/GameUtility.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/EntityGroup.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Text/DesignerEquation.h"
@@ -34,11 +35,12 @@ bool GetGroupMemberPosition(const UniqueId& id, WorldVec3& out) {
     const EntityGroup::MemberLocation* placement = registry.FindMemberLocation(id);
     const EntityGroup::MemberLocation found = placement != nullptr ? *placement : EntityGroup::MemberLocation{};
     registry.Unlock();
-    if (placement == nullptr || gEngine == nullptr || gEngine->GetWorld() == nullptr) {
+    World* world = placement != nullptr ? TheEngine().GetWorld() : nullptr;
+    if (world == nullptr) {
         return false;
     }
     // Any region of the world, loaded or not, may hold the placement.
-    Region* region = gEngine->GetWorld()->GetRegionById(found.region, false);
+    Region* region = world->GetRegionById(found.region, false);
     if (region == nullptr) {
         return false;
     }

@@ -1,6 +1,7 @@
 #include "Main/Hud/InGameUI.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Graphics/DebugRenderManager.h"
 #include "Engine/Graphics/FontStyle.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
@@ -298,7 +299,7 @@ void InGameUI::UpdateViewFocus() {
     viewFocus_.SetClipPlanes(camera->GetOccluderFrustum());
     const WorldVec3 focus = camera->GetTarget();
     viewFocus_.Update(focus);
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     if (world != nullptr && focus.GetRegion() != nullptr && camera->GetRegion() != nullptr) {
         viewFocus_.SetDistance(world->GetDistance(camera->GetWorldPosition().GetOrigin(), focus));
     }

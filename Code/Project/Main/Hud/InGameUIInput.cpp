@@ -4,6 +4,7 @@
 #include "Main/Hud/InGameUI.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Scene/GameCamera.h"
 #include "Engine/World/World.h"
@@ -61,7 +62,7 @@ bool InGameUI::HandleButtonEvent(const InputDevice::ButtonEvent& event) {
     Player* hero = GetPlayer();
     if (pressed && event.keyCode == kRightArrowKey && controller != nullptr && hero != nullptr) {
         GameCamera* camera = RulesCamera();
-        World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+        World* world = TheEngine().GetWorld();
         if (camera != nullptr && camera->GetRegion() != nullptr && camera->GetDistance() > 0.0f) {
             const Vec2 hero2d = camera->ProjectToScreen(hero->GetCoords().GetOrigin(), viewport_);
             const Vec2 point{hero2d.x + 6000.0f / camera->GetDistance(), hero2d.y};
@@ -166,7 +167,7 @@ bool InGameUI::HandleButtonEvent(const InputDevice::ButtonEvent& event) {
 }
 
 bool InGameUI::HandlePointerEvent(const InputDevice::PointerEvent& event, const ScreenScale& scale) {
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     if (TheGameEngine().IsPlayerInputBlocked() || !TheGameEngine().IsWorldReady() || world == nullptr ||
         pinch_.active) {
         return false;
@@ -267,7 +268,7 @@ bool InGameUI::HandlePanGesture(const InputDevice::StickEvent& event, const Scre
         return false;
     }
     GameCamera* camera = RulesCamera();
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     if (camera == nullptr || camera->GetRegion() == nullptr || camera->GetDistance() <= 0.0f) {
         return false;
     }

@@ -1,6 +1,7 @@
 #include "Main/Hud/InGameUIPicking.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/Actor.h"
 #include "Engine/Meshes/GraphicsMeshInstance.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -235,7 +236,7 @@ void InGameUIActorCapture::Collect() {
 
 void InGameUIActorCapture::RemoveHiddenEnemies() {
     Player* local = LocalHero();
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     const WorldVec3 eye = GetCentrePosition(*local);
     std::vector<Entity*> visible;
     for (Entity* enemy : enemies_) {
@@ -282,7 +283,7 @@ Entity* InGameUIActorCapture::PickCharacter(Entity*& enemy, Entity*& ally) {
 }
 
 Entity* InGameUIActorCapture::PickOther(Entity*& character) {
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     if (world == nullptr) {
         return nullptr;
     }
@@ -311,7 +312,7 @@ void InGameUIActorCapture::Reset() {
 // --- Routines ---
 
 void CollectCandidatesUnderPointer(const IntRect& viewport, Vec2 pointer, std::vector<Entity*>& out) {
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     GameCamera* camera = TheGameEngine().GetCamera();
     if (world == nullptr || camera == nullptr || camera->GetRegion() == nullptr || viewport.width <= 0 ||
         viewport.height <= 0) {

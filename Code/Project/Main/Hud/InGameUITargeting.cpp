@@ -3,6 +3,7 @@
 #include "Main/Hud/InGameUI.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Options/GameOptions.h"
 #include "Engine/Scene/GameCamera.h"
@@ -56,7 +57,7 @@ int ItemFilterOption(int32_t classification) {
 
 bool IsItemClassShown(int32_t classification) {
     const int option = ItemFilterOption(classification);
-    return option < 0 || gEngine == nullptr || gEngine->GetOptions().GetBool(option);
+    return option < 0 || TheEngine().GetOptions().GetBool(option);
 }
 
 InGameUI::PadMode InGameUI::GetAttackPadForWeapon() const {
@@ -77,7 +78,7 @@ InGameUI::PadMode InGameUI::GetAttackPadForWeapon() const {
 }
 
 void InGameUI::CastRayThroughPortals(const WorldRay& ray, WorldRayHit& hit) {
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     hit = WorldRayHit{};
     if (world == nullptr) {
         return;
@@ -185,7 +186,7 @@ void InGameUI::ShowTargetInfo(Entity* object) {
 bool InGameUI::HeroJumped(const Player& hero) {
     const WorldVec3 here = hero.GetCoords().GetOrigin();
     const bool known = lastHeroId_ == hero.GetObjectId() && lastHeroPosition_.GetRegion() != nullptr;
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     const bool jumped = known && here.GetRegion() != nullptr && world != nullptr &&
                         !(world->GetDistance(lastHeroPosition_, here) <= kHeroJumpDistance);
     lastHeroId_ = hero.GetObjectId();
@@ -249,7 +250,7 @@ void InGameUI::UpdateAutomaticTarget() {
         highlight_.Clear();
         return;
     }
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     Entity* chosen = nullptr;
     if (world != nullptr && hero->GetRegion() != nullptr) {
         const WorldVec3 at = hero->GetCoords().GetOrigin();
@@ -303,7 +304,7 @@ void InGameUI::UpdateAutomaticTarget() {
 }
 
 bool InGameUI::PickAtPointer(const InputDevice::PointerEvent& event, const ScreenScale& scale) {
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     GameCamera* camera = TheGameEngine().GetCamera();
     if (world == nullptr || camera == nullptr || camera->GetRegion() == nullptr || viewport_.width <= 0 ||
         viewport_.height <= 0) {

@@ -1,6 +1,7 @@
 #include "Main/Hud/UIDetailMapWidget.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Graphics/DebugRenderManager.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
@@ -169,7 +170,7 @@ void UIDetailMapWidget::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, 
     if (frameStyle_ == static_cast<int32_t>(CompassFrameStyle::Empty)) {
         return;
     }
-    const bool preparedNow = prepared_ && preparedFrame_ == (gEngine != nullptr ? gEngine->GetFrameNumber() : 0);
+    const bool preparedNow = prepared_ && preparedFrame_ == TheEngine().GetFrameNumber();
     prepared_ = false;
     if (!preparedNow) {
         DrawMapIntoSurface(canvas);
@@ -211,7 +212,7 @@ void UIDetailMapWidget::PrepareMap(GraphicsCanvas& canvas) {
     canvas.SetViewport(viewport);
     canvas.ResetRenderStates();
     prepared_ = true;
-    preparedFrame_ = gEngine != nullptr ? gEngine->GetFrameNumber() : 0;
+    preparedFrame_ = TheEngine().GetFrameNumber();
 }
 
 void UIDetailMapWidget::DrawCompassFrame(GraphicsCanvas& canvas, Vec2 s) {

@@ -1,6 +1,7 @@
 #include "Main/Hud/UIWorldDescManager.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/Actor.h"
 #include "Engine/Graphics/FontStyle.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
@@ -211,7 +212,7 @@ void UIWorldDescManager::Update() {
         ClearLabels();
     } else if (active_) {
         std::vector<Entity*> inView;
-        World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+        World* world = TheEngine().GetWorld();
         const WorldCamera* camera = GetCamera();
         if (world != nullptr && camera != nullptr && camera->GetRegion() != nullptr) {
             world->GetEntitiesInFrustum(inView, camera->GetWorldFrustum(GetViewport()), true, 2, false);

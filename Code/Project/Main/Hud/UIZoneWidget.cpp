@@ -1,6 +1,7 @@
 #include "Main/Hud/UIZoneWidget.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Graphics/FontStyle.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
@@ -281,7 +282,7 @@ void UIZoneWidget::RenderPanel(GraphicsCanvas& canvas, Vec2 panelOrigin, Vec2 sc
 }
 
 void UIZoneWidget::RenderTail(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale) {
-    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
+    GraphicsEngine* graphics = TheEngine().GetGraphicsEngine();
     if (graphics == nullptr) {
         return;
     }

@@ -1,6 +1,7 @@
 #include "Game/Rules/Activities/EndGameActivity.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Sound/Jukebox.h"
@@ -57,7 +58,7 @@ void EndGameActivity::Update(int32_t elapsedMs) {
             shown_ = dialogPak_->GetCurrentDialog();
             ui->OpenEndGameDialogWindow(shown_);
         }
-        if (World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr) {
+        if (World* world = TheEngine().GetWorld()) {
             std::vector<Entity*> entities;
             world->CollectAllEntities(entities, kAllEntities);
             for (Entity* entity : entities) {

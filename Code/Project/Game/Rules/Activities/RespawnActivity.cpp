@@ -1,6 +1,7 @@
 #include "Game/Rules/Activities/RespawnActivity.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/RegionLoader.h"
@@ -190,9 +191,7 @@ void RespawnLocalClientActivity::BeginLoading() {
 }
 
 void RespawnLocalClientActivity::PrintStatistics() {
-    if (gEngine != nullptr) {
-        gEngine->PrintStatistics("RespawnLocalClientActivity");
-    }
+    TheEngine().PrintStatistics("RespawnLocalClientActivity");
 }
 
 void RespawnLocalServerActivity::BeginLoading() {
@@ -200,9 +199,7 @@ void RespawnLocalServerActivity::BeginLoading() {
 }
 
 void RespawnLocalServerActivity::PrintStatistics() {
-    if (gEngine != nullptr) {
-        gEngine->PrintStatistics("RespawnLocalServerActivity");
-    }
+    TheEngine().PrintStatistics("RespawnLocalServerActivity");
 }
 
 // ---- A client's player, on the host ------------------------------------------------------------
@@ -242,9 +239,7 @@ void RespawnNonLocalServerActivity::BeginLoading() {
 }
 
 void RespawnNonLocalServerActivity::PrintStatistics() {
-    if (gEngine != nullptr) {
-        gEngine->PrintStatistics("RespawnNonLocalServerActivity");
-    }
+    TheEngine().PrintStatistics("RespawnNonLocalServerActivity");
 }
 
 } // namespace GAME

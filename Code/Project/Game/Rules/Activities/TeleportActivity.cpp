@@ -1,6 +1,7 @@
 #include "Game/Rules/Activities/TeleportActivity.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Effects/FxPak.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
@@ -23,7 +24,7 @@ constexpr int32_t kTeleportKind = static_cast<int32_t>(WorldReadyKind::Teleport)
 constexpr float kPhaseSeconds = static_cast<float>(TeleportActivity::kPhaseTimeMs) * 0.001f;
 
 World* CurrentWorld() {
-    return gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    return TheEngine().GetWorld();
 }
 
 void SetEngineInTransition(bool on) {
@@ -39,10 +40,8 @@ void SetTeleportWorldReady(bool ready) {
 }
 
 void ReloadGraphics() {
-    if (gEngine != nullptr) {
-        if (GraphicsEngine* graphics = gEngine->GetGraphicsEngine()) {
-            graphics->ReloadResources(false);
-        }
+    if (GraphicsEngine* graphics = TheEngine().GetGraphicsEngine()) {
+        graphics->ReloadResources(false);
     }
 }
 
@@ -294,9 +293,7 @@ void TeleportActivity::AddPendingTransfer() {
 }
 
 void TeleportActivity::PrintStatisticsAs(const char* kind) const {
-    if (gEngine != nullptr) {
-        gEngine->PrintStatistics("%s state %d", kind, static_cast<int32_t>(state_));
-    }
+    TheEngine().PrintStatistics("%s state %d", kind, static_cast<int32_t>(state_));
 }
 
 void TeleportActivity::EndTeleportsOfSlot(int32_t networkSlot) {
@@ -485,7 +482,7 @@ std::unique_ptr<NetworkRegionLoaderBase> TeleportNonLocalServerActivity::MakeReg
 
 void TeleportNonLocalServerActivity::Depart() {
     const auto slot = static_cast<int32_t>(characterId_ >> 28);
-    if (NetworkEntityList* list = gEngine != nullptr ? gEngine->GetNetworkEntityList() : nullptr) {
+    if (NetworkEntityList* list = TheEngine().GetNetworkEntityList()) {
         if (std::unique_ptr<NetworkHostEntry> entry = list->DetachHost(slot)) {
             savedHostId_ = entry->hostId;
             savedReady_ = entry->ready;
@@ -527,13 +524,13 @@ void TeleportNonLocalServerActivity::PutBackRecord() {
 void TeleportNonLocalServerActivity::Arrive() {
     const auto slot = static_cast<int32_t>(characterId_ >> 28);
     PutBackRecord();
-    NetworkEntityList* list = gEngine != nullptr ? gEngine->GetNetworkEntityList() : nullptr;
+    NetworkEntityList* list = TheEngine().GetNetworkEntityList();
     Character* character = GetCharacter();
     World* world = CurrentWorld();
     if (character != nullptr && world != nullptr && destination_.GetRegion() != nullptr) {
         PutDownAt(*world, *character, WorldCoords(destination_));
     }
-    if (gEngine != nullptr && list != nullptr) {
+    if (list != nullptr) {
         gEngine->UpdateClientEntities(slot);
     }
     waitingForArrival_ = false;
