@@ -180,6 +180,12 @@ TEST_F(RelicTest, RelicsGoIntoAcceptedEquipment) {
     EXPECT_FALSE(copy->HasRelic());
     ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
     EXPECT_EQ(ObjectManager::Instance().GetObject(relicId), nullptr);
+
+    // A record of another class gives no relic, and what was made of it does not stay.
+    const size_t objects = ObjectManager::Instance().GetObjectCount();
+    copy->SetRelic("records/item/robe.dbr", "", 0);
+    EXPECT_FALSE(copy->HasRelic());
+    EXPECT_EQ(ObjectManager::Instance().GetObjectCount(), objects);
 }
 
 } // namespace

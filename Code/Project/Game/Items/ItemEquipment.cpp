@@ -287,15 +287,11 @@ void ItemEquipment::SetRelic(const std::string& relicName, const std::string& re
     relicId_ = 0;
     if (!relicName.empty()) {
         ItemReplicaInfo info;
-        info.baseName = relicName;
         info.relicBonus = relicBonus;
         info.var1 = var1;
-        if (Item* made = Item::CreateFromReplicaInfo(info)) {
-            if (made->IsA<ItemRelic>()) {
-                relicId_ = made->GetObjectId();
-            } else {
-                objects.DestroyObject(made, __FILE__, __LINE__);
-            }
+        if (auto* relic = objects.CreateObjectFromFile<ItemRelic>(relicName)) {
+            relic->SetReplicaInfo(info);
+            relicId_ = relic->GetObjectId();
         }
     }
     replica_.relicName = relicName;
