@@ -20,6 +20,15 @@
 #include "Tests/Support/TempDir.h"
 #include "Utility/Random/CRandom.h"
 
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 namespace GAME::Testing {
 namespace {
 
@@ -31,6 +40,36 @@ protected:
         SeedCRand(11);
     }
     static float Apart(const WorldVec3& a, const WorldVec3& b) { return (a - b).Length(); }
+};
+
+/// Ends the test binary with a message when the scope is not left within a minute, so that a
+/// frame that never ends fails instead of hanging the run.
+class HangGuard {
+public:
+    explicit HangGuard(const char* message)
+        : watcher_([this, message] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!left_.wait_for(lock, std::chrono::seconds(60), [this] { return done_; })) {
+                  std::fprintf(stderr, "%s\n", message);
+                  std::_Exit(1);
+              }
+          }) {}
+    ~HangGuard() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        left_.notify_one();
+        watcher_.join();
+    }
+    HangGuard(const HangGuard&) = delete;
+    HangGuard& operator=(const HangGuard&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable left_;
+    bool done_ = false;
+    std::thread watcher_;
 };
 
 TEST_F(MonsterGroundTest, TheGroundHoldsPointsOfTheFirstRegion) {
@@ -222,6 +261,49 @@ TEST_F(MonsterGroundTest, ABowmanLeadsItsShotOnlyWhenItsLeadRollSaysSo) {
     ASSERT_NE(aimed, nullptr);
     EXPECT_EQ(aimed->GetTargetPosition(), hero->GetPosition());
     EXPECT_FALSE(aimed->GetExtras().leadTarget);
+}
+
+// A monster that has no walk animation ends each hover walk as it asks for it. Waiting for room
+// round its target, it then chooses again in the next frame, not again and again in the same
+// one: the frames below end, and each monster is still waiting with no walk going on.
+TEST_F(MonsterGroundTest, AWaitingMonsterWhoseWalkEndsAtOnceTriesAgainInTheNextFrame) {
+    const HangGuard guard("waiting monsters kept choosing hover walks within one frame");
+    Character* hero = Place(world_.InA(20, 20), Heroes());
+    std::vector<Character*> wolves;
+    std::vector<ControllerMonster*> brains;
+    for (int i = 0; i < 24; ++i) {
+        const float angle = static_cast<float>(i) * 0.2618f;
+        const float reach = i % 2 == 0 ? 2.5f : 7.0f; // both ways of placing the hover centre
+        Character* wolf = Place(world_.InA(20 + reach * std::sin(angle), 20 + reach * std::cos(angle)), Monsters());
+        wolf->CreateAnimationSets();
+        wolf->GetAnimationSet()->SetAnimation(static_cast<int>(AnimationKind::Run), "anims/run.anm", "", 1.0f, 1.0f);
+        ASSERT_FALSE(wolf->CanWalk());
+        wolves.push_back(wolf);
+        brains.push_back(&Control<ControllerMonster>(*wolf, "ControllerMonster", "EmoteWhenWaitingChance,0,\n"));
+    }
+    Run(100);
+    AIStateParams params;
+    params.targetId = hero->GetObjectId();
+    for (ControllerMonster* brain : brains) {
+        brain->SetState("WaitToAttack", params);
+    }
+    for (int frame = 0; frame < 4; ++frame) { // within the first recheck of room round the hero
+        Run(50, 50);
+        for (size_t i = 0; i < wolves.size(); ++i) {
+            EXPECT_EQ(brains[i]->GetCurrentStateName(), "WaitToAttack") << i;
+            EXPECT_NE(ActionType(*wolves[i]), kWalk) << i;
+            EXPECT_EQ(wolves[i]->GetActionState(), ActionState::Stopped) << i;
+        }
+    }
+    // Once they can walk, the next frame's choice sets each of them hovering.
+    for (Character* wolf : wolves) {
+        wolf->GetAnimationSet()->SetAnimation(static_cast<int>(AnimationKind::Walk), "anims/walk.anm", "", 1.0f, 1.0f);
+    }
+    Run(50, 50);
+    for (size_t i = 0; i < wolves.size(); ++i) {
+        EXPECT_EQ(ActionType(*wolves[i]), kWalk) << i;
+        EXPECT_EQ(wolves[i]->GetActionState(), ActionState::Walking) << i;
+    }
 }
 
 } // namespace

@@ -562,6 +562,8 @@ void ControllerMonsterStateWaitToAttack::OnEnter() {
     waiting_ = false;
     waitCountdownMs_ = 0;
     recheckCountdownMs_ = 333;
+    walkAskedThisFrame_ = false;
+    chooseInNextFrame_ = false;
     if (!ChooseWaitAction()) {
         GetController().SetState("Idle");
     }
@@ -614,6 +616,7 @@ bool ControllerMonsterStateWaitToAttack::HoverMove() {
         WorldVec3 point;
         if (PickRandomPointInVicinity(point, *self, hoverCentre_, hoverRadius_, hoverRadius_, 0.0f,
                                       Behavior().maxYViewDistance)) {
+            walkAskedThisFrame_ = true;
             controller.RequestWalk(point, 0);
             return true;
         }
@@ -623,6 +626,7 @@ bool ControllerMonsterStateWaitToAttack::HoverMove() {
 
 void ControllerMonsterStateWaitToAttack::Update(int elapsedMs) {
     ControllerMonster& controller = GetController();
+    walkAskedThisFrame_ = false;
     recheckCountdownMs_ -= elapsedMs;
     if (recheckCountdownMs_ < 0) {
         const uint32_t target = controller.GetTargetId();
@@ -641,6 +645,13 @@ void ControllerMonsterStateWaitToAttack::Update(int elapsedMs) {
         }
         recheckCountdownMs_ = 333;
     }
+    if (chooseInNextFrame_) {
+        chooseInNextFrame_ = false;
+        if (!ChooseWaitAction()) {
+            controller.SetState("Idle");
+        }
+        return;
+    }
     if (waitCountdownMs_ > 0 && waiting_) {
         waitCountdownMs_ -= elapsedMs;
         if (waitCountdownMs_ <= 0 && !HoverMove()) {
@@ -650,6 +661,13 @@ void ControllerMonsterStateWaitToAttack::Update(int elapsedMs) {
 }
 
 void ControllerMonsterStateWaitToAttack::OnMoveEnded() {
+    // A walk that ends as it is asked for (one the character cannot walk, or to where it already
+    // stands) would otherwise have the next one asked for at once, and so on without end within
+    // the same frame: the next choice waits for the next update.
+    if (walkAskedThisFrame_) {
+        chooseInNextFrame_ = true;
+        return;
+    }
     if (!ChooseWaitAction()) {
         GetController().SetState("Idle");
     }

@@ -124,6 +124,10 @@ private:
     WorldVec3 hoverCentre_;
     float hoverRadius_ = 0.0f;
     int32_t recheckCountdownMs_ = 0;
+    /// A hover walk was asked for since the last update.
+    bool walkAskedThisFrame_ = false;
+    /// That walk ended before the next update came: the next wait action is chosen there.
+    bool chooseInNextFrame_ = false;
 };
 
 class ControllerMonsterStateDodgeAttack : public MonsterStateBase {
