@@ -1,6 +1,7 @@
 #include "Game/Characters/BossMonsters.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Effects/FxPak.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
@@ -96,7 +97,7 @@ void Ormenos::DropSickle(bool withEffect) {
         ObjectManager& objects = ObjectManager::Instance();
         if (auto* effect = objects.CreateObjectFromFile<FxPak>(sickleExplosion_)) {
             place.ResetRotation();
-            World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+            World* world = TheEngine().GetWorld();
             if (world == nullptr || !world->AddEntity(effect, place, true)) {
                 objects.DestroyObject(effect);
             }

@@ -4,6 +4,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/GameEvents.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Effects/EffectEntity.h"
 #include "Engine/Effects/FxPak.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -100,8 +101,7 @@ void Character::StartDying() {
     if (!dyingFxPak_.empty()) {
         ObjectManager& objects = ObjectManager::Instance();
         if (auto* pack = objects.CreateObjectFromFile<FxPak>(dyingFxPak_)) {
-            if (gEngine == nullptr || gEngine->GetWorld() == nullptr ||
-                !gEngine->GetWorld()->AddEntity(pack, GetCoords(), false)) {
+            if (TheEngine().GetWorld() == nullptr || !TheEngine().GetWorld()->AddEntity(pack, GetCoords(), false)) {
                 objects.DestroyObject(pack, __FILE__, __LINE__);
             }
         }
@@ -170,7 +170,7 @@ void Character::PlaySpawnEffect() {
     ObjectManager& objects = ObjectManager::Instance();
     if (!spawnEffect_.empty()) {
         if (auto* effect = objects.CreateObjectFromFile<EffectEntity>(spawnEffect_)) {
-            if (gEngine != nullptr && gEngine->GetWorld() != nullptr) {
+            if (TheEngine().GetWorld() != nullptr) {
                 effect->AddToWorld(GetCoords(), true);
             } else {
                 objects.DestroyObject(effect, __FILE__, __LINE__);

@@ -2,6 +2,7 @@
 // chest flatten of upper-body armour.
 #include "Engine/Animation/SkeletonPose.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Effects/EffectEntity.h"
 #include "Engine/Meshes/GraphicsMeshInstance.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -128,7 +129,7 @@ void Character::PlayAbsorbFx(int32_t kind) {
     ObjectManager& objects = ObjectManager::Instance();
     if (!it->second.effectName.empty()) {
         if (auto* effect = objects.CreateObjectFromFile<EffectEntity>(it->second.effectName)) {
-            if (gEngine != nullptr && gEngine->GetWorld() != nullptr) {
+            if (TheEngine().GetWorld() != nullptr) {
                 effect->StartEffect();
                 effect->AddToWorld(at, true);
             } else {

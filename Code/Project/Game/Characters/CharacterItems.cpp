@@ -2,6 +2,7 @@
 // contributions.
 #include "Engine/Animation/SkeletonPose.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/ItemReplicaInfo.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Physics/PhysicsEngine.h"
@@ -41,7 +42,7 @@ float Spread(float limit) {
 }
 
 void Launch(Entity& item, float spin) {
-    if (gEngine == nullptr || gEngine->GetPhysicsEngine() == nullptr) {
+    if (TheEngine().GetPhysicsEngine() == nullptr) {
         return;
     }
     PhysicsEngine& physics = *gEngine->GetPhysicsEngine();
@@ -72,7 +73,7 @@ void Character::TossFromHand(Actor& item, float offsetX, float offsetZ) {
     // and none to a place outside every region. Such a toss changes nothing: the item stays where
     // it is, and the reason is written, since a machine that keeps an item its peers saw let go
     // no longer agrees with them.
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     const char* refusal = world == nullptr              ? "there is no world"
                           : at.GetRegion() == nullptr   ? "the hand lies in no region"
                           : item.GetRegion() != nullptr ? "it is already in a region"

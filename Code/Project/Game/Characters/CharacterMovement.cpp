@@ -2,6 +2,7 @@
 // the forwards to the path follower and the rings.
 #include "Engine/Animation/AnimationSet.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Navigation/Path.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/World.h"
@@ -211,7 +212,7 @@ void Character::TurnTowards(int elapsedMs, const Vec3& direction, const WorldVec
             SetFacing(coords, (levelFacing * std::cos(turn) + levelSide * std::sin(turn)).Normalized());
         }
     }
-    if (gEngine != nullptr && gEngine->GetWorld() != nullptr) {
+    if (TheEngine().GetWorld() != nullptr) {
         gEngine->GetWorld()->MoveEntity(this, coords);
     }
 }

@@ -4,6 +4,7 @@
 #include "Engine/Animation/GraphicsAnim.h"
 #include "Engine/Animation/SkeletonPose.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Meshes/GraphicsMesh.h"
 #include "Engine/Meshes/GraphicsMeshInstance.h"
 #include "Game/Characters/Character.h"
@@ -39,7 +40,7 @@ void CharacterRagDoll::OnSimulationComplete() {
 }
 
 bool CharacterRagDoll::FallsFromFirstFrame() const {
-    return gEngine != nullptr && gEngine->IsNetworkGame() && !character_->GetDoLateCrumple();
+    return TheEngine().IsNetworkGame() && !character_->GetDoLateCrumple();
 }
 
 void CharacterRagDoll::StartingPose(SkeletonPose& pose) const {

@@ -1,6 +1,7 @@
 // Footsteps, body falls, the running sound, net sounds, and the routing of animation events.
 #include "Engine/Animation/AnimationSet.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Sound/AnimationSound.h"
 #include "Engine/Sound/SoundPak.h"
@@ -57,7 +58,7 @@ constexpr float kFootstepRay = 100.0f;
 } // namespace
 
 void Character::PlayFootstep(bool left) {
-    if (gEngine == nullptr || gEngine->GetWorld() == nullptr) {
+    if (TheEngine().GetWorld() == nullptr) {
         return;
     }
     OrientedBox box;

@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/GameEvents.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Effects/EffectEntity.h"
 #include "Engine/Entities/MapMarker.h"
 #include "Engine/Network/NetPacketSerializer.h"
@@ -363,7 +364,7 @@ void Npc::SetDialogPak(const std::string& recordName, TriggerAction* action, boo
 void Npc::StartBoatPassage(const Player& player) const {
     std::vector<BoatPassage> passages;
     player.GetBoatPassage(GetNormalizedPath(GetObjectNameString()), passages);
-    const World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    const World* world = TheEngine().GetWorld();
     if (passages.empty() || world == nullptr) {
         return;
     }

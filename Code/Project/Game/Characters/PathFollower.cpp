@@ -1,6 +1,7 @@
 #include "Game/Characters/PathFollower.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Graphics/DebugRenderManager.h"
 #include "Engine/Navigation/Path.h"
 #include "Engine/Navigation/PathFinder.h"
@@ -155,7 +156,7 @@ bool PathFollower::Update(int elapsedMs) {
 
 void PathFollower::CorrectionStep(float speed) {
     (void)speed;
-    if (gEngine == nullptr || gEngine->GetFrameNumber() - owner_.GetLastDrawnFrame() > 5) {
+    if (TheEngine().GetFrameNumber() - owner_.GetLastDrawnFrame() > 5) {
         return;
     }
     const WorldVec3 real = owner_.GetCoords().GetOrigin();

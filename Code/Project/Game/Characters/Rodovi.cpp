@@ -1,6 +1,7 @@
 #include "Game/Characters/Rodovi.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Effects/FxPak.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
@@ -82,7 +83,7 @@ int32_t RodoviGodIndex(const std::string& name) {
 
 void StartEndOfGame(Character& boss, const std::array<std::string, 3>& deathEffects, bool reportsDifficulty) {
     ObjectManager& objects = ObjectManager::Instance();
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     for (const std::string& name : deathEffects) {
         if (name.empty()) {
             continue;

@@ -1,6 +1,7 @@
 #include "Game/Characters/RodoviChained.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Effects/EffectEntity.h"
 #include "Engine/Effects/FxPak.h"
 #include "Engine/Meshes/GraphicsMeshInstance.h"
@@ -51,7 +52,7 @@ void RodoviChains::Break() {
         return;
     }
     ObjectManager& objects = ObjectManager::Instance();
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     for (const char* point : kBurstPoints) {
         auto* burst = objects.CreateObjectFromFile<FxPak>(burstFX_);
         if (burst == nullptr) {
@@ -98,7 +99,7 @@ void RodoviChained::InitialUpdate() {
 }
 
 void RodoviChained::OpenNearbyPortals() {
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     if (world == nullptr) {
         return;
     }

@@ -1,6 +1,7 @@
 #include "Game/Characters/ToldPlaces.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
 
@@ -42,7 +43,7 @@ bool StandWhereLastTold(Character& character) {
     }
     const ToldPlace told = it->second;
     ToldPlaces().erase(it);
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     if (world == nullptr) {
         return false;
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldCoords.h"
@@ -17,7 +18,7 @@ namespace GAME {
 template <class T>
 std::vector<T*> FindEntitiesNear(const WorldVec3& centre, float radius) {
     std::vector<T*> found;
-    if (gEngine == nullptr || gEngine->GetWorld() == nullptr || centre.GetRegion() == nullptr) {
+    if (TheEngine().GetWorld() == nullptr || centre.GetRegion() == nullptr) {
         return found;
     }
     std::vector<Entity*> entities;

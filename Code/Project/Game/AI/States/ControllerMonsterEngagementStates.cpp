@@ -1,5 +1,6 @@
 #include "Engine/Animation/AnimationSet.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/AI/ControllerMonster.h"
 #include "Game/AI/States/ControllerMonsterStates.h"
@@ -202,7 +203,7 @@ void ControllerMonsterStatePursue::Update(int elapsedMs) {
     ControllerMonster& controller = GetController();
     const uint32_t target = controller.GetTargetId();
     const auto skill = static_cast<uint32_t>(controller.GetSkillId());
-    if (Character* self = GetCharacter(); self != nullptr && (gEngine == nullptr || !gEngine->IsNetworkGame())) {
+    if (Character* self = GetCharacter(); self != nullptr && !TheEngine().IsNetworkGame()) {
         // The move carries the index of the skill it was started for.
         const int32_t controllerSkill = self->GetSkillIndex(skill);
         const int32_t characterSkill = self->GetMoveTarget().skillId;

@@ -1,5 +1,6 @@
 #include "Engine/Animation/AnimationSet.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/World.h"
 #include "Game/AI/ControllerMonster.h"
@@ -331,7 +332,7 @@ ControllerMonsterStateDead::ControllerMonsterStateDead(ControllerMonster& contro
 void ControllerMonsterStateDead::OnEnter() {
     Character* self = GetCharacter();
     Entity* entity = GetController().GetDeathEntity();
-    if (self != nullptr && entity != nullptr && gEngine != nullptr && gEngine->GetWorld() != nullptr) {
+    if (self != nullptr && entity != nullptr && TheEngine().GetWorld() != nullptr) {
         gEngine->GetWorld()->AddEntity(entity, self->GetCoords(), true);
     }
 }

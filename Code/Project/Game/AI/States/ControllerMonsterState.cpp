@@ -2,6 +2,7 @@
 
 #include "Engine/Animation/AnimationSet.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/EntityGuidMap.h"
 #include "Engine/Navigation/DynamicObstacle.h"
 #include "Engine/Navigation/PathFinder.h"
@@ -639,7 +640,7 @@ bool ControllerMonsterState<C, E>::HasClearLineOfAttack(uint32_t targetId, Entit
     blocker = nullptr;
     Character* self = this->GetCharacter();
     Character* target = FindCharacter(targetId);
-    if (self == nullptr || target == nullptr || gEngine == nullptr || gEngine->GetWorld() == nullptr) {
+    if (self == nullptr || target == nullptr || TheEngine().GetWorld() == nullptr) {
         return false;
     }
     const WorldVec3 start = self->GetMeshCenterPosition();

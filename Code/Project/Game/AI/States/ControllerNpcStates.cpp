@@ -1,6 +1,7 @@
 #include "Game/AI/States/ControllerNpcStates.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/EntityGuidMap.h"
 #include "Engine/World/World.h"
 #include "Game/AI/ControllerNpc.h"
@@ -201,7 +202,7 @@ void ControllerNpcStateWander::Update(int elapsedMs) {
 // The search is made round the spawn place, not where the character stands now.
 void ControllerNpcStateWander::LookForAttraction() {
     Npc* self = GetOwner();
-    if (self == nullptr || !self->CanBeAttracted() || gEngine == nullptr || gEngine->GetWorld() == nullptr) {
+    if (self == nullptr || !self->CanBeAttracted() || TheEngine().GetWorld() == nullptr) {
         return;
     }
     const WorldVec3 home = self->GetSpawnCoords().GetOrigin();
