@@ -1,7 +1,6 @@
 #include "Game/Characters/ToldPlaces.h"
 
 #include "Engine/Core/Engine.h"
-#include "Engine/Core/TheEngine.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
 
@@ -43,7 +42,7 @@ bool StandWhereLastTold(Character& character) {
     }
     const ToldPlace told = it->second;
     ToldPlaces().erase(it);
-    World* world = TheEngine().GetWorld();
+    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
     if (world == nullptr) {
         return false;
     }
