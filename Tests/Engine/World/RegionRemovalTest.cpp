@@ -10,8 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -65,8 +68,9 @@ protected:
         WorldFixture::SetUp();
         MapBuilder map;
         map.regions.push_back({{50, 0, 50}, {50, 20, 50}, {0, 0, 0}, Guid(3, 0, 0, 1), "", "held.lvl"});
-        map.levels = {
-            LevelBytes(13, {{kPropRecord, At({10, 0, 10}), false, {}}, {kHeldRecord, At({20, 0, 20}), false, {}}})};
+        map.levels = {LevelBytes(13, {{kPropRecord, At({10, 0, 10}), false, {}},
+                                      {kHeldRecord, At({20, 0, 20}), false, {}},
+                                      {kPropRecord, At({30, 0, 30}), false, {}}})};
         Put("world.map", map.Build());
         ASSERT_TRUE(world_.LoadMap("world.map", true));
     }
@@ -112,9 +116,50 @@ TEST_F(RegionRemovalTest, APropTheLoadHasPlacedLeavesTheLevelWhenRemovedWhileThe
     EXPECT_EQ(prop->GetRegion(), nullptr) << "the prop has no place";
     EXPECT_FALSE(prop->IsInSpaceTree()) << "the prop is out of the level's tree";
     const std::vector<Entity*> left = InLevel(region);
-    EXPECT_EQ(left.size(), 1u);
+    EXPECT_EQ(left.size(), 2u);
     EXPECT_EQ(std::count(left.begin(), left.end(), prop), 0) << "the finished level no longer holds the prop";
     ObjectManager::Instance().DestroyObject(prop);
+}
+
+// A prop the load has placed and that is destroyed while still in the world is taken out of the
+// level by its destructor, which would run under the object manager's lock while the load, to make
+// the next prop, waits for that lock: the prop is deleted once the load is done instead.
+TEST_F(RegionRemovalTest, APropDestroyedInTheWorldWhileTheLoadGoesOnLetsTheLoadEnd) {
+    Region* region = world_.GetRegion(0);
+    TestHeldProp::Hold();
+    region->StartBackgroundLoad(false, false);
+    ASSERT_TRUE(TestHeldProp::WaitUntilReached(std::chrono::seconds(20))) << "the load came to the held prop";
+    const std::vector<Entity*> placed = InLevel(region);
+    ASSERT_EQ(placed.size(), 1u);
+    Entity* prop = placed.front();
+
+    std::atomic<bool> done{false};
+    std::thread watchdog([&done] {
+        for (int i = 0; i < 300 && !done.load(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (!done.load()) {
+            std::fprintf(stderr, "The destruction and the load wait on each other.\n");
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+    });
+    std::thread release([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        TestHeldProp::Release();
+    });
+    ObjectManager::Instance().DestroyObject(prop);
+    ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+    release.join();
+    ASSERT_NE(region->GetLoadedLevel(false), nullptr);
+    done.store(true);
+    watchdog.join();
+    // Deleted once the load is done, the prop leaves the finished level.
+    ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+    EXPECT_EQ(ObjectManager::Instance().GetPendingDestroyCount(), 0u);
+    const std::vector<Entity*> left = InLevel(region);
+    EXPECT_EQ(left.size(), 2u) << "the finished level holds the two props that are left";
+    EXPECT_EQ(std::count(left.begin(), left.end(), prop), 0);
 }
 
 // Without a load the removal takes the entity out of the level as before, and an entity in a
@@ -123,12 +168,12 @@ TEST_F(RegionRemovalTest, ARemovalOutsideALoadLeavesTheLevelOrJustThePlace) {
     Region* region = world_.GetRegion(0);
     ASSERT_NE(region->GetLoadedLevel(false), nullptr);
     std::vector<Entity*> placed = InLevel(region);
-    ASSERT_EQ(placed.size(), 2u);
+    ASSERT_EQ(placed.size(), 3u);
     Entity* prop = placed.front();
     world_.RemoveEntity(prop);
     EXPECT_EQ(prop->GetRegion(), nullptr);
     EXPECT_FALSE(prop->IsInSpaceTree());
-    EXPECT_EQ(InLevel(region).size(), 1u);
+    EXPECT_EQ(InLevel(region).size(), 2u);
 
     // Placed by hand in the region after its level has gone: only its place is taken.
     region->Unload(false);

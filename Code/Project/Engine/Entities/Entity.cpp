@@ -4,6 +4,7 @@
 #include "Engine/Entities/EntityGroup.h"
 #include "Engine/Entities/EntityGuidMap.h"
 #include "Engine/Network/NetPacketSerializer.h"
+#include "Engine/Objects/DeleteGate.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/Physics/PhysicsRigidBody.h"
@@ -39,8 +40,21 @@ void OnObjectDestroyed(ObjectManager& manager, Object& object) {
     }
 }
 
+/// An entity still in a region whose level a load is reading or activating is deleted once that
+/// load is done: its destructor takes it out of the level under the level's lock, which the load
+/// holds throughout, while the deletions hold the object lock that the load takes for each entity
+/// it makes, so neither would end.
+bool MayDeleteNow(const Object& object) {
+    if (!object.IsA<Entity>()) {
+        return true;
+    }
+    const Region* region = static_cast<const Entity&>(object).GetRegion();
+    return region == nullptr || (!region->IsLoading() && !region->IsLoadingRenderData());
+}
+
 [[maybe_unused]] const bool gDestroyHandlerInstalled = [] {
     ObjectManager::SetDestroyHandler(&OnObjectDestroyed);
+    SetDeleteGate(&MayDeleteNow);
     return true;
 }();
 

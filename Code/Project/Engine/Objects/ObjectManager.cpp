@@ -1,5 +1,7 @@
 #include "Engine/Objects/ObjectManager.h"
 
+#include "Engine/Objects/DeleteGate.h"
+
 #include "Engine/Records/TableDepot.h"
 #include "Utility/Log.h"
 
@@ -17,6 +19,7 @@ constexpr size_t kFirstTableSize = 1024;
 
 std::atomic<ObjectManager*> gInstance{nullptr};
 std::atomic<ObjectManager::DestroyHandler> gDestroyHandler{nullptr};
+std::atomic<DeleteGate> gDeleteGate{nullptr};
 
 CriticalSection& InstanceLock() {
     static CriticalSection lock;
@@ -29,6 +32,10 @@ std::unique_ptr<ObjectManager>& InstanceOwner() {
 }
 
 } // namespace
+
+void SetDeleteGate(DeleteGate gate) {
+    gDeleteGate.store(gate, std::memory_order_release);
+}
 
 ObjectManager::IdTable::Table::Table(size_t size)
     : mask(static_cast<uint32_t>(size - 1)), slots(std::make_unique<Slot[]>(size)), overflow(size) {}
@@ -375,13 +382,20 @@ void ObjectManager::DestroyPendingObjects(uint32_t limit) {
     // and are deleted in this call while the limit allows. Lookups wait for the lock meanwhile,
     // so none can hand out an object that a destructor destroys and this call then deletes.
     ChangeScope change(*this);
+    const DeleteGate gate = gDeleteGate.load(std::memory_order_acquire);
+    // Objects the gate holds back stay queued, in their order, for a later call.
+    std::vector<PendingDestroy> later;
     uint32_t deleted = 0;
     while (!destroyQueue_.empty() && deleted < limit) {
         const size_t take = std::min<size_t>(limit - deleted, destroyQueue_.size());
         const auto first = destroyQueue_.end() - static_cast<std::ptrdiff_t>(take);
         std::vector<PendingDestroy> batch(std::make_move_iterator(first), std::make_move_iterator(destroyQueue_.end()));
         destroyQueue_.erase(first, destroyQueue_.end());
-        for (const PendingDestroy& entry : batch) {
+        for (PendingDestroy& entry : batch) {
+            if (gate != nullptr && !gate(*entry.object)) {
+                later.push_back(std::move(entry));
+                continue;
+            }
             // The object stays in queued_ until its destructor has returned, so a destructor that
             // destroys another member of this batch (or this object) queues nothing again.
             // A pointer the manager never owned (a caller's mistake) is dropped from the queue,
@@ -393,6 +407,8 @@ void ObjectManager::DestroyPendingObjects(uint32_t limit) {
         }
         deleted += static_cast<uint32_t>(take);
     }
+    destroyQueue_.insert(destroyQueue_.end(), std::make_move_iterator(later.begin()),
+                         std::make_move_iterator(later.end()));
 }
 
 const LoadTable& ObjectManager::GetLoadTable(std::string_view recordName) {
