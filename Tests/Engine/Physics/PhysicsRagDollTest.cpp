@@ -185,7 +185,9 @@ TEST_F(PhysicsRagDollTest, AFigureThrownAgainstAWallFallsAgainstItAndComesToRest
 // Two machines of a network game let one creature fall from one start: each must bring its body
 // to rest in the same place, whatever its simulation did before and wherever its own view stands.
 // Here the second fall follows another fall, a different seed of the physics library's generator
-// and a reference origin of the engine (which follows the view) elsewhere in the region.
+// and a reference origin of the engine (which follows the view) elsewhere in the region. Alone,
+// the world's answers are measured from the engine's reference as everywhere else, so the
+// reference elsewhere rounds the same fall otherwise.
 TEST_F(PhysicsRagDollTest, TheSameFallComesToRestInTheSamePlaceWhateverCameBeforeAndWhoeverLooks) {
     PhysicsTestBox* floor = Place({0, -0.5f, 0}, {20, 0.5f, 20}, PhysicsType::None);
     floor->scenery = true;
@@ -219,17 +221,31 @@ TEST_F(PhysicsRagDollTest, TheSameFallComesToRestInTheSamePlaceWhateverCameBefor
         engine_->GetWorld()->RemoveEntity(figure);
         return rest;
     };
-    const Rest first = fall({3, 0, 1}, {0, 0, 0});
-    fall({-2, 1, 2}, {0, 0, 0});
-    dRandSetSeed(dRandGetSeed() * 7 + 12345);
-    const Rest again = fall({3, 0, 1}, {13.7f, 2.1f, 9.3f});
-    ASSERT_EQ(first.bodies.size(), 2u);
-    ASSERT_EQ(again.bodies.size(), first.bodies.size());
-    EXPECT_EQ(again.steps, first.steps);
-    for (size_t i = 0; i < first.bodies.size(); ++i) {
-        EXPECT_EQ(again.bodies[i], first.bodies[i])
-            << "body " << i << " apart by " << (again.bodies[i] - first.bodies[i]).Length();
+    for (const bool network : {true, false}) {
+        SCOPED_TRACE(network ? "in a network game" : "alone");
+        if (network) {
+            engine_->SetServerMode();
+            ASSERT_TRUE(engine_->IsNetworkGame());
+        } else {
+            engine_->SetSinglePlayerMode();
+        }
+        const Rest first = fall({3, 0, 1}, {0, 0, 0});
+        fall({-2, 1, 2}, {0, 0, 0});
+        dRandSetSeed(dRandGetSeed() * 7 + 12345);
+        const Rest again = fall({3, 0, 1}, {13.7f, 2.1f, 9.3f});
+        ASSERT_EQ(first.bodies.size(), 2u);
+        ASSERT_EQ(again.bodies.size(), first.bodies.size());
+        if (!network) {
+            EXPECT_NE(again.bodies, first.bodies) << "measured from the engine's reference";
+            continue;
+        }
+        EXPECT_EQ(again.steps, first.steps);
+        for (size_t i = 0; i < first.bodies.size(); ++i) {
+            EXPECT_EQ(again.bodies[i], first.bodies[i])
+                << "body " << i << " apart by " << (again.bodies[i] - first.bodies[i]).Length();
+        }
     }
+    engine_->SetSinglePlayerMode();
 }
 
 TEST_F(PhysicsRagDollTest, JointsAreBuiltOnlyBetweenTwoBodiesOfTheDoll) {

@@ -91,7 +91,8 @@ Vec3 PhysicsRagDoll::Offset() const {
 
 WorldVec3 PhysicsRagDoll::QueryReference(const WorldVec3& reference) const {
     Region* region = actor_->GetRegion();
-    return region != nullptr ? WorldVec3(region, Vec3{0, 0, 0}) : reference;
+    const bool shared = gEngine != nullptr && gEngine->IsNetworkGame();
+    return shared && region != nullptr ? WorldVec3(region, Vec3{0, 0, 0}) : reference;
 }
 
 void PhysicsRagDoll::AddToSimulation(const WorldVec3& reference) {

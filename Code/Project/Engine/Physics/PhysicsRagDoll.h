@@ -106,10 +106,11 @@ private:
     OrientedBox BodyBox(const RagDollBody& body) const;
     /// The reference origin in the actor's region.
     Vec3 Offset() const;
-    /// Where the world's answers to the bodies' questions are measured from: the zero point of
-    /// the actor's own region, in whose coordinates the bodies already live, rather than the
-    /// engine's reference, which follows each machine's own view. Rounded alike whoever looks on,
-    /// a fall then goes the same way on every machine that starts it alike.
+    /// Where the world's answers to the bodies' questions are measured from: the engine's
+    /// reference, except in a network game, where it follows each machine's own view. There it is
+    /// the zero point of the actor's own region, in whose coordinates the bodies already live, so
+    /// that, rounded alike whoever looks on, a fall goes the same way on every machine that starts
+    /// it alike.
     WorldVec3 QueryReference(const WorldVec3& reference) const;
     /// One change of obstacle a body met, handed to the actor.
     struct CollisionEvent {
