@@ -12,6 +12,8 @@
 #include "Tests/Support/Game/CharacterWorld.h"
 #include "Tests/Support/LogCapture.h"
 
+#include <algorithm>
+
 namespace GAME::Testing {
 namespace {
 
@@ -274,6 +276,46 @@ TEST_F(ReplicatedActionsTest, TheDriverAndACopyStandWhereTheDriversPacketSaidBef
     gEngine->GetWorld()->MoveEntity(driven, nudged);
     StandWhereLastTold(*driven);
     EXPECT_EQ(driven->GetCoords().GetOrigin().GetRegionPosition(), nudged.GetOrigin().GetRegionPosition());
+    gEngine->SetSinglePlayerMode();
+}
+
+// A place told for a character belongs to that character in the level it was told in: one that
+// left its level and came back, or that went and another came under its id, falls from where it
+// stands.
+TEST_F(ReplicatedActionsTest, APlaceToldForACharacterThatLeftIsForgotten) {
+    gEngine->SetServerMode();
+    ASSERT_TRUE(gEngine->IsNetworkGame());
+    const WorldVec3 stood(world_.A(), {10.3f, 0.0f, 10.7f});
+    const WorldVec3 nudged(world_.A(), {10.304f, 0.0f, 10.702f});
+    const WorldVec3 bitten(world_.A(), {12.1f, 0.0f, 11.9f});
+    const auto tell = [&](Character& character) {
+        character.SetLocallyControlled(true);
+        EXPECT_NE(AttackAction(character.GetObjectId(), 0x10000050, bitten, -1, 77).CreatePacket(), nullptr);
+    };
+    const auto fallsWhereItStands = [&](Character& character) {
+        StandWhereLastTold(character);
+        EXPECT_EQ(character.GetCoords().GetOrigin().GetRegionPosition(), nudged.GetRegionPosition());
+    };
+    {
+        SCOPED_TRACE("left its level and came back");
+        Character* driven = Place(stood, Monsters(), true);
+        tell(*driven);
+        gEngine->GetWorld()->RemoveEntity(driven);
+        ASSERT_TRUE(gEngine->GetWorld()->AddEntity(driven, WorldCoords(nudged), true));
+        fallsWhereItStands(*driven);
+    }
+    {
+        SCOPED_TRACE("went, and another came under its id");
+        Character* gone = Place(stood, Monsters(), true);
+        const uint32_t id = gone->GetObjectId();
+        tell(*gone);
+        made_.erase(std::find(made_.begin(), made_.end(), gone));
+        ObjectManager::Instance().DestroyObject(gone);
+        ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+        Character* after = Place(nudged, Monsters(), true, "Character", id);
+        ASSERT_EQ(after->GetObjectId(), id);
+        fallsWhereItStands(*after);
+    }
     gEngine->SetSinglePlayerMode();
 }
 

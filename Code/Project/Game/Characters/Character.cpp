@@ -22,6 +22,7 @@
 #include "Game/Characters/PFxManager.h"
 #include "Game/Characters/PathFollower.h"
 #include "Game/Characters/Player.h"
+#include "Game/Characters/ToldPlaces.h"
 #include "Game/Combat/CombatManager.h"
 #include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
@@ -435,6 +436,13 @@ void Character::OnDestroy() {
     Entity::OnDestroy();
     inventory_->DestroyAllItems();
     skillManager_->DestroySkillProps();
+    ForgetToldPlace(GetObjectId());
+}
+
+void Character::OnRemovedFromLevel(Level& level) {
+    Actor::OnRemovedFromLevel(level);
+    // A place told in the level it leaves is no place to fall from in another.
+    ForgetToldPlace(GetObjectId());
 }
 
 bool Character::CanCollideWith(const Entity& other) const {

@@ -173,8 +173,11 @@ public:
     /// Queues the animation sets, sound packs, effect packs and the managers' resources, and
     /// registers the character for forced updates once when its record asks for them.
     void PreloadResources(bool withTextures) override;
-    /// Entity step, then the inventory's and the skill manager's.
+    /// Entity step, then the inventory's and the skill manager's; the place last told for the
+    /// character is forgotten.
     void OnDestroy() override;
+    /// Forgets the place last told for the character.
+    void OnRemovedFromLevel(Level& level) override;
     /// A character blocks and can be targeted only while it can act.
     bool IsSolid() const override { return CanAct(); }
     void OnCollision(const Contact& contact) override;

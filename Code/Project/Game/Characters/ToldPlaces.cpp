@@ -3,7 +3,9 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
+#include "Utility/Threads/CriticalSection.h"
 
+#include <optional>
 #include <unordered_map>
 
 namespace GAME {
@@ -15,10 +17,29 @@ struct ToldPlace {
     WorldVec3 toward;
 };
 
-/// Filled and read on the main thread, where packets are handled and characters die.
+/// Filled and read on the main thread, where packets are handled and characters die; a level
+/// loader may destroy a character it read on its own thread, which forgets its place, so every
+/// use holds the lock.
 std::unordered_map<uint32_t, ToldPlace>& ToldPlaces() {
     static std::unordered_map<uint32_t, ToldPlace> places;
     return places;
+}
+
+CriticalSection& ToldPlacesLock() {
+    static CriticalSection lock;
+    return lock;
+}
+
+/// Takes the character's told place out of the table.
+std::optional<ToldPlace> TakeToldPlace(uint32_t characterId) {
+    CriticalSectionLock guard(ToldPlacesLock());
+    const auto it = ToldPlaces().find(characterId);
+    if (it == ToldPlaces().end()) {
+        return std::nullopt;
+    }
+    const ToldPlace told = it->second;
+    ToldPlaces().erase(it);
+    return told;
 }
 
 } // namespace
@@ -28,20 +49,21 @@ void RememberToldPlace(uint32_t characterId, const WorldVec3& place, const World
         ForgetToldPlace(characterId);
         return;
     }
+    CriticalSectionLock guard(ToldPlacesLock());
     ToldPlaces()[characterId] = {place, toward};
 }
 
 void ForgetToldPlace(uint32_t characterId) {
+    CriticalSectionLock guard(ToldPlacesLock());
     ToldPlaces().erase(characterId);
 }
 
 bool StandWhereLastTold(Character& character) {
-    const auto it = ToldPlaces().find(character.GetObjectId());
-    if (it == ToldPlaces().end()) {
+    const std::optional<ToldPlace> taken = TakeToldPlace(character.GetObjectId());
+    if (!taken) {
         return false;
     }
-    const ToldPlace told = it->second;
-    ToldPlaces().erase(it);
+    const ToldPlace& told = *taken;
     World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
     if (world == nullptr) {
         return false;

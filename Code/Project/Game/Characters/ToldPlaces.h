@@ -11,7 +11,8 @@ namespace GAME {
 class Character;
 
 /// Notes the place an action of the character's owner gave, and the point the action was
-/// toward (an attack's target; no region for none).
+/// toward (an attack's target; no region for none). The place is forgotten when the character
+/// leaves its level or is destroyed.
 void RememberToldPlace(uint32_t characterId, const WorldVec3& place, const WorldVec3& toward);
 /// Forgets the character's place: it was told to move, and a move says only where it leads.
 void ForgetToldPlace(uint32_t characterId);
