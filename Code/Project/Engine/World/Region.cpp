@@ -154,30 +154,34 @@ Region::~Region() {
     RemoveTempLevelFile();
 }
 
+namespace {
+
+/// The six floats of a stored box, straight into the box given.
+void ReadBox(const std::array<std::atomic<float>, 6>& stored, AABB& box) {
+    box.center.x = stored[0].load(std::memory_order_relaxed);
+    box.center.y = stored[1].load(std::memory_order_relaxed);
+    box.center.z = stored[2].load(std::memory_order_relaxed);
+    box.half.x = stored[3].load(std::memory_order_relaxed);
+    box.half.y = stored[4].load(std::memory_order_relaxed);
+    box.half.z = stored[5].load(std::memory_order_relaxed);
+}
+
+} // namespace
+
 AABB Region::GetBoundingBox() const {
     // The floats go straight into the box returned; a copy through a temporary would make the
     // caller's wide reads wait on six narrow writes.
     AABB box;
     const uint32_t before = boxSequence_.load(std::memory_order_acquire);
     if ((before & 1U) == 0) {
-        box.center.x = box_[0].load(std::memory_order_relaxed);
-        box.center.y = box_[1].load(std::memory_order_relaxed);
-        box.center.z = box_[2].load(std::memory_order_relaxed);
-        box.half.x = box_[3].load(std::memory_order_relaxed);
-        box.half.y = box_[4].load(std::memory_order_relaxed);
-        box.half.z = box_[5].load(std::memory_order_relaxed);
+        ReadBox(box_, box);
         std::atomic_thread_fence(std::memory_order_acquire);
         if (boxSequence_.load(std::memory_order_relaxed) == before) {
             return box;
         }
     }
     CriticalSectionLock lock(boxLock_);
-    box.center.x = box_[0].load(std::memory_order_relaxed);
-    box.center.y = box_[1].load(std::memory_order_relaxed);
-    box.center.z = box_[2].load(std::memory_order_relaxed);
-    box.half.x = box_[3].load(std::memory_order_relaxed);
-    box.half.y = box_[4].load(std::memory_order_relaxed);
-    box.half.z = box_[5].load(std::memory_order_relaxed);
+    ReadBox(box_, box);
     return box;
 }
 
