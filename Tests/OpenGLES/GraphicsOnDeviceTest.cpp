@@ -177,6 +177,48 @@ TEST_F(GraphicsOnDevice, ATextureTellsItsSizeFromItsHeaderAndLoadsWhenItsPicture
     }
 }
 
+// A picture whose header reads but which the device refuses tells the checker's size, the size
+// it shows once drawn, whether or not it has been drawn yet.
+TEST_F(GraphicsOnDevice, APictureTheDeviceRefusesTellsTheCheckersSizeBeforeItIsDrawn) {
+    Testing::LogCapture log;
+    const std::string sound = SolidDds(0, 255, 0, 255, 8, 2);
+    auto patched = [&sound](size_t offset, uint32_t value) {
+        std::string s = sound;
+        std::string word;
+        PutU32(word, value);
+        s.replace(offset, 4, word);
+        return s;
+    };
+    std::string unknownFormat = patched(80, 0x4); // pixel flags: a four-character code...
+    unknownFormat.replace(84, 4, "ABCD");         // ...that no reader knows
+    const std::string cut = sound.substr(0, sound.size() - 1);
+    struct Case {
+        const char* file;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"unknown.dds", unknownFormat},   {"cut.dds", cut},
+        {"huge.dds", patched(16, 40000)}, // wider than any picture the device takes
+        {"mips.dds", patched(28, 9)},     // more levels than 8 x 2 has
+        {"cutframe.tex", Tex(10, {cut})},
+    };
+    for (const Case& c : cases) {
+        folder_.Write(std::string("textures/") + c.file, c.bytes);
+        GraphicsTexture* texture = engine_->LoadTexture(std::string("Textures/") + c.file);
+        EXPECT_EQ(texture->GetWidth(), 64) << c.file;
+        EXPECT_EQ(texture->GetHeight(), 64) << c.file;
+        EXPECT_EQ(texture->GetCurrentFrame(), engine_->GetCheckerTexture()) << c.file;
+        engine_->UnloadTexture(texture);
+    }
+    // The sound picture beside them still tells its own size unloaded.
+    folder_.Write("textures/sound.dds", sound);
+    GraphicsTexture* texture = engine_->LoadTexture("Textures/Sound.dds");
+    EXPECT_EQ(texture->GetWidth(), 8);
+    EXPECT_FALSE(texture->IsReady());
+    engine_->UnloadTexture(texture);
+    EXPECT_EQ(Testing::GLContext::GLError(), 0u);
+}
+
 TEST_F(GraphicsOnDevice, TexFramesLoadAndAFrameRefusedEndsWithTheChecker) {
     folder_.Write("textures/book.tex", Tex(10, {SolidDds(255, 0, 0, 255), SolidDds(0, 255, 0, 255), "garbage!"}));
     folder_.Write("textures/plain.dds", SolidDds(0, 0, 255, 255));

@@ -64,13 +64,28 @@ bool DDSReader::IsCompressed() const {
 }
 
 bool DDSReader::load(std::span<const uint8_t> file, bool, std::string& error) {
+    return Read(file, file.size(), true, error);
+}
+
+bool DDSReader::ReadSize(std::span<const uint8_t> start, size_t length, uint32_t& width, uint32_t& height) {
+    DDSReader reader;
+    std::string error;
+    if (!reader.Read(start, length, false, error)) {
+        return false;
+    }
+    width = reader.GetWidth();
+    height = reader.GetHeight();
+    return true;
+}
+
+bool DDSReader::Read(std::span<const uint8_t> file, size_t length, bool copy, std::string& error) {
     clear();
     // The fourth byte of the magic tells the row order, so only the first three are compared.
     if (file.size() < 3 || std::memcmp(file.data(), Dds::kMagic.data(), 3) != 0) {
         error = "not a DDS file";
         return false;
     }
-    if (file.size() < kHeaderSize) {
+    if (file.size() < kHeaderSize || length < kHeaderSize) {
         error = "truncated DDS file";
         return false;
     }
@@ -106,7 +121,9 @@ bool DDSReader::load(std::span<const uint8_t> file, bool, std::string& error) {
     bool compressed = false;
     uint32_t blockBytes = 0;
     if ((pfFlags & kFourCC) != 0) {
-        std::fputs("Resource DDS detected / Use PVRTC\n", stdout);
+        if (copy) {
+            std::fputs("Resource DDS detected / Use PVRTC\n", stdout);
+        }
         if (fourCC == FourCC('D', 'X', 'T', '1')) {
             format = GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
             components = 3;
@@ -189,8 +206,15 @@ bool DDSReader::load(std::span<const uint8_t> file, bool, std::string& error) {
     bool ok = true;
     auto readLevel = [&](uint32_t w, uint32_t h, uint32_t d, DDSSurface& surface) {
         const uint64_t bytes = levelBytes(w, h, d);
-        if (bytes > kMaxImageBytes || bytes > file.size() - position) {
+        if (bytes > kMaxImageBytes || bytes > length - position) {
             ok = false;
+            return;
+        }
+        if (!copy) {
+            surface.width = w;
+            surface.height = h;
+            surface.depth = d;
+            position += static_cast<size_t>(bytes);
             return;
         }
         surface.create(w, h, d, file.subspan(position, static_cast<size_t>(bytes)));

@@ -43,6 +43,9 @@ public:
     /// Decodes the whole file into the images; false with the error text on bad data. The flip
     /// flag is accepted for the callers' sake; textures always pass false.
     bool load(std::span<const uint8_t> file, bool flip, std::string& error);
+    /// The size of the image's first level, from its header and the file's length alone: false
+    /// where load would refuse the file. Only the header need be among the bytes given.
+    static bool ReadSize(std::span<const uint8_t> start, size_t length, uint32_t& width, uint32_t& height);
     /// Uploads one image with all its levels to the bound texture at the target.
     bool UploadTexture2D(size_t image, GLenum target) const;
     /// The six faces of a cube map, +X, -X, +Y, -Y, +Z, -Z.
@@ -60,6 +63,10 @@ public:
     const std::vector<DDSTexture>& GetImages() const { return images_; }
 
 private:
+    /// Decodes a file of the given length, of which the bytes hold at least the header; without
+    /// copy the levels are measured and not read.
+    bool Read(std::span<const uint8_t> file, size_t length, bool copy, std::string& error);
+
     uint32_t format_ = 0;
     int32_t components_ = 0;
     Kind kind_ = Kind::None;

@@ -409,6 +409,18 @@ std::unique_ptr<RenderTexture> OpenGLESDevice::CreateTextureFromImage(std::span<
     return texture;
 }
 
+bool OpenGLESDevice::ReadImageSize(std::span<const uint8_t> start, size_t length, int32_t& width,
+                                   int32_t& height) const {
+    uint32_t w = 0;
+    uint32_t h = 0;
+    if (start.empty() || start[0] != 'D' || !DDSReader::ReadSize(start, length, w, h)) {
+        return false;
+    }
+    width = static_cast<int32_t>(w);
+    height = static_cast<int32_t>(h);
+    return true;
+}
+
 void OpenGLESDevice::DestroyTexture(std::unique_ptr<RenderTexture>& texture) {
     texture.reset();
 }

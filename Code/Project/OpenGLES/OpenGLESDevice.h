@@ -174,6 +174,7 @@ public:
     std::unique_ptr<RenderTexture> CreateTextureFromRGBA(int32_t width, int32_t height, const uint8_t* pixels) override;
     std::unique_ptr<RenderTexture> CreateTextureFromAlpha(int32_t width, int32_t height, const uint8_t* alpha) override;
     std::unique_ptr<RenderTexture> CreateTextureFromImage(std::span<const uint8_t> image, int32_t reduction) override;
+    bool ReadImageSize(std::span<const uint8_t> start, size_t length, int32_t& width, int32_t& height) const override;
     void DestroyTexture(std::unique_ptr<RenderTexture>& texture) override;
     bool WasTextureMemoryExhausted() const override { return textureMemoryExhausted_; }
     std::unique_ptr<RenderFont> CreateFont(std::string_view name, std::span<const uint8_t> data) override;

@@ -207,21 +207,25 @@ bool GraphicsTexture::HeaderSize(int32_t& width, int32_t& height) {
             const uint32_t probe = std::min<uint32_t>(size, kTexFrameStart + Dds::kHeaderSize);
             const uint8_t* bytes = probe >= Dds::kHeaderSize ? file->Map(0, probe) : nullptr;
             const uint8_t* picture = nullptr;
+            uint32_t pictureLength = 0;
             if (bytes != nullptr && std::memcmp(bytes, Dds::kMagic.data(), Dds::kMagic.size()) == 0) {
                 picture = bytes;
+                pictureLength = size;
             } else if (bytes != nullptr && probe == kTexFrameStart + Dds::kHeaderSize &&
                        std::memcmp(bytes, kTexMagic.data(), kTexMagic.size()) == 0 &&
                        ReadInt32(bytes + 8) >= static_cast<int32_t>(Dds::kHeaderSize) &&
                        std::memcmp(bytes + kTexFrameStart, Dds::kMagic.data(), 3) == 0) {
+                // The load offers a frame all the bytes after its length, as here.
                 picture = bytes + kTexFrameStart;
+                pictureLength = size - kTexFrameStart;
             }
+            // The device answers only for a picture it would take, so that one it would refuse
+            // loads now and tells the placeholder's size, as it did before it was drawn.
             if (picture != nullptr &&
-                static_cast<uint32_t>(ReadInt32(picture + Dds::kOffsetHeaderSize)) == Dds::kHeaderSizeField) {
-                headerWidth_ = ReadInt32(picture + Dds::kOffsetWidth);
-                headerHeight_ = ReadInt32(picture + Dds::kOffsetHeight);
-                if (headerWidth_ > 0 && headerHeight_ > 0) {
-                    headerState_ = 1;
-                }
+                static_cast<uint32_t>(ReadInt32(picture + Dds::kOffsetHeaderSize)) == Dds::kHeaderSizeField &&
+                device->ReadImageSize({picture, Dds::kHeaderSize}, pictureLength, headerWidth_, headerHeight_) &&
+                headerWidth_ > 0 && headerHeight_ > 0) {
+                headerState_ = 1;
             }
             files->CloseFile(file);
         }

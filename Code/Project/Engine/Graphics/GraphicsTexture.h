@@ -63,7 +63,7 @@ public:
 private:
     RenderTexture* CurrentFrameUntouched() const;
     /// The first frame's size as its file's header gives it; false when the file is missing, the
-    /// device cannot take a texture now, or the header is not one the device reads (a load then
+    /// device cannot take a texture now, or the device would refuse the picture (a load then
     /// tells the size, the placeholder's included). Main thread only.
     bool HeaderSize(int32_t& width, int32_t& height);
     /// Adds a frame decoded from an image; the load result of the device's answer.

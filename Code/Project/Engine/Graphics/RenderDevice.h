@@ -266,6 +266,11 @@ public:
     /// A PVR ('P') or DDS ('D') image in memory; null for anything else or bad data.
     virtual std::unique_ptr<RenderTexture> CreateTextureFromImage(std::span<const uint8_t> image,
                                                                   int32_t reduction) = 0;
+    /// The size a texture made from an image of that length would have, from the image's first
+    /// bytes (a DDS image's header); false when they do not tell it or the image would be
+    /// refused. Any thread.
+    virtual bool ReadImageSize(std::span<const uint8_t> start, size_t length, int32_t& width,
+                               int32_t& height) const = 0;
     virtual void DestroyTexture(std::unique_ptr<RenderTexture>& texture) = 0;
     /// True when the last texture creation failed for lack of memory.
     virtual bool WasTextureMemoryExhausted() const = 0;
