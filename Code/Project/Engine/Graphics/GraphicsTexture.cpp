@@ -235,30 +235,28 @@ bool GraphicsTexture::HeaderSize(int32_t& width, int32_t& height) {
     return headerState_ == 1;
 }
 
-int32_t GraphicsTexture::GetWidth() {
+std::array<int32_t, 2> GraphicsTexture::GetSize() {
     if (GetLoadState() != ResourceLoadState::Loaded) {
         int32_t width = 0;
         int32_t height = 0;
         if (HeaderSize(width, height)) {
             MarkUsed();
-            return width;
+            return {width, height};
         }
     }
     RenderTexture* frame = GetCurrentFrame();
-    return frame != nullptr ? frame->GetWidth() : 0;
+    if (frame == nullptr) {
+        return {0, 0};
+    }
+    return {frame->GetWidth(), frame->GetHeight()};
+}
+
+int32_t GraphicsTexture::GetWidth() {
+    return GetSize()[0];
 }
 
 int32_t GraphicsTexture::GetHeight() {
-    if (GetLoadState() != ResourceLoadState::Loaded) {
-        int32_t width = 0;
-        int32_t height = 0;
-        if (HeaderSize(width, height)) {
-            MarkUsed();
-            return height;
-        }
-    }
-    RenderTexture* frame = GetCurrentFrame();
-    return frame != nullptr ? frame->GetHeight() : 0;
+    return GetSize()[1];
 }
 
 std::array<float, 4> GraphicsTexture::GetRect() {

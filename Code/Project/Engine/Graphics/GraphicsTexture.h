@@ -66,6 +66,8 @@ private:
     /// device cannot take a texture now, or the device would refuse the picture (a load then
     /// tells the size, the placeholder's included). Main thread only.
     bool HeaderSize(int32_t& width, int32_t& height);
+    /// Width and height as GetWidth and GetHeight answer them.
+    std::array<int32_t, 2> GetSize();
     /// Adds a frame decoded from an image; the load result of the device's answer.
     ResourceLoadResult AddImageFrame(const uint8_t* bytes, size_t count);
     ResourceLoadResult LoadFrames(const uint8_t* bytes, uint32_t count);
