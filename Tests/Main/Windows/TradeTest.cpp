@@ -770,7 +770,7 @@ TEST_F(TradeTest, WhatATradeLeavesIsSavedOnce) {
 TEST_F(TradeTest, LateGoodsStayOwedUntilTheyArrive) {
     SavesWatched ui;
     ui.whatIsKept = [&] {
-        const TradeManager::OwedGoods owed = trades_->GetOwedGoods();
+        const TradeManager::OwedGoods owed = trades_->GetOwedGoods(Hero());
         std::string kept = WhatIsKept() + "; owed gold " + std::to_string(owed.gold);
         for (const ItemReplicaInfo& info : owed.items) {
             kept += ", " + info.baseName + "|" + std::to_string(info.seed);
@@ -1066,18 +1066,42 @@ TEST_F(TradeTest, AnOwedItemWithoutRoomAtTheLoadStaysOwed) {
     EXPECT_EQ(SavesOnDisk::Holdings(*loaded), held) << "what fits is his, the owed ring is not placed";
     gGameEngine->GetPlayerManagerClient()->SetLocalPlayer(loaded->GetObjectId());
     trades_->Update();
-    const TradeManager::OwedGoods owed = trades_->GetOwedGoods();
+    const TradeManager::OwedGoods owed = trades_->GetOwedGoods(loaded->GetObjectId());
     ASSERT_EQ(owed.items.size(), 1u) << "the ring is owed still, outside any world";
     EXPECT_EQ(owed.items[0].baseName, "records/item/ring.dbr");
     EXPECT_EQ(owed.items[0].seed, 77u);
 
+    // Written again before he plays, as joining a game for another difficulty or an import writes
+    // a hero who is not the local player, the file still owes him the ring.
     gGameEngine->GetPlayerManagerClient()->SetLocalPlayer(Hero());
+    const std::string rewritten = (folder.path() / "Rewritten.chr").string();
+    {
+        IOStreamWrite writer(rewritten, 1, false, 0);
+        loaded->StreamCharacterBlock(writer);
+        ASSERT_TRUE(writer.Close());
+    }
+    const uint32_t loadedId = loaded->GetObjectId();
     for (uint32_t id : loaded->GetInventory().GetItems()) {
         made_.push_back(id);
     }
     ObjectManager::Instance().DestroyObject(loaded);
     trades_->Update();
-    EXPECT_TRUE(trades_->GetOwedGoods().items.empty()) << "what the load owed went with the loaded hero";
+    EXPECT_TRUE(trades_->GetOwedGoods(loadedId).items.empty()) << "what the load owed went with the loaded hero";
+
+    Player* again = ObjectManager::Instance().CreateObjectFromFile<Player>("records/creature/pc/hero.dbr");
+    ASSERT_NE(again, nullptr);
+    again->SetLocallyControlled(true);
+    IOStreamRead second(rewritten, 1, false, 0);
+    ASSERT_TRUE(second.IsOpen());
+    again->StreamCharacterBlock(second);
+    EXPECT_EQ(SavesOnDisk::Holdings(*again), held);
+    const TradeManager::OwedGoods still = trades_->GetOwedGoods(again->GetObjectId());
+    ASSERT_EQ(still.items.size(), 1u) << "the rewritten file owes the ring";
+    EXPECT_EQ(still.items[0].seed, 77u);
+    for (uint32_t id : again->GetInventory().GetItems()) {
+        made_.push_back(id);
+    }
+    ObjectManager::Instance().DestroyObject(again);
 }
 
 // A trade gave the hero of a client the most gold there is, still on its way from the host, and a
@@ -1100,7 +1124,7 @@ TEST_F(TradeTest, GoldOwedByTwoTradesAddsUpWithoutWrapping) {
             ASSERT_TRUE(trades_->IsAwaitingGoods());
         }
     }
-    EXPECT_EQ(trades_->GetOwedGoods().gold, Character::kMaxGold);
+    EXPECT_EQ(trades_->GetOwedGoods(Hero()).gold, Character::kMaxGold);
     const std::vector<std::string> loaded = ui.Load();
     EXPECT_NE(std::find(loaded.begin(), loaded.end(), "gold " + std::to_string(Character::kMaxGold)), loaded.end())
         << testing::PrintToString(loaded);

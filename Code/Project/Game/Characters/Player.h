@@ -264,8 +264,8 @@ public:
     void StreamCharacterBlock(IOStream& stream);
     void StreamSelectionBlock(IOStream& stream);
     void StreamControllerBlock(IOStream& stream);
-    /// What the local player's trades owe him, written only while they owe something; read, it
-    /// is given to him.
+    /// What the local player's trades owe him, and what his load found no room for, written only
+    /// while something is owed; read, it is given to him.
     void StreamOwedGoods(IOStream& stream);
     /// Puts an item into the equipment or the sacks; false, with the item left alone, when
     /// neither has room. A drop beside the hero needs the world, which a load is not in yet.

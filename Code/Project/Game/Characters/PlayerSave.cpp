@@ -160,15 +160,12 @@ void Player::StreamCharacterBlock(IOStream& stream) {
 
 void Player::StreamOwedGoods(IOStream& stream) {
     if (!stream.IsReading()) {
-        // Only the local player's trades are known here; a file without owed goods is written
-        // as before.
-        const TradeManager* trades = gGameEngine != nullptr && gGameEngine->GetLocalPlayerId() == GetObjectId()
-                                         ? gGameEngine->GetTradeManager()
-                                         : nullptr;
+        // A file without owed goods is written as before.
+        const TradeManager* trades = gGameEngine != nullptr ? gGameEngine->GetTradeManager() : nullptr;
         if (trades == nullptr) {
             return;
         }
-        TradeManager::OwedGoods owed = trades->GetOwedGoods();
+        TradeManager::OwedGoods owed = trades->GetOwedGoods(GetObjectId());
         if (owed.items.empty() && owed.gold == 0) {
             return;
         }

@@ -215,16 +215,21 @@ void TradeManager::ForgetArrivedItems() {
     std::erase_if(owedItems_, [&](const ItemReplicaInfo& info) { return objects.GetObject(info.objectId) != nullptr; });
 }
 
-TradeManager::OwedGoods TradeManager::GetOwedGoods() const {
+TradeManager::OwedGoods TradeManager::GetOwedGoods(uint32_t playerId) const {
     OwedGoods owed;
+    // A hero loaded and written again before he plays, as joining a game for another difficulty
+    // or an import does, keeps what his load could not give him.
+    if (playerId != 0 && playerId == loadedPlayerId_) {
+        owed.items = owedFromLoad_;
+    }
+    if (playerId == 0 || playerId != LocalPlayerId()) {
+        return owed;
+    }
     ObjectManager& objects = ObjectManager::Instance();
     for (const ItemReplicaInfo& info : owedItems_) {
         if (objects.GetObject(info.objectId) == nullptr) {
             owed.items.push_back(info);
         }
-    }
-    if (loadedPlayerId_ != 0 && loadedPlayerId_ == LocalPlayerId()) {
-        owed.items.insert(owed.items.end(), owedFromLoad_.begin(), owedFromLoad_.end());
     }
     // Summed wide: two large amounts must not wrap into a debt. No purse holds more than the
     // most gold there is, so an amount beyond it gives the same purse.

@@ -96,7 +96,7 @@ public:
     /// Items and gold the trades gave the local player that have not reached him yet.
     bool IsAwaitingGoods() const;
 
-    /// What the local player owns through trades beyond his sacks and purse.
+    /// What a player owns through trades beyond his sacks and purse.
     struct OwedGoods {
         std::vector<ItemReplicaInfo> items;
         int32_t gold = 0;
@@ -104,8 +104,9 @@ public:
     /// Saved with the player, so that a game that ends before they are his still gives them to
     /// him at his next load: the offer he put up while it is still his, the partner's offer and
     /// the gold it moves once the offers are sealed, and what ended trades gave him that has not
-    /// arrived yet.
-    OwedGoods GetOwedGoods() const;
+    /// arrived yet. Any player written is owed what his load found no room for; only the local
+    /// player has trades.
+    OwedGoods GetOwedGoods(uint32_t playerId) const;
     /// An item that the save of the player owed him and that found no room as he was loaded. It
     /// stays owed, and is given to him as a trade's goods are once he is the local player and in
     /// the world, where an item without room lands beside him.
