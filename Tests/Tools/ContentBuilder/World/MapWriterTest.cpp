@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -68,6 +69,16 @@ protected:
         previous_ = GetFileSystem();
         ASSERT_TRUE(engine_->Initialize(nullptr, RenderSettings{}, true, files_.get()));
         gEngine = engine_.get();
+    }
+    /// Writes the map of the regions, with their starts and the sectors' data, into the test's
+    /// folder under the name.
+    void WriteMapFile(const char* name, const std::vector<MapSourceRegion>& regions,
+                      const std::vector<MapSourceStart>& starts, const MapSourceSectors& sectors = {}) {
+        BinaryWriter map(1 << 16);
+        std::string error;
+        ASSERT_TRUE(WriteMap(regions, starts, map, error, {}, {}, sectors)) << error;
+        Testing::WriteFile(dir_.path() / name,
+                           std::string(reinterpret_cast<const char*>(map.GetData()), map.GetSize()));
     }
     void TearDown() override {
         if (engine_ != nullptr) {
@@ -131,10 +142,7 @@ TEST_F(MapWriterTest, TwoRegionsLoadWithTerrainAndPathMesh) {
         << error;
     regions[0].mapName = "Levels/Meadow";
     regions[1].mapName = "Levels/Field";
-    BinaryWriter map(1 << 16);
-    ASSERT_TRUE(WriteMap(regions, {{1, {3, 2, 4}}}, map, error)) << error;
-    Testing::WriteFile(dir_.path() / "world.map",
-                       std::string(reinterpret_cast<const char*>(map.GetData()), map.GetSize()));
+    ASSERT_NO_FATAL_FAILURE(WriteMapFile("world.map", regions, {{1, {3, 2, 4}}}));
 
     // The same sources give the same bytes.
     BinaryWriter again(1 << 16);
@@ -208,10 +216,7 @@ TEST_F(MapWriterTest, AnEditableLevelKeepsItsGroundAndItsImpassableCells) {
     NavigationBakeInput navigation;
     std::string error;
     ASSERT_TRUE(LayOutTwoRegions(plain, kept, "plain.lvl", "kept.lvl", regions, navigation, error)) << error;
-    BinaryWriter map(1 << 16);
-    ASSERT_TRUE(WriteMap(regions, {}, map, error)) << error;
-    Testing::WriteFile(dir_.path() / "world.map",
-                       std::string(reinterpret_cast<const char*>(map.GetData()), map.GetSize()));
+    ASSERT_NO_FATAL_FAILURE(WriteMapFile("world.map", regions, {}));
 
     StartEngine();
     World& world = *engine_->GetWorld();
@@ -282,16 +287,10 @@ TEST_F(MapWriterTest, RegionsCarryTheirMapPicturesDrawnFromTheirGround) {
     std::string error;
     ASSERT_TRUE(LayOutTwoRegions(meadow, meadow, "meadow.lvl", "copy.lvl", regions, navigation, error)) << error;
     // Without pictures the map has no range chunk; with one, every region has a range.
-    BinaryWriter plain(1 << 16);
-    ASSERT_TRUE(WriteMap(regions, {}, plain, error)) << error;
-    Testing::WriteFile(dir_.path() / "plain.map",
-                       std::string(reinterpret_cast<const char*>(plain.GetData()), plain.GetSize()));
+    ASSERT_NO_FATAL_FAILURE(WriteMapFile("plain.map", regions, {}));
     regions[0].picture = EncodePng(picture);
     EXPECT_EQ(EncodePng(picture), regions[0].picture) << "the same picture gives the same bytes";
-    BinaryWriter map(1 << 16);
-    ASSERT_TRUE(WriteMap(regions, {}, map, error)) << error;
-    Testing::WriteFile(dir_.path() / "world.map",
-                       std::string(reinterpret_cast<const char*>(map.GetData()), map.GetSize()));
+    ASSERT_NO_FATAL_FAILURE(WriteMapFile("world.map", regions, {}));
 
     StartEngine();
     World& world = *engine_->GetWorld();
@@ -303,7 +302,8 @@ TEST_F(MapWriterTest, RegionsCarryTheirMapPicturesDrawnFromTheirGround) {
     EXPECT_EQ(first.GetMiniMapSize(), static_cast<int32_t>(regions[0].picture.size()));
     EXPECT_EQ(world.GetRegion(1)->GetMiniMapSize(), 0);
     // The pictures follow the levels.
-    EXPECT_EQ(first.GetMiniMapOffset(), static_cast<int32_t>(map.GetSize() - regions[0].picture.size()));
+    EXPECT_EQ(first.GetMiniMapOffset(),
+              static_cast<int32_t>(std::filesystem::file_size(dir_.path() / "world.map") - regions[0].picture.size()));
     File* file = world.LockMapFile();
     ASSERT_NE(file, nullptr);
     const uint8_t* bytes =
@@ -357,10 +357,7 @@ TEST_F(MapWriterTest, PaintedSectorsGiveTheAreaItsTitleItsFogAndItsBossLair) {
     BinaryWriter level(1 << 16);
     ASSERT_TRUE(WriteLevel(source, navigation, level, error)) << error;
     regions[0].level.assign(level.GetData(), level.GetData() + level.GetSize());
-    BinaryWriter map(1 << 16);
-    ASSERT_TRUE(WriteMap(regions, {{0, {3, 2, 4}}}, map, error, {}, {}, layout.sectors)) << error;
-    Testing::WriteFile(dir_.path() / "world.map",
-                       std::string(reinterpret_cast<const char*>(map.GetData()), map.GetSize()));
+    ASSERT_NO_FATAL_FAILURE(WriteMapFile("world.map", regions, {{0, {3, 2, 4}}}, layout.sectors));
 
     StartEngine();
     World& world = *engine_->GetWorld();
