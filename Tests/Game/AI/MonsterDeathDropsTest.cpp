@@ -14,8 +14,7 @@
 #include "Game/Rules/Commands/ConfigCommands.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PlayerManager.h"
-#include "Tests/Engine/Navigation/NavigationFixture.h"
-#include "Tests/Support/GameFolder.h"
+#include "Tests/Support/Game/TextRecordWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -32,46 +31,17 @@ constexpr const char* kCap = "records/items/cap.dbr";
 constexpr const char* kRing = "records/items/ring.dbr";
 constexpr const char* kToken = "records/items/token.dbr";
 
-class MonsterDeathDropsTest : public ::testing::Test {
+class MonsterDeathDropsTest : public TextRecordWorldTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(world_.Ok());
-        folder_ = std::make_unique<GameFolder>();
-        ObjectManager::Instance().GetTableDepot().SetReadsFromArchive(false);
+        TextRecordWorldTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         folder_->Write(kCap, "Class,ArmorProtective_Head,\nitemLevel,1,\n");
         folder_->Write(kRing, "Class,ArmorJewelry_Ring,\nitemLevel,1,\n");
         folder_->Write(kToken, "Class,QuestItem,\nitemClassification,Quest,\n");
         folder_->Write("records/controllers/monster.dbr", "Class,ControllerMonster,\n");
-        rules_ = CreateGameEngine();
-    }
-    void TearDown() override {
-        ObjectManager& objects = ObjectManager::Instance();
-        for (uint32_t id : made_) {
-            Object* object = objects.GetObject(id);
-            if (object == nullptr) {
-                continue;
-            }
-            if (auto* entity = objects.GetObject<Entity>(id); entity != nullptr && entity->IsInWorld()) {
-                gEngine->GetWorld()->RemoveEntity(entity);
-            }
-            objects.DestroyObject(object);
-        }
-        objects.DestroyPendingObjects(ObjectManager::kDestroyAll);
-        DestroyGameEngine();
-        folder_.reset();
-    }
-
-    template <class T>
-    T* Place(const std::string& name, const std::string& lines, float x, float z) {
-        folder_->Write(name, lines);
-        auto* entity = ObjectManager::Instance().CreateObjectFromFile<T>(name);
-        EXPECT_NE(entity, nullptr);
-        if (entity == nullptr) {
-            return nullptr;
-        }
-        made_.push_back(entity->GetObjectId());
-        EXPECT_TRUE(gEngine->GetWorld()->AddEntity(entity, WorldCoords(world_.InA(x, z)), true));
-        return entity;
     }
 
     /// The items made under ids after the reserved one, by record, each with its id and seed.
@@ -85,11 +55,6 @@ protected:
         }
         return found;
     }
-
-    NavigationWorld world_;
-    std::unique_ptr<GameFolder> folder_;
-    GameEngine* rules_ = nullptr;
-    std::vector<uint32_t> made_;
 };
 
 // The record's first misc slot always rolls, its second almost never; the carried item comes

@@ -12,8 +12,7 @@
 #include "Game/Items/Item.h"
 #include "Game/Rules/Commands/ConfigCommands.h"
 #include "Game/Rules/GameEngine.h"
-#include "Tests/Engine/Navigation/NavigationFixture.h"
-#include "Tests/Support/GameFolder.h"
+#include "Tests/Support/Game/TextRecordWorld.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -29,47 +28,23 @@ namespace {
 constexpr const char* kCap = "records/items/cap.dbr";
 constexpr int32_t kHead = 5;
 
-class ItemDropTest : public ::testing::Test {
+class ItemDropTest : public TextRecordWorldTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(world_.Ok());
-        folder_ = std::make_unique<GameFolder>();
-        ObjectManager::Instance().GetTableDepot().SetReadsFromArchive(false);
-        folder_->Write(kCap, "Class,ArmorProtective_Head,\nitemLevel,1,\n");
-        folder_->Write("records/creature/pc/hero.dbr", "Class,Player,\n");
-        rules_ = CreateGameEngine();
-        hero_ = ObjectManager::Instance().CreateObjectFromFile<Player>("records/creature/pc/hero.dbr");
-        ASSERT_NE(hero_, nullptr);
-        made_.push_back(hero_->GetObjectId());
-        ASSERT_TRUE(gEngine->GetWorld()->AddEntity(hero_, WorldCoords(world_.InA(10.0f, 10.0f)), true));
-        cap_ = ObjectManager::Instance().CreateObjectFromFile<Item>(kCap);
-        ASSERT_NE(cap_, nullptr);
-        made_.push_back(cap_->GetObjectId());
-        ASSERT_TRUE(gEngine->GetWorld()->AddEntity(cap_, WorldCoords(world_.InA(11.0f, 10.0f)), true));
-    }
-    void TearDown() override {
-        ObjectManager& objects = ObjectManager::Instance();
-        for (uint32_t id : made_) {
-            if (auto* entity = objects.GetObject<Entity>(id); entity != nullptr && entity->IsInWorld()) {
-                gEngine->GetWorld()->RemoveEntity(entity);
-            }
-            if (Object* object = objects.GetObject(id)) {
-                objects.DestroyObject(object);
-            }
+        TextRecordWorldTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
         }
-        objects.DestroyPendingObjects(ObjectManager::kDestroyAll);
-        DestroyGameEngine();
-        folder_.reset();
+        hero_ = Place<Player>("records/creature/pc/hero.dbr", "Class,Player,\n", 10.0f, 10.0f);
+        ASSERT_NE(hero_, nullptr);
+        cap_ = Place<Item>(kCap, "Class,ArmorProtective_Head,\nitemLevel,1,\n", 11.0f, 10.0f);
+        ASSERT_NE(cap_, nullptr);
     }
 
     bool Carried() { return hero_->HoldsItem(cap_->GetObjectId()); }
 
-    NavigationWorld world_;
-    std::unique_ptr<GameFolder> folder_;
-    GameEngine* rules_ = nullptr;
     Player* hero_ = nullptr;
     Item* cap_ = nullptr;
-    std::vector<uint32_t> made_;
 };
 
 // Each way into the hero's hands, by the commands that carry it out on a machine; the wear
