@@ -3,8 +3,8 @@
 // panel keep clear of each other.
 #include "MenuFixture.h"
 
+#include "Tests/Main/Menus/GameWithOwnDocuments.h"
 #include "Tests/Support/BuiltData.h"
-#include "Tests/Support/TempDir.h"
 
 #include "Engine/Text/LocalizationManager.h"
 #include "Main/App/Game.h"
@@ -35,20 +35,15 @@ protected:
         }
         ASSERT_TRUE(folder_.AddSource(Testing::BuiltData() / "Text", true));
         LocalizationManager::Instance().Load("English");
-        ::setenv("OSKAVARDEN_DOCUMENTS", documents_.path().c_str(), 1);
-        game_ = std::make_unique<Game>();
-        gGame = game_.get();
+        game_ = std::make_unique<Testing::GameWithOwnDocuments>();
     }
     void TearDown() override {
-        gGame = nullptr;
         game_.reset();
-        ::unsetenv("OSKAVARDEN_DOCUMENTS");
         LocalizationManager::DestroyInstance();
         OptionsMenuScreen::TearDown();
     }
 
-    Testing::TempDir documents_;
-    std::unique_ptr<Game> game_;
+    std::unique_ptr<Testing::GameWithOwnDocuments> game_;
 };
 
 /// Top and bottom of a component as drawn at the scale.

@@ -2,11 +2,10 @@
 // character kept only in its backup copy still holds its slot.
 #include "Main/App/Game.h"
 #include "Main/Menus/PlayMenu.h"
-#include "Tests/Support/TempDir.h"
+#include "Tests/Main/Menus/GameWithOwnDocuments.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -15,25 +14,14 @@ namespace {
 
 class FreeSlots : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ::setenv("OSKAVARDEN_DOCUMENTS", documents_.path().c_str(), 1);
-        game_ = std::make_unique<Game>();
-        gGame = game_.get();
-    }
-    void TearDown() override {
-        gGame = nullptr;
-        game_.reset();
-        ::unsetenv("OSKAVARDEN_DOCUMENTS");
-    }
     void BackupOnly(int slot, bool main = true) {
-        const std::filesystem::path folder = std::filesystem::path(game_->GetSaveDataFolder()) /
+        const std::filesystem::path folder = std::filesystem::path(game_.GetGame().GetSaveDataFolder()) /
                                              (main ? "Main" : "User") / ("_save" + std::to_string(slot)) / "backup";
         std::filesystem::create_directories(folder);
         std::ofstream(folder / Game::kCharacterFile) << "a character";
     }
 
-    Testing::TempDir documents_;
-    std::unique_ptr<Game> game_;
+    Testing::GameWithOwnDocuments game_;
 };
 
 TEST_F(FreeSlots, TheSmallestNumberWithoutACharacterFileIsFree) {
@@ -42,7 +30,7 @@ TEST_F(FreeSlots, TheSmallestNumberWithoutACharacterFileIsFree) {
     BackupOnly(2);
     BackupOnly(4);
     // An empty folder holds no character.
-    std::filesystem::create_directories(std::filesystem::path(game_->GetSaveDataFolder()) / "Main" / "_save3");
+    std::filesystem::create_directories(std::filesystem::path(game_.GetGame().GetSaveDataFolder()) / "Main" / "_save3");
     EXPECT_EQ(PlayMenu::FindFreeSaveSlot(true), 3);
     BackupOnly(3);
     EXPECT_EQ(PlayMenu::FindFreeSaveSlot(true), 5);
