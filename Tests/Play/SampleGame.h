@@ -76,13 +76,11 @@ inline void FinishQuest(const char* file) {
     EventManager::Instance()->SendEvent(event, "GameEvent_CompleteQuestNow");
 }
 
-/// The error lines of the log, one a line. Every animation set holds the placeholder
-/// "?DefaultAnim" for kinds without an animation; the sample game has no file of that name, so its
-/// failed load is expected.
+/// The error lines of the log, one a line: the sample game is expected to load without any.
 inline std::string UnexpectedErrorLines(const LogCapture& log) {
     std::string out;
     for (const auto& line : log.Lines()) {
-        if (line.level == LogLevel::Error && line.text != "Couldn't load resource '?DefaultAnim' (file not found)") {
+        if (line.level == LogLevel::Error) {
             out += line.text + "\n";
         }
     }

@@ -25,9 +25,6 @@
 namespace GAME::Testing {
 namespace {
 
-/// Error lines every machine logs on the sample game: every animation set holds the placeholder
-/// "?DefaultAnim" for kinds without an animation, and the sample game has no file of that name.
-const char* const kExpectedErrors[] = {"[error] Couldn't load resource '?DefaultAnim' (file not found)"};
 /// What the host logs while a client joins when the client's first action for its hero comes
 /// before the hero itself: the action is dropped, and the hero comes just after it.
 const char* const kJoiningHeroAction = "[error] NetworkController: CharacterAction filtered, no object with objectID ";
@@ -47,9 +44,6 @@ std::string FaultLines(const std::filesystem::path& log) {
     for (std::string line; std::getline(in, line);) {
         joining = joining && line.rfind(kRandomInputBegins, 0) != 0;
         bool fault = line.rfind("[error] ", 0) == 0 && !(joining && line.rfind(kJoiningHeroAction, 0) == 0);
-        for (const char* expected : kExpectedErrors) {
-            fault = fault && line != expected;
-        }
         for (const char* report : kSanitizerReports) {
             fault = fault || line.find(report) != std::string::npos;
         }
