@@ -2,6 +2,7 @@
 #include "DeviceFixture.h"
 
 #include "OpenGLES/OpenGLESFont.h"
+#include "Utility/UniqueCast.h"
 
 #include <algorithm>
 #include <fstream>
@@ -26,7 +27,7 @@ protected:
     std::unique_ptr<OpenGLESFont> MakeFont() {
         auto font = device_->CreateFont("Sans", data_);
         EXPECT_NE(font, nullptr);
-        return std::unique_ptr<OpenGLESFont>(static_cast<OpenGLESFont*>(font.release()));
+        return StaticUniqueCast<OpenGLESFont>(std::move(font));
     }
     /// Pixels in the rectangle whose colour is near the given one.
     int CountNear(int x0, int y0, int x1, int y1, const std::array<uint8_t, 4>& colour) {

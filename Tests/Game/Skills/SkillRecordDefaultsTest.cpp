@@ -12,6 +12,7 @@
 #include "Game/Skills/Skill_AttackWeapon.h"
 #include "Game/Skills/Skill_Passive.h"
 #include "Tests/Game/Skills/SkillRecords.h"
+#include "Utility/UniqueCast.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ protected:
         if (object == nullptr || !object->IsA<Skill>()) {
             return nullptr;
         }
-        std::unique_ptr<Skill> skill(static_cast<Skill*>(object.release()));
+        std::unique_ptr<Skill> skill = StaticUniqueCast<Skill>(std::move(object));
         skill->Load(record);
         return skill;
     }

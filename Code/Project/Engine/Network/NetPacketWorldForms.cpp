@@ -10,6 +10,7 @@
 #include "Engine/Physics/PhysicsObject.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
+#include "Utility/UniqueCast.h"
 
 #include <cmath>
 
@@ -174,7 +175,7 @@ void NetPacketReader::ReadSmartObjectId(SmartObjectId& id) {
     std::unique_ptr<Object> object =
         recordName.empty() ? nullptr : ObjectManager::Instance().CreateObjectForSpawn(recordName);
     if (object != nullptr && object->IsA<Entity>()) {
-        std::unique_ptr<Entity> entity(static_cast<Entity*>(object.release()));
+        std::unique_ptr<Entity> entity = StaticUniqueCast<Entity>(std::move(object));
         ReadWorldCoords(id.GetSpawnCoords());
         const bool hasVelocity = ReadBool();
         const Vec3 velocity = hasVelocity ? ReadVec3() : Vec3{};

@@ -11,6 +11,7 @@
 #include "Utility/Hash/MD5.h"
 #include "Utility/Log.h"
 #include "Utility/Random/CRandom.h"
+#include "Utility/UniqueCast.h"
 
 #include <algorithm>
 #include <cstring>
@@ -440,8 +441,7 @@ std::unique_ptr<NetPacket> NetworkConnection::ReassembleFragment(std::unique_ptr
         return refuse("pieces larger than a packet");
     }
     set->lastPieceMs = now;
-    packet.release();
-    set->fragments.emplace_back(fragment);
+    set->fragments.push_back(StaticUniqueCast<FragmentPacket>(std::move(packet)));
     if (set->fragments.size() < set->expected) {
         return nullptr;
     }

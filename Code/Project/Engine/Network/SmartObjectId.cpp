@@ -142,8 +142,7 @@ void SmartObjectId::Spawn() {
         return;
     }
 
-    std::unique_ptr<Object> owned(pendingEntity_.release());
-    auto* entity = static_cast<Entity*>(objects.FinishCreation(std::move(owned), objectId_));
+    auto* entity = static_cast<Entity*>(objects.FinishCreation(std::move(pendingEntity_), objectId_));
     if (entity == nullptr) {
         valid_ = false;
         return;

@@ -6,6 +6,7 @@
 #include "Game/Quests/DialogPak.h"
 #include "Main/Hud/UIWindowQuest.h"
 #include "Utility/Strings/Strings.h"
+#include "Utility/UniqueCast.h"
 
 #include <algorithm>
 
@@ -348,9 +349,9 @@ void UIQuestJournalListWindow::Swap(bool tree) {
     }
     if (std::unique_ptr<UIWidget> out = RemoveWidget(treeIn_ ? static_cast<UIWidget*>(tree_) : message_)) {
         if (treeIn_) {
-            treeOwned_.reset(static_cast<UITextListTree*>(out.release()));
+            treeOwned_ = StaticUniqueCast<UITextListTree>(std::move(out));
         } else {
-            messageOwned_.reset(static_cast<UIMeasureableTextBox*>(out.release()));
+            messageOwned_ = StaticUniqueCast<UIMeasureableTextBox>(std::move(out));
         }
     }
     if (tree) {

@@ -10,6 +10,7 @@
 #include "Main/Menus/MenuDropBox.h"
 #include "Main/Menus/MenuManager.h"
 #include "Main/Menus/MenuSlider.h"
+#include "Utility/UniqueCast.h"
 
 #include <algorithm>
 #include <cmath>
@@ -287,8 +288,7 @@ void OptionsDialog::ShowPage(size_t index) {
     if (current_ != nullptr) {
         const size_t shown =
             static_cast<size_t>(std::find(pageViews_.begin(), pageViews_.end(), current_) - pageViews_.begin());
-        std::unique_ptr<MenuComponent> removed = window_->RemoveChild(current_);
-        pages_[shown].reset(static_cast<OptionsPage*>(removed.release()));
+        pages_[shown] = StaticUniqueCast<OptionsPage>(window_->RemoveChild(current_));
     }
     current_ = pageViews_[index];
     window_->AddChild(std::move(pages_[index]));
