@@ -62,11 +62,7 @@ void TradeManager::PlayInviteSound() {
     ObjectManager& objects = ObjectManager::Instance();
     if (!inviteSoundTried_) {
         inviteSoundTried_ = true;
-        Object* made = objects.CreateObjectFromFile(kInviteSound);
-        if (made != nullptr && !made->IsA<SoundPak>()) {
-            objects.DestroyObject(made, __FILE__, __LINE__);
-            made = nullptr;
-        }
+        const auto* made = objects.CreateObjectFromFile<SoundPak>(kInviteSound);
         inviteSoundId_ = made != nullptr ? made->GetObjectId() : 0;
     }
     if (auto* sound = objects.GetObject<SoundPak>(inviteSoundId_); sound != nullptr) {

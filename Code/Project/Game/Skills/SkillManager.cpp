@@ -89,17 +89,13 @@ void SkillManager::CreateSkillServices() {
 
 uint32_t SkillManager::CreateDefaultSkills() {
     ObjectManager& objects = Objects();
-    if (Skill* basic = objects.CreateObjectFromFile<Skill>(kBasicAttackRecord); basic != nullptr) {
-        if (basic->IsA<Skill_WPAttack>()) {
-            basic->SetSkillManager(this);
-            basicAttackId_ = basic->GetObjectId();
-            skills_.push_back(basicAttackId_);
-            skillIds_.push_back(basicAttackId_);
-            basic->SetLevel(1);
-            basicAttackWeight_ = basic->GetPoolAttackWeight(true);
-        } else {
-            objects.DestroyObject(basic, __FILE__, __LINE__);
-        }
+    if (auto* basic = objects.CreateObjectFromFile<Skill_WPAttack>(kBasicAttackRecord); basic != nullptr) {
+        basic->SetSkillManager(this);
+        basicAttackId_ = basic->GetObjectId();
+        skills_.push_back(basicAttackId_);
+        skillIds_.push_back(basicAttackId_);
+        basic->SetLevel(1);
+        basicAttackWeight_ = basic->GetPoolAttackWeight(true);
     }
     Skill* attack = objects.CreateObjectFromFile<Skill>(kDefaultWeaponAttackRecord);
     if (attack == nullptr) {

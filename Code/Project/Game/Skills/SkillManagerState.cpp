@@ -417,15 +417,10 @@ Skill* SkillManager::CreateBuff(const BuffCreationRecord& record, bool restoring
         return nullptr;
     }
     ObjectManager& objects = ObjectManager::Instance();
-    auto* buff = objects.CreateObjectFromFile<Skill>(record.buffName);
-    if (buff == nullptr) {
+    auto* carried = objects.CreateObjectFromFile<SkillBuff>(record.buffName);
+    if (carried == nullptr) {
         return nullptr;
     }
-    if (!buff->IsA<SkillBuff>()) {
-        objects.DestroyObject(buff, __FILE__, __LINE__);
-        return nullptr;
-    }
-    auto* carried = static_cast<SkillBuff*>(buff);
     carried->SetSkillManager(this);
     carried->SetExcludedFromActiveList(true);
     carried->RestoreState(record.buffState, true);
@@ -439,12 +434,8 @@ Skill* SkillManager::CreateBuff(const BuffCreationRecord& record, bool restoring
         if (name.empty()) {
             return 0;
         }
-        Skill* modifier = objects.CreateObjectFromFile<Skill>(name);
+        auto* modifier = objects.CreateObjectFromFile<Skill_Modifier>(name);
         if (modifier == nullptr) {
-            return 0;
-        }
-        if (!modifier->IsA<Skill_Modifier>()) {
-            objects.DestroyObject(modifier, __FILE__, __LINE__);
             return 0;
         }
         modifier->SetSkillManager(this);

@@ -146,11 +146,7 @@ CreditsMenu::CreditsMenu(MenuComponent* parent, MenuManager* owner) : MenuWindow
     scrollTimer_.Reset();
 
     for (SoundPak** pack : {&appearSound_, &disappearSound_}) {
-        Object* made = ObjectManager::Instance().CreateObjectFromFile<Object>(kDissolveSound);
-        *pack = dynamic_cast<SoundPak*>(made);
-        if (made != nullptr && *pack == nullptr) {
-            ObjectManager::Instance().DestroyObject(made, __FILE__, __LINE__);
-        }
+        *pack = ObjectManager::Instance().CreateObjectFromFile<SoundPak>(kDissolveSound);
     }
 
     if (gGame != nullptr) {
@@ -351,12 +347,8 @@ void CreditsMenu::SpawnNextMonster() {
     if (!HasRecord(record)) {
         return;
     }
-    Object* made = ObjectManager::Instance().CreateObjectFromFile<Object>(record);
-    auto* monster = dynamic_cast<Monster*>(made);
+    auto* monster = ObjectManager::Instance().CreateObjectFromFile<Monster>(record);
     if (monster == nullptr) {
-        if (made != nullptr) {
-            ObjectManager::Instance().DestroyObject(made, __FILE__, __LINE__);
-        }
         return;
     }
     monsterId_ = monster->GetObjectId();

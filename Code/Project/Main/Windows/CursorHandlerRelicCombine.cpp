@@ -4,6 +4,7 @@
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Sound/SoundPak.h"
 #include "Game/AI/ControllerPlayer.h"
 #include "Game/Items/EquipmentCtrl.h"
 #include "Game/Items/InventorySack.h"
@@ -17,7 +18,7 @@ namespace GAME {
 CursorHandlerRelicCombine::CursorHandlerRelicCombine() {
     const std::string name = TheGameEngine().GetGameEngineTable().GetString(kActivationSoundKey, "");
     if (!name.empty()) {
-        Object* sound = ObjectManager::Instance().CreateObjectFromFile(name);
+        const auto* sound = ObjectManager::Instance().CreateObjectFromFile<SoundPak>(name);
         SetActivationSound(sound != nullptr ? sound->GetObjectId() : 0);
     }
 }
