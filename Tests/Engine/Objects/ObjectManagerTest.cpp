@@ -161,6 +161,18 @@ TEST_F(ObjectManagerTest, CreatesFromARecordAndFindsByIdWithAClassTest) {
     EXPECT_EQ(manager().GetObjectCount(), 2u);
 }
 
+TEST_F(ObjectManagerTest, TheTypedClassNameFormKeepsOnlyItsClass) {
+    auto* player = manager().CreateObjectByClassName<TestPlayer>("TestPlayer");
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(manager().GetObject<TestPlayer>(player->GetObjectId()), player);
+    EXPECT_NE(manager().CreateObjectByClassName<TestCreature>("TestMonster"), nullptr) << "a class below T is kept";
+    EXPECT_EQ(manager().CreateObjectByClassName<TestPlayer>("TestMonster"), nullptr);
+    EXPECT_EQ(manager().CreateObjectByClassName<TestPlayer>("NoSuchClass"), nullptr);
+    EXPECT_EQ(manager().GetObject(3), nullptr) << "the object of the wrong class is unregistered at once";
+    EXPECT_EQ(manager().GetObjectCount(), 2u);
+    EXPECT_EQ(manager().GetPendingDestroyCount(), 1u);
+}
+
 TEST_F(ObjectManagerTest, MissingRecordsAndClassesCreateNothing) {
     Testing::LogCapture log;
     EXPECT_EQ(manager().CreateObjectFromFile(""), nullptr);

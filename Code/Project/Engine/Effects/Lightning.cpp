@@ -147,12 +147,12 @@ void Lightning::Update(int elapsedMs) {
             if (tip != lastTendrilStep_ && generateTendrils_) {
                 lastTendrilStep_ = tip;
                 if (static_cast<float>(random_.Next()) * 4.656613e-8f > 75.0f) {
-                    Object* object = ObjectManager::Instance().CreateObjectByClassName("Lightning", 0);
+                    ObjectManager& objects = ObjectManager::Instance();
+                    auto* tendril = objects.CreateObjectByClassName<Lightning>("Lightning", 0);
                     Region* region = GetRegion();
                     World* world = region != nullptr ? region->GetWorld() : nullptr;
                     // A tendril that cannot be made, or that has no world to go into, is left out.
-                    if (object != nullptr && object->IsA<Lightning>() && world != nullptr) {
-                        auto* tendril = static_cast<Lightning*>(object);
+                    if (tendril != nullptr && world != nullptr) {
                         tendril->AddBolt(GetStartPoint(), GetTendrilEnd(), false, total, GetColor(), firstDurationMs_);
                         tendril->SetColor(GetColor());
                         tendril->SetWidth(GetWidth());
@@ -160,9 +160,8 @@ void Lightning::Update(int elapsedMs) {
                         tendril->SetTexture(GetTextureName());
                         tendril->shaderName_ = shaderName_;
                         world->AddEntity(tendril, GetCoords(), true);
-                    } else if (object != nullptr) {
-                        ObjectManager::Instance().DestroyObject(object, "Code/Project/Engine/Effects/Lightning",
-                                                                __LINE__);
+                    } else if (tendril != nullptr) {
+                        objects.DestroyObject(tendril, __FILE__, __LINE__);
                     }
                 }
             }

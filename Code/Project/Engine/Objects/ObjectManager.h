@@ -18,6 +18,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -70,20 +71,24 @@ public:
     /// name, a missing record or an unknown class.
     Object* CreateObjectFromFile(std::string_view recordName, uint32_t id = 0, bool load = true);
 
-    /// As above, keeping the object only when it is a T; another class is destroyed at once.
+    /// As above, keeping the object only when it is a T; another class is destroyed at once, and
+    /// its queue entry names the caller.
     template <class T>
-    T* CreateObjectFromFile(std::string_view recordName, uint32_t id = 0, bool load = true) {
-        Object* object = CreateObjectFromFile(recordName, id, load);
-        if (object != nullptr && !object->IsA<T>()) {
-            DestroyObject(object, __FILE__, __LINE__);
-            return nullptr;
-        }
-        return static_cast<T*>(object);
+    T* CreateObjectFromFile(std::string_view recordName, uint32_t id = 0, bool load = true,
+                            std::source_location caller = std::source_location::current()) {
+        return KeepOnly<T>(CreateObjectFromFile(recordName, id, load), caller);
     }
 
     /// Creates a registered class without a record, under `id` (0 takes a new one), and registers
     /// it; it is neither named nor loaded.
     Object* CreateObjectByClassName(std::string_view className, uint32_t id = 0);
+
+    /// As above, keeping the object only when it is a T; another class is destroyed at once.
+    template <class T>
+    T* CreateObjectByClassName(std::string_view className, uint32_t id = 0,
+                               std::source_location caller = std::source_location::current()) {
+        return KeepOnly<T>(CreateObjectByClassName(className, id), caller);
+    }
 
     /// Creates the record's class and names it, without id or registration: for objects a packet
     /// describes before their id is known. The caller owns it until FinishCreation.
@@ -136,6 +141,16 @@ public:
     size_t GetPendingDestroyCount() const;
 
 private:
+    /// The object when it is a T; another is destroyed in the name of `caller`, and null answered.
+    template <class T>
+    T* KeepOnly(Object* object, const std::source_location& caller) {
+        if (object != nullptr && !object->IsA<T>()) {
+            DestroyObject(object, caller.file_name(), static_cast<int>(caller.line()));
+            return nullptr;
+        }
+        return static_cast<T*>(object);
+    }
+
     /// The registered objects by id, found without hashing: a power-of-two table of slots indexed
     /// by the id's low bits, each entry checked against the whole id. Ids are handed out in
     /// sequence, so the live ones of one machine fall into different slots; ids that share their

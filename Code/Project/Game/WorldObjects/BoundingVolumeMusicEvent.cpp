@@ -123,15 +123,10 @@ void BoundingVolumeMultiple::Load(const LoadTable& record) {
 
 void BoundingVolumeMultiple::AddRing(float radius) {
     ObjectManager& objects = ObjectManager::Instance();
-    Object* object = objects.CreateObjectByClassName("BoundingVolume", 0);
-    if (object == nullptr) {
+    auto* volume = objects.CreateObjectByClassName<BoundingVolume>("BoundingVolume", 0);
+    if (volume == nullptr) {
         return;
     }
-    if (!object->IsA<BoundingVolume>()) {
-        objects.DestroyObject(object, __FILE__, __LINE__);
-        return;
-    }
-    auto* volume = static_cast<BoundingVolume*>(object);
     volume->Load(objects.GetLoadTable(""));
     volume->SetSphereRadius(radius);
     rings_.push_back(Ring{volume->GetObjectId(), radius, false});
