@@ -77,7 +77,7 @@ protected:
     }
 
     std::unique_ptr<Path> Find(int size, const WorldVec3& from, const WorldVec3& to) {
-        return std::unique_ptr<Path>(PathFinder::Get().FindPath(size, from, to));
+        return PathFinder::Get().FindPath(size, from, to);
     }
 
     NavigationWorld world_;
@@ -407,9 +407,7 @@ TEST(PathFinderPortals, APathCrossesFromOneMeshIntoTheNextThroughAPortalPair) {
         ASSERT_TRUE(meshes[i].Read(reader));
         PathFinder::Get().AddRecastMesh(&meshes[i]);
     }
-    auto find = [&world](int size) {
-        return std::unique_ptr<Path>(PathFinder::Get().FindPath(size, world.InA(5, 10), world.InB(30, 10)));
-    };
+    auto find = [&world](int size) { return PathFinder::Get().FindPath(size, world.InA(5, 10), world.InB(30, 10)); };
     EXPECT_EQ(find(0), nullptr) << "no portal joins the meshes yet";
 
     // A portal near A's east edge at z = 28, and its partner just inside B.

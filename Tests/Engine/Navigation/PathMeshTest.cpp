@@ -5,6 +5,7 @@
 #include "Engine/Navigation/PathMesh.h"
 
 #include "Engine/Navigation/DynamicObstacle.h"
+#include "Engine/Navigation/Path.h"
 #include "Engine/Navigation/PathFinder.h"
 #include "Engine/World/Portal.h"
 #include "Engine/World/Region.h"

@@ -51,7 +51,7 @@ PathFinder::~PathFinder() {
     recastImpl_.reset();
 }
 
-Path* PathFinder::FindPath(int pathingSize, const WorldVec3& from, const WorldVec3& to) {
+std::unique_ptr<Path> PathFinder::FindPath(int pathingSize, const WorldVec3& from, const WorldVec3& to) {
     if (useRecast_) {
         return recastImpl_->FindPath(pathingSize, from, to);
     }

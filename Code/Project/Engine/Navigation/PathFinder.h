@@ -38,8 +38,8 @@ public:
     PathFinder(const PathFinder&) = delete;
     PathFinder& operator=(const PathFinder&) = delete;
 
-    /// A new path owned by the caller, or null.
-    Path* FindPath(int pathingSize, const WorldVec3& from, const WorldVec3& to);
+    /// A new path, or null.
+    std::unique_ptr<Path> FindPath(int pathingSize, const WorldVec3& from, const WorldVec3& to);
     /// The furthest point on the mesh along the line towards the target; no region when none.
     WorldVec3 FindFurthestPoint(int pathingSize, const WorldVec3& from, const WorldVec3& to);
     bool FindSpawnPositions(const WorldVec3& centre, const std::vector<float>& radii, std::vector<WorldVec3>& out,

@@ -1,6 +1,7 @@
 #include "Engine/Navigation/PathFinderImpl.h"
 
 #include "Engine/Navigation/DynamicObstacle.h"
+#include "Engine/Navigation/Path.h"
 #include "Engine/Navigation/PathMesh.h"
 #include "Engine/World/Portal.h"
 #include "Engine/World/Region.h"
@@ -12,6 +13,10 @@
 namespace GAME {
 
 PathFinderImpl::PathFinderImpl() = default;
+
+std::unique_ptr<Path> PathFinderImpl::FindPath(int, const WorldVec3&, const WorldVec3&) {
+    return nullptr;
+}
 
 PathFinderImpl::~PathFinderImpl() {
     index_.ClearObstacles();

@@ -39,7 +39,8 @@ public:
     /// -1: the path-mesh kind.
     virtual int32_t GetKind() const { return -1; }
 
-    Path* FindPath(int, const WorldVec3&, const WorldVec3&) { return nullptr; }
+    /// Always null: this kind finds no paths.
+    std::unique_ptr<Path> FindPath(int, const WorldVec3&, const WorldVec3&);
     WorldVec3 FindFurthestPoint(int, const WorldVec3&, const WorldVec3&) { return {}; }
     /// Loads the levels round the centre, then gives one empty position per radius; always true.
     bool FindSpawnPositions(const WorldVec3& centre, const std::vector<float>& radii, std::vector<WorldVec3>& out,

@@ -216,7 +216,8 @@ bool PathFinderRecastImpl::IsInsideObstacle(const WorldVec3& position) const {
     return false;
 }
 
-PathRecast* PathFinderRecastImpl::FindPath(int pathingSize, const WorldVec3& from, const WorldVec3& to) {
+std::unique_ptr<PathRecast> PathFinderRecastImpl::FindPath(int pathingSize, const WorldVec3& from,
+                                                           const WorldVec3& to) {
     if (from.GetRegion() == nullptr || to.GetRegion() == nullptr || pathingSize < 0 ||
         pathingSize >= PathMeshRecast::kLayerCount) {
         return nullptr;
@@ -232,20 +233,19 @@ PathRecast* PathFinderRecastImpl::FindPath(int pathingSize, const WorldVec3& fro
     std::vector<PathMeshRecast*> ends = GetMeshesAt(to);
     for (PathMeshRecast* a : starts) {
         for (PathMeshRecast* b : ends) {
-            PathRecast* path = nullptr;
+            std::unique_ptr<PathRecast> path;
             if (a == b) {
                 path = a->FindPathInMesh(pathingSize, from, to);
             } else {
                 WorldVec3 exit;
                 path = a->FindPathViaPortals(pathingSize, from, exit, b);
                 if (path != nullptr) {
-                    std::unique_ptr<PathRecast> tail(b->FindPathInMesh(pathingSize, exit, to));
+                    std::unique_ptr<PathRecast> tail = b->FindPathInMesh(pathingSize, exit, to);
                     if (tail) {
                         path->AppendDirectSegment(exit, tail->GetPosition());
                         path->AppendPath(*tail);
                     } else {
-                        delete path;
-                        path = nullptr;
+                        path.reset();
                     }
                 }
             }

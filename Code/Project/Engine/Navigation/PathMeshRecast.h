@@ -150,8 +150,9 @@ public:
     }
 
     // Searches (Part of the path finder's work; positions are world positions)
-    PathRecast* FindPathInMesh(int layer, const WorldVec3& from, const WorldVec3& to);
-    PathRecast* FindPathViaPortals(int layer, const WorldVec3& from, WorldVec3& exit, PathMeshRecast* target);
+    std::unique_ptr<PathRecast> FindPathInMesh(int layer, const WorldVec3& from, const WorldVec3& to);
+    std::unique_ptr<PathRecast> FindPathViaPortals(int layer, const WorldVec3& from, WorldVec3& exit,
+                                                   PathMeshRecast* target);
     WorldVec3 FindFurthestPointInMesh(int layer, const WorldVec3& from, const WorldVec3& to) const;
 
     /// Expires when the mesh is cleared or destroyed; paths hold it to know their mesh is alive.

@@ -12,7 +12,7 @@
 
 namespace GAME {
 
-PathRecast* PathMeshRecast::FindPathInMesh(int layerIndex, const WorldVec3& from, const WorldVec3& to) {
+std::unique_ptr<PathRecast> PathMeshRecast::FindPathInMesh(int layerIndex, const WorldVec3& from, const WorldVec3& to) {
     if (layerIndex < 0 || layerIndex >= kLayerCount) {
         return nullptr;
     }
@@ -68,13 +68,13 @@ PathRecast* PathMeshRecast::FindPathInMesh(int layerIndex, const WorldVec3& from
                 from.GetRegion(), {{p.x + shift.x, p.y + shift.y, p.z + shift.z}, {0.1f, 0.1f, 0.1f}}, {0, 0, 1, 1});
         }
     }
-    auto* path = new PathRecast();
+    auto path = std::make_unique<PathRecast>();
     path->AddMeshSegment(this, nullptr, kept);
     return path;
 }
 
-PathRecast* PathMeshRecast::FindPathViaPortals(int layerIndex, const WorldVec3& from, WorldVec3& exit,
-                                               PathMeshRecast* target) {
+std::unique_ptr<PathRecast> PathMeshRecast::FindPathViaPortals(int layerIndex, const WorldVec3& from, WorldVec3& exit,
+                                                               PathMeshRecast* target) {
     std::unique_ptr<PathRecast> best;
     for (Portal* portal : portals_) {
         if (!portal->IsOpen()) {
@@ -97,7 +97,7 @@ PathRecast* PathMeshRecast::FindPathViaPortals(int layerIndex, const WorldVec3& 
             DebugRenderManager::Instance().AddOrientedBox(
                 portalOrigin.GetRegion(), {portalOrigin.GetRegionPosition(), {0.5f, 0.5f, 0.5f}}, {1, 1, 0, 1});
         }
-        std::unique_ptr<PathRecast> candidate(FindPathInMesh(layerIndex, from, portalOrigin));
+        std::unique_ptr<PathRecast> candidate = FindPathInMesh(layerIndex, from, portalOrigin);
         if (!candidate) {
             candidate = std::make_unique<PathRecast>();
             candidate->AddMeshSegment(this, nullptr, {ToMeshSpace(from), ToMeshSpace(portalOrigin)});
@@ -109,7 +109,7 @@ PathRecast* PathMeshRecast::FindPathViaPortals(int layerIndex, const WorldVec3& 
         best->AppendDirectSegment(best->GetEnd(), portalOrigin);
         exit = partnerOrigin;
     }
-    return best.release();
+    return best;
 }
 
 WorldVec3 PathMeshRecast::FindFurthestPointInMesh(int layerIndex, const WorldVec3& from, const WorldVec3& to) const {

@@ -722,7 +722,7 @@ void World::ApplyWind(const TerrainInfluence& wind, Region* region) {
 }
 
 std::unique_ptr<Path> World::FindPath(int pathingSize, const WorldVec3& from, const WorldVec3& to) {
-    return std::unique_ptr<Path>(PathFinder::Get().FindPath(pathingSize, from, to));
+    return PathFinder::Get().FindPath(pathingSize, from, to);
 }
 
 float World::GetDistance(const WorldVec3& a, const WorldVec3& b) {

@@ -66,7 +66,7 @@ std::unique_ptr<Path> PathFollower::RequestPath(const WorldVec3& from, const Wor
     }
     // The engine's finder applies the same path costs to every walker, which are those
     // Character::GetPathCosts names, and its own search limit.
-    return std::unique_ptr<Path>(PathFinder::Get().FindPath(owner_.GetPathingSize(), from, to));
+    return PathFinder::Get().FindPath(owner_.GetPathingSize(), from, to);
 }
 
 bool PathFollower::PlanPath(const WorldVec3& from, const WorldVec3& to, bool& alreadyThere) {
