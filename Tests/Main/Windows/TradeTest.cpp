@@ -508,12 +508,14 @@ TEST_F(TradeMachines, APartnerWhoLeavesSealedLeavesWhatHisSaveHolds) {
         }
         ASSERT_TRUE(trades_->IsSealed());
         wire_->wire.clear();
-        const int32_t partnerKept = partner_->GetMoney() + partnerTrades_.GetOwedGoods().gold;
+        int32_t partnerKept = 0;
+        As(Partner(),
+           [&](TradeManager& trades) { partnerKept = partner_->GetMoney() + trades.GetOwedGoods(Partner()).gold; });
         trades_->OnPlayerLeft(Partner());
         partnerTrades_.Reset();
 
         EXPECT_FALSE(trades_->IsTrading());
-        const int32_t heroKept = hero_->GetMoney() + trades_->GetOwedGoods().gold;
+        const int32_t heroKept = hero_->GetMoney() + trades_->GetOwedGoods(Hero()).gold;
         EXPECT_EQ(heroKept, heroFirst ? heroGold + 20 - 10 : heroGold);
         EXPECT_EQ(heroKept + partnerKept, heroGold + partnerGold);
         partner_->RemoveMoney(partner_->GetMoney());
@@ -827,17 +829,17 @@ TEST_F(TradeTest, GoldOfTheSameAmountIsNotTakenForTheTradesOwn) {
     PartnerAccepts();
     PartnerAccepts();
     ASSERT_FALSE(trades_->IsTrading());
-    EXPECT_EQ(trades_->GetOwedGoods().gold, price);
+    EXPECT_EQ(trades_->GetOwedGoods(Hero()).gold, price);
 
     ASSERT_NO_FATAL_FAILURE(saving.Host()->ArriveFirst());
     EXPECT_EQ(hero_->GetMoney(), gold + price) << "the sale's gold";
     EXPECT_TRUE(trades_->IsAwaitingGoods());
-    EXPECT_EQ(trades_->GetOwedGoods().gold, price) << "the trade's gold is still on its way";
+    EXPECT_EQ(trades_->GetOwedGoods(Hero()).gold, price) << "the trade's gold is still on its way";
 
     saving.Host()->Arrive();
     EXPECT_EQ(hero_->GetMoney(), gold + 2 * price);
     EXPECT_FALSE(trades_->IsAwaitingGoods());
-    EXPECT_EQ(trades_->GetOwedGoods().gold, 0);
+    EXPECT_EQ(trades_->GetOwedGoods(Hero()).gold, 0);
 }
 
 // A completed trade is written once, as its offers are sealed: that save owes the hero the
@@ -848,7 +850,7 @@ TEST_F(TradeTest, ACompletedTradeIsWrittenOnceAsItsOffersAreSealed) {
     // The hero a load of the save would give: his purse with the gold owed, and his items with
     // the items owed.
     ui.whatIsKept = [&] {
-        const TradeManager::OwedGoods owed = trades_->GetOwedGoods();
+        const TradeManager::OwedGoods owed = trades_->GetOwedGoods(Hero());
         std::vector<std::string> items = Carried();
         for (const ItemReplicaInfo& info : owed.items) {
             items.push_back(info.baseName + "|" + std::to_string(info.seed));
