@@ -1,4 +1,5 @@
 #include "Engine/Objects/ObjectManager.h"
+#include "Engine/Objects/DeleteGate.h"
 #include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/TableDepot.h"
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <map>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -253,6 +255,40 @@ TEST_F(ObjectManagerTest, DrainTakesTheNewestBatchInQueueOrder) {
     deleted_.clear();
     manager().DestroyPendingObjects(20);
     EXPECT_EQ(deleted_, (std::vector<std::string>{"A", "B", "C", "D", "E", "F"}));
+}
+
+/// Holds back the creatures whose label begins with "held", as the entity layer holds back an
+/// entity whose region is being loaded.
+bool HoldTheHeld(const Object& object) {
+    return !object.IsA<TestCreature>() || !static_cast<const TestCreature&>(object).label.starts_with("held");
+}
+
+// Objects the gate holds back count nothing against a call's limit and do not take the turns of
+// those queued behind them: a drain of twenty a frame still deletes the others while more than
+// twenty wait, and the held ones go once the gate lets them.
+TEST_F(ObjectManagerTest, ObjectsTheGateHoldsBackLeaveTheDrainToTheOthers) {
+    const DeleteGate installed = SetDeleteGate(&HoldTheHeld);
+    manager().DestroyObject(Make("first"));
+    for (int i = 0; i < 25; ++i) {
+        manager().DestroyObject(Make("held" + std::to_string(i)));
+    }
+    manager().DestroyPendingObjects(20);
+    EXPECT_EQ(deleted_, (std::vector<std::string>{"first"})) << "the object behind the held ones went";
+    EXPECT_EQ(manager().GetPendingDestroyCount(), 25u);
+
+    manager().DestroyObject(Make("second"));
+    manager().DestroyObject(Make("third"));
+    manager().DestroyPendingObjects(1);
+    manager().DestroyPendingObjects(1);
+    EXPECT_EQ(deleted_, (std::vector<std::string>{"first", "third", "second"}));
+    EXPECT_EQ(manager().GetPendingDestroyCount(), 25u);
+
+    SetDeleteGate(installed);
+    manager().DestroyPendingObjects(20);
+    EXPECT_EQ(manager().GetPendingDestroyCount(), 5u);
+    manager().DestroyPendingObjects(ObjectManager::kDestroyAll);
+    EXPECT_EQ(deleted_.size(), 28u);
+    EXPECT_EQ(manager().GetPendingDestroyCount(), 0u);
 }
 
 TEST_F(ObjectManagerTest, DestructorThatDestroysABatchMemberDeletesItOnce) {

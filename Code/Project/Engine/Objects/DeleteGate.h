@@ -10,7 +10,8 @@ class Object;
 /// while the pending deletions hold the object lock that the load needs to make its entities.
 using DeleteGate = bool (*)(const Object& object);
 
-/// Installs the gate process-wide; null lets every object be deleted at once.
-void SetDeleteGate(DeleteGate gate);
+/// Installs the gate process-wide and answers the one it replaces; null lets every object be
+/// deleted at once.
+DeleteGate SetDeleteGate(DeleteGate gate);
 
 } // namespace GAME

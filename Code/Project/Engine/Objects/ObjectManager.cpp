@@ -33,8 +33,8 @@ std::unique_ptr<ObjectManager>& InstanceOwner() {
 
 } // namespace
 
-void SetDeleteGate(DeleteGate gate) {
-    gDeleteGate.store(gate, std::memory_order_release);
+DeleteGate SetDeleteGate(DeleteGate gate) {
+    return gDeleteGate.exchange(gate, std::memory_order_acq_rel);
 }
 
 ObjectManager::IdTable::Table::Table(size_t size)
@@ -383,7 +383,9 @@ void ObjectManager::DestroyPendingObjects(uint32_t limit) {
     // so none can hand out an object that a destructor destroys and this call then deletes.
     ChangeScope change(*this);
     const DeleteGate gate = gDeleteGate.load(std::memory_order_acquire);
-    // Objects the gate holds back stay queued, in their order, for a later call.
+    // Objects the gate holds back stay queued, in their order, for a later call. They count
+    // nothing against the limit and go back to the front, where the drain looks last: objects
+    // held for a long while must not take every turn of the drain from those behind them.
     std::vector<PendingDestroy> later;
     uint32_t deleted = 0;
     while (!destroyQueue_.empty() && deleted < limit) {
@@ -404,10 +406,10 @@ void ObjectManager::DestroyPendingObjects(uint32_t limit) {
                 node.mapped().reset();
             }
             queued_.erase(entry.object);
+            ++deleted;
         }
-        deleted += static_cast<uint32_t>(take);
     }
-    destroyQueue_.insert(destroyQueue_.end(), std::make_move_iterator(later.begin()),
+    destroyQueue_.insert(destroyQueue_.begin(), std::make_move_iterator(later.begin()),
                          std::make_move_iterator(later.end()));
 }
 
