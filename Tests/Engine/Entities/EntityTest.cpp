@@ -1,6 +1,7 @@
 #include "Engine/Entities/Entity.h"
 #include "Engine/Entities/EntityGuidMap.h"
 #include "Engine/Level/Level.h"
+#include "Engine/Objects/DeleteGate.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/Region.h"
 #include "Tests/Support/LogCapture.h"
@@ -151,6 +152,37 @@ TEST_F(EntityTest, DestroyingAnEntityDestroysItsAttachedEntities) {
     EXPECT_EQ(ObjectManager::Instance().GetPendingDestroyCount(), 3u);
     ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
     EXPECT_EQ(ObjectManager::Instance().GetObject(bystander->GetObjectId()), bystander);
+}
+
+// An entity destroyed while it rides on another leaves it at once: no lookup finds it from then on,
+// so its parent could not let go of it later, and a parent deleted first would leave it pointing at
+// freed memory, which the deletions' gate reads as it walks up to the region. A character's
+// equipment is destroyed this way with the character, and a client deleted a departed player so.
+TEST_F(EntityTest, AnAttachedEntityDestroyedAloneLeavesItsParentAtOnce) {
+    CountingEntity* parent = Make();
+    CountingEntity* child = Make();
+    parent->AttachEntity(child, Coords::Identity(), "Head");
+    ObjectManager::Instance().DestroyObject(child);
+    EXPECT_EQ(child->destroyNotices, 1);
+    ASSERT_EQ(child->GetParent(), nullptr) << "the destroyed entity no longer rides on its parent";
+    EXPECT_EQ(parent->GetAttachedEntity(0), nullptr);
+
+    // The child is held back while the parent is deleted; the installed gate then judges it alone.
+    static const Object* held = nullptr;
+    static DeleteGate installed = nullptr;
+    held = child;
+    installed = SetDeleteGate(
+        [](const Object& object) { return &object != held && (installed == nullptr || installed(object)); });
+    ObjectManager::Instance().DestroyObject(parent);
+    EXPECT_EQ(parent->destroyNotices, 1);
+    ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+    EXPECT_EQ(ObjectManager::Instance().GetPendingDestroyCount(), 1u) << "only the held child is left";
+    EXPECT_EQ(child->GetParent(), nullptr);
+    ASSERT_NE(installed, nullptr);
+    EXPECT_TRUE(installed(*child)) << "an entity in no region may be deleted at once";
+    SetDeleteGate(installed);
+    ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+    EXPECT_EQ(ObjectManager::Instance().GetPendingDestroyCount(), 0u);
 }
 
 // An entity freed while still placed leaves its level first, so the level's tree never holds a

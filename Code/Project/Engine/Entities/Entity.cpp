@@ -31,6 +31,12 @@ void OnObjectDestroyed(ObjectManager& manager, Object& object) {
     }
     auto& entity = static_cast<Entity&>(object);
     entity.OnDestroy();
+    // An entity destroyed while it rides on another leaves it now. From here on no lookup finds it,
+    // so neither the parent's own destruction nor its destructor could let go of it, and it would
+    // keep pointing at a parent that may be deleted before it is.
+    if (Entity* parent = entity.GetParent(); parent != nullptr) {
+        parent->DetachEntity(&entity);
+    }
     for (size_t i = 0; i < entity.GetAttachedCount(); ++i) {
         Object* attached = entity.GetAttachedEntity(i);
         if (attached != nullptr && attached->IsA<Entity>()) {
