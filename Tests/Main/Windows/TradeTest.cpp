@@ -523,6 +523,45 @@ TEST_F(TradeMachines, APartnerWhoLeavesSealedLeavesWhatHisSaveHolds) {
     }
 }
 
+// On a client the host's list of players is what tells that one has left. The partner accepted
+// first and the hero sealed on his own press, but the partner left before the hero's acceptance
+// reached him: once the host no longer lists him, the hero's trade ends and the hero keeps his
+// gold, as the partner's save keeps his. An invitation of a player who left is no longer asked.
+TEST_F(TradeMachines, APartnerTheHostNoLongerListsHasLeft) {
+    PlayerManagerClient& players = *gGameEngine->GetPlayerManagerClient();
+    const std::vector<PlayerNetBasicInfo> before = players.GetPlayers();
+    PlayerNetBasicInfo heroEntry;
+    heroEntry.PlayerId = Hero();
+    PlayerNetBasicInfo partnerEntry;
+    partnerEntry.PlayerId = Partner();
+    const std::vector<PlayerNetBasicInfo> both{heroEntry, partnerEntry};
+    const std::vector<PlayerNetBasicInfo> heroAlone{heroEntry};
+
+    const int32_t heroGold = hero_->GetMoney();
+    inbound_->UpdateAllPlayersBasicInfo(both);
+    ASSERT_NO_FATAL_FAILURE(OpenWithGold());
+    As(Partner(), [](TradeManager& trades) { trades.Finalize(); });
+    DeliverAll();
+    As(Hero(), [](TradeManager& trades) { trades.Finalize(); });
+    ASSERT_TRUE(trades_->IsSealed());
+    wire_->wire.clear();
+    inbound_->UpdateAllPlayersBasicInfo(both);
+    EXPECT_TRUE(trades_->IsTrading()) << "a list that still names him ends nothing";
+    inbound_->UpdateAllPlayersBasicInfo(heroAlone);
+    EXPECT_FALSE(trades_->IsTrading());
+    EXPECT_EQ(hero_->GetMoney() + trades_->GetOwedGoods(Hero()).gold, heroGold);
+    partnerTrades_.Reset();
+
+    inbound_->UpdateAllPlayersBasicInfo(both);
+    As(Partner(), [&](TradeManager& trades) { trades.RequestTrade(Hero(), true); });
+    DeliverAll();
+    ASSERT_EQ(Questions(), 1u);
+    inbound_->UpdateAllPlayersBasicInfo(heroAlone);
+    EXPECT_EQ(Questions(), 0u);
+    EXPECT_TRUE(trades_->CanStartTrade());
+    players.SetPlayerList(before);
+}
+
 // Whoever completes first asks the other to trade again before the other has completed. Nothing
 // the other's completion sends ends that new invitation: it is asked on screen, and a yes opens the
 // new trade on both machines.

@@ -27,6 +27,7 @@
 #include "Utility/Log.h"
 #include "Utility/Random/RandomUniform.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace GAME {
@@ -269,9 +270,23 @@ void GameEngineInboundInterface::UpdateSinglePlayerHeartbeat(const PlayerNetHear
 }
 
 void GameEngineInboundInterface::UpdateAllPlayersBasicInfo(const std::vector<PlayerNetBasicInfo>& list) {
-    if (PlayerManagerClient* players = ClientPlayers(); players != nullptr) {
-        players->SetPlayerList(list);
+    PlayerManagerClient* players = ClientPlayers();
+    if (players == nullptr) {
+        return;
     }
+    // A player the host no longer lists has left the game. The host passed on everything he sent
+    // before it let him go, so a trade or an invitation with him ends here as it does on the host.
+    std::vector<uint32_t> gone;
+    for (const PlayerNetBasicInfo& known : players->GetPlayers()) {
+        if (std::none_of(list.begin(), list.end(),
+                         [&](const PlayerNetBasicInfo& listed) { return listed.PlayerId == known.PlayerId; })) {
+            gone.push_back(known.PlayerId);
+        }
+    }
+    for (uint32_t id : gone) {
+        TheGameEngine().GetTradeManager()->OnPlayerLeft(id);
+    }
+    players->SetPlayerList(list);
 }
 
 void GameEngineInboundInterface::UpdateSinglePlayerBasicInfo(const PlayerNetBasicInfo& player) {
