@@ -9,7 +9,9 @@
 #include "Engine/Records/TableDepot.h"
 #include "Engine/Resources/ResourceLoader.h"
 #include "Game/Characters/Player.h"
+#include "Game/Items/TradeManager.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/GameEngineInboundInterface.h"
 #include "Main/App/Game.h"
 #include "Main/Menus/ImportDialog.h"
 #include "Main/Menus/MenuList.h"
@@ -30,6 +32,9 @@
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace GAME::Testing {
 namespace {
@@ -671,6 +676,50 @@ TEST_F(CharacterSaves, ASecondExitDuringTheCountdownKeepsTheFirstMessage) {
     game_->ReturnToMenus(game_->GetReturnMessageTag());
     EXPECT_FALSE(Game::IsInPlay());
     EXPECT_EQ(game_->GetReturnMessageTag(), "");
+}
+
+/// Writes down each trade cancel sent, and whether the game was still a client's as it left.
+class CancelsSent : public GameEngineInboundInterface {
+public:
+    explicit CancelsSent(std::vector<std::pair<uint32_t, bool>>& sent) : sent_(sent) {}
+    void TradeCancel(uint32_t /*playerId*/, uint32_t partnerId) override {
+        sent_.emplace_back(partnerId, gGameEngine->GetNetworkMode() == GameNetworkMode::Client);
+    }
+
+private:
+    std::vector<std::pair<uint32_t, bool>>& sent_;
+};
+
+// A player who leaves a network game in the middle of a trade tells his partner of the cancel
+// while the game is still a network game, so that the partner ends the trade too. Offers he has
+// sealed are not called off: his partner completes them.
+TEST_F(CharacterSaves, LeavingAGameInATradeTellsThePartner) {
+    constexpr uint32_t kPartner = 0x10000007;
+    for (const bool sealed : {false, true}) {
+        SCOPED_TRACE(sealed ? "sealed" : "open");
+        std::vector<std::pair<uint32_t, bool>> sent;
+        gGameEngine->SetClientMode();
+        gGameEngine->SetOutboundInterface(std::make_unique<CancelsSent>(sent));
+        TradeManager& trades = *gGameEngine->GetTradeManager();
+        trades.RequestTrade(kPartner, true);
+        trades.OnTradeInitiate(kPartner);
+        ASSERT_TRUE(trades.IsTrading());
+        if (sealed) {
+            trades.OnTradeFinalize(kPartner, 0, 0);
+            trades.Finalize();
+            ASSERT_TRUE(trades.IsSealed());
+        }
+        game_->ReturnToMenus("");
+        if (sealed) {
+            EXPECT_TRUE(sent.empty());
+        } else {
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(sent.front().first, kPartner);
+            EXPECT_TRUE(sent.front().second) << "told while still in the network game";
+        }
+        gGameEngine->SetOutboundInterface(nullptr);
+        trades.Reset();
+    }
 }
 
 } // namespace

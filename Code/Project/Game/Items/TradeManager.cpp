@@ -316,6 +316,17 @@ void TradeManager::End(uint32_t otherId) {
     }
 }
 
+void TradeManager::TellPartnerOfLeaving() const {
+    // Without it the partner hears only that the player left, which cannot tell him whether this
+    // side had sealed: a partner who sealed on this player's acceptance would take the exchange.
+    if (!active_ || sealed_ || partnerId_ == 0) {
+        return;
+    }
+    if (GameEngineNetworkInterface* network = Network(); network != nullptr) {
+        network->TradeCancel(LocalPlayerId(), partnerId_);
+    }
+}
+
 void TradeManager::OnTradeCancel(uint32_t senderId) {
     if (senderId == 0) {
         return;

@@ -129,6 +129,10 @@ public:
     /// and ends the trade or the invitation. Sealed offers are not cancelled: the partner may
     /// already have completed, and this machine completes as soon as his seal arrives.
     void Cancel(uint32_t otherId);
+    /// The local player leaves the game: the partner of a trade whose offers are not sealed is told
+    /// of the cancel while the link still carries it, as a cancel of the window tells him. The trade
+    /// itself ends here as the window closes. Sealed offers are not called off.
+    void TellPartnerOfLeaving() const;
     /// Destroys both offers' items and clears everything, without any message. Items a load owed
     /// a hero stay owed to him: they are his by his id, and go with him.
     void Reset();

@@ -17,6 +17,7 @@
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/Player.h"
+#include "Game/Items/TradeManager.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PlayerManager.h"
@@ -429,7 +430,11 @@ void Game::ReturnToMenus(const std::string& messageTag) {
     // Leaving a network game closes its links before anything of the game is destroyed, so no
     // packet arrives for an object that is gone. The windows close after it: a trade that the
     // trade window cancels gives the offer back to the hero here and now, before it saves him,
-    // rather than through a host that is gone or going.
+    // rather than through a host that is gone or going. Only the partner of that trade is told
+    // before the links close, so that he ends it too.
+    if (gGameEngine != nullptr) {
+        gGameEngine->GetTradeManager()->TellPartnerOfLeaving();
+    }
     if (gEngine != nullptr) {
         gEngine->StopNetwork();
     }
