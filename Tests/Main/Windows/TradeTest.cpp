@@ -253,12 +253,30 @@ public:
         ADD_FAILURE() << "both machines share one object manager: items cannot cross here";
     }
     void TradeRemoveItem(uint32_t, uint32_t, uint32_t) override { ADD_FAILURE() << "no items cross here"; }
+    /// The game's trade manager is the hero's: the arrival of the partner's own gold is heard by
+    /// the manager of the partner's machine, as it would be there.
+    void GiveGold(uint32_t playerId, int32_t amount) override {
+        if (partnerTrades == nullptr || playerId != partnerId) {
+            GameEngineInboundInterface::GiveGold(playerId, amount);
+            return;
+        }
+        Player* player = ObjectManager::Instance().GetObject<Player>(playerId);
+        ASSERT_NE(player, nullptr);
+        if (amount > 0) {
+            player->AddMoney(amount);
+        } else {
+            player->RemoveMoney(-static_cast<int64_t>(amount));
+        }
+        partnerTrades->OnGoldArrived(amount);
+    }
 
     struct InFlight {
         uint32_t receiver;
         std::vector<uint8_t> bytes;
     };
     std::deque<InFlight> wire;
+    TradeManager* partnerTrades = nullptr;
+    uint32_t partnerId = 0;
 
 private:
     template <class Packet, class Fill = void (*)(Packet&)>
@@ -285,6 +303,8 @@ protected:
         ASSERT_NE(partner_, nullptr);
         partner_->AddMoney(100);
         wire_ = new TradeWire;
+        wire_->partnerTrades = &partnerTrades_;
+        wire_->partnerId = Partner();
         gGameEngine->SetOutboundInterface(std::unique_ptr<GameEngineNetworkInterface>(wire_));
         gGameEngine->SetServerMode();
     }
@@ -879,6 +899,47 @@ TEST_F(TradeTest, GoldOfTheSameAmountIsNotTakenForTheTradesOwn) {
     EXPECT_EQ(hero_->GetMoney(), gold + 2 * price);
     EXPECT_FALSE(trades_->IsAwaitingGoods());
     EXPECT_EQ(trades_->GetOwedGoods(Hero()).gold, 0);
+}
+
+// Gold the hero has given away leaves his purse only once the host hands the change back, and
+// until then it is not his to offer again: a trade that would pay with it ends as the hero
+// accepts. Gold coming to him, from a sale, counts only once it is here.
+TEST_F(TradeTest, GoldSpentOnItsWayIsNotOfferedAgain) {
+    SavesWatched ui;
+    ui.whatIsKept = [] { return std::string(); };
+    SavingThroughTheHost saving(ui);
+    const int32_t gold = hero_->GetMoney();
+    ASSERT_GE(gold, 60);
+    StartTrade();
+    ASSERT_FALSE(HasFatalFailure());
+    trades_->SetGold(60);
+    trades_->Finalize();
+    PartnerAccepts();
+    PartnerAccepts();
+    ASSERT_FALSE(trades_->IsTrading());
+    EXPECT_EQ(hero_->GetMoney(), gold) << "the 60 are still on their way";
+
+    const uint32_t sword = Stored("sword", 0, 0, 52);
+    const auto price = static_cast<int32_t>(market_->GetSellValue(sword));
+    ASSERT_GT(price, 0);
+    ASSERT_TRUE(market_->Sell(sword, true));
+    StartTrade();
+    ASSERT_FALSE(HasFatalFailure());
+    trades_->SetGold(gold - 60 + 1);
+    PartnerAccepts();
+    trades_->Finalize();
+    EXPECT_FALSE(trades_->IsTrading()) << "one more than is left is not accepted";
+    EXPECT_FALSE(trades_->IsSealed());
+
+    StartTrade();
+    ASSERT_FALSE(HasFatalFailure());
+    trades_->SetGold(gold - 60);
+    trades_->Finalize();
+    PartnerAccepts();
+    PartnerAccepts();
+    EXPECT_FALSE(trades_->IsTrading()) << "what is left is paid";
+    saving.Host()->Arrive();
+    EXPECT_EQ(hero_->GetMoney(), price) << "both trades' gold has gone and the sale's has come";
 }
 
 // A completed trade is written once, as its offers are sealed: that save owes the hero the

@@ -512,8 +512,21 @@ void TradeManager::OnTradeSetGold(uint32_t senderId, int32_t amount) {
 }
 
 bool TradeManager::IsOfferUnpaid() const {
+    if (mine_.gold_ <= 0) {
+        return false;
+    }
     const Player* player = TheGameEngine().GetLocalPlayer();
-    return mine_.gold_ > 0 && (player == nullptr || mine_.gold_ > player->GetMoney());
+    if (player == nullptr) {
+        return true;
+    }
+    // Gold the player has spent (a merchant's price, an earlier trade's offer) leaves his purse only
+    // once the host hands the change back, but it is no longer his to offer. Gold coming to him is
+    // not counted before it is here.
+    int64_t purse = player->GetMoney();
+    for (const GoldOnItsWay& gold : goldOnItsWay_) {
+        purse += std::min(gold.amount, 0);
+    }
+    return mine_.gold_ > purse;
 }
 
 void TradeManager::SendFinalize() const {

@@ -174,7 +174,8 @@ private:
         ClearAcceptances();
         ++partnerChanges_;
     }
-    /// The local offer's gold is more than the local player carries.
+    /// The local offer's gold is more than the local player carries, less what he has spent that has
+    /// not yet left his purse.
     bool IsOfferUnpaid() const;
     /// Sends an acceptance of the offers as they stand, naming them by the two counts.
     void SendFinalize() const;
