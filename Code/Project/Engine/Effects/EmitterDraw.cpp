@@ -1,4 +1,5 @@
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Effects/EffectDraw.h"
 #include "Engine/Effects/Emitter.h"
 #include "Engine/Entities/Entity.h"
@@ -47,7 +48,7 @@ void Emitter::CollectRenderables(GraphicsSceneRenderer& renderer, const ConvexVo
     }
     if (light_ != nullptr) {
         float intensity = intensity_;
-        if (lightOnlyAtNight_ && gEngine != nullptr && gEngine->GetEnvironmentManager() != nullptr) {
+        if (lightOnlyAtNight_ && TheEngine().GetEnvironmentManager() != nullptr) {
             intensity *= gEngine->GetEnvironmentManager()->GetNightLevel();
         }
         light_->SetIntensity(intensity);

@@ -3,6 +3,7 @@
 #include "Engine/Animation/SkeletonPose.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/GameEvents.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/MapMarker.h"
 #include "Engine/Graphics/DebugRenderManager.h"
 #include "Engine/Graphics/GraphicsEngine.h"
@@ -441,7 +442,7 @@ void Actor::OnAnimationEvent(Entity* source, const Md5Digest& event) {
         shake.intensity = longShake ? 0.75f : 0.5f;
         EventManager::Instance()->SendEvent(shake, GameEvent_CameraShake::kName);
     } else if (event == names.displaceGrass) {
-        if (gEngine != nullptr && gEngine->GetWorld() != nullptr) {
+        if (TheEngine().GetWorld() != nullptr) {
             gEngine->GetWorld()->ApplyTerrainInfluence(GetCoords().GetOrigin(), 0, kGrassRadius, kGrassStrength);
         }
     }

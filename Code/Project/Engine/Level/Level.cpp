@@ -1,6 +1,7 @@
 #include "Engine/Level/Level.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Entities/UpdateLookahead.h"
 #include "Engine/Level/GridRegion.h"
@@ -321,7 +322,7 @@ void Level::UpdateEntities(const ConvexVolume* volumes, int count, int elapsed) 
         }
         // A new view report means the host has had its say about what this machine sees: an
         // entity the views no longer reach rests until the host sends it again.
-        const NetworkController* network = gEngine != nullptr ? gEngine->GetNetworkController() : nullptr;
+        const NetworkController* network = TheEngine().GetNetworkController();
         const int32_t tick = network != nullptr ? network->GetFrustumUpdateCount() : 0;
         if (tick > 0 && static_cast<uint32_t>(tick) > lastNetworkTick_) {
             for (Entity* e : networkUpdateList_) {

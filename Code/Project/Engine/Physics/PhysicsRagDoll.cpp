@@ -2,6 +2,7 @@
 
 #include "Engine/Animation/SkeletonPose.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/Actor.h"
 #include "Engine/Graphics/DebugRenderManager.h"
 #include "Engine/Meshes/GraphicsMesh.h"
@@ -96,7 +97,7 @@ WorldVec3 PhysicsRagDoll::QueryReference(const WorldVec3& reference) const {
 }
 
 void PhysicsRagDoll::AddToSimulation(const WorldVec3& reference) {
-    ownDraws_ = gEngine != nullptr && gEngine->IsNetworkGame();
+    ownDraws_ = TheEngine().IsNetworkGame();
     if (ownDraws_) {
         random_.Seed(actor_->GetObjectId());
     }

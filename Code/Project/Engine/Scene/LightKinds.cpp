@@ -1,6 +1,7 @@
 #include "Engine/Scene/LightKinds.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Environment/SectorEnvironmentManager.h"
 #include "Utility/Math/Noise.h"
 #include "Utility/Random/CRandom.h"
@@ -30,7 +31,7 @@ void LightTorch::Update(int elapsedMs) {
 
 void NightLight::Update(int elapsedMs) {
     Entity::Update(elapsedMs);
-    const SectorEnvironmentManager* environment = gEngine != nullptr ? gEngine->GetEnvironmentManager() : nullptr;
+    const SectorEnvironmentManager* environment = TheEngine().GetEnvironmentManager();
     if (environment == nullptr) {
         return;
     }

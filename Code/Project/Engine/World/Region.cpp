@@ -1,6 +1,7 @@
 #include "Engine/World/Region.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Files/File.h"
 #include "Engine/Graphics/BaseResourceManager.h"
@@ -610,7 +611,7 @@ bool Region::AddEntity(Entity* entity, const WorldCoords& placement, bool quiet)
         }
     }
     if (entity->IsInWorld()) {
-        if (!quiet && gEngine != nullptr && gEngine->GetNetworkController() != nullptr) {
+        if (!quiet && TheEngine().GetNetworkController() != nullptr) {
             gEngine->GetNetworkController()->OnEntityAddedToWorld(*entity, result);
         }
         return result;

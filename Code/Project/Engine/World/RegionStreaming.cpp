@@ -4,6 +4,7 @@
 // resources they will need; and the region-level queries over view volumes and spheres.
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Level/Level.h"
 #include "Engine/World/Portal.h"
@@ -77,7 +78,7 @@ ConvexVolume Region::GetBoxPlanes() const {
 
 void Region::UpdateStreaming(const WorldFrustum* views, int count, int elapsed, bool visitConnected, Region* from,
                              int depth) {
-    const uint32_t frame = gEngine != nullptr ? gEngine->GetFrameNumber() : 0;
+    const uint32_t frame = TheEngine().GetFrameNumber();
     if (streamedOnce_ && frame == lastStreamingFrame_) {
         return;
     }
