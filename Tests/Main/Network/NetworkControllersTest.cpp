@@ -575,9 +575,10 @@ TEST_F(NetworkControllers, AClientNamesOnlyItsOwnNewIdsWeaponsAndPartyMoves) {
     struct Case {
         const char* what;
         std::function<std::unique_ptr<NetPacket>()> make;
-        const char* refusal;     // null where the host takes the packet
-        int32_t thirdsParty = 0; // the third player's party before the packet; the host's leads it
-        bool noted = false;      // refused at the information level: it names nothing this machine has
+        const char* refusal; // null where the host takes the packet
+        std::optional<int32_t> thirdsParty =
+            std::nullopt;   // the third player's party before the packet; else the host's
+        bool noted = false; // refused at the information level: it names nothing this machine has
     };
     const std::vector<Case> cases = {
         {"a projectile under an id of the host's slot", [&] { return launch(IdOfSlot(0, 0x99), 0); },
@@ -587,7 +588,7 @@ TEST_F(NetworkControllers, AClientNamesOnlyItsOwnNewIdsWeaponsAndPartyMoves) {
         {"a projectile of the other player's sword",
          [&] { return launch(IdOfSlot(1, 0x99), ownersSword->GetObjectId()); }, "does not hold weapon"},
         {"a projectile of a weapon of machine 2 that this machine does not know",
-         [&] { return launch(IdOfSlot(1, 0x99), IdOfSlot(2, 0x7777)); }, "does not hold weapon", 0, true},
+         [&] { return launch(IdOfSlot(1, 0x99), IdOfSlot(2, 0x7777)); }, "does not hold weapon", std::nullopt, true},
         {"a projectile of a weapon the client made that never came here",
          [&] { return launch(IdOfSlot(1, 0x99), IdOfSlot(1, 0x7777)); }, nullptr},
         {"a projectile of its own sword", [&] { return launch(IdOfSlot(1, 0x99), guestsSword->GetObjectId()); },
@@ -614,6 +615,11 @@ TEST_F(NetworkControllers, AClientNamesOnlyItsOwnNewIdsWeaponsAndPartyMoves) {
          [&] { return join(thirdPlayer, led(thirdPlayer)); }, nullptr},
         {"a member let go of the party the guest's player leads", [&] { return join(thirdPlayer, 0); }, nullptr,
          led(guestPlayer)},
+        {"a member let go by the guest's player after he left the party himself", [&] { return join(thirdPlayer, 0); },
+         nullptr, 0},
+        {"a member of the host's player's party set to the party he is in",
+         [&] { return join(fourthPlayer, led(hostPlayer)); }, nullptr},
+        {"a player nobody lists set to no party", [&] { return join(IdOfSlot(2, 0x77), 0); }, "puts player"},
         {"a member of the guest's player's party handed over to its new leader, as he leaves it",
          [&] { return join(thirdPlayer, led(fourthPlayer)); }, nullptr, led(guestPlayer)},
         {"a member of the guest's player's party handed over to one outside it",
@@ -624,7 +630,7 @@ TEST_F(NetworkControllers, AClientNamesOnlyItsOwnNewIdsWeaponsAndPartyMoves) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        setParties(led(hostPlayer), c.thirdsParty != 0 ? c.thirdsParty : led(hostPlayer));
+        setParties(led(hostPlayer), c.thirdsParty.value_or(led(hostPlayer)));
         const std::unique_ptr<NetPacket> packet = c.make();
         {
             Testing::LogCapture quiet;

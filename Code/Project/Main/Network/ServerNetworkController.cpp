@@ -333,8 +333,14 @@ bool ServerNetworkController::MovesPartiesAsItMay(const NetPacket& packet, uint3
             return entry != list.end() ? entry->PartyId : 0;
         };
         const int32_t current = partyOf(playerId);
-        allowed = current != 0 && ofSender(static_cast<uint32_t>(current)) &&
-                  (partyId == 0 || partyOf(static_cast<uint32_t>(partyId)) == current);
+        // A move the list already shows changes nothing. The leader's machine sends one when its
+        // kick crosses the member's own leaving: the member is let go a second time.
+        const bool listed = std::any_of(list.begin(), list.end(), [playerId](const PlayerNetBasicInfo& player) {
+            return player.PlayerId == playerId;
+        });
+        allowed =
+            (listed && partyId == current) || (current != 0 && ofSender(static_cast<uint32_t>(current)) &&
+                                               (partyId == 0 || partyOf(static_cast<uint32_t>(partyId)) == current));
         break;
     }
     default:

@@ -95,7 +95,8 @@ public:
     /// does: a client invites in its own player's name, sets its own player's party, makes another
     /// player lead a party of his own (he invited the client's player, who accepted), or lets a
     /// member of the party its own player leads go or hands him over to another member as the new
-    /// leader. Such a packet is logged and must be dropped.
+    /// leader; a move that leaves a listed player where he is changes nothing and passes. Such a
+    /// packet is logged and must be dropped.
     static bool MovesPartiesAsItMay(const NetPacket& packet, uint32_t sender);
 
 private:
