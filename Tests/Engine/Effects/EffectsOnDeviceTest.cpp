@@ -12,6 +12,7 @@
 #include "Engine/Graphics/GraphicsShader2.h"
 #include "Engine/Graphics/GraphicsTexture.h"
 #include "Engine/Graphics/RenderDevice.h"
+#include "Engine/Graphics/ResourceManager.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Scene/GraphicsSceneRenderer.h"
 #include "Engine/World/Region.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 
@@ -235,6 +237,58 @@ TEST_F(EffectsOnDevice, AWeaponTrailLeavesARibbonBehindItsSwing) {
     Screenshot("effects_weapon_trail");
     EXPECT_GT(counts.lit, 800);
     EXPECT_GT(counts.blue, counts.lit / 2);
+    EXPECT_EQ(Testing::GLContext::GLError(), 0u);
+}
+
+std::atomic<uint32_t> gTrailFrame{0};
+uint32_t TrailFrame() {
+    return gTrailFrame.load();
+}
+
+// Between two swings the trail is not drawn, so over the budget its texture is unloaded. Drawn
+// again, the trail asks for it and shows once it has loaded, instead of waiting for it for good.
+TEST_F(EffectsOnDevice, AWeaponTrailWhoseTextureTheBudgetUnloadedShowsAgainOnceItHasLoaded) {
+    SetFrameNumberSource(&TrailFrame);
+    struct Restore {
+        GraphicsEngine& engine;
+        ~Restore() {
+            SetFrameNumberSource(nullptr);
+            engine.GetTextureManager()->SetMemoryBudget(BaseResourceManager::kDefaultMemoryBudget);
+        }
+    } restore{*engine_};
+    gTrailFrame = 10;
+    LoadAll({"fx/green.dds"}, {"Shaders/Effects/TrailAdditive.ssh"});
+    auto& trail = Make<WeaponTrail>("WeaponTrail", "Texture,fx/green.dds,\nRed256,255,\nGreen256,255,\nBlue256,255,\n"
+                                                   "Alpha256,255,\nTrailShrinkSpeed,0.5,\nMSFadeTime,20000,\n");
+    trail.Start();
+    trail.SetCoords(At({0.0f, 0.0f, 0.0f}));
+    trail.InitialUpdate();
+    for (int i = 0; i <= 12; ++i) {
+        const float angle = -1.2f + 0.2f * static_cast<float>(i);
+        const Vec3 hilt{std::sin(angle) * 0.8f, 1.0f + std::cos(angle) * 0.8f, 0.0f};
+        const Vec3 tip{std::sin(angle) * 3.0f, 1.0f + std::cos(angle) * 3.0f, 0.0f};
+        trail.Advance(16, hilt, tip, Coords::FromTranslation({5.0f, 0.0f, 5.0f}));
+    }
+    const auto collect = [&](EffectScene& scene) { trail.CollectRenderables(scene, ConvexVolume()); };
+    const PixelCounts drawn = Frame(collect);
+    EXPECT_GT(drawn.lit, 800);
+    EXPECT_GT(drawn.green, drawn.lit / 2);
+
+    GraphicsTexture* texture = engine_->LoadTexture("fx/green.dds");
+    RenderResourceManager<GraphicsTexture>& textures = *engine_->GetTextureManager();
+    gTrailFrame = 12;
+    textures.SetMemoryBudget(textures.GetMemoryUsed() - 1);
+    engine_->UpdateResourceManagers();
+    ASSERT_EQ(texture->GetLoadState(), ResourceLoadState::NotLoaded);
+
+    EXPECT_EQ(Frame(collect).lit, 0);
+    while (loader_.ProcessOne()) {
+    }
+    EXPECT_EQ(texture->GetLoadState(), ResourceLoadState::Loaded);
+    const PixelCounts again = Frame(collect);
+    EXPECT_EQ(again.lit, drawn.lit);
+    EXPECT_EQ(again.green, drawn.green);
+    engine_->UnloadTexture(texture);
     EXPECT_EQ(Testing::GLContext::GLError(), 0u);
 }
 

@@ -4,6 +4,7 @@
 #include "Engine/Graphics/GraphicsShader2.h"
 #include "Engine/Graphics/GraphicsTexture.h"
 #include "Engine/Graphics/RenderDevice.h"
+#include "Engine/Resources/ResourceLoader.h"
 #include "Engine/Scene/GraphicsSceneRenderer.h"
 
 namespace GAME {
@@ -13,8 +14,20 @@ OrientedBox WeaponTrail::GetBoundingBox(const Region* region) {
 }
 
 void WeaponTrail::CollectRenderables(GraphicsSceneRenderer& scene, const ConvexVolume& planes) {
-    if (texture_ != nullptr && shader_ != nullptr && texture_->IsReady() && shader_->IsReady()) {
+    if (texture_ == nullptr || shader_ == nullptr) {
+        return;
+    }
+    if (texture_->IsReady() && shader_->IsReady()) {
         scene.AddRenderable(this, GetRegion());
+        return;
+    }
+    // The readiness test never asks for a load, and a trail is drawn only once it is ready: a
+    // texture the manager's budget unloaded between two swings would otherwise stay unloaded and
+    // the trail unseen for good. What is missing is asked for, and the trail shows once it is in.
+    for (Resource* resource : {static_cast<Resource*>(texture_), static_cast<Resource*>(shader_)}) {
+        if (resource->GetLoadState() == ResourceLoadState::NotLoaded && resource->GetLoader() != nullptr) {
+            resource->GetLoader()->RequestLoad(resource, 0, true);
+        }
     }
 }
 
