@@ -306,5 +306,41 @@ TEST_F(MonsterGroundTest, AWaitingMonsterWhoseWalkEndsAtOnceTriesAgainInTheNextF
     }
 }
 
+// A patrolling monster that has no walk animation ends each walk to a point as it asks for it.
+// It then goes on to the next point in the next frame, one point a frame, not round and round
+// its route within the same one; once it can walk, the next frame sets it walking.
+TEST_F(MonsterGroundTest, APatrolWhoseWalksEndAtOnceGoesOnOnePointAFrame) {
+    const HangGuard guard("a patrolling monster kept walking its route within one frame");
+    Character* wolf = Place(world_.InA(20, 20), Monsters());
+    wolf->CreateAnimationSets();
+    wolf->GetAnimationSet()->SetAnimation(static_cast<int>(AnimationKind::Run), "anims/run.anm", "", 1.0f, 1.0f);
+    ASSERT_FALSE(wolf->CanWalk());
+    const std::vector<Entity*> route{Mark(world_.InA(14, 14), "PatrolPoint"), Mark(world_.InA(26, 14), "PatrolPoint"),
+                                     Mark(world_.InA(20, 27), "PatrolPoint")};
+    auto& brain = Control<ControllerMonster>(
+        *wolf, "ControllerMonster",
+        "RoamBehavior,Roam,\nMinTimeBeforeRoam,100,\nMaxTimeBeforeRoam,100,\nChanceToIdleOnPatrol,0,\n");
+    brain.SetPatrolPoints({route[0]->GetUniqueId(), route[1]->GetUniqueId(), route[2]->GetUniqueId()});
+    Run(200);
+    ASSERT_EQ(brain.GetCurrentStateName(), "Patrol");
+    int32_t index = brain.GetPatrolIndex();
+    for (int frame = 0; frame < 4; ++frame) {
+        Run(50, 50);
+        index = (index + 1) % 3;
+        EXPECT_EQ(brain.GetCurrentStateName(), "Patrol") << frame;
+        EXPECT_EQ(brain.GetPatrolIndex(), index) << frame;
+        EXPECT_EQ(wolf->GetActionState(), ActionState::Stopped) << frame;
+    }
+    wolf->GetAnimationSet()->SetAnimation(static_cast<int>(AnimationKind::Walk), "anims/walk.anm", "", 1.0f, 1.0f);
+    Run(50, 50);
+    index = (index + 1) % 3;
+    EXPECT_EQ(brain.GetPatrolIndex(), index);
+    EXPECT_EQ(ActionType(*wolf), kWalk);
+    EXPECT_EQ(wolf->GetActionState(), ActionState::Walking);
+    Run(50, 50);
+    EXPECT_EQ(brain.GetPatrolIndex(), index);
+    EXPECT_EQ(wolf->GetActionState(), ActionState::Walking);
+}
+
 } // namespace
 } // namespace GAME::Testing

@@ -8,6 +8,7 @@
 #include "Utility/Random/CRandom.h"
 
 #include <cmath>
+#include <utility>
 
 namespace GAME {
 
@@ -309,6 +310,7 @@ bool ControllerMonsterStatePatrol::WalkToPatrolPoint() {
         if (!((there - self->GetPosition()).Length() > 1.0f) || !self->IsReachable(there, 0.5f)) {
             continue;
         }
+        walkAskedFrom_ = self->GetPosition();
         controller.RequestWalk(there, point->GetObjectId());
         return true;
     }
@@ -331,6 +333,8 @@ void ControllerMonsterStatePatrol::AdvancePatrol() {
 void ControllerMonsterStatePatrol::OnEnter() {
     ControllerMonster& controller = GetController();
     idleCountdownMs_ = 0;
+    walkAskedFrom_.reset();
+    chooseInNextFrame_ = false;
     const std::vector<UniqueId>& points = controller.GetPatrolPoints();
     if (points.empty()) {
         controller.SetState("Return");
@@ -352,6 +356,19 @@ void ControllerMonsterStatePatrol::OnEnter() {
 }
 
 void ControllerMonsterStatePatrol::OnMoveEnded() {
+    // A walk that ends where it began (a monster with no walk animation ends it as it is asked
+    // for) would otherwise have the walk to the next point asked for at once, and so on round the
+    // route without end within the same frame: the next step waits for the next update.
+    const std::optional<WorldVec3> from = std::exchange(walkAskedFrom_, std::nullopt);
+    Character* self = GetCharacter();
+    if (from.has_value() && self != nullptr && self->GetPosition() == *from) {
+        chooseInNextFrame_ = true;
+        return;
+    }
+    ChooseNextStep();
+}
+
+void ControllerMonsterStatePatrol::ChooseNextStep() {
     const MonsterBehavior& b = Behavior();
     if (CRand() % 100 < b.chanceToIdleOnPatrol) {
         idleCountdownMs_ = RandomTime(b.minPatrolIdleTimeMs, b.maxPatrolIdleTimeMs);
@@ -366,6 +383,11 @@ void ControllerMonsterStatePatrol::OnMoveEnded() {
 }
 
 void ControllerMonsterStatePatrol::Update(int elapsedMs) {
+    if (chooseInNextFrame_) {
+        chooseInNextFrame_ = false;
+        ChooseNextStep();
+        return;
+    }
     if (idleCountdownMs_ <= 0) {
         return;
     }

@@ -15,6 +15,8 @@
 
 #include "Game/AI/States/ControllerMonsterState.h"
 
+#include <optional>
+
 namespace GAME {
 
 class Weapon;
@@ -231,7 +233,13 @@ public:
 private:
     bool WalkToPatrolPoint();
     void AdvancePatrol();
+    /// At a point reached: by chance a pause there, else on to the next point.
+    void ChooseNextStep();
     int32_t idleCountdownMs_ = 0;
+    /// Where the monster stood when it last asked for a walk to a point, while that walk runs.
+    std::optional<WorldVec3> walkAskedFrom_;
+    /// That walk ended where it began: the next step is chosen at the next update.
+    bool chooseInNextFrame_ = false;
 };
 
 class ControllerMonsterStateFollowLeader : public MonsterStateBase {
