@@ -342,5 +342,30 @@ TEST_F(MonsterGroundTest, APatrolWhoseWalksEndAtOnceGoesOnOnePointAFrame) {
     EXPECT_EQ(wolf->GetActionState(), ActionState::Walking);
 }
 
+// A scared monster that has no run animation ends each move away as it asks for it. It then picks
+// the next point away in the next frame, not again and again in the same one; once it can run,
+// the next frame sets it running away from what scares it.
+TEST_F(MonsterGroundTest, AScaredMonsterWhoseMovesEndAtOnceTriesAgainInTheNextFrame) {
+    const HangGuard guard("a scared monster kept choosing moves away within one frame");
+    Character* hero = Place(world_.InA(20, 20), Heroes());
+    Character* wolf = Place(world_.InA(23, 20), Monsters());
+    wolf->CreateAnimationSets();
+    wolf->GetAnimationSet()->SetAnimation(static_cast<int>(AnimationKind::Walk), "anims/walk.anm", "", 1.0f, 1.0f);
+    auto& brain = Control<ControllerMonster>(*wolf, "ControllerMonster");
+    Run(100);
+    brain.OnFear(hero->GetObjectId(), 5000);
+    ASSERT_EQ(brain.GetCurrentStateName(), "Scared");
+    for (int frame = 0; frame < 4; ++frame) {
+        Run(50, 50);
+        EXPECT_EQ(brain.GetCurrentStateName(), "Scared") << frame;
+        EXPECT_EQ(wolf->GetActionState(), ActionState::Stopped) << frame;
+    }
+    wolf->GetAnimationSet()->SetAnimation(static_cast<int>(AnimationKind::Run), "anims/run.anm", "", 1.0f, 1.0f);
+    Run(50, 50);
+    ASSERT_EQ(ActionType(*wolf), kMove);
+    EXPECT_EQ(wolf->GetActionState(), ActionState::Running);
+    EXPECT_GT(Apart(Destination(*wolf), hero->GetPosition()), Apart(wolf->GetPosition(), hero->GetPosition()));
+}
+
 } // namespace
 } // namespace GAME::Testing

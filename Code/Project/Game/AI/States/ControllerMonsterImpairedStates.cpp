@@ -12,6 +12,8 @@
 #include "Utility/Random/CRandom.h"
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace GAME {
 
@@ -261,10 +263,17 @@ void ControllerMonsterStateScared::StandStill() {
     standCountdownMs_ = 500 + static_cast<int32_t>(static_cast<float>(CRand()) * 500.0f / kTwoToThe31);
 }
 
+void ControllerMonsterStateScared::MoveTo(const WorldVec3& point) {
+    if (Character* self = GetCharacter()) {
+        moveAskedFrom_ = self->GetPosition();
+    }
+    GetController().RequestMoveTo(point, 0, 0);
+}
+
 void ControllerMonsterStateScared::MoveOrStand() {
     WorldVec3 point;
     if (ChooseScaredPoint(point)) {
-        GetController().RequestMoveTo(point, 0, 0);
+        MoveTo(point);
     } else {
         StandStill();
     }
@@ -273,10 +282,12 @@ void ControllerMonsterStateScared::MoveOrStand() {
 void ControllerMonsterStateScared::OnEnter() {
     moveCountdownMs_ = 0;
     standCountdownMs_ = 0;
+    moveAskedFrom_.reset();
+    chooseInNextFrame_ = false;
     WorldVec3 point;
     if (ChooseScaredPoint(point)) {
         PlayFleeSound();
-        GetController().RequestMoveTo(point, 0, 0);
+        MoveTo(point);
     } else {
         StandStill();
     }
@@ -286,6 +297,11 @@ void ControllerMonsterStateScared::Update(int elapsedMs) {
     ControllerMonster& controller = GetController();
     if (!controller.IsScared()) {
         controller.SetState("Return");
+        return;
+    }
+    if (chooseInNextFrame_) {
+        chooseInNextFrame_ = false;
+        MoveOrStand();
         return;
     }
     if (standCountdownMs_ > 0) {
@@ -302,6 +318,15 @@ void ControllerMonsterStateScared::Update(int elapsedMs) {
 }
 
 void ControllerMonsterStateScared::OnMoveEnded() {
+    // A move that ends where it began (a monster with no run animation ends it as it is asked
+    // for) would otherwise have the next one asked for at once, and so on without end within the
+    // same frame: the next move waits for the next update.
+    const std::optional<WorldVec3> from = std::exchange(moveAskedFrom_, std::nullopt);
+    Character* self = GetCharacter();
+    if (from.has_value() && self != nullptr && self->GetPosition() == *from) {
+        chooseInNextFrame_ = true;
+        return;
+    }
     MoveOrStand();
 }
 

@@ -346,8 +346,13 @@ private:
     bool ChooseScaredPoint(WorldVec3& point);
     void StandStill();
     void MoveOrStand();
+    void MoveTo(const WorldVec3& point);
     int32_t moveCountdownMs_ = 0;
     int32_t standCountdownMs_ = 0;
+    /// Where the monster stood when it last asked for a move away, while that move runs.
+    std::optional<WorldVec3> moveAskedFrom_;
+    /// That move ended where it began: the next one is chosen at the next update.
+    bool chooseInNextFrame_ = false;
 };
 
 /// A dying or dead monster ignores stuns, panic and a second death call.
