@@ -226,8 +226,15 @@ void MenuManager::Update() {
             view.GetPlanes() = camera_->GetFrustumPlanes(GetScreenViewport());
             level->UpdateEntities(&view, 1, delta);
         }
-        const Entity* entity = ObjectManager::Instance().GetObject<Entity>(sceneEntityId_);
+        Entity* entity = ObjectManager::Instance().GetObject<Entity>(sceneEntityId_);
         sceneReady_ = entity == nullptr || entity->IsLoaded();
+        if (!sceneReady_ && showScene_) {
+            // The readiness test never asks for a load, and the scene is drawn only once it is
+            // ready: what the texture budget unloaded while the scene was not drawn would stay
+            // unloaded and the menus blank. While the scene is to be shown, what is missing is
+            // asked for until it is in.
+            entity->PreloadResources(true);
+        }
     }
     if (music_ != nullptr) {
         music_->Update();
