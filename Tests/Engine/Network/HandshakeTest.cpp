@@ -301,6 +301,54 @@ TEST_F(Handshake, ABannedClientIsToldWhyDroppedAndRefusedAfterwards) {
     EXPECT_EQ(again->reasons, std::vector<std::string>{"Banned"});
 }
 
+// The game's controller passes a trade's word from the host's own player on to his partner's
+// machine; this one does the same with a line of chat.
+class RelayingController : public test::RecordingController {
+public:
+    RelayingController(ConnectionManager& host, int32_t clientId) : host_(host), clientId_(clientId) {}
+    void HandlePacket(NetPacket* packet) override {
+        RecordingController::HandlePacket(packet);
+        if (packet != nullptr && packet->GetHeader().packetType == ToId(PacketType::Chat) &&
+            static_cast<ChatPacket*>(packet)->Message == L"leaving") {
+            ChatPacket relayed;
+            relayed.Message = L"leaving, relayed";
+            host_.SendToHost(relayed, clientId_);
+        }
+    }
+
+private:
+    ConnectionManager& host_;
+    int32_t clientId_;
+};
+
+TEST_F(Handshake, WhatTheHostSentItselfAsItLeavesIsRelayedBeforeItsLinksClose) {
+    auto client = NewClient();
+    ASSERT_TRUE(Join(*client));
+    ClientReadyPacket ready;
+    ASSERT_TRUE(client->SendToServer(ready));
+    ASSERT_TRUE(PumpUntil(
+        All({client.get()}),
+        [&] {
+            const HostEntry* entry = host_.GetHostTable().FindHost(client->GetHostId());
+            return entry != nullptr && entry->state == HostState::Enabled;
+        },
+        3000));
+
+    RelayingController relaying(host_, client->GetHostId());
+    scope_.GetEngine().SetNetworkController(&relaying);
+    ChatPacket leaving;
+    leaving.Message = L"leaving";
+    ASSERT_TRUE(host_.SendToServer(leaving));
+    // The host leaves the game: no update of its manager follows.
+    host_.Disconnect();
+    EXPECT_FALSE(host_.IsConnected());
+    EXPECT_TRUE(relaying.SawChat(L"leaving")) << "handled on the host before its own link closed";
+    EXPECT_TRUE(PumpUntil(
+        {client.get()}, [&] { return relaying.SawChat(L"leaving, relayed"); }, 3000))
+        << "the client heard it";
+    scope_.GetEngine().SetNetworkController(&scope_.Controller());
+}
+
 TEST_F(Handshake, PasswordNeverTravelsAsText) {
     const std::wstring password = L"swordfish";
     scope_.Info().SetPassword(password);

@@ -84,10 +84,20 @@ bool ServerConnectionManager::ConnectToServer(uint32_t address, uint32_t /*port*
 }
 
 void ServerConnectionManager::Disconnect() {
-    if (connected_ && connection_ != nullptr) {
-        connection_->Disconnect();
-        connected_ = false;
+    if (!connected_ || connection_ == nullptr) {
+        return;
     }
+    // What the host sent itself last, such as word to a trade's partner that it leaves, is
+    // handled and relayed now: no update of this game follows. The links pump no more either, so
+    // what they queued leaves now.
+    DeliverLoopback();
+    for (const auto& host : hostTable_.GetHosts()) {
+        if (!host->removed && host->hostId != 0 && host->connection != nullptr) {
+            host->connection->GetSocket().Flush();
+        }
+    }
+    connection_->Disconnect();
+    connected_ = false;
 }
 
 void ServerConnectionManager::DisconnectHost(int32_t hostId, bool /*flag*/) {

@@ -54,6 +54,8 @@ public:
     void StopServerBrowsing() override {}
     bool ConnectToServer(uint32_t address, uint32_t port, int resolverType) override;
     bool ConnectWithHandle(int32_t handle, const sockaddr_in& address, int32_t tag) override { return false; }
+    /// Closes the host's own link. What the host sent itself is delivered first and every
+    /// client's link sends what it queued, since the manager is not updated after it.
     void Disconnect() override;
     /// Drops the host: its entry is marked removed and the controller told at once; the entry and
     /// its link are deleted at the end of the update.
