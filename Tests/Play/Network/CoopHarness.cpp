@@ -124,13 +124,25 @@ bool CoopHarness::Ended(size_t machine) {
     return child.pid <= 0;
 }
 
-bool CoopHarness::WaitFor(size_t machine, const std::string& what, int seconds, std::string& why) {
+bool CoopHarness::AnyEnded(const std::vector<size_t>& machines, const std::string& before, std::string& why) {
+    for (size_t machine : machines) {
+        if (Ended(machine)) {
+            why = machines_.at(machine).files + " ended (status " + std::to_string(ChildOf(machine).status) +
+                  ") before " + before + ":\n" + Tail(LogPath(machine));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CoopHarness::WaitFor(size_t machine, const std::string& what, int seconds, std::string& why,
+                          const std::vector<size_t>& watched) {
     const std::filesystem::path signal = signals_ / (machines_.at(machine).hero + "." + what);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    std::vector<size_t> checked{machine};
+    checked.insert(checked.end(), watched.begin(), watched.end());
     while (!std::filesystem::exists(signal)) {
-        if (Ended(machine)) {
-            why = machines_[machine].files + " ended (status " + std::to_string(ChildOf(machine).status) + ") before " +
-                  what + ":\n" + Tail(LogPath(machine));
+        if (AnyEnded(checked, machines_[machine].hero + "." + what, why)) {
             return false;
         }
         if (std::chrono::steady_clock::now() >= end) {

@@ -59,8 +59,12 @@ public:
     /// Whether the machine's process has ended; its status is then in its child's record.
     bool Ended(size_t machine);
     /// Waits until the machine's hero wrote the signal "HERO.<what>", at most the time; false,
-    /// with why, when the machine ended before or the time ran out.
-    bool WaitFor(size_t machine, const std::string& what, int seconds, std::string& why);
+    /// with why, when the machine or one of the watched ones ended before or the time ran out.
+    /// A machine whose partner has died would otherwise wait out its own time for him.
+    bool WaitFor(size_t machine, const std::string& what, int seconds, std::string& why,
+                 const std::vector<size_t>& watched = {});
+    /// The first of the machines whose process has ended, with why; false when all still run.
+    bool AnyEnded(const std::vector<size_t>& machines, const std::string& before, std::string& why);
     /// What the machine wrote into its signal "HERO.<what>".
     std::string SignalText(size_t machine, const std::string& what) const;
     /// The whole text of the hero's signal "HERO.<what>".

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <iostream>
 #include <map>
 #include <set>
@@ -121,6 +122,17 @@ TEST(Play, TradesLoseAndMakeNothing) {
         current[hero] = coop.Machines().size() - 1;
     };
     const auto kill = [&](const std::string& hero) { game.network.Kill(coop.ChildOf(current.at(hero))); };
+    // The machines running now but for the heroes named: a wait for one hero fails at once, naming
+    // the machine, when another has died, rather than waiting out its time for a partner gone.
+    const auto othersThan = [&](std::initializer_list<const char*> heroes) {
+        std::vector<size_t> machines;
+        for (const auto& [hero, machine] : current) {
+            if (std::find(heroes.begin(), heroes.end(), hero) == heroes.end()) {
+                machines.push_back(machine);
+            }
+        }
+        return machines;
+    };
 
     start(kHost, 0);
     start(kLead, 0);
@@ -140,8 +152,8 @@ TEST(Play, TradesLoseAndMakeNothing) {
     for (int trade : events) {
         SCOPED_TRACE("trade " + std::to_string(trade));
         if (trade == hostRestart) {
-            ASSERT_TRUE(coop.WaitFor(current[kLead], "held", 3600, why)) << why;
-            ASSERT_TRUE(coop.WaitFor(current[kOther], "held", 3600, why)) << why;
+            ASSERT_TRUE(coop.WaitFor(current[kLead], "held", 3600, why, othersThan({kLead}))) << why;
+            ASSERT_TRUE(coop.WaitFor(current[kOther], "held", 3600, why, othersThan({kOther}))) << why;
             kill(kHost);
             // Both go back to the menus in their own time; once there, or after a while, they go.
             coop.WaitFor(current[kLead], "returned", 180, why);
@@ -154,21 +166,23 @@ TEST(Play, TradesLoseAndMakeNothing) {
             continue;
         }
         const std::string& victim = kills.at(trade).first;
-        ASSERT_TRUE(coop.WaitFor(current[victim], "halted", 3600, why)) << why;
+        const char* const survivor = victim == kLead ? kOther : kLead;
+        ASSERT_TRUE(coop.WaitFor(current[victim], "halted", 3600, why, othersThan({victim.c_str()}))) << why;
         EXPECT_EQ(coop.SignalText(current[victim], "halted"), std::to_string(trade) + " " + kills.at(trade).second);
         kill(victim);
         // The host lets the silent link go in its own time; till then the hero cannot come back.
         const auto gone = std::chrono::steady_clock::now() + std::chrono::minutes(3);
         for (bool there = true; there && std::chrono::steady_clock::now() < gone;) {
             std::this_thread::sleep_for(std::chrono::seconds(1));
+            ASSERT_FALSE(coop.AnyEnded({current[kHost], current[survivor]}, victim + " was dropped", why)) << why;
             const auto dump = coop.Dump(current[kHost]);
             there = !dump.has_value() || std::any_of(dump->heroes.begin(), dump->heroes.end(),
                                                      [&](const auto& hero) { return hero.second.name == victim; });
         }
         start(victim, trade + 1);
     }
-    ASSERT_TRUE(coop.WaitFor(current[kLead], "swapped", 4 * 3600, why)) << why;
-    ASSERT_TRUE(coop.WaitFor(current[kOther], "swapped", 4 * 3600, why)) << why;
+    ASSERT_TRUE(coop.WaitFor(current[kLead], "swapped", 4 * 3600, why, othersThan({kLead}))) << why;
+    ASSERT_TRUE(coop.WaitFor(current[kOther], "swapped", 4 * 3600, why, othersThan({kOther}))) << why;
 
     coop.Say("quiet");
     for (const char* hero : {kHost, kLead, kOther}) {
