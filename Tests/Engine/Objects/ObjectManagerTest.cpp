@@ -283,11 +283,20 @@ TEST_F(ObjectManagerTest, ObjectsTheGateHoldsBackLeaveTheDrainToTheOthers) {
     EXPECT_EQ(deleted_, (std::vector<std::string>{"first", "third", "second"}));
     EXPECT_EQ(manager().GetPendingDestroyCount(), 25u);
 
+    // Held back, they kept their places in the queue: the newest twenty go first, in queue order.
     SetDeleteGate(installed);
+    deleted_.clear();
     manager().DestroyPendingObjects(20);
     EXPECT_EQ(manager().GetPendingDestroyCount(), 5u);
     manager().DestroyPendingObjects(ObjectManager::kDestroyAll);
-    EXPECT_EQ(deleted_.size(), 28u);
+    std::vector<std::string> expected;
+    for (int i = 5; i < 25; ++i) {
+        expected.push_back("held" + std::to_string(i));
+    }
+    for (int i = 0; i < 5; ++i) {
+        expected.push_back("held" + std::to_string(i));
+    }
+    EXPECT_EQ(deleted_, expected);
     EXPECT_EQ(manager().GetPendingDestroyCount(), 0u);
 }
 

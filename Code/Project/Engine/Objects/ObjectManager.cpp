@@ -393,9 +393,12 @@ void ObjectManager::DestroyPendingObjects(uint32_t limit) {
         const auto first = destroyQueue_.end() - static_cast<std::ptrdiff_t>(take);
         std::vector<PendingDestroy> batch(std::make_move_iterator(first), std::make_move_iterator(destroyQueue_.end()));
         destroyQueue_.erase(first, destroyQueue_.end());
+        // Each batch lies in front of the one before it in the queue, so its held objects go in
+        // front of those already held.
+        std::vector<PendingDestroy> held;
         for (PendingDestroy& entry : batch) {
             if (gate != nullptr && !gate(*entry.object)) {
-                later.push_back(std::move(entry));
+                held.push_back(std::move(entry));
                 continue;
             }
             // The object stays in queued_ until its destructor has returned, so a destructor that
@@ -408,6 +411,7 @@ void ObjectManager::DestroyPendingObjects(uint32_t limit) {
             queued_.erase(entry.object);
             ++deleted;
         }
+        later.insert(later.begin(), std::make_move_iterator(held.begin()), std::make_move_iterator(held.end()));
     }
     destroyQueue_.insert(destroyQueue_.begin(), std::make_move_iterator(later.begin()),
                          std::make_move_iterator(later.end()));
