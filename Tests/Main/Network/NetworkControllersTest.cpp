@@ -33,6 +33,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PlayerManager.h"
 #include "Game/Rules/ServicesModules.h"
+#include "Game/Skills/SkillManager.h"
 #include "Main/Network/ClientNetworkController.h"
 #include "Main/Network/GameEngineOutboundInterface.h"
 #include "Main/Network/ServerNetworkController.h"
@@ -505,13 +506,25 @@ TEST_F(NetworkControllers, AClientNamesOnlyItsOwnNewIdsWeaponsAndPartyMoves) {
     auto* owner = objects.CreateObjectFromFile<Player>("records/creature/pc/hero.dbr", IdOfSlot(0, 0x40));
     ASSERT_NE(guest, nullptr);
     ASSERT_NE(owner, nullptr);
-    auto* ownersSword = objects.CreateObjectFromFile<Item>("records/items/sword.dbr", IdOfSlot(0, 0x50));
+    // The other player's sword has the id that also marks a volley's first projectile.
+    auto* ownersSword = objects.CreateObjectFromFile<Item>("records/items/sword.dbr", IdOfSlot(0, 1));
     auto* guestsSword = objects.CreateObjectFromFile<Item>("records/items/sword.dbr", IdOfSlot(0, 0x51));
     ASSERT_NE(ownersSword, nullptr);
     ASSERT_NE(guestsSword, nullptr);
     owner->GetInventory().AddItem(ownersSword->GetObjectId(), 0);
     guest->GetInventory().AddItem(guestsSword->GetObjectId(), 0);
-    ASSERT_EQ(objects.GetObject(1), nullptr) << "no object has the id that marks a volley's first projectile";
+    ASSERT_EQ(ownersSword->GetObjectId(), 1u);
+    Write("records/skills/rain.dbr", "Class,Skill_AttackProjectileAreaEffect,\n");
+    Write("records/skills/bolt.dbr", "Class,Skill_AttackProjectile,\n");
+    uint32_t mastery = 0;
+    uint32_t parent = 0;
+    SkillManager& guestsSkills = guest->GetSkillManager();
+    guestsSkills.CreateSkill("records/skills/rain.dbr", 1, mastery, parent);
+    guestsSkills.CreateSkill("records/skills/bolt.dbr", 1, mastery, parent);
+    const int32_t rain = guestsSkills.GetSkillIndex(guestsSkills.GetSkillIdByName("records/skills/rain.dbr"));
+    const int32_t bolt = guestsSkills.GetSkillIndex(guestsSkills.GetSkillIdByName("records/skills/bolt.dbr"));
+    ASSERT_GE(rain, 0);
+    ASSERT_GE(bolt, 0);
 
     // The host's player leads a party with a player of machine 2; the guest's player is alone.
     const uint32_t guestPlayer = guest->GetObjectId();
@@ -541,9 +554,10 @@ TEST_F(NetworkControllers, AClientNamesOnlyItsOwnNewIdsWeaponsAndPartyMoves) {
     };
     const auto led = [](uint32_t id) { return static_cast<int32_t>(id); };
 
-    const auto launch = [&](uint32_t projectileId, uint32_t weaponId) {
+    const auto launch = [&](uint32_t projectileId, uint32_t weaponId, int32_t skill = -1) {
         auto packet = std::make_unique<CreateProjectileConfigCmdPacket>();
         packet->ParentId.SetObjectId(guest->GetObjectId());
+        packet->SkillNumber = skill;
         packet->ProjectileId = projectileId;
         packet->WeaponId = weaponId;
         return packet;
@@ -584,9 +598,12 @@ TEST_F(NetworkControllers, AClientNamesOnlyItsOwnNewIdsWeaponsAndPartyMoves) {
         {"a projectile under an id of the host's slot", [&] { return launch(IdOfSlot(0, 0x99), 0); },
          "not of its slot"},
         {"a projectile under its own id", [&] { return launch(IdOfSlot(1, 0x99), 0); }, nullptr},
-        {"the first projectile of a volley", [&] { return launch(IdOfSlot(1, 0x99), 1); }, nullptr},
+        {"the first projectile of an area effect's volley", [&] { return launch(IdOfSlot(1, 0x99), 1, rain); },
+         nullptr},
         {"a projectile of the other player's sword",
          [&] { return launch(IdOfSlot(1, 0x99), ownersSword->GetObjectId()); }, "does not hold weapon"},
+        {"a projectile of a kind that names weapons, of the other player's sword",
+         [&] { return launch(IdOfSlot(1, 0x99), ownersSword->GetObjectId(), bolt); }, "does not hold weapon"},
         {"a projectile of a weapon of machine 2 that this machine does not know",
          [&] { return launch(IdOfSlot(1, 0x99), IdOfSlot(2, 0x7777)); }, "does not hold weapon", std::nullopt, true},
         {"a projectile of a weapon the client made that never came here",

@@ -31,6 +31,8 @@
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEngineInboundInterface.h"
 #include "Game/Rules/PlayerManager.h"
+#include "Game/Skills/SkillManager.h"
+#include "Game/Skills/Skill_AttackProjectile.h"
 #include "Main/App/Game.h"
 #include "Main/Network/ClientNetworkController.h"
 #include "Main/Network/ReceivedPackets.h"
@@ -262,13 +264,17 @@ bool ServerNetworkController::NewIdsAreItsOwn(const NetPacket& packet, uint32_t 
     case static_cast<uint32_t>(ConfigCommandType::CreateProjectile): {
         const auto& launch = static_cast<const CreateProjectileConfigCmdPacket&>(packet);
         ids.push_back(launch.ProjectileId);
-        // Weapon attacks name the weapon whose figures the projectile carries; the other kinds
-        // send 0, or 1 to mark the first projectile of a volley. A weapon the sender made that
-        // never reached this machine lends the projectile nothing here.
+        // Weapon attacks name the weapon whose figures the projectile carries, the other kinds 0.
+        // The area-effect kinds alone use the field otherwise: 1 marks the first projectile of
+        // a volley, which the skill the launch names tells apart from the object of that id. A
+        // weapon the sender made that never reached this machine lends the projectile nothing here.
         const uint32_t weaponId = launch.WeaponId;
         const Object* weapon = ObjectManager::Instance().GetObject(weaponId);
-        const auto* character = ObjectManager::Instance().GetObject<Character>(ActorOfCommand(packet));
-        const bool mark = weaponId == 0 || (weaponId == 1 && weapon == nullptr);
+        auto* character = ObjectManager::Instance().GetObject<Character>(ActorOfCommand(packet));
+        const Skill* skill =
+            character != nullptr ? character->GetSkillManager().GetSkillByIndex(launch.SkillNumber) : nullptr;
+        const bool marksVolleys = skill != nullptr && skill->IsA<Skill_AttackProjectileAreaEffect>();
+        const bool mark = weaponId == 0 || (weaponId == 1 && marksVolleys);
         const bool ownUnknown = weapon == nullptr && HostOfId(weaponId) == sender;
         if (!mark && !ownUnknown && (character == nullptr || !character->HoldsItem(weaponId))) {
             Engine::Log(weapon != nullptr ? Engine::kLogError : Engine::kLogInfo,
