@@ -538,11 +538,14 @@ TEST_F(NetworkControllers, AClientNamesOnlyItsOwnNewIdsWeaponsAndPartyMoves) {
         info.PlayerId = id;
         players->AddPlayer(info);
     }
-    const auto setParties = [&](int32_t host, int32_t third) {
+    const auto setParties = [&](int32_t host, int32_t third, int32_t fourth) {
         players->SetPartyId(hostPlayer, host);
-        players->SetPartyId(guestPlayer, third == static_cast<int32_t>(guestPlayer) ? third : 0);
+        players->SetPartyId(guestPlayer,
+                            third == static_cast<int32_t>(guestPlayer) || fourth == static_cast<int32_t>(guestPlayer)
+                                ? static_cast<int32_t>(guestPlayer)
+                                : 0);
         players->SetPartyId(thirdPlayer, third);
-        players->SetPartyId(fourthPlayer, third);
+        players->SetPartyId(fourthPlayer, fourth);
     };
     const auto partyOf = [&](uint32_t id) {
         for (const PlayerNetBasicInfo& info : players->GetPlayers()) {
@@ -593,6 +596,7 @@ TEST_F(NetworkControllers, AClientNamesOnlyItsOwnNewIdsWeaponsAndPartyMoves) {
         std::optional<int32_t> thirdsParty =
             std::nullopt;   // the third player's party before the packet; else the host's
         bool noted = false; // refused at the information level: it names nothing this machine has
+        std::optional<int32_t> fourthsParty = std::nullopt; // else the third player's
     };
     const std::vector<Case> cases = {
         {"a projectile under an id of the host's slot", [&] { return launch(IdOfSlot(0, 0x99), 0); },
@@ -639,6 +643,12 @@ TEST_F(NetworkControllers, AClientNamesOnlyItsOwnNewIdsWeaponsAndPartyMoves) {
         {"a player nobody lists set to no party", [&] { return join(IdOfSlot(2, 0x77), 0); }, "puts player"},
         {"a member of the guest's player's party handed over to its new leader, as he leaves it",
          [&] { return join(thirdPlayer, led(fourthPlayer)); }, nullptr, led(guestPlayer)},
+        {"a member who has just left handed over by the guest's player as he leaves",
+         [&] { return join(thirdPlayer, led(fourthPlayer)); }, "has left the party", 0, true, led(guestPlayer)},
+        {"a member handed over by the guest's player to a new leader who has just left",
+         [&] { return join(thirdPlayer, led(fourthPlayer)); }, "has left the party", led(guestPlayer), true, 0},
+        {"the new leader who has just left handed over to himself",
+         [&] { return join(fourthPlayer, led(fourthPlayer)); }, nullptr, led(guestPlayer), false, 0},
         {"a member of the guest's player's party handed over to one outside it",
          [&] { return join(thirdPlayer, led(hostPlayer)); }, "puts player", led(guestPlayer)},
         {"an invitation in the host's player's name", [&] { return invite(thirdPlayer, led(hostPlayer)); },
@@ -647,7 +657,8 @@ TEST_F(NetworkControllers, AClientNamesOnlyItsOwnNewIdsWeaponsAndPartyMoves) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        setParties(led(hostPlayer), c.thirdsParty.value_or(led(hostPlayer)));
+        const int32_t thirds = c.thirdsParty.value_or(led(hostPlayer));
+        setParties(led(hostPlayer), thirds, c.fourthsParty.value_or(thirds));
         const std::unique_ptr<NetPacket> packet = c.make();
         {
             Testing::LogCapture quiet;
@@ -673,7 +684,7 @@ TEST_F(NetworkControllers, AClientNamesOnlyItsOwnNewIdsWeaponsAndPartyMoves) {
         EXPECT_EQ(partyOf(guestPlayer), guestsParty);
     }
     // What the party code does on the guest's machine reaches the host's list.
-    setParties(led(hostPlayer), led(hostPlayer));
+    setParties(led(hostPlayer), led(hostPlayer), led(hostPlayer));
     SendFromClient(*join(guestPlayer, led(hostPlayer)));
     EXPECT_TRUE(PumpUntil([&] { return partyOf(guestPlayer) == led(hostPlayer); }, 3000));
     for (Object* object : std::initializer_list<Object*>{ownersSword, guestsSword, guest, owner}) {

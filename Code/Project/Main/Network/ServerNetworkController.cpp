@@ -310,6 +310,7 @@ bool ServerNetworkController::MovesPartiesAsItMay(const NetPacket& packet, uint3
     }
     const auto ofSender = [sender](uint32_t playerId) { return HostOfId(playerId) == sender; };
     bool allowed = true;
+    bool crossed = false;
     uint32_t playerId = 0;
     int32_t partyId = 0;
     switch (packet.GetHeader().packetType) {
@@ -333,6 +334,10 @@ bool ServerNetworkController::MovesPartiesAsItMay(const NetPacket& packet, uint3
         const PlayerManagerServer* players = ServerPlayers();
         const std::vector<PlayerNetBasicInfo> none;
         const auto& list = players != nullptr ? players->GetPlayers() : none;
+        const auto listed = [&list](uint32_t id) {
+            return std::any_of(list.begin(), list.end(),
+                               [id](const PlayerNetBasicInfo& player) { return player.PlayerId == id; });
+        };
         const auto partyOf = [&list](uint32_t id) {
             const auto entry = std::find_if(list.begin(), list.end(),
                                             [id](const PlayerNetBasicInfo& player) { return player.PlayerId == id; });
@@ -341,18 +346,28 @@ bool ServerNetworkController::MovesPartiesAsItMay(const NetPacket& packet, uint3
         const int32_t current = partyOf(playerId);
         // A move the list already shows changes nothing. The leader's machine sends one when its
         // kick crosses the member's own leaving: the member is let go a second time.
-        const bool listed = std::any_of(list.begin(), list.end(), [playerId](const PlayerNetBasicInfo& player) {
-            return player.PlayerId == playerId;
-        });
-        allowed =
-            (listed && partyId == current) || (current != 0 && ofSender(static_cast<uint32_t>(current)) &&
-                                               (partyId == 0 || partyOf(static_cast<uint32_t>(partyId)) == current));
+        allowed = (listed(playerId) && partyId == current) ||
+                  (current != 0 && ofSender(static_cast<uint32_t>(current)) &&
+                   (partyId == 0 || partyOf(static_cast<uint32_t>(partyId)) == current));
+        // A leader's hand-over crosses the leaving of a member it names, as the one moved or as
+        // the new leader: each of the two is then in the leader's party or, having left it, in
+        // none. The member stays where his own leaving put him.
+        const auto leftOrStays = [&](uint32_t id) {
+            const int32_t party = partyOf(id);
+            return listed(id) && (party == 0 || ofSender(static_cast<uint32_t>(party)));
+        };
+        crossed = !allowed && partyId != 0 && leftOrStays(playerId) && leftOrStays(static_cast<uint32_t>(partyId));
         break;
     }
     default:
         return true;
     }
-    if (!allowed) {
+    if (crossed) {
+        Engine::Log(Engine::kLogInfo,
+                    "Ignored %s from client %d: it hands player 0x%x over to 0x%x, but one of them has left the party.",
+                    std::string(GetPacketTypeText(packet.GetHeader().packetType)), static_cast<int32_t>(sender),
+                    playerId, static_cast<uint32_t>(partyId));
+    } else if (!allowed) {
         Engine::Log(Engine::kLogError, "Ignored %s from client %d: it puts player 0x%x into party 0x%x.",
                     std::string(GetPacketTypeText(packet.GetHeader().packetType)), static_cast<int32_t>(sender),
                     playerId, static_cast<uint32_t>(partyId));

@@ -96,7 +96,8 @@ public:
     /// player lead a party of his own (he invited the client's player, who accepted), or lets a
     /// member of the party its own player leads go or hands him over to another member as the new
     /// leader; a move that leaves a listed player where he is changes nothing and passes. Such a
-    /// packet is logged and must be dropped.
+    /// packet is logged and must be dropped; a hand-over that crosses the leaving of a player it
+    /// names is dropped too, and noted below the error level.
     static bool MovesPartiesAsItMay(const NetPacket& packet, uint32_t sender);
 
 private:
