@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -339,6 +340,49 @@ TEST_F(MonsterGroundTest, APatrolWhoseWalksEndAtOnceGoesOnOnePointAFrame) {
     EXPECT_EQ(wolf->GetActionState(), ActionState::Walking);
     Run(50, 50);
     EXPECT_EQ(brain.GetPatrolIndex(), index);
+    EXPECT_EQ(wolf->GetActionState(), ActionState::Walking);
+}
+
+// A roaming monster that has no walk animation ends each walk to a point as it asks for it. It
+// then makes its next choice, on to another point one time in five or a rest, in the next frame:
+// each frame that ends with it still roaming ends with it standing, and a rest comes a frame or
+// more after the roam began. Once it can walk, the next point chosen sets it walking.
+TEST_F(MonsterGroundTest, ARoamWhoseWalksEndAtOnceChoosesOnePointAFrame) {
+    Character* wolf = Place(world_.InA(20, 20), Monsters());
+    wolf->CreateAnimationSets();
+    wolf->GetAnimationSet()->SetAnimation(static_cast<int>(AnimationKind::Run), "anims/run.anm", "", 1.0f, 1.0f);
+    ASSERT_FALSE(wolf->CanWalk());
+    auto& brain = Control<ControllerMonster>(
+        *wolf, "ControllerMonster",
+        "RoamBehavior,Roam,\nMinTimeBeforeRoam,50,\nMaxTimeBeforeRoam,50,\nRoamDistance,6,\nMinRoamDistance,2,\n");
+    int roams = 0;
+    int longRoams = 0;
+    int framesRoaming = 0;
+    std::string before = brain.GetCurrentStateName();
+    for (int frame = 0; frame < 400; ++frame) {
+        Run(50, 50);
+        const std::string now = brain.GetCurrentStateName();
+        if (now == "Roam") {
+            EXPECT_EQ(wolf->GetActionState(), ActionState::Stopped) << frame;
+            roams += before != "Roam" ? 1 : 0;
+            longRoams += before == "Roam" && framesRoaming == 1 ? 1 : 0;
+            framesRoaming = before == "Roam" ? framesRoaming + 1 : 1;
+        } else {
+            EXPECT_EQ(now, "Idle") << frame;
+        }
+        before = now;
+    }
+    // A roam that went on to another point is seen in a second frame about one time in five.
+    EXPECT_GE(roams, 50);
+    EXPECT_GE(longRoams, 10) << roams;
+    EXPECT_LE(longRoams, roams / 2) << roams;
+    while (brain.GetCurrentStateName() != "Idle") {
+        Run(50, 50);
+    }
+    wolf->GetAnimationSet()->SetAnimation(static_cast<int>(AnimationKind::Walk), "anims/walk.anm", "", 1.0f, 1.0f);
+    Run(100, 50);
+    ASSERT_EQ(brain.GetCurrentStateName(), "Roam");
+    EXPECT_EQ(ActionType(*wolf), kWalk);
     EXPECT_EQ(wolf->GetActionState(), ActionState::Walking);
 }
 

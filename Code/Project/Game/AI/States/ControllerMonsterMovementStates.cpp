@@ -147,17 +147,40 @@ bool ControllerMonsterStateRoam::ChooseRoamPoint() {
                                    b.roamDistance, b.minRoamDistance, b.maxYViewDistance)) {
         return false;
     }
+    walkAskedFrom_ = self->GetPosition();
     controller.RequestWalk(controller.ReserveDestination(point), 0);
     return true;
 }
 
 void ControllerMonsterStateRoam::OnEnter() {
+    walkAskedFrom_.reset();
+    chooseInNextFrame_ = false;
     if (!ChooseRoamPoint()) {
         GetController().SetState("Idle");
     }
 }
 
+void ControllerMonsterStateRoam::Update(int /*elapsedMs*/) {
+    if (chooseInNextFrame_) {
+        chooseInNextFrame_ = false;
+        RoamOnOrRest();
+    }
+}
+
 void ControllerMonsterStateRoam::OnMoveEnded() {
+    // A walk that ends where it began (a monster with no walk animation ends it as it is asked
+    // for) would otherwise have the next point chosen at once, and again each time the chance
+    // falls that way, all within the same frame: the next choice waits for the next update.
+    const std::optional<WorldVec3> from = std::exchange(walkAskedFrom_, std::nullopt);
+    Character* self = GetCharacter();
+    if (from.has_value() && self != nullptr && self->GetPosition() == *from) {
+        chooseInNextFrame_ = true;
+        return;
+    }
+    RoamOnOrRest();
+}
+
+void ControllerMonsterStateRoam::RoamOnOrRest() {
     if (CRand() % 100 <= 19 && ChooseRoamPoint()) {
         return;
     }

@@ -177,9 +177,16 @@ public:
     void OnEnter() override;
     void OnExit() override;
     void OnMoveEnded() override;
+    void Update(int elapsedMs) override;
 
 private:
     bool ChooseRoamPoint();
+    /// At a point reached: one time in five on to another point, else a rest.
+    void RoamOnOrRest();
+    /// Where the monster stood when it last asked for a walk to a point, while that walk runs.
+    std::optional<WorldVec3> walkAskedFrom_;
+    /// That walk ended where it began: the next choice is made at the next update.
+    bool chooseInNextFrame_ = false;
 };
 
 class ControllerMonsterStateWander : public MonsterStateBase {
