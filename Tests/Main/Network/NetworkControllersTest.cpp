@@ -531,9 +531,10 @@ TEST_F(NetworkControllers, AClientNamesOnlyItsOwnNewIdsWeaponsAndPartyMoves) {
     const uint32_t hostPlayer = IdOfSlot(0, 4);
     const uint32_t thirdPlayer = IdOfSlot(2, 9);
     const uint32_t fourthPlayer = IdOfSlot(3, 9); // in the third player's party whenever he is
+    const uint32_t fifthPlayer = IdOfSlot(4, 9);  // in no party
     PlayerManagerServer* players = gGameEngine->GetServerServicesModule()->GetPlayerManager();
     ASSERT_NE(players, nullptr);
-    for (const uint32_t id : {hostPlayer, guestPlayer, thirdPlayer, fourthPlayer}) {
+    for (const uint32_t id : {hostPlayer, guestPlayer, thirdPlayer, fourthPlayer, fifthPlayer}) {
         PlayerNetBasicInfo info;
         info.PlayerId = id;
         players->AddPlayer(info);
@@ -589,6 +590,33 @@ TEST_F(NetworkControllers, AClientNamesOnlyItsOwnNewIdsWeaponsAndPartyMoves) {
         packet->PartyId = party;
         return packet;
     };
+    // What the host relays and hears of invitations of the guest's player: the host's and the
+    // third player's he accepted, the fourth player's he has not answered yet.
+    const auto relayInvitation = [&](uint32_t inviter) { Host().SendToServer(*invite(guestPlayer, led(inviter))); };
+    const auto answer = [&](uint32_t inviter, bool accepted) {
+        PartyRequestResponsePacket packet;
+        packet.Sender = guestPlayer;
+        packet.Recipient = inviter;
+        packet.Accepted = accepted;
+        SendFromClient(packet);
+    };
+    const auto invitation = [&](uint32_t inviter) -> const ServerNetworkController::Invitation* {
+        for (const ServerNetworkController::Invitation& known : server_.GetInvitations()) {
+            if (known.inviteeId == guestPlayer && known.inviterId == inviter) {
+                return &known;
+            }
+        }
+        return nullptr;
+    };
+    for (const uint32_t inviter : {hostPlayer, thirdPlayer, fourthPlayer}) {
+        relayInvitation(inviter);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return server_.GetInvitations().size() == 3; }, 3000));
+    answer(hostPlayer, true);
+    answer(thirdPlayer, true);
+    ASSERT_TRUE(PumpUntil([&] { return invitation(hostPlayer)->accepted && invitation(thirdPlayer)->accepted; }, 3000));
+    EXPECT_FALSE(invitation(fourthPlayer)->accepted);
+
     struct Case {
         const char* what;
         std::function<std::unique_ptr<NetPacket>()> make;
@@ -634,6 +662,12 @@ TEST_F(NetworkControllers, AClientNamesOnlyItsOwnNewIdsWeaponsAndPartyMoves) {
          [&] { return join(guestPlayer, led(hostPlayer)); }, nullptr},
         {"the inviter heading a party of his own, as an accepted invitation makes him",
          [&] { return join(thirdPlayer, led(thirdPlayer)); }, nullptr},
+        {"the guest's player into the party of an inviter he has not answered",
+         [&] { return join(guestPlayer, led(fourthPlayer)); }, "puts player", led(fourthPlayer)},
+        {"the guest's player into the party of a player who never invited him",
+         [&] { return join(guestPlayer, led(fifthPlayer)); }, "puts player", led(fifthPlayer)},
+        {"an inviter he has not answered made to head a party of his own",
+         [&] { return join(fourthPlayer, led(fourthPlayer)); }, "puts player"},
         {"a member let go of the party the guest's player leads", [&] { return join(thirdPlayer, 0); }, nullptr,
          led(guestPlayer)},
         {"a member let go by the guest's player after he left the party himself", [&] { return join(thirdPlayer, 0); },
@@ -644,11 +678,11 @@ TEST_F(NetworkControllers, AClientNamesOnlyItsOwnNewIdsWeaponsAndPartyMoves) {
         {"a member of the guest's player's party handed over to its new leader, as he leaves it",
          [&] { return join(thirdPlayer, led(fourthPlayer)); }, nullptr, led(guestPlayer)},
         {"a member who has just left handed over by the guest's player as he leaves",
-         [&] { return join(thirdPlayer, led(fourthPlayer)); }, "has left the party", 0, true, led(guestPlayer)},
+         [&] { return join(thirdPlayer, led(fourthPlayer)); }, "has left", 0, true, led(guestPlayer)},
         {"a member handed over by the guest's player to a new leader who has just left",
-         [&] { return join(thirdPlayer, led(fourthPlayer)); }, "has left the party", led(guestPlayer), true, 0},
+         [&] { return join(thirdPlayer, led(fourthPlayer)); }, "has left", led(guestPlayer), true, 0},
         {"the new leader who has just left handed over to himself",
-         [&] { return join(fourthPlayer, led(fourthPlayer)); }, nullptr, led(guestPlayer), false, 0},
+         [&] { return join(fourthPlayer, led(fourthPlayer)); }, "has left", led(guestPlayer), true, 0},
         {"a member of the guest's player's party handed over to one outside it",
          [&] { return join(thirdPlayer, led(hostPlayer)); }, "puts player", led(guestPlayer)},
         {"an invitation in the host's player's name", [&] { return invite(thirdPlayer, led(hostPlayer)); },
@@ -662,11 +696,9 @@ TEST_F(NetworkControllers, AClientNamesOnlyItsOwnNewIdsWeaponsAndPartyMoves) {
         const std::unique_ptr<NetPacket> packet = c.make();
         {
             Testing::LogCapture quiet;
-            EXPECT_EQ(ServerNetworkController::NewIdsAreItsOwn(*packet, 1) &&
-                          ServerNetworkController::MovesPartiesAsItMay(*packet, 1),
+            EXPECT_EQ(ServerNetworkController::NewIdsAreItsOwn(*packet, 1) && server_.MovesPartiesAsItMay(*packet, 1),
                       c.refusal == nullptr);
-            EXPECT_TRUE(ServerNetworkController::NewIdsAreItsOwn(*packet, 0) &&
-                        ServerNetworkController::MovesPartiesAsItMay(*packet, 0))
+            EXPECT_TRUE(ServerNetworkController::NewIdsAreItsOwn(*packet, 0) && server_.MovesPartiesAsItMay(*packet, 0))
                 << "the host's own packets are its word";
         }
         if (c.refusal == nullptr) {
@@ -683,10 +715,39 @@ TEST_F(NetworkControllers, AClientNamesOnlyItsOwnNewIdsWeaponsAndPartyMoves) {
         EXPECT_EQ(partyOf(thirdPlayer), thirdsParty);
         EXPECT_EQ(partyOf(guestPlayer), guestsParty);
     }
-    // What the party code does on the guest's machine reaches the host's list.
+    // What the party code does on the guest's machine reaches the host's list. A declined
+    // invitation ends, and so does an accepted one with the moves of its acceptance.
     setParties(led(hostPlayer), led(hostPlayer), led(hostPlayer));
-    SendFromClient(*join(guestPlayer, led(hostPlayer)));
-    EXPECT_TRUE(PumpUntil([&] { return partyOf(guestPlayer) == led(hostPlayer); }, 3000));
+    relayInvitation(fifthPlayer);
+    ASSERT_TRUE(PumpUntil([&] { return invitation(fifthPlayer) != nullptr; }, 3000));
+    answer(fifthPlayer, false);
+    EXPECT_TRUE(PumpUntil([&] { return invitation(fifthPlayer) == nullptr; }, 3000)) << "declined";
+    {
+        Testing::LogCapture log;
+        SendFromClient(*join(guestPlayer, led(fifthPlayer)));
+        EXPECT_TRUE(PumpUntil([&] { return log.Contains("puts player"); }, 3000)) << "into a declined party";
+    }
+    relayInvitation(fifthPlayer);
+    ASSERT_TRUE(PumpUntil([&] { return invitation(fifthPlayer) != nullptr; }, 3000));
+    answer(fifthPlayer, true);
+    SendFromClient(*join(guestPlayer, led(fifthPlayer)));
+    SendFromClient(*join(fifthPlayer, led(fifthPlayer)));
+    EXPECT_TRUE(PumpUntil(
+        [&] { return partyOf(guestPlayer) == led(fifthPlayer) && partyOf(fifthPlayer) == led(fifthPlayer); }, 3000));
+    EXPECT_EQ(invitation(fifthPlayer), nullptr) << "the acceptance is used up";
+    SendFromClient(*join(guestPlayer, 0));
+    EXPECT_TRUE(PumpUntil([&] { return partyOf(guestPlayer) == 0; }, 3000)) << "he leaves as he likes";
+    {
+        Testing::LogCapture log;
+        SendFromClient(*join(guestPlayer, led(fifthPlayer)));
+        EXPECT_TRUE(PumpUntil([&] { return log.Contains("puts player"); }, 3000)) << "not back on the old invitation";
+        EXPECT_EQ(partyOf(guestPlayer), 0);
+    }
+    // The invitations of a player who leaves the game end with him.
+    ASSERT_NE(invitation(thirdPlayer), nullptr);
+    server_.RemoveHost(2);
+    EXPECT_EQ(invitation(thirdPlayer), nullptr);
+    EXPECT_NE(invitation(fourthPlayer), nullptr);
     for (Object* object : std::initializer_list<Object*>{ownersSword, guestsSword, guest, owner}) {
         objects.DestroyObject(object);
     }

@@ -304,7 +304,14 @@ bool ServerNetworkController::NewIdsAreItsOwn(const NetPacket& packet, uint32_t 
     return true;
 }
 
-bool ServerNetworkController::MovesPartiesAsItMay(const NetPacket& packet, uint32_t sender) {
+bool ServerNetworkController::WasInvited(uint32_t inviteeId, uint32_t inviterId, bool accepted) const {
+    return std::any_of(invitations_.begin(), invitations_.end(), [&](const Invitation& invitation) {
+        return invitation.inviteeId == inviteeId && invitation.inviterId == inviterId &&
+               (!accepted || invitation.accepted);
+    });
+}
+
+bool ServerNetworkController::MovesPartiesAsItMay(const NetPacket& packet, uint32_t sender) const {
     if (sender == 0) {
         return true;
     }
@@ -326,11 +333,6 @@ bool ServerNetworkController::MovesPartiesAsItMay(const NetPacket& packet, uint3
         const auto& join = static_cast<const JoinPartyConfigCmdPacket&>(packet);
         playerId = join.PlayerId;
         partyId = join.PartyId;
-        if (ofSender(playerId) || partyId == static_cast<int32_t>(playerId)) {
-            break;
-        }
-        // Otherwise the sender's player must lead the party the player is in: a leader lets a
-        // member go, and one who leaves hands his party over to one of its members.
         const PlayerManagerServer* players = ServerPlayers();
         const std::vector<PlayerNetBasicInfo> none;
         const auto& list = players != nullptr ? players->GetPlayers() : none;
@@ -344,19 +346,41 @@ bool ServerNetworkController::MovesPartiesAsItMay(const NetPacket& packet, uint3
             return entry != list.end() ? entry->PartyId : 0;
         };
         const int32_t current = partyOf(playerId);
+        const auto inviter = static_cast<uint32_t>(partyId);
         // A move the list already shows changes nothing. The leader's machine sends one when its
         // kick crosses the member's own leaving: the member is let go a second time.
-        allowed = (listed(playerId) && partyId == current) ||
-                  (current != 0 && ofSender(static_cast<uint32_t>(current)) &&
-                   (partyId == 0 || partyOf(static_cast<uint32_t>(partyId)) == current));
+        if (listed(playerId) && partyId == current) {
+            break;
+        }
+        if (ofSender(playerId)) {
+            // A player leaves his party whenever he likes; he goes into one only by accepting an
+            // invitation of its leader that this machine relayed.
+            allowed = partyId == 0 || WasInvited(playerId, inviter, true);
+            // An accepted invitation whose inviter has left the game in the meantime.
+            crossed = !allowed && !listed(inviter);
+            break;
+        }
+        // Otherwise the sender's player must lead the party the player is in: a leader lets a
+        // member go, and one who leaves hands his party over to one of its members. Or the
+        // sender's player accepted the player's invitation, which makes the inviter head a party
+        // of his own.
+        allowed = (current != 0 && ofSender(static_cast<uint32_t>(current)) &&
+                   (partyId == 0 || partyOf(inviter) == current)) ||
+                  (partyId == static_cast<int32_t>(playerId) &&
+                   std::any_of(invitations_.begin(), invitations_.end(), [&](const Invitation& invitation) {
+                       return invitation.inviterId == playerId && invitation.accepted && ofSender(invitation.inviteeId);
+                   }));
         // A leader's hand-over crosses the leaving of a member it names, as the one moved or as
         // the new leader: each of the two is then in the leader's party or, having left it, in
-        // none. The member stays where his own leaving put him.
+        // none. The member stays where his own leaving put him. So does an inviter who has left
+        // the game before the acceptance reached this machine.
         const auto leftOrStays = [&](uint32_t id) {
             const int32_t party = partyOf(id);
             return listed(id) && (party == 0 || ofSender(static_cast<uint32_t>(party)));
         };
-        crossed = !allowed && partyId != 0 && leftOrStays(playerId) && leftOrStays(static_cast<uint32_t>(partyId));
+        crossed = !allowed && partyId != 0 &&
+                  ((leftOrStays(playerId) && leftOrStays(inviter)) ||
+                   (partyId == static_cast<int32_t>(playerId) && !listed(playerId)));
         break;
     }
     default:
@@ -364,7 +388,7 @@ bool ServerNetworkController::MovesPartiesAsItMay(const NetPacket& packet, uint3
     }
     if (crossed) {
         Engine::Log(Engine::kLogInfo,
-                    "Ignored %s from client %d: it hands player 0x%x over to 0x%x, but one of them has left the party.",
+                    "Ignored %s from client %d: it puts player 0x%x into party 0x%x, but one of them has left it.",
                     std::string(GetPacketTypeText(packet.GetHeader().packetType)), static_cast<int32_t>(sender),
                     playerId, static_cast<uint32_t>(partyId));
     } else if (!allowed) {
@@ -373,6 +397,48 @@ bool ServerNetworkController::MovesPartiesAsItMay(const NetPacket& packet, uint3
                     playerId, static_cast<uint32_t>(partyId));
     }
     return allowed;
+}
+
+void ServerNetworkController::NoteParty(const NetPacket& packet, uint32_t sender) {
+    const auto of = [](uint32_t id, uint32_t slot) { return HostOfId(id) == slot; };
+    switch (packet.GetHeader().packetType) {
+    case static_cast<uint32_t>(ConfigPacketType::InviteParty): {
+        const auto& invite = static_cast<const InvitePartyConfigCmdPacket&>(packet);
+        const auto inviter = static_cast<uint32_t>(invite.PartyId);
+        if (!WasInvited(invite.PlayerId, inviter, false)) {
+            invitations_.push_back({invite.PlayerId, inviter, false});
+        }
+        break;
+    }
+    case ToId(PacketType::PartyRequestResponse): {
+        // The invitee's answer ends the invitation. An acceptance lets the two moves that follow
+        // it through, the invitee's own into the party and then the inviter's to its head.
+        const auto& answer = static_cast<const PartyRequestResponsePacket&>(packet);
+        const auto found = std::find_if(invitations_.begin(), invitations_.end(), [&](const Invitation& invitation) {
+            return invitation.inviteeId == answer.Sender && invitation.inviterId == answer.Recipient;
+        });
+        if (found == invitations_.end()) {
+            break;
+        }
+        if (answer.Accepted) {
+            found->accepted = true;
+        } else {
+            invitations_.erase(found);
+        }
+        break;
+    }
+    case static_cast<uint32_t>(ConfigPacketType::JoinParty): {
+        const auto& join = static_cast<const JoinPartyConfigCmdPacket&>(packet);
+        if (join.PartyId == static_cast<int32_t>(join.PlayerId)) {
+            std::erase_if(invitations_, [&](const Invitation& invitation) {
+                return invitation.accepted && invitation.inviterId == join.PlayerId && of(invitation.inviteeId, sender);
+            });
+        }
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 void ServerNetworkController::HandlePacket(NetPacket* packet) {
@@ -439,6 +505,7 @@ void ServerNetworkController::HandlePacket(NetPacket* packet) {
         HandlePlayerPositionUpdate(*packet, sender);
         break;
     case ToId(PacketType::PartyRequestResponse):
+        NoteParty(*packet, sender);
         if (!ApplyPartyAnswer(static_cast<PartyRequestResponsePacket&>(*packet))) {
             Relay(*packet);
         }
@@ -547,9 +614,12 @@ void ServerNetworkController::HandlePacket(NetPacket* packet) {
             // A client moves only the gold of its own machine's players.
         } else if (!MovesPartiesAsItMay(*packet, sender)) {
             // Dropped and logged.
-        } else if (ApplyPlainConfigPacket(*packet, true) &&
-                   type != static_cast<uint32_t>(ConfigPacketType::BonusToServer)) {
-            Relay(*packet);
+        } else {
+            NoteParty(*packet, sender);
+            if (ApplyPlainConfigPacket(*packet, true) &&
+                type != static_cast<uint32_t>(ConfigPacketType::BonusToServer)) {
+                Relay(*packet);
+            }
         }
         break;
     }
@@ -798,6 +868,10 @@ void ServerNetworkController::HandlePickupItem(NetPacket& packet) {
 void ServerNetworkController::RemoveHost(uint32_t hostId) {
     // A client that leaves while joining must not be made ready by its loader later on.
     std::erase_if(pendingJoins_, [hostId](const PendingJoin& join) { return join.hostId == hostId; });
+    // Its player's invitations, sent or received, end with him.
+    std::erase_if(invitations_, [hostId](const Invitation& invitation) {
+        return HostOfId(invitation.inviteeId) == hostId || HostOfId(invitation.inviterId) == hostId;
+    });
     RemoveHostEntities(hostId);
     // The other clients hold the departed machine's hero and what it made as well: they are told
     // which machine left, so that they take its transient entities away as the host did. The

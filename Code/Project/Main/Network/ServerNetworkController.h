@@ -42,6 +42,14 @@ public:
         std::unique_ptr<RegionLoader> regionLoader;
     };
 
+    /// An invitation relayed and not yet ended, by its answer or by either player's leaving.
+    struct Invitation {
+        uint32_t inviteeId = 0;
+        uint32_t inviterId = 0;
+        /// The invitee accepted; the moves of the acceptance have yet to arrive.
+        bool accepted = false;
+    };
+
     ServerNetworkController();
     ~ServerNetworkController() override;
     ServerNetworkController(const ServerNetworkController&) = delete;
@@ -66,6 +74,7 @@ public:
     void QueueEntityAck(uint32_t) override {}
 
     const std::vector<PendingJoin>& GetPendingJoins() const { return pendingJoins_; }
+    const std::vector<Invitation>& GetInvitations() const { return invitations_; }
 
     /// What a departed machine leaves behind on any machine: the transient entities it created and
     /// its entity-list entry, its players, and its name in the game description. False when the
@@ -91,14 +100,15 @@ public:
     /// weapon the character it orders does not hold (one of its own machine that never came here
     /// lends nothing and may pass); such a packet is logged and must be dropped.
     static bool NewIdsAreItsOwn(const NetPacket& packet, uint32_t sender);
-    /// True unless a client's party packet moves another machine's player as the party code never
-    /// does: a client invites in its own player's name, sets its own player's party, makes another
-    /// player lead a party of his own (he invited the client's player, who accepted), or lets a
-    /// member of the party its own player leads go or hands him over to another member as the new
-    /// leader; a move that leaves a listed player where he is changes nothing and passes. Such a
-    /// packet is logged and must be dropped; a hand-over that crosses the leaving of a player it
-    /// names is dropped too, and noted below the error level.
-    static bool MovesPartiesAsItMay(const NetPacket& packet, uint32_t sender);
+    /// True unless a client's party packet moves another machine's player, or its own, as the
+    /// party code never does: a client invites in its own player's name; sets its own player's
+    /// party to none, or to the party of a leader whose invitation of him this machine relayed
+    /// and saw accepted; makes that inviter lead a party of his own; or lets a member of the party
+    /// its own player leads go or hands him over to another member as the new leader. A move that
+    /// leaves a listed player where he is changes nothing and passes. Such a packet is logged and
+    /// must be dropped; one that crosses the leaving of a player it names is dropped too, and
+    /// noted below the error level.
+    bool MovesPartiesAsItMay(const NetPacket& packet, uint32_t sender) const;
 
 private:
     void HandleSpawnPlayer(NetPacket& packet, uint32_t sender);
@@ -111,8 +121,12 @@ private:
     void HandlePickupItem(NetPacket& packet);
     /// Hands the packet, unchanged, to every connected client.
     static void Relay(NetPacket& packet);
+    /// Keeps the invitations this machine relayed up to date with a party packet it lets through.
+    void NoteParty(const NetPacket& packet, uint32_t sender);
+    bool WasInvited(uint32_t inviteeId, uint32_t inviterId, bool accepted) const;
 
     std::vector<PendingJoin> pendingJoins_;
+    std::vector<Invitation> invitations_;
 };
 
 } // namespace GAME
