@@ -43,17 +43,18 @@ void PutU32(std::string& s, uint32_t v) {
     }
 }
 
-/// An uncompressed 32-bit DDS image (BGRA in memory) of one colour, one level, 4 x 4 unless
-/// another size is given.
-std::string SolidDds(uint8_t r, uint8_t g, uint8_t b, uint8_t a, uint32_t width = 4, uint32_t height = 4) {
+/// An uncompressed 32-bit DDS image (BGRA in memory) of one colour, 4 x 4 unless another size is
+/// given, of one level unless more are asked for.
+std::string SolidDds(uint8_t r, uint8_t g, uint8_t b, uint8_t a, uint32_t width = 4, uint32_t height = 4,
+                     uint32_t levels = 1) {
     std::string s = "DDS ";
     PutU32(s, 124);
     PutU32(s, 0x1 | 0x2 | 0x4 | 0x1000 | 0x8); // caps, height, width, pixel format, pitch
     PutU32(s, height);
     PutU32(s, width);
-    PutU32(s, width * 4); // pitch
-    PutU32(s, 0);         // depth
-    PutU32(s, 0);         // mip levels
+    PutU32(s, width * 4);               // pitch
+    PutU32(s, 0);                       // depth
+    PutU32(s, levels > 1 ? levels : 0); // mip levels
     for (int i = 0; i < 11; ++i) {
         PutU32(s, 0);
     }
@@ -69,11 +70,15 @@ std::string SolidDds(uint8_t r, uint8_t g, uint8_t b, uint8_t a, uint32_t width 
     for (int i = 0; i < 4; ++i) {
         PutU32(s, 0);
     }
-    for (uint32_t i = 0; i < width * height; ++i) {
-        s.push_back(static_cast<char>(b));
-        s.push_back(static_cast<char>(g));
-        s.push_back(static_cast<char>(r));
-        s.push_back(static_cast<char>(a));
+    for (uint32_t level = 0, w = width, h = height; level < levels; ++level) {
+        for (uint32_t i = 0; i < w * h; ++i) {
+            s.push_back(static_cast<char>(b));
+            s.push_back(static_cast<char>(g));
+            s.push_back(static_cast<char>(r));
+            s.push_back(static_cast<char>(a));
+        }
+        w = std::max(1u, w / 2);
+        h = std::max(1u, h / 2);
     }
     return s;
 }
@@ -676,6 +681,27 @@ TEST_F(GraphicsOnDevice, TexturesCountTheirDeviceMemoryAndTheFrameTrimsIdleOnesO
     }
     EXPECT_EQ(manager.GetMemoryUsed(), before);
     manager.SetMemoryBudget(BaseResourceManager::kDefaultMemoryBudget);
+    EXPECT_EQ(Testing::GLContext::GLError(), 0u);
+}
+
+// A texture counts what the device holds for it: every level of each of its frames. A flip-book
+// of a 32 x 32 picture with its five lower levels and a 4 x 4 one of one level holds
+// (1024 + 256 + 64 + 16 + 4 + 1 + 16) texels of four bytes; its manager counts them while it is
+// loaded.
+TEST_F(GraphicsOnDevice, ATextureCountsEveryLevelOfEachFrameAsItsDeviceMemory) {
+    folder_.Write("textures/levels.tex",
+                  Tex(10, {SolidDds(0, 255, 0, 255, 32, 32, 6), SolidDds(255, 0, 0, 255, 4, 4)}));
+    RenderResourceManager<GraphicsTexture>& manager = *engine_->GetTextureManager();
+    const uint32_t before = manager.GetMemoryUsed();
+    GraphicsTexture* texture = engine_->LoadTexture("textures/levels.tex");
+    ASSERT_EQ(texture->GetFrameCount(), 2u);
+    constexpr uint32_t kBytes = (1024 + 256 + 64 + 16 + 4 + 1 + 16) * 4;
+    EXPECT_EQ(texture->GetMemorySize(), kBytes);
+    EXPECT_EQ(texture->GetMemoryText(), "5 kb");
+    EXPECT_EQ(manager.GetMemoryUsed(), before + kBytes);
+    texture->Unload();
+    EXPECT_EQ(manager.GetMemoryUsed(), before);
+    engine_->UnloadTexture(texture);
     EXPECT_EQ(Testing::GLContext::GLError(), 0u);
 }
 

@@ -278,6 +278,44 @@ TEST_F(TextureTest, PvrLevelsAndRefusals) {
     }
 }
 
+// What a texture says its storage holds: every level of every face in the bytes of the format
+// it has in GL. Block-compressed DDS data goes up undecoded as four-byte texels; compressed PVR
+// data as its own blocks.
+TEST_F(TextureTest, ATextureCountsEveryLevelItsStorageHoldsInItsOwnFormat) {
+    const uint64_t rgba = PVRImage::MakePVRChannelFormat('r', 'g', 'b', 'a', 8, 8, 8, 8);
+    const uint64_t rgb = PVRImage::MakePVRChannelFormat('r', 'g', 'b', 0, 8, 8, 8, 0);
+    DdsHeader cube{2, 2, 0};
+    cube.caps2 = 0x200 | 0xfc00;
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        uint32_t bytes;
+    };
+    const std::vector<Case> cases{
+        {"RGBA, one level", MakeDds({4, 4, 0}, Repeat({1, 2, 3, 4}, 16)), 4 * 4 * 4},
+        {"RGB, 3 x 3", MakeDds({3, 3, 0, 24, {0xff, 0xff00, 0xff0000, 0}}, Repeat({1, 2, 3}, 9)), 3 * 3 * 3},
+        {"luminance", MakeDds({5, 5, 0, 8, {0xff, 0, 0, 0}}, Repeat({7}, 25)), 5 * 5},
+        {"RGBA with two lower levels", MakeDds({4, 4, 3}, Repeat({1, 2, 3, 4}, 16 + 4 + 1)), (16 + 4 + 1) * 4},
+        {"DXT1 of four levels", MakeDds({8, 8, 4, 0, {0, 0, 0, 0}, 0x31545844}, std::vector<uint8_t>(32 + 3 * 8)),
+         (64 + 16 + 4 + 1) * 4},
+        {"cube map", MakeDds(cube, Repeat({1, 2, 3, 4}, 6 * 4)), 6 * 2 * 2 * 4},
+        {"PVR RGBA", MakePvr(rgba, 2, 2, 1, 1, Repeat({1, 2, 3, 4}, 4)), 2 * 2 * 4},
+        {"PVR RGB with its 1 x 1 level", MakePvr(rgb, 3, 3, 2, 1, Repeat({1, 2, 3}, 9 + 1)), (9 + 1) * 3},
+        {"PVR ETC2 of three levels", MakePvr(22, 12, 12, 3, 1, std::vector<uint8_t>((9 + 4 + 1) * 8)), (9 + 4 + 1) * 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto texture = device_->CreateTextureFromImage(c.file, 0);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->GetDeviceSize(), c.bytes);
+    }
+    const auto pixels = Repeat({1, 2, 3, 4}, 6 * 3);
+    EXPECT_EQ(device_->CreateTextureFromRGBA(6, 3, pixels.data())->GetDeviceSize(), 6u * 3 * 4);
+    EXPECT_EQ(device_->CreateTexture(8, 4, TextureFormat::RGB565, false)->GetDeviceSize(), 8u * 4 * 2);
+    EXPECT_EQ(device_->CreateTexture(16, 16, TextureFormat::Depth16, false)->GetDeviceSize(), 16u * 16 * 2);
+    EXPECT_EQ(GLContext::GLError(), 0u);
+}
+
 TEST_F(TextureTest, TextureMadeOnTheLoaderThreadReachesGlOnTheMainThread) {
     const auto pixels = Repeat({0, 0, 255, 255}, 16);
     std::unique_ptr<RenderTexture> texture;

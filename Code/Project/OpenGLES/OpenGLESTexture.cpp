@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 
 namespace GAME {
@@ -268,6 +269,7 @@ int32_t OpenGLESTexture::Create(int32_t width, int32_t height, TextureFormat for
         minFilter_ = GL_NEAREST;
         magFilter_ = GL_NEAREST;
     }
+    deviceSize_ = ChainSize(bytesPerTexel_, 1);
     pending_ = PendingUpload::CreateStorage;
     Flush(nullptr);
     return 0;
@@ -281,6 +283,7 @@ int32_t OpenGLESTexture::CreateFromRGBA(int32_t width, int32_t height, const uin
     width_ = width;
     height_ = height;
     generateMipmaps_ = generateMipmaps;
+    deviceSize_ = ChainSize(4, generateMipmaps ? SIZE_MAX : 1);
     const size_t row = static_cast<size_t>(width) * 4;
     pendingBuffer_.resize(row * static_cast<size_t>(height));
     for (int32_t y = 0; y < height; ++y) {
@@ -302,6 +305,7 @@ int32_t OpenGLESTexture::CreateFromAlpha(int32_t width, int32_t height, const ui
     width_ = width;
     height_ = height;
     generateMipmaps_ = generateMipmaps;
+    deviceSize_ = ChainSize(4, generateMipmaps ? SIZE_MAX : 1);
     pendingBuffer_.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     for (int32_t y = 0; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x) {
@@ -336,6 +340,16 @@ int32_t OpenGLESTexture::CreateFromPVR(std::span<const uint8_t> data) {
     width_ = static_cast<int32_t>(pvr_.GetWidth());
     height_ = static_cast<int32_t>(pvr_.GetHeight());
     maxLevel_ = static_cast<GLint>(std::max<size_t>(pvr_.GetLevelCount(), 1) - 1);
+    // The upload sends each level's bytes as they were read: a cube map all six faces, a flat
+    // texture its first.
+    uint64_t bytes = 0;
+    for (size_t level = 0; level < pvr_.GetLevelCount(); ++level) {
+        const size_t faces = std::min<size_t>(cube_ ? 6 : 1, pvr_.GetFaceCount());
+        for (size_t face = 0; face < faces; ++face) {
+            bytes += pvr_.GetImage(level, face).size();
+        }
+    }
+    deviceSize_ = static_cast<uint32_t>(std::min<uint64_t>(bytes, UINT32_MAX));
     pending_ = PendingUpload::PVR;
     Flush(nullptr);
     return 0;
@@ -354,9 +368,37 @@ int32_t OpenGLESTexture::CreateFromDDS(std::span<const uint8_t> data, std::strin
     width_ = static_cast<int32_t>(dds_.GetWidth());
     height_ = static_cast<int32_t>(dds_.GetHeight());
     maxLevel_ = static_cast<GLint>(dds_.GetNumMipMaps());
+    // Each level goes up as a flat image of its width and height: block-compressed data as four
+    // bytes a texel, since it is not decoded, a volume as its first slice.
+    const int32_t texelBytes = dds_.IsCompressed() ? 4 : dds_.GetComponents();
+    const size_t images = std::min<size_t>(cube_ ? 6 : 1, dds_.GetImages().size());
+    uint64_t bytes = 0;
+    for (size_t i = 0; i < images; ++i) {
+        const DDSTexture& image = dds_.GetImages()[i];
+        bytes += uint64_t{image.width} * image.height * static_cast<uint32_t>(texelBytes);
+        for (const DDSSurface& level : image.mipmaps) {
+            bytes += uint64_t{level.width} * level.height * static_cast<uint32_t>(texelBytes);
+        }
+    }
+    deviceSize_ = static_cast<uint32_t>(std::min<uint64_t>(bytes, UINT32_MAX));
     pending_ = PendingUpload::DDS;
     Flush(nullptr);
     return 0;
+}
+
+uint32_t OpenGLESTexture::ChainSize(int32_t bytesPerTexel, size_t levels) const {
+    uint64_t bytes = 0;
+    uint32_t w = static_cast<uint32_t>(std::max(width_, 1));
+    uint32_t h = static_cast<uint32_t>(std::max(height_, 1));
+    for (size_t level = 0; level < std::max<size_t>(levels, 1); ++level) {
+        bytes += uint64_t{w} * h * static_cast<uint32_t>(std::max(bytesPerTexel, 0));
+        if (w == 1 && h == 1) {
+            break;
+        }
+        w = std::max(1u, w / 2);
+        h = std::max(1u, h / 2);
+    }
+    return static_cast<uint32_t>(std::min<uint64_t>(bytes, UINT32_MAX));
 }
 
 GLenum OpenGLESTexture::CombinedMinFilter(GLenum min, GLenum mip) {

@@ -88,6 +88,7 @@ public:
 
     int32_t GetWidth() const override { return width_; }
     int32_t GetHeight() const override { return height_; }
+    uint32_t GetDeviceSize() const override { return deviceSize_; }
     void UpdateFromAlpha(const uint8_t* values) override;
     uint8_t* Lock(int32_t& pitch) override;
     uint8_t* LockRect(int32_t& pitch, int32_t x, int32_t y, int32_t width, int32_t height) override;
@@ -128,12 +129,17 @@ private:
     void ApplySamplerParameters(GLenum target);
     bool BindForParameter();
     bool SetFormat(TextureFormat format);
+    /// Bytes of a chain of that many levels from the texture's size down (at least one level;
+    /// a count above the full chain stops at 1 x 1), at the given bytes per texel.
+    uint32_t ChainSize(int32_t bytesPerTexel, size_t levels) const;
 
     GLStateCache& cache_;
     OpenGLESDevice& device_;
     int32_t width_ = 0;
     int32_t height_ = 0;
     int32_t bytesPerTexel_ = 0;
+    /// What the texture's storage holds, worked out as it is created (any thread).
+    uint32_t deviceSize_ = 0;
     std::array<int32_t, 4> dirtyRect_{};
     GLenum internalFormat_ = 0;
     GLenum format_ = 0;

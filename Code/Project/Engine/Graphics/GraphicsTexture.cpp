@@ -157,7 +157,7 @@ uint32_t GraphicsTexture::GetMemorySize() const {
     self->Lock();
     uint32_t bytes = 0;
     for (const std::unique_ptr<RenderTexture>& texture : ownedFrames_) {
-        bytes += static_cast<uint32_t>(texture->GetWidth()) * static_cast<uint32_t>(texture->GetHeight()) * 4u;
+        bytes += texture->GetDeviceSize();
     }
     self->Unlock();
     return bytes;

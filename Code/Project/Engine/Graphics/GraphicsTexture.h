@@ -36,7 +36,7 @@ public:
     void OnLoadFailed() override;
     void ReleaseData() override;
     std::string GetMemoryText() const override;
-    /// Bytes of device memory of all frames (four bytes a texel of each frame's first level).
+    /// Bytes of device memory of all frames the texture owns, every level in its own format.
     /// A loaded texture counts them in its manager's memory in use, which the manager's budget
     /// trims against, until it unloads.
     virtual uint32_t GetMemorySize() const;

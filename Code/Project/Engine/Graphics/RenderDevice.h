@@ -33,6 +33,9 @@ public:
     virtual ~RenderTexture() = default;
     virtual int32_t GetWidth() const = 0;
     virtual int32_t GetHeight() const = 0;
+    /// Bytes the device holds for the texture: every level of every face it keeps, each in its
+    /// format's own bytes per texel (or per block, for compressed data).
+    virtual uint32_t GetDeviceSize() const = 0;
     /// New contents from one byte per texel (R8 textures take them as they stand; RGBA
     /// textures become (255, 255, 255, a) with the rows turned bottom first).
     virtual void UpdateFromAlpha(const uint8_t* values) = 0;
