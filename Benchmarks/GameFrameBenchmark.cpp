@@ -4,9 +4,11 @@
 // heroes are too tough to fall, so the fight goes on for as long as the benchmark runs.
 #include "Engine/Entities/UpdateLookahead.h"
 #include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Level/Level.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/TableDepot.h"
 #include "Engine/Resources/ResourceLoader.h"
+#include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/Monster.h"
@@ -14,6 +16,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Tests/Engine/Meshes/MeshFixture.h"
 #include "Tests/Engine/Navigation/NavigationFixture.h"
+#include "Tests/Engine/Terrain/TerrainFixture.h"
 #include "Tests/Support/ByteBuilder.h"
 #include "Tests/Support/GameFolder.h"
 #include "Tests/Support/ManualClock.h"
@@ -37,6 +40,17 @@ constexpr int kFrameMs = 16;
 constexpr int kWakeFrames = 190;
 /// The monsters' view distance in the brain's record: the radius of their search for enemies.
 constexpr float kViewDistance = 6.0f;
+/// The side of each region, as in the sample game's maps: the ground of one level is a terrain of
+/// 65 x 65 vertices a unit apart, and the regions lie that far apart, so that each level's bounds,
+/// which its ground gives, end where the next region begins.
+constexpr int kRegionSide = 64;
+
+/// Every level's ground: a flat terrain as wide as its region.
+std::vector<uint8_t> FlatGround() {
+    GAME::Testing::Bytes chunk;
+    chunk.I32(0).Raw(GAME::Testing::FlatChunk(kRegionSide + 1, kRegionSide + 1).data);
+    return NavigationWorld::LevelChunk(Level::kChunkTerrain, chunk.data);
+}
 
 /// A one-bone animation of ten frames at ten frames a second whose root travels the stride along
 /// +z in that second, with the events the script names.
@@ -86,18 +100,19 @@ void WriteField(const GAME::Testing::GameFolder& folder) {
 
 void GameFrame(benchmark::State& state) {
     const auto monsters = static_cast<int>(state.range(0));
-    // A field as deep as it is wide until it would leave the regions' 40 units of depth, then
-    // wider, across as many regions in a row as it needs; one place in eleven holds a hero.
+    // A field as deep as it is wide until it would leave the regions' depth, then wider, across as
+    // many regions in a row as it needs; one place in eleven holds a hero.
     const float spacing = std::sqrt(kAreaPerMonster);
     const int total = monsters + monsters / kMonstersPerHero;
-    const float depth = std::min(38.0f, std::sqrt(static_cast<float>(total) * kAreaPerMonster));
+    const float depth =
+        std::min(static_cast<float>(kRegionSide - 2), std::sqrt(static_cast<float>(total) * kAreaPerMonster));
     const int rows = std::max(1, static_cast<int>(depth / spacing));
     const int columns = (total + rows - 1) / rows;
     const float width = 1.0f + spacing * static_cast<float>(columns);
-    const int regions = static_cast<int>(std::ceil(width / NavigationWorld::kRegionSize));
+    const int regions = static_cast<int>(std::ceil(width / static_cast<float>(kRegionSide)));
 
     GAME::Testing::ManualClock clock;
-    NavigationWorld world({}, regions);
+    NavigationWorld world({}, regions, kRegionSide, FlatGround());
     if (!world.Ok() || !world.LoadMesh()) {
         state.SkipWithError("navigation world did not start");
         return;

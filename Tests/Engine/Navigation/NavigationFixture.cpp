@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace GAME::Testing {
 
@@ -35,27 +36,30 @@ std::string RegionName(int index) {
     return std::string("Region") + static_cast<char>('A' + index);
 }
 
-int32_t RegionOffset(int index) {
-    return index * NavigationWorld::kRegionBOffset;
+int32_t RegionOffset(int index, int side) {
+    return index * side;
 }
 
-/// A version-5 MAP file of the regions, each with an empty level (the LVL header alone)
-/// appended after the chunk area, and no start point.
-std::vector<uint8_t> MapBytes(const std::vector<uint8_t>& levelAChunks, int regionCount) {
-    const std::vector<uint8_t> empty = {'L', 'V', 'L', 13};
-    std::vector<uint8_t> levelA = empty;
+/// A version-5 MAP file of the regions, each with a level (the LVL header and every level's
+/// chunks; region A's own after them) appended after the chunk area, and no start point.
+std::vector<uint8_t> MapBytes(const std::vector<uint8_t>& levelAChunks, int regionCount, int side,
+                              const std::vector<uint8_t>& everyLevelChunks) {
+    std::vector<uint8_t> every = {'L', 'V', 'L', 13};
+    every.insert(every.end(), everyLevelChunks.begin(), everyLevelChunks.end());
+    std::vector<uint8_t> levelA = every;
     levelA.insert(levelA.end(), levelAChunks.begin(), levelAChunks.end());
-    std::vector<const std::vector<uint8_t>*> levels(static_cast<size_t>(regionCount), &empty);
+    std::vector<const std::vector<uint8_t>*> levels(static_cast<size_t>(regionCount), &every);
     levels[0] = &levelA;
-    auto area = [&levels, regionCount](int32_t firstLevel) {
+    auto area = [&levels, regionCount, side](int32_t firstLevel) {
         Bytes regions;
         regions.I32(regionCount);
         int32_t at = firstLevel;
+        const int32_t half = side / 2;
         for (int index = 0; index < regionCount; ++index) {
-            for (int32_t v : {20, 0, 20, 20, 10, 20}) {
+            for (int32_t v : {half, 0, half, half, 10, half}) {
                 regions.I32(v);
             }
-            regions.I32(RegionOffset(index)).I32(0).I32(0);
+            regions.I32(RegionOffset(index, side)).I32(0).I32(0);
             for (uint32_t w : RegionId(index).words) {
                 regions.U32(w);
             }
@@ -88,9 +92,10 @@ void Quad(NavigationBakeInput& in, uint32_t region, Vec3 a, Vec3 b, Vec3 c, Vec3
 }
 
 /// Flat ground, as a grid of 4-unit squares so that no triangle is long and thin.
-void Ground(NavigationBakeInput& in, uint32_t region) {
-    for (float x = 0; x < NavigationWorld::kRegionSize; x += 4.0f) {
-        for (float z = 0; z < NavigationWorld::kRegionSize; z += 4.0f) {
+void Ground(NavigationBakeInput& in, uint32_t region, int side) {
+    const auto size = static_cast<float>(side);
+    for (float x = 0; x < size; x += 4.0f) {
+        for (float z = 0; z < size; z += 4.0f) {
             Quad(in, region, {x, 0, z}, {x, 0, z + 4}, {x + 4, 0, z + 4}, {x + 4, 0, z});
         }
     }
@@ -107,29 +112,29 @@ void Block(NavigationBakeInput& in, uint32_t region, float x0, float x1, float z
 
 } // namespace
 
-NavigationBakeInput NavigationWorld::GroundInput(int regionCount) {
+NavigationBakeInput NavigationWorld::GroundInput(int regionCount, int regionSide) {
     NavigationBakeInput in;
     for (int index = 0; index < regionCount; ++index) {
-        in.regions.push_back({RegionId(index), {RegionOffset(index), 0, 0}});
-        Ground(in, static_cast<uint32_t>(index));
+        in.regions.push_back({RegionId(index), {RegionOffset(index, regionSide), 0, 0}});
+        Ground(in, static_cast<uint32_t>(index), regionSide);
     }
     Block(in, 0, 15.0f, 17.0f, 0.0f, 18.0f, 3.0f);
     Block(in, 0, 15.0f, 17.0f, 22.0f, 34.0f, 3.0f);
     return in;
 }
 
-const std::vector<uint8_t>& NavigationWorld::RecBytes(int regionCount) {
+const std::vector<uint8_t>& NavigationWorld::RecBytes(int regionCount, int regionSide) {
     static std::mutex lock;
-    static std::map<int, std::vector<uint8_t>> baked;
+    static std::map<std::pair<int, int>, std::vector<uint8_t>> baked;
     const std::lock_guard<std::mutex> hold(lock);
-    const auto found = baked.find(regionCount);
+    const auto found = baked.find({regionCount, regionSide});
     if (found != baked.end()) {
         return found->second;
     }
     BinaryWriter writer(1024);
     std::string error;
-    std::vector<uint8_t>& bytes = baked[regionCount];
-    if (BakeNavigation(GroundInput(regionCount), writer, error)) {
+    std::vector<uint8_t>& bytes = baked[{regionCount, regionSide}];
+    if (BakeNavigation(GroundInput(regionCount, regionSide), writer, error)) {
         bytes.assign(writer.GetData(), writer.GetData() + writer.GetSize());
     }
     return bytes;
@@ -141,17 +146,18 @@ std::vector<uint8_t> NavigationWorld::LevelChunk(int32_t id, const std::vector<u
     return chunk.data;
 }
 
-NavigationWorld::NavigationWorld(const std::vector<uint8_t>& levelAChunks, int regionCount)
-    : regionCount_(std::max(regionCount, kDefaultRegionCount)) {
+NavigationWorld::NavigationWorld(const std::vector<uint8_t>& levelAChunks, int regionCount, int regionSide,
+                                 const std::vector<uint8_t>& everyLevelChunks)
+    : regionCount_(std::max(regionCount, kDefaultRegionCount)), regionSide_(regionSide) {
     files_.AddSource(0, dir_.path().string(), false, false);
-    const std::vector<uint8_t> map = MapBytes(levelAChunks, regionCount_);
+    const std::vector<uint8_t> map = MapBytes(levelAChunks, regionCount_, regionSide_, everyLevelChunks);
     WriteFile(dir_.path() / "nav.map", std::string_view(reinterpret_cast<const char*>(map.data()), map.size()));
     engine_ = std::make_unique<Engine>();
     previousFiles_ = GetFileSystem();
     ok_ = engine_->Initialize(nullptr, RenderSettings{}, true, &files_);
     gEngine = engine_.get();
     ok_ = ok_ && engine_->GetWorld() != nullptr && engine_->GetWorld()->LoadMap("nav.map", true) &&
-          !RecBytes(regionCount_).empty();
+          !RecBytes(regionCount_, regionSide_).empty();
     mesh_ = std::make_unique<PathMeshRecast>();
 }
 
@@ -178,12 +184,12 @@ Region* NavigationWorld::At(int index) const {
 }
 
 WorldVec3 NavigationWorld::InRow(float x, float z) const {
-    const int index = std::clamp(static_cast<int>(x / kRegionSize), 0, regionCount_ - 1);
-    return WorldVec3(At(index), {x - static_cast<float>(RegionOffset(index)), 0.0f, z});
+    const int index = std::clamp(static_cast<int>(x / static_cast<float>(regionSide_)), 0, regionCount_ - 1);
+    return WorldVec3(At(index), {x - static_cast<float>(RegionOffset(index, regionSide_)), 0.0f, z});
 }
 
 bool NavigationWorld::LoadMesh() {
-    const std::vector<uint8_t>& bytes = RecBytes(regionCount_);
+    const std::vector<uint8_t>& bytes = RecBytes(regionCount_, regionSide_);
     MemoryReader reader(bytes.data(), bytes.size());
     if (!mesh_->Read(reader)) {
         return false;

@@ -1,8 +1,9 @@
 // A small world for the navigation tests: two regions side by side (A at offset 0, B 40 units east
 // along x), each 40 × 40 units of flat ground; a world asked for more regions goes on east in
-// steps of 40 units with more flat ground. Region A holds a wall along x = 15..17 with two
-// gaps, z 18..22 (the near one) and z 34..40 (the far one), and the ground of both is baked into
-// one Recast mesh that spans the border. The engine runs with a world loaded from a hand-written
+// steps of 40 units with more flat ground, and one asked for another region size lays its square
+// regions that far apart. Region A holds a wall along x = 15..17 with two gaps, z 18..22 (the near
+// one) and z 34..40 (the far one), and the ground of all is baked into one Recast mesh that spans
+// the borders. The engine runs with a world loaded from a hand-written
 // map file; the mesh is read from the baked REC bytes and registered with the path finder.
 #pragma once
 
@@ -26,9 +27,13 @@ public:
     static constexpr int32_t kRegionBOffset = 40;
     static constexpr int kDefaultRegionCount = 2;
 
+    static constexpr int kDefaultRegionSide = 40;
+
     /// levelAChunks: chunks appended to region A's level data (none: an empty level); regionCount
-    /// regions in a row along x, at least two.
-    explicit NavigationWorld(const std::vector<uint8_t>& levelAChunks = {}, int regionCount = kDefaultRegionCount);
+    /// regions in a row along x, at least two, each regionSide units square; everyLevelChunks:
+    /// chunks appended to every region's level data (before region A's own).
+    explicit NavigationWorld(const std::vector<uint8_t>& levelAChunks = {}, int regionCount = kDefaultRegionCount,
+                             int regionSide = kDefaultRegionSide, const std::vector<uint8_t>& everyLevelChunks = {});
     ~NavigationWorld();
 
     Region* A() const;
@@ -36,15 +41,18 @@ public:
     /// The region of that place in the row, null past its end.
     Region* At(int index) const;
     int RegionCount() const { return regionCount_; }
+    /// The side of every region, and the distance from one region's offset to the next.
+    int RegionSide() const { return regionSide_; }
     WorldVec3 InA(float x, float z) const { return WorldVec3(A(), {x, 0.0f, z}); }
     WorldVec3 InB(float x, float z) const { return WorldVec3(B(), {x, 0.0f, z}); }
-    /// A point given along the whole row (x from 0 to 40 x the region count) in its region.
+    /// A point given along the whole row (x from 0 to the region side x the region count) in its region.
     WorldVec3 InRow(float x, float z) const;
 
-    /// The baked REC bytes of the test ground (baked once per process and region count; empty when
-    /// baking failed).
-    static const std::vector<uint8_t>& RecBytes(int regionCount = kDefaultRegionCount);
-    static NavigationBakeInput GroundInput(int regionCount = kDefaultRegionCount);
+    /// The baked REC bytes of the test ground (baked once per process, region count and side; empty
+    /// when baking failed).
+    static const std::vector<uint8_t>& RecBytes(int regionCount = kDefaultRegionCount,
+                                                int regionSide = kDefaultRegionSide);
+    static NavigationBakeInput GroundInput(int regionCount = kDefaultRegionCount, int regionSide = kDefaultRegionSide);
     /// A level chunk: id, size, bytes.
     static std::vector<uint8_t> LevelChunk(int32_t id, const std::vector<uint8_t>& bytes);
 
@@ -62,6 +70,7 @@ private:
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<PathMeshRecast> mesh_;
     int regionCount_ = kDefaultRegionCount;
+    int regionSide_ = kDefaultRegionSide;
     bool registered_ = false;
     bool ok_ = false;
 };
