@@ -265,6 +265,54 @@ TEST_F(TerrainHeightField, BlocksSpanNineCellsAndTheRootCoversAPowerOfTwoOfThem)
     EXPECT_EQ(hit.detail, static_cast<uint32_t>(kNoSurface));
 }
 
+TEST_F(TerrainHeightField, ARayHitsWhatTestingEveryCellFinds) {
+    // Hills over 33 x 33 vertices, sixteen blocks; each ray's hit against the nearest of every
+    // cell's triangles, tested one by one over the whole grid.
+    std::vector<float> heights;
+    for (int z = 0; z < 33; ++z) {
+        for (int x = 0; x < 33; ++x) {
+            heights.push_back(3.0f * std::sin(0.4f * float(x)) * std::cos(0.3f * float(z)) + 0.1f * float(x));
+        }
+    }
+    Bytes chunk =
+        Testing::EditableChunk(33, 33, heights, {{Testing::kGrassType, {}}}, std::vector<int32_t>(32 * 32, 0));
+    MemoryReader reader(chunk.data);
+    Terrain hills(nullptr);
+    ASSERT_TRUE(hills.Load(reader, 13));
+    std::vector<Ray> rays;
+    // Straight down onto cell middles, edges, corners and the blocks' shared rows.
+    for (float x : {0.0f, 0.5f, 4.0f, 8.9f, 9.0f, 13.25f, 18.0f, 27.0f, 31.999f, 32.0f}) {
+        for (float z : {0.0f, 1.0f, 9.0f, 12.5f, 26.75f, 32.0f}) {
+            rays.push_back({{x, 20.0f, z}, {0, -1, 0}});
+        }
+    }
+    // Slanted, grazing and along the ground, from above, beside and below the hills.
+    const Vec3 origins[] = {{-5, 8, -5}, {16, 10, 16}, {40, 2, 7}, {3, -10, 30}, {16.5f, 1.0f, 0.5f}};
+    const Vec3 directions[] = {{1, -0.3f, 1},  {1, -1, 0.2f},      {-1, 0, 0},     {0, 0, 1},
+                               {0.05f, -1, 0}, {-1, -0.02f, 0.3f}, {0.2f, 1, 0.1f}};
+    for (Vec3 origin : origins) {
+        for (Vec3 direction : directions) {
+            rays.push_back({origin, direction.Normalized()});
+        }
+    }
+    int hits = 0;
+    for (const Ray& ray : rays) {
+        SCOPED_TRACE(testing::Message() << ray.origin.x << ", " << ray.origin.y << ", " << ray.origin.z << " along "
+                                        << ray.direction.x << ", " << ray.direction.y << ", " << ray.direction.z);
+        float every = kNoHit;
+        int32_t x = -1;
+        int32_t z = -1;
+        hills.RayCastCells(ray, 0, 0, 31, 31, every, x, z);
+        RayHit hit;
+        const TerrainObject* object = hills.RayCast(ray, hit, 0);
+        EXPECT_EQ(hit.distance, every);
+        EXPECT_EQ(object != nullptr, every < kNoHit);
+        hits += every < kNoHit ? 1 : 0;
+    }
+    EXPECT_GT(hits, 60);
+    hills.Unload();
+}
+
 /// A 9 x 9 terrain (8 x 8 cells) of grass with a rock layer of the given mask.
 class LayerCoverageTest : public Testing::TerrainRecords {
 protected:

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace GAME {
 
@@ -26,6 +27,41 @@ namespace {
 /// x × factor added to the precomputed z term in one rounding, then truncated.
 uint32_t HashArgument(float x, float xFactor, float zTerm) {
     return SaturatingCast<uint32_t>(std::fma(x, xFactor, zTerm));
+}
+
+/// The cells a ray can hit: those under the stretch of the ray that lies within the box, a unit
+/// wider all round so that rounding at its ends and hits on a cell's edge stay inside. Narrows
+/// [x0, x1] x [z0, z1] to them, in grid cells; leaves the range whole when the stretch has no
+/// finite ends (a ray of no direction, or one not a number).
+void NarrowToRay(const AABB& box, const Ray& ray, int32_t& x0, int32_t& z0, int32_t& x1, int32_t& z1) {
+    float enter = 0.0f;
+    float leave = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < 3; ++i) {
+        const float low = box.center[i] - box.half[i] - 1.0f;
+        const float high = box.center[i] + box.half[i] + 1.0f;
+        const float d = ray.direction[i];
+        if (d == 0.0f) {
+            continue;
+        }
+        const float a = (low - ray.origin[i]) / d;
+        const float b = (high - ray.origin[i]) / d;
+        enter = std::max(enter, std::min(a, b));
+        leave = std::min(leave, std::max(a, b));
+    }
+    if (!IsFinite(enter) || !IsFinite(leave) || enter > leave) {
+        return;
+    }
+    const float ax = ray.origin.x + ray.direction.x * enter;
+    const float bx = ray.origin.x + ray.direction.x * leave;
+    const float az = ray.origin.z + ray.direction.z * enter;
+    const float bz = ray.origin.z + ray.direction.z * leave;
+    if (!IsFinite(ax) || !IsFinite(bx) || !IsFinite(az) || !IsFinite(bz)) {
+        return;
+    }
+    x0 = std::max(x0, SaturatingCast<int32_t>(std::floor(std::min(ax, bx)) - 1.0f));
+    x1 = std::min(x1, SaturatingCast<int32_t>(std::floor(std::max(ax, bx)) + 1.0f));
+    z0 = std::max(z0, SaturatingCast<int32_t>(std::floor(std::min(az, bz)) - 1.0f));
+    z1 = std::min(z1, SaturatingCast<int32_t>(std::floor(std::max(az, bz)) + 1.0f));
 }
 
 } // namespace
@@ -405,9 +441,17 @@ void TerrainBlock::RayCast(const Ray& ray, RayHit& hit, uint32_t, float, float) 
     int32_t cellX = 0;
     int32_t cellZ = 0;
     float distance = kNoHit;
-    terrain_->RayCastCells(ray, static_cast<int32_t>(GetFirstColumn()), static_cast<int32_t>(GetFirstRow()),
-                           static_cast<int32_t>(GetFirstColumn() + vertexCountX_) - 2,
-                           static_cast<int32_t>(GetFirstRow() + vertexCountZ_) - 2, distance, cellX, cellZ);
+    // Only the cells under the ray's way through the block can be hit; a ray straight down, as the
+    // ground's height is found, crosses a few of them instead of all.
+    auto x0 = static_cast<int32_t>(GetFirstColumn());
+    auto z0 = static_cast<int32_t>(GetFirstRow());
+    auto x1 = static_cast<int32_t>(GetFirstColumn() + vertexCountX_) - 2;
+    auto z1 = static_cast<int32_t>(GetFirstRow() + vertexCountZ_) - 2;
+    NarrowToRay(GetBox(), ray, x0, z0, x1, z1);
+    if (x0 > x1 || z0 > z1) {
+        return;
+    }
+    terrain_->RayCastCells(ray, x0, z0, x1, z1, distance, cellX, cellZ);
     if (!(distance < kNoHit)) {
         return;
     }
