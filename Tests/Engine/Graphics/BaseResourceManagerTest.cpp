@@ -1,13 +1,18 @@
 #include "Engine/Graphics/ResourceManager.h"
+
+#include "Engine/Files/FileSystem.h"
 #include "Engine/Resources/Resource.h"
+#include "Engine/Resources/ResourceLoader.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ManualClock.h"
+#include "Tests/Support/TempDir.h"
 #include "Utility/Time/Clocks.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace GAME {
 namespace {
@@ -113,6 +118,75 @@ TEST_F(ResourceManagerTest, BudgetUnloadsOnlyResourcesIdleForMoreThanAFrame) {
     EXPECT_EQ(previous->GetLoadState(), ResourceLoadState::Loaded);
     EXPECT_EQ(current->GetLoadState(), ResourceLoadState::Loaded);
     EXPECT_EQ(CountedResource::released, 1);
+}
+
+/// Loads from its file with the result its name asks for: "broken" ones as invalid data,
+/// "short" ones out of memory, the rest as they should.
+class FileResource : public Resource {
+public:
+    FileResource(BaseResourceManager* manager, std::string name) : Resource(manager, std::move(name)) {}
+    ResourceLoadResult Load(const uint8_t*, uint32_t) override {
+        ++loads;
+        const std::string name = GetFileName();
+        return name.starts_with("broken")  ? ResourceLoadResult::InvalidData
+               : name.starts_with("short") ? ResourceLoadResult::OutOfMemory
+                                           : ResourceLoadResult::Success;
+    }
+    void ReleaseData() override {}
+    int loads = 0;
+};
+
+// Over the budget, the trim unloads what loaded and was left idle, and leaves alone what failed
+// to load: a missing file or invalid data is not opened, read and logged again at each use after
+// each trim, and a load that ran out of memory is tried again only as often as its own uses
+// allow, once in 61 frames.
+TEST_F(ResourceManagerTest, TheBudgetLeavesFailedLoadsAsTheLoaderLeftThem) {
+    Testing::TempDir dir;
+    for (const char* name : {"good.bin", "broken.bin", "short.bin"}) {
+        Testing::WriteFile(dir.path() / name, "bytes");
+    }
+    FileSystem files;
+    files.AddSource(0, dir.path().string() + "/", false, false);
+    FileSystem* previousFiles = GetFileSystem();
+    SetFileSystem(&files);
+    ResourceLoader loader;
+    {
+        ResourceManager<FileResource> manager(&loader);
+        std::vector<FileResource*> resources;
+        for (const char* name : {"good.bin", "broken.bin", "missing.bin", "short.bin"}) {
+            resources.push_back(manager.GetResource(name));
+        }
+        FileResource& good = *resources[0];
+        FileResource& broken = *resources[1];
+        FileResource& missing = *resources[2];
+        FileResource& tooBig = *resources[3];
+        manager.SetMemoryBudget(10);
+        manager.AddMemoryUsed(11);
+        Testing::LogCapture log;
+        // Used every third frame, so that each trim finds them idle for more than a frame.
+        for (uint32_t frame = 10; frame < 70; frame += 3) {
+            gFrame = frame;
+            manager.EnforceBudget();
+            for (FileResource* resource : resources) {
+                resource->Touch();
+            }
+        }
+        EXPECT_EQ(good.loads, 20);
+        EXPECT_EQ(broken.loads, 1);
+        EXPECT_EQ(missing.GetLoadState(), ResourceLoadState::Loaded);
+        EXPECT_TRUE(missing.HasLoadFailed());
+        size_t failures = 0;
+        for (const auto& line : log.Lines()) {
+            failures += line.text.find("Couldn't") != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(failures, 4u); // broken and missing once each, short at frames 10 and 61
+        EXPECT_EQ(tooBig.loads, 2);
+        EXPECT_TRUE(tooBig.HasLoadFailed());
+        for (FileResource* resource : resources) {
+            manager.ReleaseResource(resource);
+        }
+    }
+    SetFileSystem(previousFiles);
 }
 
 TEST_F(ResourceManagerTest, ReloadAllUnloadsWhatNoFrameStillUses) {

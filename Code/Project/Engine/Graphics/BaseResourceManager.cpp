@@ -192,7 +192,11 @@ void BaseResourceManager::TrimMemory(uint32_t idleFrames) {
     for (auto& [name, entry] : entries_) {
         Resource& resource = *entry.resource;
         WaitWhileLoading(resource);
-        if (resource.GetLoadState() != ResourceLoadState::Loaded) {
+        // A failed load holds no more than what stands in for its data, so unloading it frees
+        // nothing; it would load again at its next use, open its file and log its failure again,
+        // as often as the trim came round. What failed is left as the loader left it, retried
+        // only as the resource's own use allows.
+        if (resource.GetLoadState() != ResourceLoadState::Loaded || resource.HasLoadFailed()) {
             continue;
         }
         const uint32_t lastUsed = resource.GetLastFrameUsed();

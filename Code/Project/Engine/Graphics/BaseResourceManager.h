@@ -47,7 +47,8 @@ public:
     /// Unloads every resource so that it loads again when next used; true when none was skipped.
     /// With the block flag, the main loop is held at its frame boundary until it is done.
     bool ReloadAll(bool block);
-    /// Unloads loaded resources not used for more than `idleFrames` frames.
+    /// Unloads loaded resources not used for more than `idleFrames` frames, but for those whose
+    /// load failed.
     void TrimMemory(uint32_t idleFrames);
     /// Reports every resource still referenced and deletes all; true when anything was reported.
     bool DestroyAll();

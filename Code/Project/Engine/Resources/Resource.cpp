@@ -79,6 +79,7 @@ void Resource::Unload() {
         ReleaseData();
         loadState_.store(ResourceLoadState::NotLoaded, std::memory_order_release);
         SetLoadResult(ResourceLoadResult::Success);
+        SetLoadFailed(false);
         useStamp_.store(0, std::memory_order_relaxed);
     }
 }

@@ -79,6 +79,10 @@ public:
     void AttachQueueEntry(ResourceQueueEntry* entry) { queueEntry_ = entry; }
 
     ResourceLoadResult GetLoadResult() const { return loadResult_.load(std::memory_order_acquire); }
+    /// Whether the last load ended in `OnLoadFailed` (a missing file or a failed result): the
+    /// resource then holds what that left, and only `Touch` may load it again.
+    bool HasLoadFailed() const { return loadFailed_.load(std::memory_order_acquire); }
+    void SetLoadFailed(bool failed) { loadFailed_.store(failed, std::memory_order_release); }
     void SetLoadResult(ResourceLoadResult result) { loadResult_.store(result, std::memory_order_release); }
     uint64_t GetUseStamp() const { return useStamp_.load(std::memory_order_relaxed); }
 
@@ -98,6 +102,7 @@ private:
     CriticalSection lock_;
     std::atomic<uint32_t> lastRetryFrame_{0}; ///< Touch runs on any thread
     std::atomic<ResourceLoadResult> loadResult_{ResourceLoadResult::Success};
+    std::atomic<bool> loadFailed_{false};
     ResourceQueueEntry* queueEntry_ = nullptr;
 };
 

@@ -38,6 +38,13 @@ LoadingPause& GetLoadingPause() {
     return pause;
 }
 
+/// A load that found no file or failed: the resource is marked so before it puts in what stands
+/// in for its data.
+void FailLoad(Resource& resource) {
+    resource.SetLoadFailed(true);
+    resource.OnLoadFailed();
+}
+
 } // namespace
 
 void ResourceLoader::SetPaused(bool pause) {
@@ -296,6 +303,7 @@ void ResourceLoader::LoadResource(Resource* resource) {
         return;
     }
     resource->SetLoadState(ResourceLoadState::Loading);
+    resource->SetLoadFailed(false);
     if (!resource->NamesFile()) {
         resource->SetLoadResult(ResourceLoadResult::Success);
         resource->SetLoadState(ResourceLoadState::Loaded);
@@ -311,7 +319,7 @@ void ResourceLoader::LoadResource(Resource* resource) {
         fileSystem->CloseFile(file);
     } else {
         LogProblem(LogTopic::MissingAsset, "Couldn't load resource '%s' (file not found)", resource->GetFileName());
-        resource->OnLoadFailed();
+        FailLoad(*resource);
     }
     resource->SetLoadState(ResourceLoadState::Loaded);
 }
@@ -378,15 +386,15 @@ void ResourceLoader::LoadFromFile(Resource* resource, File& file) {
     case ResourceLoadResult::OutOfMemory:
         LogProblem(LogTopic::MissingAsset, "Couldn't initialize resource '%s'  (out of memory)",
                    resource->GetFileName());
-        resource->OnLoadFailed();
+        FailLoad(*resource);
         break;
     case ResourceLoadResult::Failed:
-        resource->OnLoadFailed();
+        FailLoad(*resource);
         break;
     default:
         LogProblem(LogTopic::MissingAsset, "Couldn't initialize resource '%s'  (invalid data)",
                    resource->GetFileName());
-        resource->OnLoadFailed();
+        FailLoad(*resource);
         break;
     }
     if (bytes != nullptr) {
