@@ -62,9 +62,9 @@ void ControllerPlayer::UpdateWhileDead(int elapsedMs) {
     if (character == nullptr || character->GetLifeState() != LifeState::Dead) {
         return;
     }
-    if (Player* player = GetPlayer(); respawnActivityId_ == 0 && player != nullptr && gGameEngine != nullptr) {
+    if (Player* player = GetPlayer(); respawnActivityId_ == 0 && player != nullptr) {
         respawnActivityId_ =
-            static_cast<uint32_t>(gGameEngine->StartLocalRespawn(player->GetRespawnCoords().GetOrigin()));
+            static_cast<uint32_t>(TheGameEngine().StartLocalRespawn(player->GetRespawnCoords().GetOrigin()));
     }
     const auto* activity = dynamic_cast<const RespawnActivityBase*>(
         GameActivityList::Get().Find(static_cast<int32_t>(respawnActivityId_)));

@@ -149,7 +149,7 @@ bool Character::IsWithinReach(uint32_t targetId, float reach) {
 }
 
 float Character::GetPathSlowdownLength() const {
-    return gGameEngine != nullptr ? gGameEngine->GetPathSlowdownLength() : 0.0f;
+    return TheGameEngine().GetPathSlowdownLength();
 }
 
 int32_t Character::GetPathingSizeIndex() const {

@@ -1,6 +1,7 @@
 #include "Game/Characters/Monster.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/RecordKeys.h"
@@ -500,8 +501,8 @@ SoundPak* Monster::GetAliveSound() const {
 void Monster::StartDying() {
     Character::StartDying();
     const std::string achievement = BossKillAchievement(GetObjectNameString());
-    if (!achievement.empty() && gEngine != nullptr) {
-        gEngine->ReportAchievementProgress(std::string(PlayStats::kAchievementPrefix) + "." + achievement, 100.0f);
+    if (!achievement.empty()) {
+        TheEngine().ReportAchievementProgress(std::string(PlayStats::kAchievementPrefix) + "." + achievement, 100.0f);
     }
 }
 
@@ -578,11 +579,9 @@ int32_t Monster::ComputeKnockdownTime(float a, float b, float c, float d) {
 // --- Caps and balance ---
 
 float Monster::GetDefenseCap() const {
-    if (gGameEngine == nullptr) {
-        return 0.0f;
-    }
-    return gGameEngine->GetGameEngineTable().GetFloatAt("monsterDefenseCap",
-                                                        static_cast<uint32_t>(gGameEngine->GetDifficulty()), 0.0f);
+    const GameEngine& rules = TheGameEngine();
+    return rules.GetGameEngineTable().GetFloatAt("monsterDefenseCap", static_cast<uint32_t>(rules.GetDifficulty()),
+                                                 0.0f);
 }
 
 float Monster::CapSpeed(float value, const char* minKey, const char* maxKey, int32_t attribute) const {

@@ -1,5 +1,6 @@
 #include "Game/Characters/NpcMerchant.h"
 
+#include "Engine/Core/TheEngine.h"
 #include "Game/Quests/DialogPak.h"
 
 #include "Engine/Core/Engine.h"
@@ -105,8 +106,8 @@ void NpcMerchant::StartConversation(uint32_t characterId) {
 }
 
 void NpcMerchant::PlayDialogSound(const SoundDescriptor& sound) {
-    if (gEngine != nullptr && gEngine->GetSoundManager() != nullptr) {
-        gEngine->GetSoundManager()->Play(sound, true);
+    if (SoundManager* sounds = TheEngine().GetSoundManager()) {
+        sounds->Play(sound, true);
     }
 }
 

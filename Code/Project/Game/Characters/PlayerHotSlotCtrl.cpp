@@ -288,7 +288,7 @@ void PlayerHotSlotCtrl::UpdateSlowMotion() {
 }
 
 bool PlayerHotSlotCtrl::IsDefaultLayout() const {
-    Player* local = gGameEngine != nullptr ? gGameEngine->GetLocalPlayer() : nullptr;
+    Player* local = TheGameEngine().GetLocalPlayer();
     if (local == nullptr) {
         return true;
     }

@@ -5,6 +5,7 @@
 
 #include "Engine/Animation/SkeletonPose.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Environment/SectorEnvironmentManager.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Options/GameOptions.h"
@@ -75,7 +76,7 @@ void Player::UseAutomaticPotion(int32_t kind) {
     if (GetPotionState(kind) != 1) {
         return;
     }
-    if (gEngine == nullptr || !gEngine->GetOptions().GetBool(OptionBool::kAutoPotion)) {
+    if (!TheEngine().GetOptions().GetBool(OptionBool::kAutoPotion)) {
         return;
     }
     auto* controller = ObjectManager::Instance().GetObject<ControllerPlayer>(GetControllerId());
@@ -230,16 +231,15 @@ void Player::OnItemRemoved(uint32_t itemId) {
 
 void Player::Die() {
     Character::Die();
-    if (gGameEngine != nullptr) {
-        const int32_t penalty = gGameEngine->ComputeDeathPenalty(*this, GetCombatManager().GetLastAttacker());
-        if (penalty != 0) {
-            GetExperienceControl().LoseExperience(static_cast<uint32_t>(penalty));
-            GetPlayStats().OnExperienceLost(penalty);
-        }
-        if (IsLocalPlayer()) {
-            gGameEngine->UnlockTutorial(kTutorialDeath, true);
-            ++gGameEngine->GetHintState().deaths;
-        }
+    GameEngine& rules = TheGameEngine();
+    const int32_t penalty = rules.ComputeDeathPenalty(*this, GetCombatManager().GetLastAttacker());
+    if (penalty != 0) {
+        GetExperienceControl().LoseExperience(static_cast<uint32_t>(penalty));
+        GetPlayStats().OnExperienceLost(penalty);
+    }
+    if (IsLocalPlayer()) {
+        rules.UnlockTutorial(kTutorialDeath, true);
+        ++rules.GetHintState().deaths;
     }
 }
 
@@ -277,11 +277,8 @@ void Player::OnCreatureDeath(const GameEvent_CreatureDeath& event) {
 // --- Caps and balance ---
 
 float Player::GetDefenseCap() const {
-    if (gGameEngine == nullptr) {
-        return 0.0f;
-    }
-    return gGameEngine->GetGameEngineTable().GetFloatAt("playerDefenseCap", static_cast<uint32_t>(CurrentDifficulty()),
-                                                        0.0f);
+    return TheGameEngine().GetGameEngineTable().GetFloatAt("playerDefenseCap",
+                                                           static_cast<uint32_t>(CurrentDifficulty()), 0.0f);
 }
 
 float Player::CapSpeed(float value, const char* minKey, const char* maxKey, int32_t baseStat) const {

@@ -96,36 +96,34 @@ void StartEndOfGame(Character& boss, const std::array<std::string, 3>& deathEffe
             }
         }
     }
-    if (gGameEngine == nullptr) {
-        return;
-    }
+    GameEngine& rules = TheGameEngine();
     // A game without an interface or without a local player (a host's dedicated run, a test)
     // skips the steps that need them.
-    if (GameUIInterface* ui = gGameEngine->GetGameUIInterface()) {
+    if (GameUIInterface* ui = rules.GetGameUIInterface()) {
         ui->ResetPlayerToStart();
     }
     GameActivityList::Get().AddActivity(std::make_unique<EndGameActivity>());
-    gGameEngine->SavePlayer();
-    Player* player = gGameEngine->GetLocalPlayer();
+    rules.SavePlayer();
+    Player* player = rules.GetLocalPlayer();
     if (player == nullptr) {
         return;
     }
-    const int32_t difficulty = gGameEngine->GetDifficulty();
+    const int32_t difficulty = rules.GetDifficulty();
     if (difficulty < player->GetUnlockedDifficulty()) {
         return;
     }
-    if (reportsDifficulty && difficulty >= 0 && difficulty <= kHighestDifficulty && gEngine != nullptr) {
-        gEngine->ReportAchievementProgress(std::string(PlayStats::kAchievementPrefix) + "." +
-                                               kEndAchievements[static_cast<size_t>(difficulty)],
-                                           100.0f);
+    if (reportsDifficulty && difficulty >= 0 && difficulty <= kHighestDifficulty) {
+        TheEngine().ReportAchievementProgress(std::string(PlayStats::kAchievementPrefix) + "." +
+                                                  kEndAchievements[static_cast<size_t>(difficulty)],
+                                              100.0f);
     }
     if (difficulty == kHighestDifficulty) {
         player->SetUnlockedDifficulty(kHighestDifficulty);
-        gGameEngine->SavePlayerForDifficulty(kHighestDifficulty);
+        rules.SavePlayerForDifficulty(kHighestDifficulty);
     } else {
-        gGameEngine->SetFinalBossDefeated(true);
+        rules.SetFinalBossDefeated(true);
         player->SetUnlockedDifficulty(difficulty + 1);
-        gGameEngine->SavePlayerForDifficulty(difficulty + 1);
+        rules.SavePlayerForDifficulty(difficulty + 1);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/GameEvents.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/World/World.h"
@@ -124,8 +125,8 @@ void EquipManager::AttachItem(uint32_t itemId, int32_t slotType) {
     // An item that still lies in the world here (the wear command names a bare id, and this
     // machine's copy may not have been taken up) leaves the world first: worn, it would stay in
     // its level and keep its place there, and the world would refuse it when it is let go again.
-    if (item->IsInWorld() && gEngine != nullptr && gEngine->GetWorld() != nullptr) {
-        gEngine->GetWorld()->RemoveEntity(item);
+    if (World* world = item->IsInWorld() ? TheEngine().GetWorld() : nullptr) {
+        world->RemoveEntity(item);
     }
     item->AttachTo(*owner_, GetAttachPointName(slotType));
     if (slotType == static_cast<int32_t>(AttachSlot::RightHand) ||

@@ -553,7 +553,7 @@ void ItemEquipment::AppendDescription(Character* character, std::vector<Descript
         bonus->AppendDescription(1, 13, lines);
     }
     skillAugment_->AppendDescription(13, lines);
-    ItemSet* set = !itemSetName_.empty() && gGameEngine != nullptr ? gGameEngine->GetItemSet(itemSetName_) : nullptr;
+    ItemSet* set = !itemSetName_.empty() ? TheGameEngine().GetItemSet(itemSetName_) : nullptr;
     if (set != nullptr) {
         AppendBlankLine(lines);
         const std::vector<std::string> worn =

@@ -129,10 +129,7 @@ void ItemSkillAugment::AppendDescription(int32_t textStyle, std::vector<Descript
     LocalizationManager& texts = LocalizationManager::Instance();
     // The profile's display name is a text tag, which the format looks up.
     const auto profileName = [](const std::string& recordName) -> std::string {
-        if (gGameEngine == nullptr) {
-            return {};
-        }
-        const SkillProfile* profile = gGameEngine->FindSkillProfile(HashName(recordName));
+        const SkillProfile* profile = TheGameEngine().FindSkillProfile(HashName(recordName));
         return profile != nullptr ? profile->GetDisplayName() : std::string();
     };
     for (const Increment& skill : skills_) {

@@ -680,8 +680,8 @@ Entity* ControllerMonsterState<C, E>::FindBarrierInLineOfAttack(uint32_t targetI
     Character* self = this->GetCharacter();
     Character* target = FindCharacter(targetId);
     TeamRelation* teams = TheGameEngine().GetTeamTable();
-    if (self == nullptr || target == nullptr || teams == nullptr || gEngine == nullptr ||
-        gEngine->GetWorld() == nullptr) {
+    World* world = TheEngine().GetWorld();
+    if (self == nullptr || target == nullptr || teams == nullptr || world == nullptr) {
         return nullptr;
     }
     const WorldVec3 start = self->GetMeshCenterPosition();
@@ -691,7 +691,7 @@ Entity* ControllerMonsterState<C, E>::FindBarrierInLineOfAttack(uint32_t targetI
         return nullptr;
     }
     std::vector<Entity*> met;
-    gEngine->GetWorld()->GetEntitiesOnRay(WorldRay{start, along * (1.0f / length)}, met, 0, length);
+    world->GetEntitiesOnRay(WorldRay{start, along * (1.0f / length)}, met, 0, length);
     const WorldVec3 here = self->GetPosition();
     Entity* nearest = nullptr;
     float nearestSquared = std::numeric_limits<float>::infinity();
