@@ -500,7 +500,7 @@ void QuestRepository::OnGenericEntityInitialUpdate(const GameEvent_GenericEntity
     for (GenericEntityInitialUpdateListener* listener :
          ListenersOf(genericEntityInitialUpdateListeners_, GetNormalizedPath(event.recordName))) {
         listener->OnGenericEntityInitialUpdate(event);
-        if (gGameEngine == nullptr || !gGameEngine->IsServerAuthority()) {
+        if (!TheGameEngine().IsServerAuthority()) {
             continue;
         }
         const Proxy* proxy = ObjectManager::Instance().GetObject<Proxy>(event.objectId);

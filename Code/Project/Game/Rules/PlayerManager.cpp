@@ -1,6 +1,7 @@
 #include "Game/Rules/PlayerManager.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/GameInfo.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -309,8 +310,8 @@ void PlayerManagerClient::BanPlayer(const std::wstring& name) {
             continue;
         }
         const int32_t slot = NetworkSlotOf(player.PlayerId);
-        if (gEngine != nullptr && gEngine->GetConnectionManager() != nullptr) {
-            gEngine->GetConnectionManager()->BanHost(slot, GameEngine::kBanReason);
+        if (ConnectionManager* connections = TheEngine().GetConnectionManager()) {
+            connections->BanHost(slot, GameEngine::kBanReason);
         }
         Log(LogLevel::Information, "Banning Host %d (%s)", slot, WideToUtf8(player.Name));
     }

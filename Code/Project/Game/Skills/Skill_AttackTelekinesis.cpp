@@ -41,10 +41,6 @@ ObjectManager& Objects() {
     return ObjectManager::Instance();
 }
 
-World* TheWorld() {
-    return TheEngine().GetWorld();
-}
-
 /// A uniform draw in [-d, d) from one C library draw.
 float Spread(float d) {
     return static_cast<float>(static_cast<double>(CRand()) * 2.0 * d / 2147483648.0) - d;
@@ -195,7 +191,7 @@ void Skill_AttackTelekinesis::Grab(Character& character) {
     carryDistance_ = (held->GetCoords().GetOrigin() - holdCoords_.GetOrigin()).Length();
     carried_ = 0.0f;
 
-    World* world = TheWorld();
+    World* world = TheEngine().GetWorld();
     liftCoords_ = WorldCoords(held->GetCoords().GetOrigin());
     if (!puppetName_.empty()) {
         if (auto* puppet = Objects().CreateObjectFromFile<Puppet>(puppetName_)) {
@@ -248,7 +244,7 @@ WorldCoords Skill_AttackTelekinesis::Tumble(const WorldCoords& coords) const {
 }
 
 void Skill_AttackTelekinesis::PlaceHeld(ProjectileTelekinesis& held, const WorldCoords& place) {
-    World* world = TheWorld();
+    World* world = TheEngine().GetWorld();
     if (world == nullptr) {
         return;
     }

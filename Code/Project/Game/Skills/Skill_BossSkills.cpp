@@ -40,10 +40,6 @@ ObjectManager& Objects() {
     return ObjectManager::Instance();
 }
 
-World* TheWorld() {
-    return TheEngine().GetWorld();
-}
-
 /// The entity's position raised by its mesh centre.
 WorldVec3 CentreOf(const Entity& entity) {
     WorldVec3 centre = entity.GetCoords().GetOrigin();
@@ -57,7 +53,7 @@ WorldVec3 PointOf(const Entity& entity, const char* point) {
 
 /// Puts a beam into the world afresh at the user's coordinates.
 void PlaceBeam(ChaosBeam& beam, const Character& user) {
-    World* world = TheWorld();
+    World* world = TheEngine().GetWorld();
     if (world == nullptr) {
         return;
     }
@@ -383,7 +379,7 @@ void Skill_SpawnMegalesiosSpirit::ActivateSkill(Character& character, const Md5D
 void Skill_SpawnMegalesiosSpirit::ExecuteAttack(Character& owner, const std::vector<uint32_t>& targetIds,
                                                 const WorldVec3& /*position*/, uint32_t /*seed*/, uint32_t /*weaponId*/,
                                                 bool /*melee*/) {
-    World* world = TheWorld();
+    World* world = TheEngine().GetWorld();
     for (uint32_t id : targetIds) {
         if (Objects().GetObject<Monster>(id) == nullptr) {
             continue;
@@ -406,7 +402,7 @@ void Skill_SpawnMegalesiosSpirit::ExecuteAttack(Character& owner, const std::vec
 
 void Skill_SpawnMegalesiosSpirit::Update(Character& owner, int32_t elapsedMs) {
     Skill_E3FauxAttack::Update(owner, elapsedMs);
-    World* world = TheWorld();
+    World* world = TheEngine().GetWorld();
     const float step = static_cast<float>(elapsedMs) * 0.001f * burstVelocity_;
     for (auto entry = bursts_.begin(); entry != bursts_.end();) {
         Monster* target = Objects().GetObject<Monster>(entry->targetId);
@@ -488,7 +484,7 @@ void Skill_AktaiosMirage::OnSpawnObjectsCommand(Character& character, const Worl
     if (auto* hint = Objects().CreateObjectFromFile<FxPak>(casterHintEffect_)) {
         WorldCoords place = coords;
         place.ResetRotation();
-        World* world = TheWorld();
+        World* world = TheEngine().GetWorld();
         if (world == nullptr || !world->AddEntity(hint, place, true)) {
             Objects().DestroyObject(hint);
         }

@@ -3,6 +3,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/GameEvents.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/EntityGroup.h"
 #include "Engine/Network/NetPacketSerializer.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -24,10 +25,6 @@ namespace GAME {
 GAME_REGISTER_CLASS(FixedItemTeleport, FixedItem);
 
 namespace {
-
-World* CurrentWorld() {
-    return gEngine != nullptr ? gEngine->GetWorld() : nullptr;
-}
 
 uint32_t LocalPlayerId() {
     return TheGameEngine().GetLocalPlayerId();
@@ -97,7 +94,7 @@ void FixedItemTeleport::Update(int elapsedMs) {
         return;
     }
     if (orphanTimeMs_ > kOrphanLifetimeMs) {
-        if (World* world = CurrentWorld()) {
+        if (World* world = TheEngine().GetWorld()) {
             world->RemoveEntity(this);
         }
         ObjectManager::Instance().DestroyObject(this, __FILE__, __LINE__);
@@ -186,7 +183,7 @@ void FixedItemTeleport::StartBoatPassage() {
             continue;
         }
         const EntityGroup::MemberLocation& location = group->GetMemberLocation(i);
-        const World* world = CurrentWorld();
+        const World* world = TheEngine().GetWorld();
         Region* region = world != nullptr ? world->GetRegionById(location.region, false) : nullptr;
         if (region == nullptr) {
             // A passage to nowhere would leave the player without a region.

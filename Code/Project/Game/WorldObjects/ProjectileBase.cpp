@@ -1,6 +1,7 @@
 #include "Game/WorldObjects/ProjectileBase.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Effects/EffectEntity.h"
 #include "Engine/Effects/WeaponTrail.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -42,14 +43,6 @@ float Radians(float degrees) {
     return degrees * std::numbers::pi_v<float> / 180.0f;
 }
 
-World* GetWorld() {
-    return gEngine != nullptr ? gEngine->GetWorld() : nullptr;
-}
-
-PhysicsEngine* GetPhysics() {
-    return gEngine != nullptr ? gEngine->GetPhysicsEngine() : nullptr;
-}
-
 bool IsFiniteSpeed(float speed) {
     return std::isfinite(speed) && speed > 0.0f;
 }
@@ -58,7 +51,7 @@ bool IsFiniteSpeed(float speed) {
 
 void FindCharactersInRadius(std::vector<Character*>& out, Region* region, const WorldVec3& centre, float radius,
                             int queryKind) {
-    World* world = GetWorld();
+    World* world = TheEngine().GetWorld();
     if (world == nullptr) {
         return;
     }
@@ -320,7 +313,7 @@ WorldCoords ProjectileBase::GetTargetAttachCoords(const Character& character) co
 }
 
 void ProjectileBase::MoveTo(const WorldCoords& coords) {
-    World* world = GetWorld();
+    World* world = TheEngine().GetWorld();
     if (world != nullptr && IsInWorld()) {
         world->MoveEntity(this, coords);
     } else {
@@ -329,7 +322,7 @@ void ProjectileBase::MoveTo(const WorldCoords& coords) {
 }
 
 void ProjectileBase::SetVelocity(const Vec3& velocity) {
-    if (PhysicsEngine* physics = GetPhysics()) {
+    if (PhysicsEngine* physics = TheEngine().GetPhysicsEngine()) {
         physics->SetLinearVelocity(this, velocity);
     }
 }
@@ -394,7 +387,7 @@ void ProjectileBase::LaunchBallistic(const WorldVec3& target, bool spin, float a
         for (float* axis : {&spinVelocity.x, &spinVelocity.y, &spinVelocity.z}) {
             *axis = static_cast<float>(static_cast<double>(CRand()) * 20.0 / 2147483648.0) - 10.0f;
         }
-        if (PhysicsEngine* physics = GetPhysics()) {
+        if (PhysicsEngine* physics = TheEngine().GetPhysicsEngine()) {
             physics->SetAngularVelocity(this, spinVelocity);
         }
     }
@@ -590,7 +583,7 @@ void ProjectileBase::Finish() {
     }
     finished_ = true;
     flightFx_.Release(WorldCoords(GetCoords().GetOrigin()));
-    if (World* world = GetWorld(); world != nullptr && IsInWorld()) {
+    if (World* world = TheEngine().GetWorld(); world != nullptr && IsInWorld()) {
         world->RemoveEntity(this);
     }
     ObjectManager::Instance().DestroyObject(this, __FILE__, __LINE__);
@@ -600,7 +593,7 @@ void ProjectileBase::OnCollision(const Contact& contact) {
     animationPhase_ = 0;
     SetGravityEnabled(true);
     SetPhysicsType(PhysicsType::None);
-    if (PhysicsEngine* physics = GetPhysics()) {
+    if (PhysicsEngine* physics = TheEngine().GetPhysicsEngine()) {
         physics->RemoveEntity(this);
     }
     if (Character* owner = GetOwner()) {

@@ -1,6 +1,7 @@
 #include "Game/WorldObjects/ProjectileKinds.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Effects/FxPak.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
@@ -23,10 +24,6 @@ GAME_REGISTER_CLASS(ProjectileArrowLike, ProjectileBase);
 
 namespace {
 
-World* GetWorld() {
-    return gEngine != nullptr ? gEngine->GetWorld() : nullptr;
-}
-
 Character* FindCharacter(uint32_t id) {
     return id != 0 ? ObjectManager::Instance().GetObject<Character>(id) : nullptr;
 }
@@ -38,7 +35,7 @@ float Distance(const WorldVec3& a, const WorldVec3& b) {
 
 /// Puts the projectile into the world at its launch placement; false when the world refuses it.
 bool EnterWorld(ProjectileBase& projectile, const WorldCoords& placement) {
-    World* world = GetWorld();
+    World* world = TheEngine().GetWorld();
     if (world == nullptr) {
         projectile.SetCoords(placement);
         return true;
@@ -271,7 +268,7 @@ void ProjectileAreaEffect::Launch() {
     if (!areaEffectName_.empty()) {
         ObjectManager& objects = ObjectManager::Instance();
         if (auto* object = objects.CreateObjectFromFile<FxPak>(areaEffectName_)) {
-            World* world = GetWorld();
+            World* world = TheEngine().GetWorld();
             if (world == nullptr || !world->AddEntity(object, placement, false)) {
                 objects.DestroyObject(object, __FILE__, __LINE__);
             }
@@ -396,7 +393,7 @@ void ProjectileTerrainFollowing::SetLaunchInfo(const ProjectileLaunchInfo& info,
 
 void ProjectileTerrainFollowing::Launch() {
     ProjectileFireballLike::Launch();
-    if (World* world = GetWorld()) {
+    if (World* world = TheEngine().GetWorld()) {
         const WorldVec3 start = GetLaunchInfo().launchCoords.GetOrigin();
         const float ground = world->FindSurfaceHeight(start);
         if (std::isfinite(ground)) {
@@ -406,7 +403,7 @@ void ProjectileTerrainFollowing::Launch() {
 }
 
 void ProjectileTerrainFollowing::Update(int elapsedMs) {
-    if (World* world = GetWorld(); world != nullptr && IsInWorld()) {
+    if (World* world = TheEngine().GetWorld(); world != nullptr && IsInWorld()) {
         const WorldCoords here = GetCoords();
         const float ground = world->FindSurfaceHeight(here.GetOrigin());
         if (std::isfinite(ground)) {

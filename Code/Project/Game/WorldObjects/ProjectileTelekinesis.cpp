@@ -23,10 +23,6 @@ namespace {
 
 constexpr float kTumbleSpeed = 8.0f;
 
-PhysicsEngine* Physics() {
-    return gEngine != nullptr ? gEngine->GetPhysicsEngine() : nullptr;
-}
-
 } // namespace
 
 ProjectileTelekinesis::ProjectileTelekinesis() = default;
@@ -145,7 +141,7 @@ void ProjectileTelekinesis::Launch() {
     SetPhysicsType(PhysicsType::RigidBody);
     const WorldCoords facing = WorldCoords::MakeLookAt(GetCoords().GetOrigin(), aim, Vec3{0.0f, 1.0f, 0.0f});
     SetVelocity(facing.GetRow(2) * GetVelocity());
-    if (PhysicsEngine* physics = Physics()) {
+    if (PhysicsEngine* physics = TheEngine().GetPhysicsEngine()) {
         // End over end about the throw's own side axis.
         physics->SetAngularVelocity(this, facing.GetRow(0) * kTumbleSpeed);
     }
@@ -169,7 +165,7 @@ void ProjectileTelekinesis::Stop() {
     for (float* axis : {&spin.x, &spin.y, &spin.z}) {
         *axis = static_cast<float>(static_cast<double>(CRand()) / 1073741824.0) - 1.0f;
     }
-    if (PhysicsEngine* physics = Physics()) {
+    if (PhysicsEngine* physics = TheEngine().GetPhysicsEngine()) {
         physics->SetAngularVelocity(this, spin);
     }
     SetLastSweepPoint(GetCoords().GetOrigin());

@@ -3,6 +3,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/GameEvents.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/MapMarker.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
@@ -132,7 +133,7 @@ void StrategicMovementRespawnShrine::ApplyToTargets(const std::vector<uint32_t>&
 void StrategicMovementRespawnShrine::Update(int elapsedMs) {
     StrategicMovementBase::Update(elapsedMs);
     // The pulse is decided where the rules run; the command heals on every machine.
-    if (gEngine == nullptr || gEngine->IsToolMode() || gEngine->IsClient()) {
+    if (TheEngine().IsToolMode() || TheEngine().IsClient()) {
         return;
     }
     healCountdownMs_ -= GetFrameMs();

@@ -23,10 +23,6 @@ namespace {
 constexpr int32_t kTeleportKind = static_cast<int32_t>(WorldReadyKind::Teleport);
 constexpr float kPhaseSeconds = static_cast<float>(TeleportActivity::kPhaseTimeMs) * 0.001f;
 
-World* CurrentWorld() {
-    return TheEngine().GetWorld();
-}
-
 void SetEngineInTransition(bool on) {
     if (gEngine != nullptr) {
         gEngine->SetInTransition(on);
@@ -130,7 +126,7 @@ void TeleportActivity::Start(int32_t x, int32_t y, int32_t z, uint32_t character
     offsetX_ = x;
     offsetY_ = y;
     offsetZ_ = z;
-    const World* world = CurrentWorld();
+    const World* world = TheEngine().GetWorld();
     Region* region = world != nullptr ? world->GetRegionAtOffset(x, y, z) : nullptr;
     if (region == nullptr) {
         // Nothing could load there, so no loader would ever say done: the teleport is over before
@@ -203,7 +199,7 @@ void TeleportActivity::PlaceEffect() {
         return;
     }
     Character* character = GetCharacter();
-    World* world = CurrentWorld();
+    World* world = TheEngine().GetWorld();
     if (character == nullptr || world == nullptr || !world->AddEntity(effect, character->GetCoords(), true)) {
         objects.DestroyObject(effect, __FILE__, __LINE__);
     }
@@ -241,7 +237,7 @@ void TeleportActivity::UpdateAppearing(bool inTwoSteps) {
 
 void TeleportActivity::PutDownOnGround() {
     Character* character = GetCharacter();
-    World* world = CurrentWorld();
+    World* world = TheEngine().GetWorld();
     if (character == nullptr || world == nullptr) {
         return;
     }
@@ -376,7 +372,7 @@ void TeleportLocalServerActivity::Update(int32_t elapsedMs) {
     case State::Vanishing:
         if (elapsedMs_ > kPhaseTimeMs) {
             EnterLocalTransit();
-            if (World* world = CurrentWorld()) {
+            if (World* world = TheEngine().GetWorld()) {
                 world->ScheduleUnloadAll();
             }
         }
@@ -494,7 +490,7 @@ void TeleportNonLocalServerActivity::Depart() {
         }
     }
     Character* character = GetCharacter();
-    World* world = CurrentWorld();
+    World* world = TheEngine().GetWorld();
     if (character != nullptr && world != nullptr && character->IsInWorld()) {
         world->RemoveEntity(character);
     }
@@ -526,7 +522,7 @@ void TeleportNonLocalServerActivity::Arrive() {
     PutBackRecord();
     NetworkEntityList* list = TheEngine().GetNetworkEntityList();
     Character* character = GetCharacter();
-    World* world = CurrentWorld();
+    World* world = TheEngine().GetWorld();
     if (character != nullptr && world != nullptr && destination_.GetRegion() != nullptr) {
         PutDownAt(*world, *character, WorldCoords(destination_));
     }

@@ -1,6 +1,7 @@
 #include "Game/Rules/Commands/ConfigCommands.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/World.h"
 #include "Game/AI/ControllerCombat.h"
@@ -51,8 +52,8 @@ void ReleasePetConfigCmd::Execute() {
     // Only a creature of the actor's own may be released: a joined monster, or a monster that
     // follows the actor as its leader. Anything else, a boss included, is left alone.
     const auto* monster = pet->IsA<Monster>() ? static_cast<const Monster*>(pet) : nullptr;
-    const bool ownCreature = (gGameEngine != nullptr && gGameEngine->IsJoinedMonster(petId_)) ||
-                             (monster != nullptr && monster->GetLeaderId() == GetActorId());
+    const bool ownCreature =
+        TheGameEngine().IsJoinedMonster(petId_) || (monster != nullptr && monster->GetLeaderId() == GetActorId());
     if (!ownCreature) {
         return;
     }
@@ -96,8 +97,8 @@ void CharPickUpConfigCmd::Execute() {
     }
     if (Player* player = Find<Player>(GetActorId());
         player != nullptr && (!item->CannotPickUpMultiple() || !player->HasItem(item->GetObjectNameString()))) {
-        if (item->IsInWorld() && gEngine != nullptr && gEngine->GetWorld() != nullptr) {
-            gEngine->GetWorld()->RemoveEntity(item);
+        if (World* world = item->IsInWorld() ? TheEngine().GetWorld() : nullptr) {
+            world->RemoveEntity(item);
         }
         player->OnItemPickedUp(*item);
     }
