@@ -776,8 +776,9 @@ private:
     std::set<uint32_t> wolfPictured_;
     bool picturing_ = false;
 
+    /// Written whole: another machine, or the test, may read it as soon as it is there.
     void Signal(const std::string& what, const std::string& text) const {
-        std::ofstream(signals_ / (hero_ + "." + what)) << text;
+        WriteWhole(signals_ / (hero_ + "." + what), text);
     }
     /// The signals of that word from other heroes.
     std::vector<std::filesystem::path> OthersSignals(const std::string& what) const {
@@ -3635,7 +3636,7 @@ TEST(PlayNode, PlaysItsPart) {
     ASSERT_TRUE(steps.Steps(seconds * 1000 / PlayHarness::kFrameMilliseconds));
     EXPECT_FALSE(steps.Picture(pictures + "_02_after_playing").empty());
     const auto signal = [&](const std::string& name) {
-        std::ofstream(std::filesystem::path(signals) / name) << hero << "\n";
+        WriteWhole(std::filesystem::path(signals) / name, hero + "\n");
     };
     const auto waitFor = [&](const std::string& name) {
         EXPECT_TRUE(play.RunUntilDone([&] { return std::filesystem::exists(std::filesystem::path(signals) / name); },
@@ -3673,7 +3674,7 @@ TEST(PlayNode, PlaysItsPart) {
                 },
                 std::chrono::seconds(30));
             EXPECT_FALSE(steps.Picture(pictures + "_04_back_in_the_menus").empty());
-            std::ofstream(std::filesystem::path(signals) / (hero + ".returned")) << WideToUtf8(message) << "\n";
+            WriteWhole(std::filesystem::path(signals) / (hero + ".returned"), WideToUtf8(message) + "\n");
         } else {
             waitFor("leave");
         }
