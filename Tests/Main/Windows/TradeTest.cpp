@@ -672,20 +672,31 @@ private:
     uint32_t hero_;
 };
 
+/// For one test, the hero is saved through the given interface; the engine's own interface is put
+/// back, and saving turned off, at the end.
+class SavingThrough {
+public:
+    explicit SavingThrough(GameUIInterface& ui) : ui_(gGameEngine->GetGameUIInterface()) {
+        gGameEngine->SetGameUIInterface(&ui);
+        gGameEngine->SetSavingEnabled(true);
+    }
+    ~SavingThrough() {
+        gGameEngine->SetSavingEnabled(false);
+        gGameEngine->SetGameUIInterface(ui_);
+    }
+    SavingThrough(const SavingThrough&) = delete;
+    SavingThrough& operator=(const SavingThrough&) = delete;
+
+private:
+    GameUIInterface* ui_;
+};
+
 // The hero's machine holds both acceptances, whichever came first, but his save before sealing
 // fails: his file still holds his offer as his. The seal is not sent and the trade ends as a
 // cancel on both machines, the partner's sealed one included, with nothing exchanged.
 TEST_F(TradeMachines, ASealWhoseSaveFailedIsNotSent) {
     SavesThatFail ui(Hero());
-    struct Restore {
-        GameUIInterface* ui = gGameEngine->GetGameUIInterface();
-        ~Restore() {
-            gGameEngine->SetSavingEnabled(false);
-            gGameEngine->SetGameUIInterface(ui);
-        }
-    } restore;
-    gGameEngine->SetGameUIInterface(&ui);
-    gGameEngine->SetSavingEnabled(true);
+    SavingThrough saving(ui);
     for (const bool partnerFirst : {true, false}) {
         SCOPED_TRACE(partnerFirst ? "the partner accepted first" : "the hero accepted first");
         const int32_t heroGold = hero_->GetMoney();
@@ -746,24 +757,20 @@ private:
 /// through the host as on a client; the engine's own interfaces and mode are put back at the end.
 class SavingThroughTheHost {
 public:
-    explicit SavingThroughTheHost(GameUIInterface& ui) : ui_(gGameEngine->GetGameUIInterface()) {
-        gGameEngine->SetGameUIInterface(&ui);
-        gGameEngine->SetSavingEnabled(true);
+    explicit SavingThroughTheHost(GameUIInterface& ui) : saving_(ui) {
         gGameEngine->SetOutboundInterface(std::unique_ptr<GameEngineNetworkInterface>(host_));
         gGameEngine->SetServerMode();
     }
     ~SavingThroughTheHost() {
         gGameEngine->SetSinglePlayerMode();
         gGameEngine->SetOutboundInterface(nullptr);
-        gGameEngine->SetSavingEnabled(false);
-        gGameEngine->SetGameUIInterface(ui_);
     }
     SavingThroughTheHost(const SavingThroughTheHost&) = delete;
     SavingThroughTheHost& operator=(const SavingThroughTheHost&) = delete;
     GoodsThroughTheHost* Host() const { return host_; }
 
 private:
-    GameUIInterface* ui_;
+    SavingThrough saving_;
     GoodsThroughTheHost* host_ = new GoodsThroughTheHost; // owned by the engine once set
 };
 
@@ -962,15 +969,7 @@ TEST_F(TradeTest, ACompletedTradeIsWrittenOnceAsItsOffersAreSealed) {
         }
         return kept;
     };
-    struct Restore {
-        GameUIInterface* ui = gGameEngine->GetGameUIInterface();
-        ~Restore() {
-            gGameEngine->SetSavingEnabled(false);
-            gGameEngine->SetGameUIInterface(ui);
-        }
-    } restore;
-    gGameEngine->SetGameUIInterface(&ui);
-    gGameEngine->SetSavingEnabled(true);
+    SavingThrough saving(ui);
 
     const int32_t gold = hero_->GetMoney();
     const uint32_t sword = Stored("sword", 0, 0, 41);
