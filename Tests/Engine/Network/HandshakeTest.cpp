@@ -349,6 +349,47 @@ TEST_F(Handshake, WhatTheHostSentItselfAsItLeavesIsRelayedBeforeItsLinksClose) {
     scope_.GetEngine().SetNetworkController(&scope_.Controller());
 }
 
+// A link resends only what its client asks for, and a client notices a lost packet only when a
+// later one arrives. Here everything the host sent as it left is lost on the way: the host keeps
+// that client's link going, shows the client where its stream ends, resends what the client then
+// asks for, and lets the link go once the client has acknowledged it all.
+TEST_F(Handshake, WhatTheHostSentAsItLeftReachesAClientThatLostIt) {
+    auto client = NewClient();
+    ASSERT_TRUE(Join(*client));
+    ClientReadyPacket ready;
+    ASSERT_TRUE(client->SendToServer(ready));
+    ASSERT_TRUE(PumpUntil(
+        All({client.get()}),
+        [&] {
+            const HostEntry* entry = host_.GetHostTable().FindHost(client->GetHostId());
+            return entry != nullptr && entry->state == HostState::Enabled;
+        },
+        3000));
+
+    RelayingController relaying(host_, client->GetHostId());
+    scope_.GetEngine().SetNetworkController(&relaying);
+    ChatPacket leaving;
+    leaving.Message = L"leaving";
+    ASSERT_TRUE(host_.SendToServer(leaving));
+    host_.Disconnect();
+    ASSERT_TRUE(relaying.SawChat(L"leaving"));
+    EXPECT_TRUE(host_.IsSeeingOff());
+    const int32_t handle = client->GetConnection()->GetSocket().GetHandle();
+    std::array<uint8_t, 65536> buffer{};
+    int lost = 0;
+    while (lost < 1000 && ::recv(handle, buffer.data(), buffer.size(), MSG_DONTWAIT) > 0) {
+        ++lost;
+    }
+    ASSERT_GT(lost, 0) << "the host's last packets were on their way";
+    EXPECT_TRUE(PumpUntil(
+        All({client.get()}), [&] { return relaying.SawChat(L"leaving, relayed"); }, 3000))
+        << "the client heard it all the same";
+    EXPECT_TRUE(PumpUntil(
+        All({client.get()}), [&] { return !host_.IsSeeingOff(); }, 2000))
+        << "the link goes once the client has acknowledged it all";
+    scope_.GetEngine().SetNetworkController(&scope_.Controller());
+}
+
 TEST_F(Handshake, PasswordNeverTravelsAsText) {
     const std::wstring password = L"swordfish";
     scope_.Info().SetPassword(password);

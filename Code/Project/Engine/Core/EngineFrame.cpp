@@ -10,6 +10,7 @@
 #include "Engine/Input/InputDevice.h"
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/NetworkEntityList.h"
+#include "Engine/Network/ServerConnectionManager.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Objects/ResetObject.h"
 #include "Engine/Physics/PhysicsEngine.h"
@@ -110,6 +111,11 @@ void Engine::Update(const WorldFrustum* frustum, bool updateWorld) {
     if (currentConnectionManager_ != nullptr) {
         const ProfileScope measure(Samples().network);
         currentConnectionManager_->Update(delta);
+    }
+    // A host that has left sees its last packets through to its clients.
+    if (serverConnectionManager_ != nullptr && serverConnectionManager_.get() != currentConnectionManager_ &&
+        serverConnectionManager_->IsSeeingOff()) {
+        serverConnectionManager_->Update(delta);
     }
     if (networkDebugDisplay_ && IsServer()) {
         if (NetworkEntityList* list = GetNetworkEntityList()) {

@@ -178,6 +178,11 @@ public:
     size_t GetPendingControlCount() const { return pendingControl_.size(); }
     uint32_t GetLastDelivered() const { return lastDelivered_; }
     uint32_t GetNextSequenceNumber() const { return nextSequenceNumber_; }
+    /// The number of the oldest in-band packet the peer has not acknowledged; the next number
+    /// when it has acknowledged all.
+    uint32_t GetOldestUnacknowledged() const {
+        return sentStore_.empty() ? nextSequenceNumber_ : sentStore_.front().sequenceNumber;
+    }
     /// Packets refused on receipt: bad tag, out of band of a forbidden type, impossible fragment,
     /// or beyond what the stores may hold.
     uint32_t GetRejectedPackets() const { return rejectedPackets_; }

@@ -41,6 +41,7 @@ ServerConnectionManager::~ServerConnectionManager() {
 }
 
 void ServerConnectionManager::Start() {
+    seenOff_.clear();
     ConnectionManager::Start();
     hostId_ = 0;
     Log(LogLevel::Information, "Initializing Server on Host %s (%s)\n", "", GetLocalAddressText());
@@ -88,16 +89,61 @@ void ServerConnectionManager::Disconnect() {
         return;
     }
     // What the host sent itself last, such as word to a trade's partner that it leaves, is
-    // handled and relayed now: no update of this game follows. The links pump no more either, so
-    // what they queued leaves now.
+    // handled and relayed now: no update of this game follows, and what the links queued
+    // leaves now. A link resends only what its client asks for, and a client misses a lost
+    // last packet until a later one shows the gap: links whose client has not acknowledged
+    // everything get a heartbeat now and are seen off while the host is at its menus.
     DeliverLoopback();
+    seenOff_.clear();
+    leftMs_ = SystemTimer::ReadClock();
     for (const auto& host : hostTable_.GetHosts()) {
-        if (!host->removed && host->hostId != 0 && host->connection != nullptr) {
-            host->connection->GetSocket().Flush();
+        if (host->removed || host->hostId == 0 || host->connection == nullptr) {
+            continue;
         }
+        NetworkConnection& link = *host->connection;
+        if (link.IsConnected() && link.GetSentStoreSize() > 0) {
+            seenOff_.push_back({host->hostId, link.GetNextSequenceNumber(), leftMs_});
+            SendLeavingHeartbeat(link);
+        }
+        link.GetSocket().Flush();
     }
     connection_->Disconnect();
     connected_ = false;
+}
+
+void ServerConnectionManager::SendLeavingHeartbeat(NetworkConnection& link) {
+    HeartbeatPacket heartbeat;
+    heartbeat.SetHostId(0);
+    heartbeat.Timestamp = static_cast<uint32_t>(SystemTimer::ReadClock());
+    link.Send(heartbeat);
+}
+
+void ServerConnectionManager::SeeOff() {
+    const int32_t now = SystemTimer::ReadClock();
+    if (now - leftMs_ > kSeeOffMs) {
+        Log(LogLevel::Information, "Left the game with %d client link(s) not acknowledging all they were sent",
+            static_cast<int32_t>(seenOff_.size()));
+        seenOff_.clear();
+        return;
+    }
+    std::erase_if(seenOff_, [&](SeenOff& seen) {
+        HostEntry* host = hostTable_.FindHost(seen.hostId);
+        if (host == nullptr || host->removed || host->connection == nullptr) {
+            return true;
+        }
+        NetworkConnection& link = *host->connection;
+        if (now - seen.heartbeatMs >= kSeeOffHeartbeatMs) {
+            SendLeavingHeartbeat(link);
+            seen.heartbeatMs = now;
+        }
+        link.Update();
+        // The game is over here: whatever the client still sends has nobody to hear it.
+        int dropped = 0;
+        while (dropped < kMaxLinkPacketsPerUpdate && link.PopReceivedPacket() != nullptr) {
+            ++dropped;
+        }
+        return link.GetOldestUnacknowledged() >= seen.firstHeartbeat;
+    });
 }
 
 void ServerConnectionManager::DisconnectHost(int32_t hostId, bool /*flag*/) {
@@ -152,6 +198,10 @@ int32_t ServerConnectionManager::AddRemoteHost(std::unique_ptr<NetworkConnection
 
 void ServerConnectionManager::Update(int elapsedMs) {
     if (!started_) {
+        return;
+    }
+    if (!connected_ && IsSeeingOff()) {
+        SeeOff();
         return;
     }
     // Unconfirmed entities run out and the join window closes on the host's own frame.

@@ -55,8 +55,17 @@ public:
     bool ConnectToServer(uint32_t address, uint32_t port, int resolverType) override;
     bool ConnectWithHandle(int32_t handle, const sockaddr_in& address, int32_t tag) override { return false; }
     /// Closes the host's own link. What the host sent itself is delivered first and every
-    /// client's link sends what it queued, since the manager is not updated after it.
+    /// client's link sends what it queued. A link that holds packets its client has not
+    /// acknowledged is then seen off: see IsSeeingOff.
     void Disconnect() override;
+    /// True while the host has left but some client has not yet acknowledged all it was sent.
+    /// Those links alone are updated, with a heartbeat now and then so that the client sees
+    /// where the stream ends and asks again for what it lost; what they receive is dropped. Each
+    /// ends once acknowledged, all of them kSeeOffMs after the host left. The engine updates
+    /// the manager for it also once another manager is current.
+    bool IsSeeingOff() const { return !seenOff_.empty(); }
+    static constexpr int32_t kSeeOffMs = 3000;
+    static constexpr int32_t kSeeOffHeartbeatMs = 250;
     /// Drops the host: its entry is marked removed and the controller told at once; the entry and
     /// its link are deleted at the end of the update.
     void DisconnectHost(int32_t hostId, bool flag) override;
@@ -117,6 +126,8 @@ private:
     void PurgeDisconnectedHosts();
     void DeliverLoopback();
     bool LoopBack(NetPacket& packet);
+    void SeeOff();
+    static void SendLeavingHeartbeat(NetworkConnection& link);
 
     std::unique_ptr<LoopbackQueue> loopbackQueue_;
     std::vector<int32_t> disconnectedHosts_;
@@ -137,6 +148,15 @@ private:
         int32_t startedMs = 0;
     };
     std::vector<Negotiation> negotiations_;
+    /// A client's link after the host left: done once the client has acknowledged every packet
+    /// numbered below the first heartbeat sent on leaving.
+    struct SeenOff {
+        int32_t hostId = 0;
+        uint32_t firstHeartbeat = 0;
+        int32_t heartbeatMs = 0;
+    };
+    std::vector<SeenOff> seenOff_;
+    int32_t leftMs_ = 0;
     /// Hosts made by a negotiation, until their client's request came or they were dropped.
     struct NegotiatedHost {
         int32_t hostId = -1;
