@@ -582,6 +582,37 @@ TEST_F(TradeMachines, APartnerTheHostNoLongerListsHasLeft) {
     players.SetPlayerList(before);
 }
 
+// The host's lists reach a client in the order the host made them: its rules send each through
+// the host's own queue, which keeps their order, and the client's link delivers in order. But a
+// trade message of a player who has just joined is relayed at once, so a list made before his
+// join can still arrive after it: that list ends nothing, as the client never knew him. The list
+// that names him keeps the trade, and only a later one that no longer names him ends it.
+TEST_F(TradeMachines, AListMadeBeforeThePartnerJoinedLeavesTheTradeOpen) {
+    PlayerManagerClient& players = *gGameEngine->GetPlayerManagerClient();
+    const std::vector<PlayerNetBasicInfo> before = players.GetPlayers();
+    PlayerNetBasicInfo heroEntry;
+    heroEntry.PlayerId = Hero();
+    PlayerNetBasicInfo partnerEntry;
+    partnerEntry.PlayerId = Partner();
+    const std::vector<PlayerNetBasicInfo> heroAlone{heroEntry};
+    const std::vector<PlayerNetBasicInfo> both{heroEntry, partnerEntry};
+
+    const int32_t heroGold = hero_->GetMoney();
+    ASSERT_NO_FATAL_FAILURE(OpenWithGold());
+    // Acting as the partner's machine made him a local player of this list: the hero's machine
+    // has not heard of him yet.
+    players.SetPlayerList(heroAlone);
+    inbound_->UpdateAllPlayersBasicInfo(heroAlone);
+    EXPECT_TRUE(trades_->IsTrading()) << "a list made before he joined";
+    inbound_->UpdateAllPlayersBasicInfo(both);
+    EXPECT_TRUE(trades_->IsTrading());
+    inbound_->UpdateAllPlayersBasicInfo(heroAlone);
+    EXPECT_FALSE(trades_->IsTrading()) << "he has left";
+    EXPECT_EQ(hero_->GetMoney() + trades_->GetOwedGoods(Hero()).gold, heroGold);
+    partnerTrades_.Reset();
+    players.SetPlayerList(before);
+}
+
 // Whoever completes first asks the other to trade again before the other has completed. Nothing
 // the other's completion sends ends that new invitation: it is asked on screen, and a yes opens the
 // new trade on both machines.
