@@ -35,6 +35,7 @@ protected:
                         .Entry(kString, arz.Str("lootRandomizerName"), {arz.Str("tagOfValue")})
                         .Entry(kFloat, arz.Str("marketAdjustmentPercent"), {f(10)}));
         });
+        MakeRules();
         Define({"tagRing=Ring", "tagOfValue=of Value", "CommonArmorFormat=%s0 %s1 %s2",
                 "RandomMagicalArmorFormat=%s3 %s0 %s4"});
     }

@@ -39,6 +39,7 @@ protected:
                                                     .Entry(kFloat, arz.Str("offensiveColdMin"), {f(10)})
                                                     .Entry(kFloat, arz.Str("offensiveColdMax"), {f(90)}));
         });
+        MakeRules();
         Define({"tagBlade=Blade", "tagBurning=Burning", "CommonWeaponFormat=%s0", "RandomMagicalWeaponFormat=%s3 %s0"});
     }
 

@@ -9,6 +9,7 @@
 #include "Engine/Resources/ResourceLoader.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Items/Item.h"
+#include "Game/Rules/GameEngine.h"
 #include "Tests/Support/ArzFixture.h"
 #include "Tests/Support/GameFolder.h"
 
@@ -37,8 +38,18 @@ protected:
         ObjectManager::Instance().GetTableDepot().SetArchive(&archive_);
     }
 
+    /// Makes the game's rules over the opened records, for items whose names and lines take the
+    /// rarity's colour and style from them, as they do in a game.
+    void MakeRules() {
+        CreateGameEngine();
+        rules_ = true;
+    }
+
     /// Objects still registered at the end are destroyed, since the manager leaves them alone.
     void TearDown() override {
+        if (rules_) {
+            DestroyGameEngine();
+        }
         ObjectManager& manager = ObjectManager::Instance();
         for (uint32_t id : made_) {
             if (Object* object = manager.GetObject(id)) {
@@ -77,6 +88,7 @@ protected:
     GraphicsEngine engine_;
     DatabaseArchive archive_;
     std::vector<uint32_t> made_;
+    bool rules_ = false;
 };
 
 } // namespace GAME::Testing

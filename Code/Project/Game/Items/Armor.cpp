@@ -126,13 +126,13 @@ void Armor::PlayImpactSound(const WorldCoords& position) {
 }
 
 std::wstring Armor::GetDisplayName(bool flag) const {
-    std::wstring name = gGameEngine != nullptr ? gGameEngine->GetRarityColor(GetClassification()) : std::wstring();
+    std::wstring name = TheGameEngine().GetRarityColor(GetClassification());
     name += FormatName("RandomMagicalArmorFormat", "CommonArmorFormat");
     return TrimWideSpaces(StripLineBreakCodes(name));
 }
 
 void Armor::AppendNameLine(std::vector<DescriptionLine>& lines) const {
-    const int32_t style = gGameEngine != nullptr ? gGameEngine->GetRarityTextStyle(GetClassification()) : 2;
+    const int32_t style = TheGameEngine().GetRarityTextStyle(GetClassification());
     lines.emplace_back(style, TrimWideSpaces(FormatName("RandomMagicalArmorFormat", "CommonArmorFormat")), false);
 }
 

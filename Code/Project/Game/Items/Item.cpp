@@ -210,13 +210,13 @@ std::wstring Item::GetLocalizedDescription() const {
 }
 
 std::wstring Item::GetDisplayName(bool flag) const {
-    std::wstring name = gGameEngine != nullptr ? gGameEngine->GetRarityColor(GetClassification()) : std::wstring();
+    std::wstring name = TheGameEngine().GetRarityColor(GetClassification());
     name += LocalizationManager::Instance().Format("SimpleStringFormat", GetDescription());
     return TrimWideSpaces(StripLineBreakCodes(name));
 }
 
 void Item::AppendNameLine(std::vector<DescriptionLine>& lines) const {
-    const int32_t style = gGameEngine != nullptr ? gGameEngine->GetRarityTextStyle(GetClassification()) : 2;
+    const int32_t style = TheGameEngine().GetRarityTextStyle(GetClassification());
     lines.emplace_back(style, GetLocalizedDescription(), false);
 }
 

@@ -146,13 +146,13 @@ std::wstring OneShot_Gold::FormatGold() const {
 }
 
 std::wstring OneShot_Gold::GetDisplayName(bool flag) const {
-    std::wstring name = gGameEngine != nullptr ? gGameEngine->GetRarityColor(GetClassification()) : std::wstring();
+    std::wstring name = TheGameEngine().GetRarityColor(GetClassification());
     name += FormatGold();
     return TrimWideSpaces(StripLineBreakCodes(name));
 }
 
 void OneShot_Gold::AppendNameLine(std::vector<DescriptionLine>& lines) const {
-    const int32_t style = gGameEngine != nullptr ? gGameEngine->GetRarityTextStyle(GetClassification()) : 2;
+    const int32_t style = TheGameEngine().GetRarityTextStyle(GetClassification());
     lines.emplace_back(style, TrimWideSpaces(FormatGold()), false);
 }
 

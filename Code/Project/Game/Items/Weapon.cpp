@@ -232,13 +232,13 @@ void Weapon::RemoveEnchantment(Actor& actor) {
 }
 
 std::wstring Weapon::GetDisplayName(bool flag) const {
-    std::wstring name = gGameEngine != nullptr ? gGameEngine->GetRarityColor(GetClassification()) : std::wstring();
+    std::wstring name = TheGameEngine().GetRarityColor(GetClassification());
     name += FormatName("RandomMagicalWeaponFormat", "CommonWeaponFormat");
     return TrimWideSpaces(StripLineBreakCodes(name));
 }
 
 void Weapon::AppendNameLine(std::vector<DescriptionLine>& lines) const {
-    const int32_t style = gGameEngine != nullptr ? gGameEngine->GetRarityTextStyle(GetClassification()) : 2;
+    const int32_t style = TheGameEngine().GetRarityTextStyle(GetClassification());
     lines.emplace_back(style, TrimWideSpaces(FormatName("RandomMagicalWeaponFormat", "CommonWeaponFormat")), false);
 }
 
