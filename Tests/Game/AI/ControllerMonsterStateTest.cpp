@@ -19,7 +19,7 @@ TEST(ControllerMonsterStateTest, RangeBandsAreReadByExactName) {
     }
 }
 
-TEST(ControllerMonsterStateTest, RandomTimesStayWithinTheirBoundsAndTakeMinWhenMaxIsBelowIt) {
+TEST(ControllerMonsterStateTest, RandomTimesStayWithinTheirBoundsTakeMinWhenMaxIsBelowItAndDrawOneNumberEach) {
     SeedCRand(7);
     struct Case {
         int32_t min;
@@ -34,6 +34,16 @@ TEST(ControllerMonsterStateTest, RandomTimesStayWithinTheirBoundsAndTakeMinWhenM
         }
     }
     EXPECT_EQ(RandomTime(750, 750), 750);
+    // Each time takes one number of the rules' stream, with bounds either way round, so what is
+    // drawn after it does not depend on them.
+    for (const Case& c : {Case{2000, 1999}, Case{500, -3000}, Case{750, 750}, Case{10, 13}}) {
+        SeedCRand(11);
+        CRand();
+        const int32_t second = CRand();
+        SeedCRand(11);
+        RandomTime(c.min, c.max);
+        EXPECT_EQ(CRand(), second) << c.min << " " << c.max;
+    }
     bool sawMin = false;
     bool sawMax = false;
     for (int i = 0; i < 400; ++i) {

@@ -125,11 +125,14 @@ Character* FindCharacter(uint32_t id) {
 } // namespace
 
 int32_t RandomTime(int32_t minMs, int32_t maxMs) {
-    // Records may give the bounds the wrong way round; the shorter one is then the time.
+    // The number is drawn whatever the bounds, so that the draws after it stay the same. Records
+    // may give the bounds the wrong way round, which would make the modulus zero or negative: the
+    // time is then the first bound.
+    const int32_t drawn = CRand();
     if (maxMs < minMs) {
         return minMs;
     }
-    return minMs + CRand() % (maxMs - minMs + 1);
+    return minMs + drawn % (maxMs - minMs + 1);
 }
 
 bool PickRandomPointInVicinity(WorldVec3& point, Character& monster, const WorldVec3& centre, float minRadius,
