@@ -1,8 +1,8 @@
 #include "Engine/Network/ClientConnectionManager.h"
 
-#include "Engine/Core/Engine.h"
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/GameEvents.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Network/ConnectionPackets.h"
 #include "Engine/Network/NatNegotiationResolvers.h"
 #include "Engine/Network/NetworkAddressResolver.h"
@@ -125,8 +125,8 @@ void ClientConnectionManager::Update(int /*elapsedMs*/) {
         origin.linkHostId = 0;
         packet->RefreshObjectIds();
         HandleConnectionPacket(*packet);
-        if (gEngine != nullptr && gEngine->GetNetworkController() != nullptr) {
-            gEngine->GetNetworkController()->HandlePacket(packet.get());
+        if (NetworkController* controller = TheEngine().GetNetworkController()) {
+            controller->HandlePacket(packet.get());
         }
         if (resolver_ != nullptr) {
             resolver_->HandlePacket(*packet, origin);
@@ -292,10 +292,8 @@ void ClientConnectionManager::Disconnect() {
         // The packet is only queued on the link's socket: let it leave before the socket closes.
         connection_->GetSocket().Flush();
         connection_->Disconnect();
-        if (gEngine != nullptr) {
-            if (NetworkEntityList* list = gEngine->GetNetworkEntityList()) {
-                list->Clear();
-            }
+        if (NetworkEntityList* list = TheEngine().GetNetworkEntityList()) {
+            list->Clear();
         }
         connected_ = false;
     }
@@ -323,7 +321,7 @@ void ClientConnectionManager::SendServerQuery() {
     query.ClientIpAddress = localAddress_;
     query.SetHostId(0);
     query.Timestamp = static_cast<uint32_t>(SystemTimer::ReadClock());
-    query.Pvp = gEngine != nullptr && gEngine->GetGameInfo().GetPvp() != 0;
+    query.Pvp = TheEngine().GetGameInfo().GetPvp() != 0;
     UdpSocket& socket = GetControlSocket();
     if (socket.HasError()) {
         socket.Close();

@@ -1,6 +1,6 @@
 #include "Engine/Network/NetworkAddressResolver.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Network/ClientConnectionManager.h"
 #include "Engine/Network/ConnectionPackets.h"
 #include "Engine/Network/NetworkConnection.h"
@@ -121,9 +121,7 @@ NetworkARServer::Refusal NetworkARServer::CheckRequest(const ServerConnectReques
     Refusal refusal;
     const std::string address = AddressText(request.ClientIpAddress);
     const auto port = static_cast<int32_t>(request.ClientControlPort);
-    const GameInfo* info = gEngine != nullptr ? &gEngine->GetGameInfo() : nullptr;
-    const GameInfo fallback;
-    const GameInfo& game = info != nullptr ? *info : fallback;
+    const GameInfo& game = TheEngine().GetGameInfo();
 
     const auto level = static_cast<uint32_t>(request.PlayerLevel);
     std::wstring modName;
@@ -137,7 +135,7 @@ NetworkARServer::Refusal NetworkARServer::CheckRequest(const ServerConnectReques
         refusal = {true, "", Format("Rejecting connection from client %s:%d: Map/Mod name mismatch.", address, port),
                    LogLevel::Detail};
     } else if (request.Version != Engine::GetVersionString() ||
-               request.DatabaseChecksum != (gEngine != nullptr ? gEngine->GetDatabaseChecksum() : 0u)) {
+               request.DatabaseChecksum != TheEngine().GetDatabaseChecksum()) {
         refusal = {true, "Version", Format("Rejecting connection from  client %s:%d: Version mismatch.", address, port),
                    LogLevel::Detail};
     } else if (Manager.IsBanned(request.UniqueId) || Manager.IsAddressBanned(sourceAddress)) {
@@ -352,14 +350,12 @@ void NetworkARClient::FillRequest(ServerConnectRequestPacket& request) const {
     const std::array<uint32_t, 4> id = Manager.GetUniqueId();
     request.UniqueId.assign(id.begin(), id.end());
     request.Version = Engine::GetVersionString();
-    if (gEngine != nullptr) {
-        const GameInfo& info = gEngine->GetGameInfo();
-        request.Password = PasswordDigest(info.GetPassword(), ClientTag);
-        request.DatabaseChecksum = gEngine->GetDatabaseChecksum();
-        info.GetModName(request.ModName);
-        info.GetLevelName(request.MapName);
-        request.PlayerLevel = info.GetHostLevel();
-    }
+    const GameInfo& info = TheEngine().GetGameInfo();
+    request.Password = PasswordDigest(info.GetPassword(), ClientTag);
+    request.DatabaseChecksum = TheEngine().GetDatabaseChecksum();
+    info.GetModName(request.ModName);
+    info.GetLevelName(request.MapName);
+    request.PlayerLevel = info.GetHostLevel();
     if (KeyExchange != nullptr) {
         request.KeyParams = KeyExchange->GetParams();
         request.Key = KeyExchange->GetKeyMaterial();

@@ -1,6 +1,6 @@
 #include "Engine/Network/NetworkEntityList.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Graphics/DebugRenderManager.h"
 #include "Engine/World/World.h"
@@ -146,17 +146,17 @@ void NetworkEntityList::AttachHost(std::unique_ptr<NetworkHostEntry> entry) {
 }
 
 void NetworkEntityList::DisplayDebugInfo() const {
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     if (world == nullptr) {
         return;
     }
-    gEngine->PrintStatistics("Network Client Updating:");
+    TheEngine().PrintStatistics("Network Client Updating:");
     DebugRenderManager& debug = DebugRenderManager::Instance();
     for (const auto& entry : hosts_) {
         const WorldFrustum& view = entry->viewFrustum;
         WorldFrustum widened;
         ConvexVolume planes;
-        view.GetPlanes().CopyInflated(planes, gEngine->GetNetworkRelevanceDistance());
+        view.GetPlanes().CopyInflated(planes, TheEngine().GetNetworkRelevanceDistance());
         widened.Set(view.GetRegion(), planes);
         debug.AddFrustum(view.GetRegion(), view.GetPlanes().GetPlanes(), DebugColor{0.0f, 1.0f, 0.0f, 1.0f});
         debug.AddFrustum(view.GetRegion(), planes.GetPlanes(), DebugColor{1.0f, 1.0f, 1.0f, 1.0f});
@@ -180,8 +180,8 @@ void NetworkEntityList::DisplayDebugInfo() const {
                          colour);
             ++spawned;
         }
-        gEngine->PrintStatistics("Client %d: %d entities spawned, %d total, %d in list.", entry->hostId, spawned,
-                                 static_cast<int32_t>(inside.size()), static_cast<int32_t>(entry->entities.size()));
+        TheEngine().PrintStatistics("Client %d: %d entities spawned, %d total, %d in list.", entry->hostId, spawned,
+                                    static_cast<int32_t>(inside.size()), static_cast<int32_t>(entry->entities.size()));
     }
 }
 
@@ -266,22 +266,16 @@ void ServerEntityList::SetHostFrustum(int32_t hostId, const WorldFrustum& view) 
 
 // ---- A client's list ---------------------------------------------------------------------------
 
-namespace {
-World* CurrentWorld() {
-    return gEngine != nullptr ? gEngine->GetWorld() : nullptr;
-}
-} // namespace
-
 void ClientEntityList::AddEntity(int32_t hostId, Entity* entity, int32_t state) {
     NetworkEntityList::AddEntity(hostId, entity, state);
-    if (World* world = CurrentWorld(); world != nullptr && entity != nullptr) {
+    if (World* world = TheEngine().GetWorld(); world != nullptr && entity != nullptr) {
         world->AddToNetworkUpdateList(entity);
     }
 }
 
 void ClientEntityList::RemoveEntity(int32_t hostId, Entity* entity) {
     NetworkEntityList::RemoveEntity(hostId, entity);
-    if (World* world = CurrentWorld(); world != nullptr && entity != nullptr) {
+    if (World* world = TheEngine().GetWorld(); world != nullptr && entity != nullptr) {
         world->RemoveFromNetworkUpdateList(entity);
     }
 }
@@ -289,7 +283,8 @@ void ClientEntityList::RemoveEntity(int32_t hostId, Entity* entity) {
 void ClientEntityList::RemoveEntityFromAllHosts(Entity* entity) {
     NetworkEntityList::RemoveEntityFromAllHosts(entity);
     // Silent like the base: an entity outside every region is in no level's list to leave.
-    if (World* world = CurrentWorld(); world != nullptr && entity != nullptr && entity->GetRegion() != nullptr) {
+    if (World* world = TheEngine().GetWorld();
+        world != nullptr && entity != nullptr && entity->GetRegion() != nullptr) {
         world->RemoveFromNetworkUpdateList(entity);
     }
 }

@@ -1,6 +1,6 @@
 #include "Engine/Network/NetworkShim.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/ActorConfigCommand.h"
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/NetPacket.h"
@@ -41,8 +41,8 @@ void NetworkShim::SubmitConfigCommand(std::unique_ptr<ActorConfigCommand> comman
     if (packet == nullptr) {
         return;
     }
-    if (gEngine != nullptr && gEngine->GetConnectionManager() != nullptr) {
-        gEngine->GetConnectionManager()->SendToServer(*packet);
+    if (ConnectionManager* manager = TheEngine().GetConnectionManager()) {
+        manager->SendToServer(*packet);
     }
     if (statisticsEnabled_) {
         const uint32_t type = packet->GetHeader().packetType;

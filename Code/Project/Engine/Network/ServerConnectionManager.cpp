@@ -1,8 +1,8 @@
 #include "Engine/Network/ServerConnectionManager.h"
 
-#include "Engine/Core/Engine.h"
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/GameEvents.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Network/ConnectionPackets.h"
 #include "Engine/Network/NatNegotiationResolvers.h"
 #include "Engine/Network/NetworkAddressResolver.h"
@@ -155,8 +155,8 @@ void ServerConnectionManager::DisconnectHost(int32_t hostId, bool /*flag*/) {
     // may run inside the handling of that host's own packet.
     hostTable_.MarkRemoved(hostId);
     disconnectedHosts_.push_back(hostId);
-    if (gEngine != nullptr && gEngine->GetNetworkController() != nullptr) {
-        gEngine->GetNetworkController()->RemoveHost(static_cast<uint32_t>(hostId));
+    if (NetworkController* controller = TheEngine().GetNetworkController()) {
+        controller->RemoveHost(static_cast<uint32_t>(hostId));
     }
     if (NetworkEntityList* list = GetEntityList()) {
         list->RemoveHost(hostId);
@@ -414,8 +414,9 @@ void ServerConnectionManager::HandleLinkPacket(std::unique_ptr<NetPacket> packet
             resolver->HandlePacket(*packet, origin);
         }
     }
-    if (gEngine != nullptr && gEngine->GetNetworkController() != nullptr && hostTable_.FindHost(hostId) != nullptr) {
-        gEngine->GetNetworkController()->HandlePacket(packet.get());
+    NetworkController* controller = TheEngine().GetNetworkController();
+    if (controller != nullptr && hostTable_.FindHost(hostId) != nullptr) {
+        controller->HandlePacket(packet.get());
     }
 }
 
@@ -503,10 +504,7 @@ void ServerConnectionManager::HandleControlPacket(NetPacket& packet, const socka
 }
 
 void ServerConnectionManager::BuildAnnouncement(ServerAnnouncePacket& announce) const {
-    if (gEngine == nullptr) {
-        return;
-    }
-    const GameInfo& info = gEngine->GetGameInfo();
+    const GameInfo& info = TheEngine().GetGameInfo();
     std::wstring text;
     info.GetServerName(text);
     announce.Info.SetServerName(std::wstring_view(text));
@@ -529,9 +527,6 @@ void ServerConnectionManager::BuildAnnouncement(ServerAnnouncePacket& announce) 
 }
 
 void ServerConnectionManager::AnswerServerQuery(const sockaddr_in& source) {
-    if (gEngine == nullptr) {
-        return;
-    }
     ServerAnnouncePacket announce;
     BuildAnnouncement(announce);
     SendOnControlSocket(source, announce);
@@ -557,7 +552,7 @@ bool ServerConnectionManager::StartInternetListing() {
 }
 
 void ServerConnectionManager::AnnounceToService() {
-    if (listing_ == nullptr || gEngine == nullptr) {
+    if (listing_ == nullptr) {
         return;
     }
     ServerAnnouncePacket packet;
@@ -569,7 +564,7 @@ void ServerConnectionManager::AnnounceToService() {
     packet.Info.GetServerName(name);
     announce.hostName = WideToUtf8(name);
     announce.mapName = packet.Info.GetLevelName();
-    announce.gameType = gEngine->GetGameInfo().GetPvp() != 0 ? "P" : "C";
+    announce.gameType = TheEngine().GetGameInfo().GetPvp() != 0 ? "P" : "C";
     if (packet.GetBuffer() != nullptr) {
         announce.description.assign(packet.GetBuffer(), packet.GetBuffer() + size);
     }
@@ -646,8 +641,8 @@ void ServerConnectionManager::DeliverLoopback() {
         }
         packet->RefreshObjectIds();
         HandleConnectionPacket(*packet, 0);
-        if (gEngine != nullptr && gEngine->GetNetworkController() != nullptr) {
-            gEngine->GetNetworkController()->HandlePacket(packet.get());
+        if (NetworkController* controller = TheEngine().GetNetworkController()) {
+            controller->HandlePacket(packet.get());
         }
     }
 }
@@ -749,11 +744,9 @@ bool ServerConnectionManager::SendToOwners(NetPacket& packet, const std::vector<
 }
 
 void ServerConnectionManager::LogHostTable() {
-    if (gEngine != nullptr) {
-        for (uint32_t type = 0; type <= kLastPacketType; ++type) {
-            if (gEngine->CreatePacket(type) != nullptr && GetPacketTypeText(type) == kUnknownPacketTypeText) {
-                Log(LogLevel::Error, "Packet Type Text missing for type %d", static_cast<int32_t>(type));
-            }
+    for (uint32_t type = 0; type <= kLastPacketType; ++type) {
+        if (TheEngine().CreatePacket(type) != nullptr && GetPacketTypeText(type) == kUnknownPacketTypeText) {
+            Log(LogLevel::Error, "Packet Type Text missing for type %d", static_cast<int32_t>(type));
         }
     }
     Log(LogLevel::Information, "+-------------- Server Host Table -------------------------");

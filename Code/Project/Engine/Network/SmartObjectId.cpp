@@ -1,6 +1,6 @@
 #include "Engine/Network/SmartObjectId.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Network/NetworkController.h"
 #include "Engine/Network/NetworkEntityList.h"
@@ -36,7 +36,7 @@ bool ObjectInteractionPacket::IsReady(uint32_t hostId) {
     if (references_.empty()) {
         return true;
     }
-    NetworkEntityList* list = gEngine != nullptr ? gEngine->GetNetworkEntityList() : nullptr;
+    NetworkEntityList* list = TheEngine().GetNetworkEntityList();
     const auto host = static_cast<int32_t>(hostId);
     ObjectManager& objects = ObjectManager::Instance();
     bool knowsOne = false;
