@@ -35,15 +35,13 @@ namespace {
 constexpr const char* kSource = "Code/Project/Engine/World";
 
 bool IsToolMode() {
-    return gEngine != nullptr && gEngine->IsToolMode();
+    return TheEngine().IsToolMode();
 }
 
 /// The engine's render device; null without a graphics engine (tool mode, no window).
 RenderDevice* EngineRenderDevice() {
-    if (gEngine == nullptr || gEngine->GetGraphicsEngine() == nullptr) {
-        return nullptr;
-    }
-    return gEngine->GetGraphicsEngine()->GetRenderDevice();
+    GraphicsEngine* graphics = TheEngine().GetGraphicsEngine();
+    return graphics != nullptr ? graphics->GetRenderDevice() : nullptr;
 }
 
 void ReleaseTexture(std::unique_ptr<RenderTexture>& texture) {
@@ -75,7 +73,7 @@ std::unique_ptr<RenderTexture> TextureFromImage(const uint8_t* bytes, int32_t le
 
 /// Single play, or the host of a network game: the games that keep level state.
 bool KeepsLevelState() {
-    return gEngine == nullptr || !gEngine->IsNetworkGame() || gEngine->IsServer();
+    return !TheEngine().IsNetworkGame() || TheEngine().IsServer();
 }
 
 /// A folder of this process's own below the temporary folder, made on first use (mode 0700),
@@ -311,7 +309,7 @@ void Region::StartBackgroundLoad(bool withRenderData, bool urgent) {
         Log(LogLevel::Error, "Couldn't start loading level %s", name_);
         return;
     }
-    if (gEngine != nullptr && gEngine->IsSingleProcessorMode()) {
+    if (TheEngine().IsSingleProcessorMode()) {
         loadingThread_->SetPriority(urgent ? Thread::kPriorityMaximum : Thread::kPriorityHalfway);
     }
 }

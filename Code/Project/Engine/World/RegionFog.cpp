@@ -3,7 +3,7 @@
 // same reveals but is never stored. The explored map is shared with the saving thread and used
 // only under the fog lock; a map the saving thread is done with is freed on the main thread.
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/World/FogOfWar.h"
 #include "Engine/World/Region.h"
 
@@ -40,7 +40,7 @@ bool IsSafeLevelName(std::string_view name) {
 std::string Region::GetFogOfWarPath() const {
     // The level name comes from the world file: only a name that stays below the save folder's
     // "fow/" is used; any other is neither loaded nor saved.
-    if (name_.size() < 4 || gEngine == nullptr || gEngine->GetSaveFolder().empty()) {
+    if (name_.size() < 4 || TheEngine().GetSaveFolder().empty()) {
         return {};
     }
     const std::string stem = name_.substr(0, name_.size() - 4);

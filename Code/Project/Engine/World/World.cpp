@@ -4,8 +4,8 @@
 
 #include "Engine/World/World.h"
 
-#include "Engine/Core/Engine.h"
 #include "Engine/Core/EventManager.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/EntityGroup.h"
 #include "Engine/Files/File.h"
 #include "Engine/Files/FileSystem.h"
@@ -28,8 +28,8 @@ constexpr uint32_t kMaxStringLength = 1048576;
 constexpr size_t kRegionRecordMinimum = 13 * 4 + 4 + 8;
 
 FileSystem* EngineFileSystem() {
-    if (gEngine != nullptr && gEngine->GetFileSystem() != nullptr) {
-        return gEngine->GetFileSystem();
+    if (FileSystem* fileSystem = TheEngine().GetFileSystem()) {
+        return fileSystem;
     }
     return GetFileSystem();
 }
@@ -93,9 +93,7 @@ void World::Clear() {
 bool World::LoadMap(const std::string& path, bool connectRegions) {
     Clear();
     // The sector records of one map must not hide the next map's, nor pile up.
-    if (gEngine != nullptr) {
-        gEngine->GetSectorData().Clear();
-    }
+    TheEngine().GetSectorData().Clear();
     mapName_ = path;
     FileSystem* fs = EngineFileSystem();
     if (fs == nullptr) {
@@ -283,9 +281,9 @@ bool World::ReadMapFile() {
                                   "rebuild the .wrl file.");
             break;
         case MapChunk::SectorData:
-            if (gEngine != nullptr && end > start) {
+            if (end > start) {
                 MemoryReader sectors = area.ReadSubReader(end - start);
-                gEngine->GetSectorData().Read(sectors);
+                TheEngine().GetSectorData().Read(sectors);
             }
             break;
         case MapChunk::MiniMapRanges: {

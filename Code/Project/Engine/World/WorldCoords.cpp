@@ -1,6 +1,6 @@
 #include "Engine/World/WorldCoords.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Level/Level.h"
 #include "Engine/World/Portal.h"
 #include "Engine/World/Region.h"
@@ -143,8 +143,11 @@ void WorldVec3::Read(MemoryReader& reader) {
     Guid id;
     id.Read(reader);
     region_ = nullptr;
-    if (!id.IsNull() && gEngine != nullptr && gEngine->GetWorld() != nullptr) {
-        region_ = gEngine->GetWorld()->GetRegionById(id, false);
+    if (id.IsNull()) {
+        return;
+    }
+    if (World* world = TheEngine().GetWorld()) {
+        region_ = world->GetRegionById(id, false);
     }
 }
 

@@ -2,7 +2,7 @@
 // re-expressed in every region's frame (the difference of the integer offsets) and asked of
 // that region's level. Queries look only at loaded regions, except where stated.
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Level/BoxTests.h"
 #include "Engine/Level/Level.h"
@@ -112,10 +112,8 @@ void World::RemoveEntity(Entity* entity) {
     if (entity == nullptr) {
         return;
     }
-    if (gEngine != nullptr) {
-        if (NetworkEntityList* list = gEngine->GetNetworkEntityList()) {
-            list->RemoveEntityFromAllHosts(entity);
-        }
+    if (NetworkEntityList* list = TheEngine().GetNetworkEntityList()) {
+        list->RemoveEntityFromAllHosts(entity);
     }
     if (Region* region = entity->GetRegion()) {
         region->RemoveEntity(entity);
