@@ -25,7 +25,7 @@ namespace {
 constexpr const char* kSource = "Code/Project/Engine/Level";
 
 bool IsClient() {
-    return gEngine != nullptr && gEngine->IsClient();
+    return TheEngine().IsClient();
 }
 
 bool IsPlayerRecord(const std::string& name) {
@@ -90,8 +90,7 @@ void Level::RunPostLoadStep() {
         }
         break;
     case 3:
-        if (terrain_ && terrain_->GetKind() == TerrainBase::Kind::Editable && gEngine != nullptr &&
-            gEngine->IsToolMode()) {
+        if (terrain_ && terrain_->GetKind() == TerrainBase::Kind::Editable && TheEngine().IsToolMode()) {
             static_cast<Terrain&>(*terrain_).UpdateGeometry();
         }
         break;
@@ -288,7 +287,7 @@ void Level::UpdateEntities(const ConvexVolume* volumes, int count, int elapsed) 
     if (elapsed <= 0 || !space_ || count <= 0) {
         return;
     }
-    const float margin = gEngine != nullptr ? gEngine->GetEntityActivityDistance() : Engine::kEntityActivityDistance;
+    const float margin = TheEngine().GetEntityActivityDistance();
     widenedVolumes_.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         volumes[i].CopyInflated(widenedVolumes_[static_cast<size_t>(i)], margin);

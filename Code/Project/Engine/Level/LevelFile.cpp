@@ -1,7 +1,7 @@
 // The level file (.lvl): a header of "LVL" and a version byte, then chunks of an int32 id, an
 // int32 size and the content, up to the end of the data.
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Files/File.h"
 #include "Engine/Files/FileSystem.h"
@@ -34,8 +34,8 @@ constexpr uint32_t kHeaderSize = 4;
 constexpr size_t kEntityRecordMinimum = 4 + 48;
 
 FileSystem* EngineFileSystem() {
-    if (gEngine != nullptr && gEngine->GetFileSystem() != nullptr) {
-        return gEngine->GetFileSystem();
+    if (FileSystem* fileSystem = TheEngine().GetFileSystem()) {
+        return fileSystem;
     }
     return GetFileSystem();
 }

@@ -1,6 +1,6 @@
 #include "Engine/Navigation/PathMesh.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Level/Level.h"
 #include "Engine/Navigation/PathFinder.h"
 #include "Engine/Terrain/TerrainBase.h"
@@ -20,10 +20,8 @@ namespace GAME {
 namespace {
 
 Region* FindRegion(const Guid& id) {
-    if (gEngine == nullptr || gEngine->GetWorld() == nullptr) {
-        return nullptr;
-    }
-    return gEngine->GetWorld()->GetRegionById(id, false);
+    World* world = TheEngine().GetWorld();
+    return world != nullptr ? world->GetRegionById(id, false) : nullptr;
 }
 
 /// Bytes of one region entry of the mesh record: its id and its height flag.

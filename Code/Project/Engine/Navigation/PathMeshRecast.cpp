@@ -1,6 +1,6 @@
 #include "Engine/Navigation/PathMeshRecast.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Navigation/DynamicObstacle.h"
 #include "Engine/Navigation/PathFinder.h"
 #include "Engine/World/Region.h"
@@ -28,10 +28,8 @@ namespace {
 constexpr int kMaxUpdateCalls = 4096;
 
 Region* FindRegion(const Guid& id) {
-    if (gEngine == nullptr || gEngine->GetWorld() == nullptr) {
-        return nullptr;
-    }
-    return gEngine->GetWorld()->GetRegionById(id, false);
+    World* world = TheEngine().GetWorld();
+    return world != nullptr ? world->GetRegionById(id, false) : nullptr;
 }
 
 /// Crossing-number test of (x, z) against a footprint polygon.

@@ -1,6 +1,6 @@
 #include "Engine/Physics/PhysicsEngine.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Graphics/DebugRenderManager.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -22,11 +22,11 @@ Entity* Resolve(uint32_t id) {
 }
 
 uint32_t EngineFrame() {
-    return gEngine != nullptr ? gEngine->GetFrameNumber() : 0;
+    return TheEngine().GetFrameNumber();
 }
 
 int32_t EngineFrameTime() {
-    return gEngine != nullptr ? gEngine->GetFrameTime() : 0;
+    return TheEngine().GetFrameTime();
 }
 
 } // namespace
@@ -110,8 +110,8 @@ void PhysicsEngine::Update(const WorldVec3& reference) {
     if (drawSwitch_) {
         PrintEntities();
     }
-    if (countSwitch_ && gEngine != nullptr) {
-        gEngine->PrintStatistics("%d entities in physics simulation", static_cast<int>(simulated_.size()));
+    if (countSwitch_) {
+        TheEngine().PrintStatistics("%d entities in physics simulation", static_cast<int>(simulated_.size()));
     }
 }
 
@@ -255,9 +255,6 @@ void PhysicsEngine::SetKillHeight(Entity* entity, float threshold) {
 }
 
 void PhysicsEngine::PrintEntities() {
-    if (gEngine == nullptr) {
-        return;
-    }
     for (const PhysicsEntityEntry& entry : simulated_) {
         Entity* entity = Resolve(entry.objectId);
         if (entity == nullptr) {

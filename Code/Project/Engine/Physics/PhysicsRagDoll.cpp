@@ -30,7 +30,7 @@ constexpr float kDefaultDensity = 100.0f;
 constexpr int32_t kTouchHits = 2;
 
 PhysicsEngine* Physics() {
-    return gEngine != nullptr ? gEngine->GetPhysicsEngine() : nullptr;
+    return TheEngine().GetPhysicsEngine();
 }
 
 Vec3 ToVec3(const dReal* v) {

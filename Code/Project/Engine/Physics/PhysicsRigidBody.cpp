@@ -1,6 +1,6 @@
 #include "Engine/Physics/PhysicsRigidBody.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Graphics/DebugRenderManager.h"
 #include "Engine/Physics/PhysicsEngine.h"
@@ -18,7 +18,7 @@ namespace GAME {
 namespace {
 
 PhysicsEngine* Physics() {
-    return gEngine != nullptr ? gEngine->GetPhysicsEngine() : nullptr;
+    return TheEngine().GetPhysicsEngine();
 }
 
 World* WorldOf(const Entity& entity) {
