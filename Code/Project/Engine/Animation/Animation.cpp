@@ -2,7 +2,7 @@
 
 #include "Engine/Animation/GraphicsAnim.h"
 #include "Engine/Animation/SkeletonPose.h"
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/Actor.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Resources/ResourceLoader.h"
@@ -68,8 +68,8 @@ void AnimationBin::RequestLoad(int queue) {
         return;
     }
     ResourceLoader* loader = animation_->GetLoader();
-    if (loader == nullptr && gEngine != nullptr) {
-        loader = gEngine->GetResourceLoader();
+    if (loader == nullptr) {
+        loader = TheEngine().GetResourceLoader();
     }
     if (loader != nullptr) {
         loader->RequestLoad(animation_, queue, true);

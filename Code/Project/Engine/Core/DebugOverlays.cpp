@@ -1,6 +1,6 @@
 #include "Engine/Core/DebugOverlays.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Graphics/FontStyle.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/RenderDevice.h"
@@ -224,7 +224,7 @@ void ProfileDisplay::RecordFrame() {
 }
 
 void ProfileDisplay::Update() {
-    if (!enabled_ || gEngine == nullptr || gEngine->GetInputDevice() == nullptr || KeyboardTaken()) {
+    if (!enabled_ || TheEngine().GetInputDevice() == nullptr || KeyboardTaken()) {
         return;
     }
     keyTimer_.Update(false);

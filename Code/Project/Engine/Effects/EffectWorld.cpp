@@ -1,6 +1,6 @@
 #include "Engine/Effects/EffectWorld.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/Region.h"
@@ -23,7 +23,7 @@ void RemoveAndDestroy(Entity& entity, const char* file, int line) {
 void PickEffectSphere(const Entity& entity, const Ray& ray, RayHit& hit, float radius) {
     hit.distance = kNoHit;
     // Effects are picked only in the editor.
-    if (gEngine == nullptr || !gEngine->IsToolMode()) {
+    if (!TheEngine().IsToolMode()) {
         return;
     }
     const Sphere sphere{entity.GetCoords().GetOrigin().GetRegionPosition(), radius};

@@ -480,8 +480,8 @@ void Actor::CreatePhysicsObject() {
 }
 
 void Actor::SetVelocity(Vec3 velocity) {
-    if (gEngine != nullptr && gEngine->GetPhysicsEngine() != nullptr) {
-        gEngine->GetPhysicsEngine()->SetLinearVelocity(this, velocity);
+    if (PhysicsEngine* physics = TheEngine().GetPhysicsEngine()) {
+        physics->SetLinearVelocity(this, velocity);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "Engine/Environment/DayNightCycle.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Utility/Time/Timer.h"
 
 #include <algorithm>
@@ -259,9 +259,6 @@ Rgba DayNightCycle::GetGroundAmbientColour() {
 }
 
 void DayNightCycle::PrintDebugInfo() {
-    if (gEngine == nullptr) {
-        return;
-    }
     const float t = CurrentWrapped();
     const int hours = static_cast<int>(t);
     const int minutes = static_cast<int>(std::fmod(t * 60.0f, 60.0f));

@@ -1,6 +1,6 @@
 #include "Engine/Environment/SectorData.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Files/File.h"
 #include "Engine/Files/FileSystem.h"
 #include "Utility/Bytes/MemoryReader.h"
@@ -209,7 +209,7 @@ bool SectorDataSet::ReadBlock(SectorKind kind, MemoryReader& reader) {
 }
 
 bool SectorDataSet::LoadFile(const std::string& path) {
-    FileSystem* fileSystem = gEngine != nullptr ? gEngine->GetFileSystem() : nullptr;
+    FileSystem* fileSystem = TheEngine().GetFileSystem();
     if (fileSystem == nullptr) {
         return false;
     }

@@ -1,6 +1,6 @@
 #include "Engine/Environment/SectorEnvironmentManager.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Environment/DayNightCycle.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Level/Level.h"
@@ -125,10 +125,7 @@ void SectorEnvironmentManager::AddSample(int stateIndex, const UniqueId& fogId) 
         state.fogRecords.pop_front();
     }
 
-    const FogSectorData* fog = nullptr;
-    if (gEngine != nullptr) {
-        fog = gEngine->GetSectorData().Find<FogSectorData>(SectorKind::Fog, fogId);
-    }
+    const FogSectorData* fog = TheEngine().GetSectorData().Find<FogSectorData>(SectorKind::Fog, fogId);
     if (fog != nullptr) {
         float densitySum = 0.0f;
         for (float value : state.heightFogDensity) {
@@ -198,7 +195,7 @@ void SectorEnvironmentManager::AddSample(int stateIndex, const UniqueId& fogId) 
 
 void SectorEnvironmentManager::SampleVisiblePortals(const WorldFrustum& frustum) {
     Region* region = frustum.GetRegion();
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     if (region == nullptr || world == nullptr) {
         return;
     }
@@ -224,7 +221,7 @@ bool SectorEnvironmentManager::WasSeen(const std::string& name) const {
 }
 
 void SectorEnvironmentManager::Update(int elapsedMs) {
-    if (gEngine == nullptr || gEngine->GetWorld() == nullptr || !viewerSet_) {
+    if (TheEngine().GetWorld() == nullptr || !viewerSet_) {
         return;
     }
     Level* level = LoadedLevelAt(viewerPosition_);

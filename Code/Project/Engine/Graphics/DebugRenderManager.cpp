@@ -1,6 +1,6 @@
 #include "Engine/Graphics/DebugRenderManager.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/GraphicsPrimitiveDrawer.h"
@@ -49,7 +49,7 @@ void DebugRenderText3D::Render(GraphicsPrimitiveDrawer& drawer) {
         position = position + IntVec3::Difference(region_->GetOffset(), drawer.GetRegion()->GetOffset()).ToVec3();
     }
     const Vec2 screen = drawer.GetCamera().ProjectToScreen(position, drawer.GetViewport());
-    const std::string style = gEngine != nullptr ? gEngine->GetDebugFontStyleName() : std::string();
+    const std::string style = TheEngine().GetDebugFontStyleName();
     drawer.GetCanvas()->RenderStyledString(std::trunc(screen.x), std::trunc(screen.y), text_, style, colour_, 1.0f);
 }
 

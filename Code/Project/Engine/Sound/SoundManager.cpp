@@ -1,6 +1,6 @@
 #include "Engine/Sound/SoundManager.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Files/File.h"
 #include "Engine/Files/FileSystem.h"
@@ -861,7 +861,7 @@ void SoundManager::ProcessDeferredReleases() {
 // --- Frame ---
 
 void SoundManager::Update() {
-    Update(gEngine != nullptr ? gEngine->GetFrameTime() : 0);
+    Update(TheEngine().GetFrameTime());
 }
 
 void SoundManager::Update(int32_t delta) {

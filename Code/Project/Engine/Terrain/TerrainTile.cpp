@@ -1,6 +1,6 @@
 #include "Engine/Terrain/TerrainTile.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Effects/EffectDraw.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsPrimitiveDrawer.h"
@@ -93,8 +93,9 @@ void TerrainTile::RayCast(const Ray& ray, RayHit& hit, uint32_t, float, float) {
 
 void TerrainTile::SetVisible(bool primary) {
     TerrainObject::SetVisible(primary);
-    if (mesh_ != nullptr && gEngine != nullptr && gEngine->GetResourceLoader() != nullptr) {
-        gEngine->GetResourceLoader()->RequestLoad(mesh_, 1, primary);
+    ResourceLoader* loader = mesh_ != nullptr ? TheEngine().GetResourceLoader() : nullptr;
+    if (loader != nullptr) {
+        loader->RequestLoad(mesh_, 1, primary);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "Engine/Terrain/TerrainType.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/GraphicsShader2.h"
 #include "Engine/Graphics/GraphicsTexture.h"
@@ -128,10 +128,10 @@ void TerrainType::RefreshBumpTextures() {
 }
 
 void TerrainType::QueueTextureLoads(bool primary) {
-    if (!primary || gEngine == nullptr || gEngine->GetResourceLoader() == nullptr) {
+    ResourceLoader* loader = primary ? TheEngine().GetResourceLoader() : nullptr;
+    if (loader == nullptr) {
         return;
     }
-    ResourceLoader* loader = gEngine->GetResourceLoader();
     for (GraphicsTexture* t : baseTextures_) {
         loader->RequestLoad(t, 1, true);
     }
