@@ -1,7 +1,7 @@
 // The credits screen: its rising lines and the parade of monsters in the menu scene.
 #include "Main/Menus/CreditsMenu.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/Actor.h"
 #include "Engine/Files/File.h"
 #include "Engine/Files/FileSystem.h"
@@ -116,7 +116,7 @@ constexpr int32_t kPauseMs = 2501;
 
 /// Whether the record can be read without the record store noting it as missing.
 bool HasRecord(const char* name) {
-    DatabaseArchive* archive = gEngine != nullptr ? gEngine->GetDatabaseArchive() : nullptr;
+    DatabaseArchive* archive = TheEngine().GetDatabaseArchive();
     return archive != nullptr && archive->FindRecord(name).has_value();
 }
 
@@ -151,7 +151,7 @@ CreditsMenu::CreditsMenu(MenuComponent* parent, MenuManager* owner) : MenuWindow
 
     if (gGame != nullptr) {
         const std::string marker = gGame->GetUserFolder() + kCompletionMarker;
-        if (gGameEngine != nullptr && gGameEngine->IsEndGameReached()) {
+        if (TheGameEngine().IsEndGameReached()) {
             if (std::FILE* file = std::fopen(marker.c_str(), "w"); file != nullptr) {
                 std::fputs(kCompletionText, file);
                 std::fclose(file);
@@ -440,18 +440,18 @@ void CreditsMenu::Leave() {
     if (GetOwner() == nullptr) {
         return;
     }
-    if (gGameEngine == nullptr || !gGameEngine->IsEndGameReached()) {
+    if (!TheGameEngine().IsEndGameReached()) {
         GetOwner()->SetNextMenu(MenuId::kMain);
         return;
     }
-    if (gGameEngine->IsFinalBossDefeated()) {
-        const int32_t difficulty = gGameEngine->GetDifficulty();
+    if (TheGameEngine().IsFinalBossDefeated()) {
+        const int32_t difficulty = TheGameEngine().GetDifficulty();
         if (difficulty == 0) {
             GetOwner()->SetPendingMessage("tagDifficultyUnlock01");
         } else if (difficulty == 1 || difficulty == 2) {
             GetOwner()->SetPendingMessage("tagDifficultyUnlock02");
         }
-        gGameEngine->SetFinalBossDefeated(false);
+        TheGameEngine().SetFinalBossDefeated(false);
     }
     GetOwner()->SetNextMenu(MenuId::kPlaySingle);
 }

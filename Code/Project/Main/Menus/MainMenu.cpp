@@ -3,7 +3,7 @@
 #include "Main/Menus/MainMenu.h"
 
 #include "Engine/Core/AchievementService.h"
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Graphics/GraphicsTexture.h"
 #include "Engine/Options/GameOptions.h"
 #include "Engine/Text/LocalizationManager.h"
@@ -70,10 +70,8 @@ MainMenu::MainMenu(MenuComponent* parent, MenuManager* owner)
     optionsButton_->AddListener(this);
     credits_->AddListener(this);
 
-    if (gEngine != nullptr) {
-        options_->Load(gEngine->GetDefaultsFileName());
-        options_->LoadOptionsFile(gEngine->GetOptionsFileName());
-    }
+    options_->Load(TheEngine().GetDefaultsFileName());
+    options_->LoadOptionsFile(TheEngine().GetOptionsFileName());
     // The prompt asks only where a rating page is configured for its Yes to open.
     if (HasRatingPage() && options_->GetBool(OptionBool::kAskRating) && options_->GetInt(OptionInt::kNbLaunch) > 2) {
         ratingPending_ = true;
@@ -92,9 +90,7 @@ void MainMenu::OnButtonClicked(MenuButton* button) {
     if (button == play_) {
         GetOwner()->SetNextMenu(MenuId::kPlaySingle);
     } else if (button != nullptr && button == achievements_) {
-        if (gEngine != nullptr) {
-            gEngine->ShowAchievements(gGame != nullptr ? gGame->GetSDLWindow() : nullptr);
-        }
+        TheEngine().ShowAchievements(gGame != nullptr ? gGame->GetSDLWindow() : nullptr);
     } else if (button == optionsButton_) {
         GetOwner()->SetNextMenu(MenuId::kOptions);
     } else if (button == credits_) {

@@ -1,7 +1,7 @@
 // The title music, its ambience and the credits tracks.
 #include "Main/Menus/MenuMusic.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Options/GameOptions.h"
 #include "Engine/Sound/SoundManager.h"
 
@@ -12,7 +12,7 @@ namespace GAME {
 namespace {
 
 SoundManager* Sound() {
-    return gEngine != nullptr ? gEngine->GetSoundManager() : nullptr;
+    return TheEngine().GetSoundManager();
 }
 
 } // namespace
@@ -34,7 +34,7 @@ MenuMusic::~MenuMusic() = default;
 bool MenuMusic::IsRockOn() {
     // The option alone chooses the rock track. A rule by the calendar after the end of the game
     // was once meant to choose it too, but read its date in a form it could never match.
-    return gEngine != nullptr && gEngine->GetOptions().GetBool(OptionBool::kRockOn);
+    return TheEngine().GetOptions().GetBool(OptionBool::kRockOn);
 }
 
 void MenuMusic::Start() {

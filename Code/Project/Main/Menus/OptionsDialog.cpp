@@ -1,7 +1,7 @@
 // The options screen of the front end and its pages.
 #include "Main/Menus/OptionsDialog.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Options/GameOptions.h"
 #include "Engine/Options/KeyBindings.h"
 #include "Engine/Text/LocalizationManager.h"
@@ -150,10 +150,10 @@ void OptionsPage::OnSliderChanged(MenuSlider* slider) {
     }
     options_->SetFloat(it->second, slider->GetValue());
     ok_->SetEnabled(true);
-    if (kind_ == static_cast<int32_t>(OptionPage::Sound) && gEngine != nullptr) {
+    if (kind_ == static_cast<int32_t>(OptionPage::Sound)) {
         // The sound update reads the volumes from the live store every frame, so a dragged
         // slider is heard while it moves.
-        GameOptions& live = gEngine->GetOptions();
+        GameOptions& live = TheEngine().GetOptions();
         for (int i : {OptionFloat::kMasterVolume, OptionFloat::kMusicVolume, OptionFloat::kEffectsVolume,
                       OptionFloat::kDialogVolume}) {
             live.SetFloat(i, options_->GetFloat(i));
@@ -165,10 +165,8 @@ OptionsDialog::OptionsDialog(MenuComponent* parent, MenuManager* owner)
     : DialogWindow(parent, owner), options_(std::make_unique<GameOptions>()) {
     const float s = SmallerScale();
     SetUniformScale(true);
-    if (gEngine != nullptr) {
-        options_->Load(gEngine->GetDefaultsFileName());
-        options_->LoadOptionsFile(gEngine->GetOptionsFileName());
-    }
+    options_->Load(TheEngine().GetDefaultsFileName());
+    options_->LoadOptionsFile(TheEngine().GetOptionsFileName());
     const bool developer = options_->GetBool(OptionBool::kDeveloper);
     const float W = developer ? 878.0f : 780.0f;
     const float H = 500.0f;
@@ -187,9 +185,7 @@ OptionsDialog::OptionsDialog(MenuComponent* parent, MenuManager* owner)
     ok_->SetEnabled(false);
 
     keyBindings_ = std::make_unique<KeyBindings>();
-    if (gEngine != nullptr) {
-        keyBindings_->Load(gEngine->GetKeyBindingsFileName());
-    }
+    keyBindings_->Load(TheEngine().GetKeyBindingsFileName());
 
     const Rect pageRect{15.0f * s, 67.0f * s, (W - 30.0f) * s, 380.0f * s};
     for (const TabEntry& entry : kTabs) {
@@ -358,18 +354,15 @@ bool OptionsDialog::HandleButtonEvent(const InputDevice::ButtonEvent& event) {
 }
 
 void OptionsDialog::Apply() {
-    if (gEngine == nullptr) {
-        return;
-    }
-    notSaved_ = !options_->Save(gEngine->GetOptionsFileName(), true);
-    keyBindings_->Save(gEngine->GetKeyBindingsFileName());
-    GameOptions& live = gEngine->GetOptions();
+    notSaved_ = !options_->Save(TheEngine().GetOptionsFileName(), true);
+    keyBindings_->Save(TheEngine().GetKeyBindingsFileName());
+    GameOptions& live = TheEngine().GetOptions();
     if (notSaved_) {
         // Reading the old file back would drop what the player just chose without a word: the
         // running game takes the changes, and the notice says they will not outlast it.
         live.CopyCurrentValues(*options_);
     } else {
-        live.LoadOptionsFile(gEngine->GetOptionsFileName());
+        live.LoadOptionsFile(TheEngine().GetOptionsFileName());
     }
     ok_->SetEnabled(false);
 }

@@ -1,6 +1,6 @@
 #include "Main/Menus/SplashScreen.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/GraphicsTexture.h"
@@ -71,10 +71,10 @@ void SplashScreen::Render(GraphicsCanvas& canvas, const ScreenScale& /*scale*/) 
 }
 
 bool SplashScreen::IsSkipRequested() const {
-    if (!skippable_ || gEngine == nullptr || gEngine->GetInputDevice() == nullptr) {
+    if (!skippable_ || TheEngine().GetInputDevice() == nullptr) {
         return false;
     }
-    const InputDevice& input = *gEngine->GetInputDevice();
+    const InputDevice& input = *TheEngine().GetInputDevice();
     for (int i = 0; i < input.GetButtonEventCount(); ++i) {
         if (input.GetButtonEvent(i).released == 0) {
             return true;
