@@ -43,7 +43,7 @@ constexpr const char* kTitleLeftTexture = "InGameUI/CinematicText01.tex";
 constexpr const char* kTitleRightTexture = "InGameUI/CinematicText02.tex";
 
 GraphicsEngine* Graphics() {
-    return gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
+    return TheEngine().GetGraphicsEngine();
 }
 
 IntRect ScreenRect() {
@@ -92,7 +92,7 @@ std::vector<std::wstring> SplitMessagePieces(const std::wstring& text) {
 } // namespace
 
 InGameUI::InGameUI(WidgetCursor* cursor) : viewport_(ScreenRect()), cursor_(cursor) {
-    messageStyleName_ = gEngine != nullptr ? gEngine->GetDebugFontStyleName() : std::string();
+    messageStyleName_ = TheEngine().GetDebugFontStyleName();
     if (!messageStyleName_.empty()) {
         FontStyleManager::Instance().GetStyle(messageStyleName_);
     }
@@ -120,12 +120,10 @@ InGameUI::InGameUI(WidgetCursor* cursor) : viewport_(ScreenRect()), cursor_(curs
 
     frameTimer_.Reset();
     frameTimer_.Update(false);
-    if (gEngine != nullptr) {
-        keyBindings_.Load(gEngine->GetKeyBindingsFileName());
-        if (InputDevice* input = gEngine->GetInputDevice(); input != nullptr && viewport_.width > 0) {
-            input->SetPointerScale(1024.0f / static_cast<float>(viewport_.width),
-                                   768.0f / static_cast<float>(viewport_.height));
-        }
+    keyBindings_.Load(TheEngine().GetKeyBindingsFileName());
+    if (InputDevice* input = TheEngine().GetInputDevice(); input != nullptr && viewport_.width > 0) {
+        input->SetPointerScale(1024.0f / static_cast<float>(viewport_.width),
+                               768.0f / static_cast<float>(viewport_.height));
     }
     attackGroup_.AddButton(attackButton_.get(), this);
     floatingTextHandler_.SetOwner(this);

@@ -1,6 +1,6 @@
 #include "Main/Hud/UIWindowOptions.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Options/GameOptions.h"
 #include "Engine/Records/LoadTable.h"
@@ -16,7 +16,7 @@ namespace {
 using namespace PauseWindowParts;
 
 MessageQueue* Queue() {
-    return gGameEngine != nullptr ? &gGameEngine->GetMessageQueue() : nullptr;
+    return &TheGameEngine().GetMessageQueue();
 }
 
 constexpr std::array<const char*, 5> kGeneralKeys{"showMonsterLevelButton", "rolloverButton", "itemComparisonButton",
@@ -148,10 +148,8 @@ void UIWindowOptions::SetOpen(bool open) {
     if (!open) {
         return;
     }
-    if (gEngine != nullptr) {
-        options_->Load(gEngine->GetDefaultsFileName());
-        options_->LoadOptionsFile(gEngine->GetOptionsFileName());
-    }
+    options_->Load(TheEngine().GetDefaultsFileName());
+    options_->LoadOptionsFile(TheEngine().GetOptionsFileName());
     LoadControls();
     tab_ = kGeneralTab;
     tabs_.ActivateButton(&generalTab_, false);
@@ -167,11 +165,8 @@ void UIWindowOptions::EnableOk() {
 }
 
 void UIWindowOptions::SaveWorkingCopy() {
-    if (gEngine == nullptr) {
-        return;
-    }
-    GameOptions& live = gEngine->GetOptions();
-    if (options_->Save(gEngine->GetOptionsFileName(), true)) {
+    GameOptions& live = TheEngine().GetOptions();
+    if (options_->Save(TheEngine().GetOptionsFileName(), true)) {
         live.LoadOptionsFile(gEngine->GetOptionsFileName());
         return;
     }

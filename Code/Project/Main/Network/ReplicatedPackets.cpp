@@ -1,6 +1,6 @@
 #include "Main/Network/ReplicatedPackets.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Network/CharacterActionPackets.h"
 #include "Engine/Network/ConfigCommandPackets.h"
 #include "Engine/Network/NetPacket.h"
@@ -662,7 +662,7 @@ void NoteToldPlace(const CharacterAction& action, const WorldVec3* position) {
 /// The machine that sends an action keeps the place the others will read from its packet, in the
 /// packet's rounding, so that a fall starts from the same place on the sender as on them.
 void NoteOwnToldPlace(NetPacket& packet) {
-    if (gEngine == nullptr || !gEngine->IsNetworkGame()) {
+    if (!TheEngine().IsNetworkGame()) {
         return;
     }
     const uint32_t size = packet.Write();

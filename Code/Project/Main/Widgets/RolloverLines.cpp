@@ -6,13 +6,9 @@ namespace GAME {
 
 void BuildRolloverLines(const std::vector<DescriptionLine>& description, std::vector<RolloverLine>& lines) {
     for (const DescriptionLine& line : description) {
-        std::string style;
-        int32_t indent = 0;
-        if (gGameEngine != nullptr) {
-            style = gGameEngine->GetTextStyle(line.style);
-            indent = static_cast<int32_t>(gGameEngine->GetTextStyleIndent(line.style));
-        }
-        lines.emplace_back(std::move(style), line.text, line.wrap, indent);
+        const GameEngine& rules = TheGameEngine();
+        lines.emplace_back(rules.GetTextStyle(line.style), line.text, line.wrap,
+                           static_cast<int32_t>(rules.GetTextStyleIndent(line.style)));
     }
 }
 

@@ -1,6 +1,6 @@
 #include "Main/Widgets/WidgetConsole.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Sound/SoundManager.h"
@@ -388,10 +388,10 @@ void WidgetConsole::HandlePauseKey(const InputDevice::ButtonEvent& event) {
     if (event.released != 0 || inGameUI_ == nullptr || hud_ == nullptr) {
         return;
     }
-    if (gEngine == nullptr || gEngine->IsNetworkGame() || gGameEngine == nullptr) {
+    if (TheEngine().IsNetworkGame()) {
         return;
     }
-    const Player* player = gGameEngine->GetLocalPlayer();
+    const Player* player = TheGameEngine().GetLocalPlayer();
     if (player == nullptr || player->IsTeleporting() || player->GetLifeState() != LifeState::Alive) {
         return;
     }

@@ -1,7 +1,7 @@
 #include "Main/Windows/UISceneView.h"
 #include "Main/Hud/InGameUI.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/Actor.h"
 #include "Engine/Graphics/Camera.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
@@ -221,7 +221,7 @@ void UISceneView::PrepareScene(GraphicsCanvas& canvas, Vec2 scale) {
         return;
     }
     prepared_ = DrawScene(canvas, preparedWidth_, preparedHeight_);
-    preparedFrame_ = gEngine != nullptr ? gEngine->GetFrameNumber() : 0;
+    preparedFrame_ = TheEngine().GetFrameNumber();
     // A once-mode view keeps what it drew until it is marked dirty again.
     if (once_ && prepared_ != nullptr) {
         dirty_ = false;
@@ -242,7 +242,7 @@ void UISceneView::RenderScene(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale) {
         return;
     }
     const bool preparedNow = prepared != nullptr && w == preparedWidth_ && h == preparedHeight_ &&
-                             preparedFrame_ == (gEngine != nullptr ? gEngine->GetFrameNumber() : 0);
+                             preparedFrame_ == TheEngine().GetFrameNumber();
     RenderSurface* surface = preparedNow ? prepared : DrawScene(canvas, w, h);
     if (surface == nullptr) {
         return;
