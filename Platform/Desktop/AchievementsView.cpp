@@ -1,6 +1,6 @@
 #include "Platform/Desktop/AchievementsView.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Text/LocalizationManager.h"
@@ -39,7 +39,7 @@ std::string BareName(const std::string& identifier) {
 }
 
 GraphicsFont* ViewFont() {
-    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
+    GraphicsEngine* graphics = TheEngine().GetGraphicsEngine();
     return graphics != nullptr ? graphics->GetDefaultFont() : nullptr;
 }
 

@@ -1,7 +1,7 @@
 #include "Platform/Desktop/DesktopApp.h"
 
 #include "Engine/Core/AchievementService.h"
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Files/SaveStore.h"
 #include "Engine/Graphics/RenderDevice.h"
 #include "Engine/Input/SDLInputDevice.h"
@@ -123,9 +123,7 @@ void InitCloud(const SettingsTable& configuration) {
     SetBoolOptionUploader(&UploadCloudBoolOption);
     // The launch wrote the options file before cloud saves were on: what that write sends goes
     // up now.
-    if (gEngine != nullptr) {
-        gEngine->GetOptions().UploadBoolOptions();
-    }
+    TheEngine().GetOptions().UploadBoolOptions();
     ToolBox::Shared().SetCloud(gCloudSaves.get());
     Log(LogLevel::Information, "Cloud saves go to %s", folder);
 }
