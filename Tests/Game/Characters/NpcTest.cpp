@@ -20,6 +20,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
+#include "Utility/Random/CRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,18 @@ TEST_F(NpcTest, RecordKeysDefaultsAndController) {
     EXPECT_EQ(set->GetMessageFileName(), "note.txt");
     EXPECT_EQ(set->GetAIType(), "Baker");
     EXPECT_EQ(set->RollAttractionTime(), 2000) << "minimum and maximum equal";
+    Npc* reversed = Make("records/npc/miller.dbr", "isNpcAttractor,1,\nattractionTimeMin,4,\nattractionTimeMax,1,\n");
+    EXPECT_EQ(reversed->RollAttractionTime(), 4000) << "maximum below the minimum";
+    // Each roll of an attractor takes one number of the rules' stream, whatever its span.
+    for (Npc* attractor : {set, reversed}) {
+        ASSERT_NE(attractor, nullptr);
+        SeedCRand(5);
+        CRand();
+        const int32_t second = CRand();
+        SeedCRand(5);
+        attractor->RollAttractionTime();
+        EXPECT_EQ(CRand(), second) << attractor->GetObjectNameString();
+    }
     EXPECT_FALSE(set->IsAvailableForConversations());
     EXPECT_FALSE(set->CanBeAttracted());
     EXPECT_EQ(set->GetAlertAnimSpeed(), 1.5f);

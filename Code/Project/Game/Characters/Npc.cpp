@@ -526,10 +526,13 @@ int32_t Npc::RollAttractionTime() const {
     }
     const int32_t low = attractionTimeMin_ * 1000;
     const int32_t span = attractionTimeMax_ * 1000 - low;
+    // One number is drawn whatever the span, so that the draws after it stay the same; a maximum
+    // below the minimum gives the minimum.
+    const int32_t drawn = CRand();
     if (span <= 0) {
         return low;
     }
-    return low + CRand() % (span + 1);
+    return low + drawn % (span + 1);
 }
 
 // --- Frame ---
