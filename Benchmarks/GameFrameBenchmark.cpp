@@ -67,8 +67,8 @@ std::string Animation(float stride, const char* script) {
 }
 
 /// Writes the records of the field: a monster that runs and swings a club, the brain that makes it
-/// go for any hero it sees, a hero too tough to fall, the attacks every character is given and a
-/// combat record whose blows always land.
+/// go for any hero it sees, a hero too tough to fall, the attacks every character is given, a
+/// combat record whose blows always land and the grass that covers the ground.
 void WriteField(const GAME::Testing::GameFolder& folder) {
     folder.Write("meshes/walker.msh", GAME::Testing::SkinnedMesh());
     folder.Write("anims/run.anm", Animation(2.4f, ""));
@@ -96,6 +96,8 @@ void WriteField(const GAME::Testing::GameFolder& folder) {
             "unarmedAttackAnim1,anims/swing.anm,\nunarmedAttackAnimWeight1,100,\n"
             "skillName1,records/field/club.dbr,\nskillLevel1,1,\nattackSkillName,records/field/club.dbr,\n");
     folder.Write("records/field/hero.dbr", "Class,Character,\n" + body);
+    // The ground's one layer, which the levels' terrain names.
+    folder.Write("records/terrain/grass.dbr", "Class,TerrainType,\nsurfaceType,Grass,\n");
 }
 
 void GameFrame(benchmark::State& state) {
