@@ -59,6 +59,14 @@ NetworkEntityList* EntityList() {
     return TheEngine().GetNetworkEntityList();
 }
 
+/// Whether the host's player list has an entry for the player.
+bool IsListed(uint32_t playerId) {
+    const PlayerManagerServer* players = ServerPlayers();
+    return players != nullptr &&
+           std::any_of(players->GetPlayers().begin(), players->GetPlayers().end(),
+                       [playerId](const PlayerNetBasicInfo& player) { return player.PlayerId == playerId; });
+}
+
 template <class MarketPacket>
 std::array<uint32_t, 5> MarketWords(const MarketPacket& packet) {
     return {packet.MarketId, packet.Level, packet.Seed, packet.ItemIndex, packet.BuyerId};
@@ -336,10 +344,7 @@ bool ServerNetworkController::MovesPartiesAsItMay(const NetPacket& packet, uint3
         const PlayerManagerServer* players = ServerPlayers();
         const std::vector<PlayerNetBasicInfo> none;
         const auto& list = players != nullptr ? players->GetPlayers() : none;
-        const auto listed = [&list](uint32_t id) {
-            return std::any_of(list.begin(), list.end(),
-                               [id](const PlayerNetBasicInfo& player) { return player.PlayerId == id; });
-        };
+        const auto listed = [](uint32_t id) { return IsListed(id); };
         const auto partyOf = [&list](uint32_t id) {
             const auto entry = std::find_if(list.begin(), list.end(),
                                             [id](const PlayerNetBasicInfo& player) { return player.PlayerId == id; });
@@ -356,31 +361,32 @@ bool ServerNetworkController::MovesPartiesAsItMay(const NetPacket& packet, uint3
             // A player leaves his party whenever he likes; he goes into one only by accepting an
             // invitation of its leader that this machine relayed.
             allowed = partyId == 0 || WasInvited(playerId, inviter, true);
-            // An accepted invitation whose inviter has left the game in the meantime.
-            crossed = !allowed && !listed(inviter);
-            break;
+        } else {
+            // Otherwise the sender's player must lead the party the player is in: a leader lets a
+            // member go, and one who leaves hands his party over to one of its members. Or the
+            // sender's player accepted the player's invitation, which makes the inviter head a
+            // party of his own.
+            allowed =
+                (current != 0 && ofSender(static_cast<uint32_t>(current)) &&
+                 (partyId == 0 || partyOf(inviter) == current)) ||
+                (partyId == static_cast<int32_t>(playerId) &&
+                 std::any_of(invitations_.begin(), invitations_.end(), [&](const Invitation& invitation) {
+                     return invitation.inviterId == playerId && invitation.accepted && ofSender(invitation.inviteeId);
+                 }));
         }
-        // Otherwise the sender's player must lead the party the player is in: a leader lets a
-        // member go, and one who leaves hands his party over to one of its members. Or the
-        // sender's player accepted the player's invitation, which makes the inviter head a party
-        // of his own.
-        allowed = (current != 0 && ofSender(static_cast<uint32_t>(current)) &&
-                   (partyId == 0 || partyOf(inviter) == current)) ||
-                  (partyId == static_cast<int32_t>(playerId) &&
-                   std::any_of(invitations_.begin(), invitations_.end(), [&](const Invitation& invitation) {
-                       return invitation.inviterId == playerId && invitation.accepted && ofSender(invitation.inviteeId);
-                   }));
         // A leader's hand-over crosses the leaving of a member it names, as the one moved or as
         // the new leader: each of the two is then in the leader's party or, having left it, in
-        // none. The member stays where his own leaving put him. So does an inviter who has left
-        // the game before the acceptance reached this machine.
+        // none. The member stays where his own leaving put him.
         const auto leftOrStays = [&](uint32_t id) {
             const int32_t party = partyOf(id);
             return listed(id) && (party == 0 || ofSender(static_cast<uint32_t>(party)));
         };
-        crossed = !allowed && partyId != 0 &&
-                  ((leftOrStays(playerId) && leftOrStays(inviter)) ||
-                   (partyId == static_cast<int32_t>(playerId) && !listed(playerId)));
+        // A move that names a player who has left the game, as the one moved or as the leader,
+        // was sent before the sender heard of it: a kick or a hand-over crossing his leaving, or
+        // the acceptance of his invitation. It has nobody left to move, or no party to move into.
+        const bool namesDeparted = !listed(playerId) || (partyId != 0 && !listed(inviter));
+        crossed = !allowed && (namesDeparted ||
+                               (!ofSender(playerId) && partyId != 0 && leftOrStays(playerId) && leftOrStays(inviter)));
         break;
     }
     default:

@@ -106,8 +106,8 @@ public:
     /// and saw accepted; makes that inviter lead a party of his own; or lets a member of the party
     /// its own player leads go or hands him over to another member as the new leader. A move that
     /// leaves a listed player where he is changes nothing and passes. Such a packet is logged and
-    /// must be dropped; one that crosses the leaving of a player it names is dropped too, and
-    /// noted below the error level.
+    /// must be dropped; one that crosses the leaving of a player it names, from the party or
+    /// from the game, is dropped too, and noted below the error level.
     bool MovesPartiesAsItMay(const NetPacket& packet, uint32_t sender) const;
 
 private:
