@@ -748,6 +748,18 @@ TEST_F(NetworkControllers, AClientNamesOnlyItsOwnNewIdsWeaponsAndPartyMoves) {
         EXPECT_TRUE(PumpUntil([&] { return log.Contains("puts player"); }, 3000)) << "not back on the old invitation";
         EXPECT_EQ(partyOf(guestPlayer), 0);
     }
+    // Only invitations between two listed players are kept, one for each pair.
+    const size_t kept = server_.GetInvitations().size();
+    SendFromClient(*invite(IdOfSlot(2, 0x55), led(guestPlayer)));
+    SendFromClient(*invite(fifthPlayer, led(IdOfSlot(1, 0x66))));
+    SendFromClient(*invite(guestPlayer, led(guestPlayer)));
+    SendFromClient(*invite(fifthPlayer, led(guestPlayer)));
+    SendFromClient(*invite(fifthPlayer, led(guestPlayer)));
+    ASSERT_TRUE(PumpUntil([&] { return server_.GetInvitations().size() > kept; }, 3000));
+    PumpFor(100);
+    ASSERT_EQ(server_.GetInvitations().size(), kept + 1);
+    EXPECT_EQ(server_.GetInvitations().back().inviteeId, fifthPlayer);
+    EXPECT_EQ(server_.GetInvitations().back().inviterId, guestPlayer);
     // The invitations of a player who leaves the game end with him.
     ASSERT_NE(invitation(thirdPlayer), nullptr);
     server_.RemoveHost(2);

@@ -409,9 +409,13 @@ void ServerNetworkController::NoteParty(const NetPacket& packet, uint32_t sender
     const auto of = [](uint32_t id, uint32_t slot) { return HostOfId(id) == slot; };
     switch (packet.GetHeader().packetType) {
     case static_cast<uint32_t>(ConfigPacketType::InviteParty): {
+        // Only an invitation between two players of the list is kept, so there are never more
+        // than one for each pair of them: one to or from a player who has left, or who never
+        // was, is answered by nobody and would stay until its sender leaves.
         const auto& invite = static_cast<const InvitePartyConfigCmdPacket&>(packet);
         const auto inviter = static_cast<uint32_t>(invite.PartyId);
-        if (!WasInvited(invite.PlayerId, inviter, false)) {
+        if (invite.PlayerId != inviter && IsListed(invite.PlayerId) && IsListed(inviter) &&
+            !WasInvited(invite.PlayerId, inviter, false)) {
             invitations_.push_back({invite.PlayerId, inviter, false});
         }
         break;
