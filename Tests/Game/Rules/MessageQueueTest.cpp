@@ -1,6 +1,8 @@
 #include "Game/Rules/MessageQueue.h"
 
 #include "Engine/Text/LocalizationManager.h"
+#include "Game/Items/TradeManager.h"
+#include "Game/Rules/PartyManager.h"
 #include "Game/Rules/PlayerManager.h"
 #include "Tests/Game/Rules/GameEngineFixture.h"
 
@@ -158,16 +160,40 @@ TEST_F(GameEngineTest, ClearingTheGameDropsItsOpenQuestions) {
     rules.GetMessageQueue().AddReply(0, true);
     rules.AddJoinedMonster(0x00000010u);
     rules.AddPortal(WorldCoords(), 0x10000001u, 0x10000050u, "Valley");
+    // A party invitation on screen, one waiting behind it, and a trade invitation.
+    PartyManager& parties = *rules.GetPartyManager();
+    const auto invite = [&](uint32_t inviter) {
+        GameEvent_InviteToParty event;
+        event.inviterId = inviter;
+        parties.OnInvite(event);
+    };
+    invite(0x20000008u);
+    invite(0x30000009u);
+    rules.GetMessageQueue().AddMessage(MessageButtons::YesOrNo, 0, TradeManager::kInviteQuestionType, L"trade?", true,
+                                       true);
+    rules.GetMessageQueue().AddReply(PartyManager::kInviteQuestionType, true);
 
     rules.ClearGame();
     EXPECT_EQ(rules.GetPendingBanTarget(), 0u);
     ASSERT_EQ(rules.GetMessageQueue().GetCount(), 1u);
     EXPECT_EQ(rules.GetMessageQueue().GetFirst().text, L"kept");
     EXPECT_EQ(rules.GetMessageQueue().CountReplies(GameEngine::kBanQuestionType), 0u);
+    EXPECT_EQ(rules.GetMessageQueue().CountReplies(PartyManager::kInviteQuestionType), 0u);
     EXPECT_EQ(rules.GetMessageQueue().CountReplies(0), 1u);
     EXPECT_TRUE(rules.GetJoinedMonsters().empty());
     EXPECT_TRUE(rules.GetPortals().empty());
     EXPECT_FALSE(rules.HasPendingPortal());
+    EXPECT_FALSE(parties.IsInvitationShown());
+    // An invitation of the next game is asked at once, and the one that waited is not asked.
+    invite(0x20000010u);
+    EXPECT_TRUE(parties.IsInvitationShown());
+    ASSERT_EQ(rules.GetMessageQueue().GetCount(), 2u);
+    EXPECT_EQ(rules.GetMessageQueue().GetMessages().back().type, PartyManager::kInviteQuestionType);
+    rules.GetMessageQueue().RemoveType(PartyManager::kInviteQuestionType);
+    rules.GetMessageQueue().AddReply(PartyManager::kInviteQuestionType, false);
+    parties.Update();
+    EXPECT_FALSE(parties.IsInvitationShown()) << "nothing waited behind it";
+    EXPECT_EQ(rules.GetMessageQueue().GetCount(), 1u);
 }
 
 } // namespace

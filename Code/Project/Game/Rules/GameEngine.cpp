@@ -264,11 +264,15 @@ void GameEngine::ClearGame() {
     }
     portals_.clear();
     // A question asked in this game must not be answered in the next one: its position lies in
-    // a destroyed region and its player may be gone.
+    // a destroyed region and its player may be gone. An invitation accepted there would put the
+    // player into a party, or a trade, of someone who is not in the next game or is there anew.
     pendingPortal_ = PendingPortal();
     pendingBanTarget_ = 0;
+    partyManager_->ForgetInvitations();
     messages_.RemoveType(kPortalQuestionType);
     messages_.RemoveType(kBanQuestionType);
+    messages_.RemoveType(PartyManager::kInviteQuestionType);
+    messages_.RemoveType(TradeManager::kInviteQuestionType);
     GameActivityList::Get().Clear();
     camera_->ResetView(true);
 }

@@ -224,6 +224,12 @@ void PartyManager::ShowInvitation(uint32_t inviterId) {
     currentInviter_ = inviterId;
 }
 
+void PartyManager::ForgetInvitations() {
+    invitationShown_ = false;
+    pendingInviters_.clear();
+    currentInviter_ = 0;
+}
+
 void PartyManager::Update() {
     GameEngine& rules = TheGameEngine();
     if (!invitationShown_ || rules.GetMessageQueue().CountReplies(kInviteQuestionType) == 0) {

@@ -68,6 +68,9 @@ public:
     /// Takes the local player's answer to the invitation on screen. Every frame.
     void Update();
     bool IsInvitationShown() const { return invitationShown_; }
+    /// Forgets the invitation on screen and those waiting: they were sent in a game that has
+    /// ended. Its question is taken off the message queue by whoever ends the game.
+    void ForgetInvitations();
 
 private:
     void ShowInvitation(uint32_t inviterId);
