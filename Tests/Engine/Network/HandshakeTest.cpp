@@ -4,6 +4,7 @@
 #include "Engine/Core/GameEvents.h"
 #include "Engine/Network/NatNegotiationResolvers.h"
 #include "Engine/Network/NetworkAddressResolver.h"
+#include "Engine/Network/NetworkEntityList.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ManualClock.h"
 #include "Utility/Unicode.h"
@@ -25,6 +26,26 @@ using test::PumpUntil;
 using test::TestClient;
 
 constexpr int kConnectTimeoutMs = 8000;
+
+// The game's controller passes a trade's word from the host's own player on to his partner's
+// machine; this one does the same with a line of chat.
+class RelayingController : public test::RecordingController {
+public:
+    RelayingController(ConnectionManager& host, int32_t clientId) : host_(host), clientId_(clientId) {}
+    void HandlePacket(NetPacket* packet) override {
+        RecordingController::HandlePacket(packet);
+        if (packet != nullptr && packet->GetHeader().packetType == ToId(PacketType::Chat) &&
+            static_cast<ChatPacket*>(packet)->Message == L"leaving") {
+            ChatPacket relayed;
+            relayed.Message = L"leaving, relayed";
+            host_.SendToHost(relayed, clientId_);
+        }
+    }
+
+private:
+    ConnectionManager& host_;
+    int32_t clientId_;
+};
 
 class Handshake : public ::testing::Test {
 protected:
@@ -108,9 +129,41 @@ protected:
         link.GetSocket().Flush();
     }
 
+    /// The client joins and says it is ready; false unless the host then holds it enabled.
+    bool JoinReady(TestClient& client) {
+        if (!Join(client)) {
+            return false;
+        }
+        ClientReadyPacket ready;
+        EXPECT_TRUE(client.SendToServer(ready));
+        return PumpUntil(
+            All({&client}),
+            [&] {
+                const HostEntry* entry = host_.GetHostTable().FindHost(client.GetHostId());
+                return entry != nullptr && entry->state == HostState::Enabled;
+            },
+            3000);
+    }
+
+    /// Brings the client in as a ready player; then the host's game, which relays to it, sends
+    /// itself "leaving" and the host leaves the game at once: no update of its manager follows.
+    RelayingController& JoinReadyAndLeaveRelaying(TestClient& client) {
+        EXPECT_TRUE(JoinReady(client));
+        relaying_ = std::make_unique<RelayingController>(host_, client.GetHostId());
+        scope_.GetEngine().SetNetworkController(relaying_.get());
+        ChatPacket leaving;
+        leaving.Message = L"leaving";
+        EXPECT_TRUE(host_.SendToServer(leaving));
+        host_.Disconnect();
+        return *relaying_;
+    }
+
+    void TearDown() override { scope_.GetEngine().SetNetworkController(&scope_.Controller()); }
+
     EngineScope scope_;
     uint32_t controlPort_ = 0;
     ServerConnectionManager host_;
+    std::unique_ptr<RelayingController> relaying_;
 };
 
 TEST_F(Handshake, ClientJoinsGetsAnIdAndBothSidesTalk) {
@@ -301,52 +354,14 @@ TEST_F(Handshake, ABannedClientIsToldWhyDroppedAndRefusedAfterwards) {
     EXPECT_EQ(again->reasons, std::vector<std::string>{"Banned"});
 }
 
-// The game's controller passes a trade's word from the host's own player on to his partner's
-// machine; this one does the same with a line of chat.
-class RelayingController : public test::RecordingController {
-public:
-    RelayingController(ConnectionManager& host, int32_t clientId) : host_(host), clientId_(clientId) {}
-    void HandlePacket(NetPacket* packet) override {
-        RecordingController::HandlePacket(packet);
-        if (packet != nullptr && packet->GetHeader().packetType == ToId(PacketType::Chat) &&
-            static_cast<ChatPacket*>(packet)->Message == L"leaving") {
-            ChatPacket relayed;
-            relayed.Message = L"leaving, relayed";
-            host_.SendToHost(relayed, clientId_);
-        }
-    }
-
-private:
-    ConnectionManager& host_;
-    int32_t clientId_;
-};
-
 TEST_F(Handshake, WhatTheHostSentItselfAsItLeavesIsRelayedBeforeItsLinksClose) {
     auto client = NewClient();
-    ASSERT_TRUE(Join(*client));
-    ClientReadyPacket ready;
-    ASSERT_TRUE(client->SendToServer(ready));
-    ASSERT_TRUE(PumpUntil(
-        All({client.get()}),
-        [&] {
-            const HostEntry* entry = host_.GetHostTable().FindHost(client->GetHostId());
-            return entry != nullptr && entry->state == HostState::Enabled;
-        },
-        3000));
-
-    RelayingController relaying(host_, client->GetHostId());
-    scope_.GetEngine().SetNetworkController(&relaying);
-    ChatPacket leaving;
-    leaving.Message = L"leaving";
-    ASSERT_TRUE(host_.SendToServer(leaving));
-    // The host leaves the game: no update of its manager follows.
-    host_.Disconnect();
+    RelayingController& relaying = JoinReadyAndLeaveRelaying(*client);
     EXPECT_FALSE(host_.IsConnected());
     EXPECT_TRUE(relaying.SawChat(L"leaving")) << "handled on the host before its own link closed";
     EXPECT_TRUE(PumpUntil(
         {client.get()}, [&] { return relaying.SawChat(L"leaving, relayed"); }, 3000))
         << "the client heard it";
-    scope_.GetEngine().SetNetworkController(&scope_.Controller());
 }
 
 // A link resends only what its client asks for, and a client notices a lost packet only when a
@@ -355,23 +370,7 @@ TEST_F(Handshake, WhatTheHostSentItselfAsItLeavesIsRelayedBeforeItsLinksClose) {
 // asks for, and lets the link go once the client has acknowledged it all.
 TEST_F(Handshake, WhatTheHostSentAsItLeftReachesAClientThatLostIt) {
     auto client = NewClient();
-    ASSERT_TRUE(Join(*client));
-    ClientReadyPacket ready;
-    ASSERT_TRUE(client->SendToServer(ready));
-    ASSERT_TRUE(PumpUntil(
-        All({client.get()}),
-        [&] {
-            const HostEntry* entry = host_.GetHostTable().FindHost(client->GetHostId());
-            return entry != nullptr && entry->state == HostState::Enabled;
-        },
-        3000));
-
-    RelayingController relaying(host_, client->GetHostId());
-    scope_.GetEngine().SetNetworkController(&relaying);
-    ChatPacket leaving;
-    leaving.Message = L"leaving";
-    ASSERT_TRUE(host_.SendToServer(leaving));
-    host_.Disconnect();
+    RelayingController& relaying = JoinReadyAndLeaveRelaying(*client);
     ASSERT_TRUE(relaying.SawChat(L"leaving"));
     EXPECT_TRUE(host_.IsSeeingOff());
     const int32_t handle = client->GetConnection()->GetSocket().GetHandle();
@@ -387,7 +386,44 @@ TEST_F(Handshake, WhatTheHostSentAsItLeftReachesAClientThatLostIt) {
     EXPECT_TRUE(PumpUntil(
         All({client.get()}), [&] { return !host_.IsSeeingOff(); }, 2000))
         << "the link goes once the client has acknowledged it all";
-    scope_.GetEngine().SetNetworkController(&scope_.Controller());
+}
+
+// Leaving a game closes the host's links; hosting again starts from the host's own link alone, so
+// the new game's first client gets id 1 and no client of the old game keeps a place in the table
+// or in the entity list, whose entities were those of the old game's world. The bans stay.
+TEST_F(Handshake, AHostThatLeftHostsAgainWithOnlyItsNewClients) {
+    auto oldClient = NewClient();
+    ASSERT_TRUE(JoinReady(*oldClient));
+    ASSERT_EQ(oldClient->GetHostId(), 1);
+    const int32_t oldTag = host_.GetHostTable().FindHost(1)->clientTag;
+    // As the host's controller lists a client whose player has come into the game.
+    host_.GetEntityList()->EnsureHost(1);
+    const std::vector<uint32_t> banned{1, 2, 3, 4};
+    host_.GetHostTable().AddBan(banned);
+    host_.Disconnect();
+
+    host_.Start();
+    ASSERT_TRUE(host_.IsConnected()) << "the host's own link again";
+    const auto& hosts = host_.GetHostTable().GetHosts();
+    ASSERT_EQ(hosts.size(), 1u);
+    EXPECT_EQ(hosts[0]->hostId, 0);
+    EXPECT_EQ(hosts[0]->connection, host_.GetConnection());
+    EXPECT_EQ(host_.GetEntityList()->GetHostCount(), 0u);
+    EXPECT_TRUE(host_.GetHostTable().IsBanned(banned));
+
+    auto newClient = NewClient();
+    ASSERT_TRUE(Join(*newClient, {oldClient.get()}));
+    EXPECT_EQ(newClient->GetHostId(), 1);
+    EXPECT_EQ(host_.GetHostTable().CountActiveHosts(), 2);
+    const HostEntry* entry = host_.GetHostTable().FindHost(1);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_NE(entry->clientTag, oldTag);
+    // The verify points the new client's entry at the new client's link.
+    const auto newPort = htons(static_cast<uint16_t>(newClient->GetConnection()->GetLocalPort()));
+    EXPECT_TRUE(PumpUntil(
+        All({oldClient.get(), newClient.get()}),
+        [&] { return entry->connection->GetRemoteAddress().sin_port == newPort; }, 3000));
+    EXPECT_TRUE(Chat(*newClient, L"in the second game", All({oldClient.get(), newClient.get()})));
 }
 
 TEST_F(Handshake, PasswordNeverTravelsAsText) {
@@ -984,6 +1020,40 @@ TEST_F(HandshakeTimes, TheHostDropsAReadyClientAfterSixUnansweredHeartbeatsOfThe
         ASSERT_FALSE(scope_.Controller().Removed().empty());
         EXPECT_EQ(scope_.Controller().Removed().back(), static_cast<uint32_t>(id));
     }
+}
+
+// The attempt that brought a client into the last game is answered for a minute. A host that
+// hosts again within that minute starts without it: had it stayed, its end would look for that
+// client in the new game's table, find none, and log an error.
+TEST_F(HandshakeTimes, TheAttemptsOfTheLastGameEndWithIt) {
+    const uint32_t controlPort = test::UseFreshControlPort();
+    ServerConnectionManager host;
+    host.Start();
+    constexpr int kStepMs = 100;
+    const auto join = [&](TestClient& client) {
+        client.Start();
+        ASSERT_TRUE(client.ConnectToServer(Loopback(), controlPort, 0));
+        for (int elapsed = 0; elapsed < 20000 && !client.IsConnected(); elapsed += kStepMs) {
+            Step({&client, &host}, kStepMs);
+        }
+        ASSERT_TRUE(client.IsConnected());
+    };
+    TestClient oldClient;
+    ASSERT_NO_FATAL_FAILURE(join(oldClient));
+    ASSERT_EQ(host.GetResolvers().size(), 1u);
+    host.Disconnect();
+
+    host.Start();
+    EXPECT_TRUE(host.GetResolvers().empty());
+    TestClient newClient;
+    ASSERT_NO_FATAL_FAILURE(join(newClient));
+    ASSERT_EQ(newClient.GetHostId(), 1);
+    Testing::LogCapture log;
+    for (int elapsed = 0; elapsed <= NetworkARServer::kLifetimeMs + 1000; elapsed += kStepMs) {
+        Step({&newClient, &host}, kStepMs);
+    }
+    EXPECT_NE(host.GetHostTable().FindHost(1), nullptr) << "the new client keeps its place";
+    EXPECT_FALSE(log.Contains("Could not clean connection session key list"));
 }
 
 TEST(HandshakeKeys, SessionKeysAgreeAndDifferPerAttempt) {

@@ -76,9 +76,13 @@ void HostTable::PurgeRemoved() {
 }
 
 void HostTable::Clear() {
-    EraseEntries([](const HostEntry&) { return true; });
+    RemoveAllHosts();
     banList_.clear();
     bannedAddresses_.clear();
+}
+
+void HostTable::RemoveAllHosts() {
+    EraseEntries([](const HostEntry&) { return true; });
 }
 
 HostEntry* HostTable::FirstWithId(int32_t hostId) const {

@@ -74,6 +74,8 @@ public:
     void PurgeRemoved();
     /// Deletes every entry and empties both ban lists.
     void Clear();
+    /// Deletes every entry and keeps both ban lists: the host's own list outlasts its games.
+    void RemoveAllHosts();
 
     HostEntry* FindHost(int32_t hostId) const;
     /// The first live entry whose link's peer has this address and port.

@@ -41,7 +41,8 @@ ServerConnectionManager::~ServerConnectionManager() {
 }
 
 void ServerConnectionManager::Start() {
-    seenOff_.clear();
+    // Before the base start replaces the own link, which host 0's entry borrows.
+    ForgetLastGame();
     ConnectionManager::Start();
     hostId_ = 0;
     Log(LogLevel::Information, "Initializing Server on Host %s (%s)\n", "", GetLocalAddressText());
@@ -55,6 +56,16 @@ void ServerConnectionManager::Start() {
     abort.rejected = false;
     abort.menuName = "Play";
     EventManager::Instance()->SendEvent(abort, "GameEvent_NetworkConnectAbort");
+}
+
+void ServerConnectionManager::ForgetLastGame() {
+    seenOff_.clear();
+    // The resolvers point into the table and its links: they go first.
+    resolvers_.clear();
+    hostTable_.RemoveAllHosts();
+    if (NetworkEntityList* list = GetEntityList()) {
+        list->Clear();
+    }
 }
 
 bool ServerConnectionManager::ConnectToServer(uint32_t address, uint32_t /*port*/, int /*resolverType*/) {

@@ -47,6 +47,8 @@ public:
     void HandleConnectionPacket(NetPacket& packet) override;
     /// Connection-layer handling of a packet that arrived on the link of that host.
     void HandleConnectionPacket(NetPacket& packet, int32_t senderHostId);
+    /// Starts a game: what a game hosted before left behind goes first (see ForgetLastGame), then
+    /// the host's own link is built as host 0.
     void Start() override;
     bool Stop() override { return false; }
     /// Withdraws the game from the matchmaking service.
@@ -110,6 +112,10 @@ public:
     uint32_t GetForgedPackets() const { return forgedPackets_; }
 
 private:
+    /// Drops what a game this manager hosted before leaves: its clients' entries and links, also
+    /// those still being seen off, the connect attempts it was still answering, and the entity
+    /// list's clients, whose entities belonged to that game's world. The ban lists stay.
+    void ForgetLastGame();
     void UpdateHostLinks();
     void HandleLinkPacket(std::unique_ptr<NetPacket> packet, int32_t hostId);
     void HandleLinkRequest(ServerConnectRequestPacket& request, const PacketOrigin& origin);

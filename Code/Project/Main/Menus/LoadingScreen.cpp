@@ -281,16 +281,16 @@ void LoadingScreen::StartByMode() {
     case GameMode::kHost: {
         gameInfo_.SetSinglePlayer(false);
         gameInfo_.SetHost(true);
-        // A host starts from a clean network side: no client link and no old host links.
+        // A host starts from a clean network side: no client link, and the host's manager, which
+        // stays started once it has hosted, starts anew for every game and so drops the entries
+        // and links of the clients of the game it hosted before.
         gEngine->StopNetwork();
         if (gGame != nullptr) {
             gGame->SwitchToServer();
         }
         if (ConnectionManager* connection = gEngine->GetConnectionManager(); connection != nullptr) {
             connection->SetMaxPlayers(static_cast<int32_t>(gameInfo_.GetMaxPlayers()));
-            if (!connection->IsStarted()) {
-                connection->Start();
-            }
+            connection->Start();
             if (manager.GetNetworkKind() == NetworkKind::kLocal) {
                 connection->Activate();
             }
