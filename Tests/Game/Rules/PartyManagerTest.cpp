@@ -2,6 +2,7 @@
 // through the network interface: kicking a member, a leader leaving the game, and invitations
 // asked one at a time and answered.
 #include "Game/Rules/PartyManager.h"
+#include "Game/Rules/GameEngineInboundInterface.h"
 #include "Game/Rules/MessageQueue.h"
 #include "Game/Rules/PlayerManager.h"
 #include "Game/Rules/ServicesModules.h"
@@ -140,6 +141,53 @@ TEST_F(PartyManagerTest, InvitationsAreAskedInTurnAndAYesJoinsTheInvitersParty) 
     EXPECT_EQ(Party(me), static_cast<int32_t>(second));
     EXPECT_EQ(Party(second), static_cast<int32_t>(second)) << "the inviter leads the party";
     EXPECT_EQ(Party(first), 0);
+}
+
+TEST_F(PartyManagerTest, AnInvitersInvitationsEndWhenHeLeavesTheGame) {
+    const uint32_t me = IdOfSlot(0, 1), first = IdOfSlot(1, 2), second = IdOfSlot(2, 3), third = IdOfSlot(3, 4);
+    client_->SetLocalPlayer(me);
+    for (const uint32_t id : {me, first, second, third}) {
+        Add(id, 0);
+    }
+    MessageQueue& queue = rules_->GetMessageQueue();
+    const auto invite = [&](uint32_t inviter) {
+        GameEvent_InviteToParty event;
+        event.inviterId = inviter;
+        parties_->OnInvite(event);
+    };
+    const auto asked = [&] {
+        return std::count_if(queue.GetMessages().begin(), queue.GetMessages().end(), [](const QueuedMessage& message) {
+            return message.type == PartyManager::kInviteQuestionType;
+        });
+    };
+    invite(first);
+    invite(second);
+    invite(third);
+    // The second leaves while he waits, the first while he is asked and already answered yes.
+    rules_->RemovePlayersOfSlot(2);
+    EXPECT_EQ(asked(), 1) << "the first's question stands";
+    queue.RemoveFirst();
+    queue.AddReply(PartyManager::kInviteQuestionType, true);
+    rules_->RemovePlayersOfSlot(1);
+    EXPECT_EQ(queue.CountReplies(PartyManager::kInviteQuestionType), 0u) << "the yes was for him";
+    EXPECT_TRUE(parties_->IsInvitationShown()) << "the third's is asked next";
+    EXPECT_EQ(asked(), 1);
+    // The third goes off the host's list, as a client hears of it.
+    std::vector<PlayerNetBasicInfo> list = client_->GetPlayers();
+    std::erase_if(list, [&](const PlayerNetBasicInfo& entry) { return entry.PlayerId == third; });
+    rules_->GetInboundInterface()->UpdateAllPlayersBasicInfo(list);
+    EXPECT_FALSE(parties_->IsInvitationShown()) << "nothing of the second waited";
+    EXPECT_EQ(asked(), 0);
+
+    // The first comes back under the same id: only what he sends now is asked.
+    Add(first, 0);
+    parties_->Update();
+    EXPECT_EQ(Party(me), 0);
+    invite(first);
+    queue.RemoveFirst();
+    queue.AddReply(PartyManager::kInviteQuestionType, true);
+    parties_->Update();
+    EXPECT_EQ(Party(me), static_cast<int32_t>(first));
 }
 
 } // namespace

@@ -285,6 +285,7 @@ void GameEngineInboundInterface::UpdateAllPlayersBasicInfo(const std::vector<Pla
     }
     for (uint32_t id : gone) {
         TheGameEngine().GetTradeManager()->OnPlayerLeft(id);
+        TheGameEngine().GetPartyManager()->OnPlayerLeft(id);
     }
     players->SetPlayerList(list);
 }

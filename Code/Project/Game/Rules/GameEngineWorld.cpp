@@ -848,13 +848,15 @@ void GameEngine::RemovePlayersOfSlot(int32_t networkSlot) {
         currentServerModule_->GetPlayerManager()->RemovePlayersOfSlot(networkSlot);
     }
     if (PlayerManagerClient* players = GetPlayerManagerClient(); players != nullptr) {
-        if (tradeManager_ != nullptr) {
-            const std::vector<uint32_t> ids = players->GetPlayerIds();
-            for (uint32_t id : ids) {
-                if (NetworkSlotOf(id) == networkSlot) {
-                    tradeManager_->OnPlayerLeft(id);
-                }
+        const std::vector<uint32_t> ids = players->GetPlayerIds();
+        for (uint32_t id : ids) {
+            if (NetworkSlotOf(id) != networkSlot) {
+                continue;
             }
+            if (tradeManager_ != nullptr) {
+                tradeManager_->OnPlayerLeft(id);
+            }
+            partyManager_->OnPlayerLeft(id);
         }
         players->RemovePlayersOfSlot(networkSlot);
     }

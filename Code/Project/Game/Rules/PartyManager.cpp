@@ -230,6 +230,25 @@ void PartyManager::ForgetInvitations() {
     currentInviter_ = 0;
 }
 
+void PartyManager::OnPlayerLeft(uint32_t playerId) {
+    if (playerId == 0) {
+        return;
+    }
+    std::erase(pendingInviters_, playerId);
+    if (!invitationShown_ || currentInviter_ != playerId) {
+        return;
+    }
+    // An answer already given goes with the question: it was meant for him.
+    TheGameEngine().GetMessageQueue().RemoveType(kInviteQuestionType);
+    invitationShown_ = false;
+    currentInviter_ = 0;
+    if (!pendingInviters_.empty()) {
+        const uint32_t next = pendingInviters_.front();
+        pendingInviters_.erase(pendingInviters_.begin());
+        ShowInvitation(next);
+    }
+}
+
 void PartyManager::Update() {
     GameEngine& rules = TheGameEngine();
     if (!invitationShown_ || rules.GetMessageQueue().CountReplies(kInviteQuestionType) == 0) {

@@ -71,6 +71,10 @@ public:
     /// Forgets the invitation on screen and those waiting: they were sent in a game that has
     /// ended. Its question is taken off the message queue by whoever ends the game.
     void ForgetInvitations();
+    /// A player has left the game: his invitation on screen is taken off the message queue, the
+    /// next waiting one is asked, and those of his still waiting are forgotten. Nobody is left to
+    /// lead the party a yes would join, and a player who comes back under the same id is another.
+    void OnPlayerLeft(uint32_t playerId);
 
 private:
     void ShowInvitation(uint32_t inviterId);
