@@ -608,14 +608,16 @@ TEST_F(NetworkControllers, AClientNamesOnlyItsOwnNewIdsWeaponsAndPartyMoves) {
         }
         return nullptr;
     };
+    // An acceptance drops the invitations left unanswered, so each comes after the last one.
     for (const uint32_t inviter : {hostPlayer, thirdPlayer, fourthPlayer}) {
         relayInvitation(inviter);
+        ASSERT_TRUE(PumpUntil([&] { return invitation(inviter) != nullptr; }, 3000));
+        if (inviter != fourthPlayer) {
+            answer(inviter, true);
+            ASSERT_TRUE(PumpUntil([&] { return invitation(inviter)->accepted; }, 3000));
+        }
     }
-    ASSERT_TRUE(PumpUntil([&] { return server_.GetInvitations().size() == 3; }, 3000));
-    answer(hostPlayer, true);
-    answer(thirdPlayer, true);
-    ASSERT_TRUE(PumpUntil([&] { return invitation(hostPlayer)->accepted && invitation(thirdPlayer)->accepted; }, 3000));
-    EXPECT_FALSE(invitation(fourthPlayer)->accepted);
+    ASSERT_EQ(server_.GetInvitations().size(), 3u);
 
     struct Case {
         const char* what;
@@ -735,6 +737,7 @@ TEST_F(NetworkControllers, AClientNamesOnlyItsOwnNewIdsWeaponsAndPartyMoves) {
     relayInvitation(fifthPlayer);
     ASSERT_TRUE(PumpUntil([&] { return invitation(fifthPlayer) != nullptr; }, 3000));
     answer(fifthPlayer, true);
+    EXPECT_TRUE(PumpUntil([&] { return invitation(fourthPlayer) == nullptr; }, 3000)) << "left unanswered";
     SendFromClient(*join(guestPlayer, led(fifthPlayer)));
     SendFromClient(*join(fifthPlayer, led(fifthPlayer)));
     EXPECT_TRUE(PumpUntil(
@@ -748,7 +751,9 @@ TEST_F(NetworkControllers, AClientNamesOnlyItsOwnNewIdsWeaponsAndPartyMoves) {
         EXPECT_TRUE(PumpUntil([&] { return log.Contains("puts player"); }, 3000)) << "not back on the old invitation";
         EXPECT_EQ(partyOf(guestPlayer), 0);
     }
-    // Only invitations between two listed players are kept, one for each pair.
+    // Only invitations between two listed players are kept, one for each pair. The fifth player
+    // still leads the party the guest's player left.
+    players->SetPartyId(fifthPlayer, 0);
     const size_t kept = server_.GetInvitations().size();
     SendFromClient(*invite(IdOfSlot(2, 0x55), led(guestPlayer)));
     SendFromClient(*invite(fifthPlayer, led(IdOfSlot(1, 0x66))));
@@ -764,10 +769,104 @@ TEST_F(NetworkControllers, AClientNamesOnlyItsOwnNewIdsWeaponsAndPartyMoves) {
     ASSERT_NE(invitation(thirdPlayer), nullptr);
     server_.RemoveHost(2);
     EXPECT_EQ(invitation(thirdPlayer), nullptr);
-    EXPECT_NE(invitation(fourthPlayer), nullptr);
+    ASSERT_FALSE(server_.GetInvitations().empty());
+    EXPECT_EQ(server_.GetInvitations().back().inviteeId, fifthPlayer) << "one between two other machines stays";
     for (Object* object : std::initializer_list<Object*>{ownersSword, guestsSword, guest, owner}) {
         objects.DestroyObject(object);
     }
+}
+
+TEST_F(NetworkControllers, AnAcceptanceEndsTheInvitationsItsInviteeLeftUnanswered) {
+    Player* guest = ClientPlayer();
+    ASSERT_NE(guest, nullptr);
+    const uint32_t guestPlayer = guest->GetObjectId();
+    const uint32_t hostPlayer = IdOfSlot(0, 4);
+    const uint32_t thirdPlayer = IdOfSlot(2, 9);
+    const uint32_t fourthPlayer = IdOfSlot(3, 9);
+    PlayerManagerServer* players = gGameEngine->GetServerServicesModule()->GetPlayerManager();
+    for (const uint32_t id : {hostPlayer, guestPlayer, thirdPlayer, fourthPlayer}) {
+        PlayerNetBasicInfo info;
+        info.PlayerId = id;
+        players->AddPlayer(info);
+    }
+    const auto partyOf = [&](uint32_t id) {
+        for (const PlayerNetBasicInfo& info : players->GetPlayers()) {
+            if (info.PlayerId == id) {
+                return static_cast<uint32_t>(info.PartyId);
+            }
+        }
+        return ~0u;
+    };
+    const auto invitation = [&](uint32_t invitee, uint32_t inviter) {
+        const auto& known = server_.GetInvitations();
+        const auto found = std::find_if(known.begin(), known.end(), [&](const ServerNetworkController::Invitation& i) {
+            return i.inviteeId == invitee && i.inviterId == inviter;
+        });
+        return found != known.end() ? &*found : nullptr;
+    };
+    const auto relayInvitation = [&](uint32_t invitee, uint32_t inviter) {
+        InvitePartyConfigCmdPacket packet;
+        packet.PlayerId = invitee;
+        packet.PartyId = static_cast<int32_t>(inviter);
+        Host().SendToServer(packet);
+    };
+    const auto answer = [&](uint32_t inviter) {
+        PartyRequestResponsePacket packet;
+        packet.Sender = guestPlayer;
+        packet.Recipient = inviter;
+        packet.Accepted = true;
+        SendFromClient(packet);
+    };
+    const auto join = [&](uint32_t player, uint32_t party) {
+        JoinPartyConfigCmdPacket packet;
+        packet.PlayerId = player;
+        packet.PartyId = static_cast<int32_t>(party);
+        SendFromClient(packet);
+    };
+
+    // The guest's player is invited by three; the fourth player is invited by the third.
+    for (const uint32_t inviter : {hostPlayer, thirdPlayer, fourthPlayer}) {
+        relayInvitation(guestPlayer, inviter);
+    }
+    relayInvitation(fourthPlayer, thirdPlayer);
+    ASSERT_TRUE(PumpUntil([&] { return server_.GetInvitations().size() == 4; }, 3000));
+    answer(thirdPlayer);
+    ASSERT_TRUE(PumpUntil([&] { return invitation(guestPlayer, thirdPlayer)->accepted; }, 3000));
+    EXPECT_EQ(invitation(guestPlayer, hostPlayer), nullptr) << "his machine dropped the others unasked";
+    EXPECT_EQ(invitation(guestPlayer, fourthPlayer), nullptr);
+    EXPECT_NE(invitation(fourthPlayer, thirdPlayer), nullptr) << "another player's stays";
+    join(guestPlayer, thirdPlayer);
+    join(thirdPlayer, thirdPlayer);
+    ASSERT_TRUE(
+        PumpUntil([&] { return partyOf(guestPlayer) == thirdPlayer && partyOf(thirdPlayer) == thirdPlayer; }, 3000));
+    EXPECT_EQ(invitation(guestPlayer, thirdPlayer), nullptr);
+
+    // The host's invitation reached his machine before it had word of the party, and was asked
+    // there; a yes to it comes too late, and is dropped below the error level.
+    {
+        Testing::LogCapture log;
+        answer(hostPlayer);
+        join(guestPlayer, hostPlayer);
+        join(hostPlayer, hostPlayer);
+        const auto refusals = [&log] {
+            const auto lines = log.Lines();
+            return std::count_if(lines.begin(), lines.end(), [](const Testing::LogCapture::Line& line) {
+                return line.text.find("puts player") != std::string::npos;
+            });
+        };
+        EXPECT_TRUE(PumpUntil([&] { return refusals() == 2; }, 3000));
+        EXPECT_EQ(log.ErrorLines(), "");
+        EXPECT_EQ(partyOf(guestPlayer), thirdPlayer);
+        EXPECT_EQ(partyOf(hostPlayer), 0u);
+    }
+    // An invitation to a player in a party is dropped unasked on his machine: nothing to keep.
+    const size_t kept = server_.GetInvitations().size();
+    relayInvitation(guestPlayer, fourthPlayer);
+    relayInvitation(fourthPlayer, hostPlayer);
+    ASSERT_TRUE(PumpUntil([&] { return invitation(fourthPlayer, hostPlayer) != nullptr; }, 3000));
+    EXPECT_EQ(invitation(guestPlayer, fourthPlayer), nullptr);
+    EXPECT_EQ(server_.GetInvitations().size(), kept + 1);
+    ObjectManager::Instance().DestroyObject(guest);
 }
 
 TEST_F(NetworkControllers, APartyAnswerForTheHostsPlayerIsQueuedAndAnyOtherTravelsOn) {

@@ -67,6 +67,18 @@ bool IsListed(uint32_t playerId) {
                        [playerId](const PlayerNetBasicInfo& player) { return player.PlayerId == playerId; });
 }
 
+/// The party of the player in the host's list; 0 when he has no entry.
+int32_t PartyOf(uint32_t playerId) {
+    const PlayerManagerServer* players = ServerPlayers();
+    if (players == nullptr) {
+        return 0;
+    }
+    const auto& list = players->GetPlayers();
+    const auto entry = std::find_if(
+        list.begin(), list.end(), [playerId](const PlayerNetBasicInfo& player) { return player.PlayerId == playerId; });
+    return entry != list.end() ? entry->PartyId : 0;
+}
+
 template <class MarketPacket>
 std::array<uint32_t, 5> MarketWords(const MarketPacket& packet) {
     return {packet.MarketId, packet.Level, packet.Seed, packet.ItemIndex, packet.BuyerId};
@@ -341,16 +353,8 @@ bool ServerNetworkController::MovesPartiesAsItMay(const NetPacket& packet, uint3
         const auto& join = static_cast<const JoinPartyConfigCmdPacket&>(packet);
         playerId = join.PlayerId;
         partyId = join.PartyId;
-        const PlayerManagerServer* players = ServerPlayers();
-        const std::vector<PlayerNetBasicInfo> none;
-        const auto& list = players != nullptr ? players->GetPlayers() : none;
         const auto listed = [](uint32_t id) { return IsListed(id); };
-        const auto partyOf = [&list](uint32_t id) {
-            const auto entry = std::find_if(list.begin(), list.end(),
-                                            [id](const PlayerNetBasicInfo& player) { return player.PlayerId == id; });
-            return entry != list.end() ? entry->PartyId : 0;
-        };
-        const int32_t current = partyOf(playerId);
+        const int32_t current = PartyOf(playerId);
         const auto inviter = static_cast<uint32_t>(partyId);
         // A move the list already shows changes nothing. The leader's machine sends one when its
         // kick crosses the member's own leaving: the member is let go a second time.
@@ -368,7 +372,7 @@ bool ServerNetworkController::MovesPartiesAsItMay(const NetPacket& packet, uint3
             // party of his own.
             allowed =
                 (current != 0 && ofSender(static_cast<uint32_t>(current)) &&
-                 (partyId == 0 || partyOf(inviter) == current)) ||
+                 (partyId == 0 || PartyOf(inviter) == current)) ||
                 (partyId == static_cast<int32_t>(playerId) &&
                  std::any_of(invitations_.begin(), invitations_.end(), [&](const Invitation& invitation) {
                      return invitation.inviterId == playerId && invitation.accepted && ofSender(invitation.inviteeId);
@@ -378,14 +382,18 @@ bool ServerNetworkController::MovesPartiesAsItMay(const NetPacket& packet, uint3
         // the new leader: each of the two is then in the leader's party or, having left it, in
         // none. The member stays where his own leaving put him.
         const auto leftOrStays = [&](uint32_t id) {
-            const int32_t party = partyOf(id);
+            const int32_t party = PartyOf(id);
             return listed(id) && (party == 0 || ofSender(static_cast<uint32_t>(party)));
         };
         // A move that names a player who has left the game, as the one moved or as the leader,
         // was sent before the sender heard of it: a kick or a hand-over crossing his leaving, or
         // the acceptance of his invitation. It has nobody left to move, or no party to move into.
         const bool namesDeparted = !listed(playerId) || (partyId != 0 && !listed(inviter));
-        crossed = !allowed && (namesDeparted ||
+        // A player already in a party who goes into another accepts an invitation that reached
+        // his machine before word of his party did: the host dropped it when he accepted the
+        // other.
+        const bool joinedAnother = ofSender(playerId) && partyId != 0 && current != 0;
+        crossed = !allowed && (namesDeparted || joinedAnother ||
                                (!ofSender(playerId) && partyId != 0 && leftOrStays(playerId) && leftOrStays(inviter)));
         break;
     }
@@ -394,7 +402,8 @@ bool ServerNetworkController::MovesPartiesAsItMay(const NetPacket& packet, uint3
     }
     if (crossed) {
         Engine::Log(Engine::kLogInfo,
-                    "Ignored %s from client %d: it puts player 0x%x into party 0x%x, but one of them has left it.",
+                    "Ignored %s from client %d: it puts player 0x%x into party 0x%x, but one of them has left it "
+                    "or he has joined another.",
                     std::string(GetPacketTypeText(packet.GetHeader().packetType)), static_cast<int32_t>(sender),
                     playerId, static_cast<uint32_t>(partyId));
     } else if (!allowed) {
@@ -412,10 +421,12 @@ void ServerNetworkController::NoteParty(const NetPacket& packet, uint32_t sender
         // Only an invitation between two players of the list is kept, so there are never more
         // than one for each pair of them: one to or from a player who has left, or who never
         // was, is answered by nobody and would stay until its sender leaves.
+        // One to a player in a party is dropped unasked on his machine, which by now has the
+        // same list.
         const auto& invite = static_cast<const InvitePartyConfigCmdPacket&>(packet);
         const auto inviter = static_cast<uint32_t>(invite.PartyId);
         if (invite.PlayerId != inviter && IsListed(invite.PlayerId) && IsListed(inviter) &&
-            !WasInvited(invite.PlayerId, inviter, false)) {
+            PartyOf(invite.PlayerId) == 0 && !WasInvited(invite.PlayerId, inviter, false)) {
             invitations_.push_back({invite.PlayerId, inviter, false});
         }
         break;
@@ -430,11 +441,15 @@ void ServerNetworkController::NoteParty(const NetPacket& packet, uint32_t sender
         if (found == invitations_.end()) {
             break;
         }
-        if (answer.Accepted) {
-            found->accepted = true;
-        } else {
+        if (!answer.Accepted) {
             invitations_.erase(found);
+            break;
         }
+        found->accepted = true;
+        // His machine drops the invitations he has not answered, unasked, when he accepts one.
+        std::erase_if(invitations_, [&](const Invitation& invitation) {
+            return invitation.inviteeId == answer.Sender && !invitation.accepted;
+        });
         break;
     }
     case static_cast<uint32_t>(ConfigPacketType::JoinParty): {

@@ -42,7 +42,8 @@ public:
         std::unique_ptr<RegionLoader> regionLoader;
     };
 
-    /// An invitation relayed and not yet ended, by its answer or by either player's leaving.
+    /// An invitation relayed and not yet ended, by its answer, by the invitee's acceptance of
+    /// another or by either player's leaving.
     struct Invitation {
         uint32_t inviteeId = 0;
         uint32_t inviterId = 0;
@@ -107,7 +108,8 @@ public:
     /// its own player leads go or hands him over to another member as the new leader. A move that
     /// leaves a listed player where he is changes nothing and passes. Such a packet is logged and
     /// must be dropped; one that crosses the leaving of a player it names, from the party or
-    /// from the game, is dropped too, and noted below the error level.
+    /// from the game, or the mover's own acceptance of another invitation, is dropped too, and
+    /// noted below the error level.
     bool MovesPartiesAsItMay(const NetPacket& packet, uint32_t sender) const;
 
 private:
