@@ -513,11 +513,11 @@ private:
                 }
                 break;
             case IntersectionType::None:
-                Log(LogLevel::Error, "Assertion failed: %s (%s, line %d)", "intersectionTypeNone",
+                Log(LogLevel::Error, "%s (%s, line %d)", "assert(intersectionTypeNone)",
                     "Code/Project/Engine/SpaceNode", 382);
                 break;
             case IntersectionType::Unknown:
-                Log(LogLevel::Error, "Assertion failed: %s (%s, line %d)", "intersectionTypeUnknown",
+                Log(LogLevel::Error, "%s (%s, line %d)", "assert(intersectionTypeUnknown)",
                     "Code/Project/Engine/SpaceNode", 388);
                 break;
             }
