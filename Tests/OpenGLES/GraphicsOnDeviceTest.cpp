@@ -684,6 +684,44 @@ TEST_F(GraphicsOnDevice, TexturesCountTheirDeviceMemoryAndTheFrameTrimsIdleOnesO
     EXPECT_EQ(Testing::GLContext::GLError(), 0u);
 }
 
+// A flip-book whose second frame the device refuses shows its first frame and the checker, and
+// counts the first frame's device memory; left idle over the budget it is unloaded like any
+// other, giving that memory back, and drawn again it loads as before.
+TEST_F(GraphicsOnDevice, AFlipBookWithARefusedFrameKeepsItsFirstFrameUntilTheBudgetTrimsIt) {
+    SetFrameNumberSource(&TrimFrame);
+    struct FrameSourceBack {
+        ~FrameSourceBack() { SetFrameNumberSource(nullptr); }
+    } frameSourceBack;
+    folder_.Write("textures/torn.tex", Tex(10, {SolidDds(0, 255, 0, 255, 8, 8), "garbage!"}));
+    RenderResourceManager<GraphicsTexture>& manager = *engine_->GetTextureManager();
+    const uint32_t before = manager.GetMemoryUsed();
+    gTrimFrame = 11;
+    GraphicsTexture* torn = engine_->LoadTexture("textures/torn.tex");
+    ASSERT_EQ(torn->GetFrameCount(), 2u);
+    EXPECT_TRUE(torn->HasLoadFailed());
+    EXPECT_EQ(torn->GetFrame(1), engine_->GetCheckerTexture());
+    EXPECT_EQ(torn->GetMemorySize(), 8u * 8u * 4u);
+    EXPECT_EQ(manager.GetMemoryUsed(), before + 8 * 8 * 4);
+
+    gTrimFrame = 13;
+    manager.SetMemoryBudget(before + 8 * 8 * 4 - 1);
+    engine_->UpdateResourceManagers();
+    EXPECT_EQ(torn->GetLoadState(), ResourceLoadState::NotLoaded);
+    EXPECT_EQ(manager.GetMemoryUsed(), before);
+
+    manager.SetMemoryBudget(BaseResourceManager::kDefaultMemoryBudget);
+    ASSERT_EQ(torn->GetFrameCount(), 2u);
+    EXPECT_EQ(torn->GetFrame(1), engine_->GetCheckerTexture());
+    canvas_->DrawTexturedRect({0, 0, 8, 8}, {0, 0, 8, 8}, torn->GetFrame(0), BlendFactor::One, BlendFactor::Zero,
+                              {1, 1, 1, 1}, false, 0);
+    EXPECT_EQ(context_.Pixel(4, 4), (std::array<uint8_t, 4>{0, 255, 0, 255}));
+    EXPECT_EQ(manager.GetMemoryUsed(), before + 8 * 8 * 4);
+    torn->Unload();
+    EXPECT_EQ(manager.GetMemoryUsed(), before);
+    engine_->UnloadTexture(torn);
+    EXPECT_EQ(Testing::GLContext::GLError(), 0u);
+}
+
 // A texture counts what the device holds for it: every level of each of its frames. A flip-book
 // of a 32 x 32 picture with its five lower levels and a 4 x 4 one of one level holds
 // (1024 + 256 + 64 + 16 + 4 + 1 + 16) texels of four bytes; its manager counts them while it is

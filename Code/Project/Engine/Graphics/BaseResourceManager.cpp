@@ -192,11 +192,14 @@ void BaseResourceManager::TrimMemory(uint32_t idleFrames) {
     for (auto& [name, entry] : entries_) {
         Resource& resource = *entry.resource;
         WaitWhileLoading(resource);
-        // A failed load holds no more than what stands in for its data, so unloading it frees
-        // nothing; it would load again at its next use, open its file and log its failure again,
-        // as often as the trim came round. What failed is left as the loader left it, retried
-        // only as the resource's own use allows.
-        if (resource.GetLoadState() != ResourceLoadState::Loaded || resource.HasLoadFailed()) {
+        // A failed load mostly holds no more than what stands in for its data, so unloading it
+        // frees nothing; it would load again at its next use, open its file and log its failure
+        // again, as often as the trim came round. Such a load is left as the loader left it,
+        // retried only as the resource's own use allows. One that kept data of its own (a
+        // flip-book's frames before the one that failed) is trimmed like a load that succeeded,
+        // since its memory counts towards the budget.
+        if (resource.GetLoadState() != ResourceLoadState::Loaded ||
+            (resource.HasLoadFailed() && !resource.KeepsDataOfFailedLoad())) {
             continue;
         }
         const uint32_t lastUsed = resource.GetLastFrameUsed();

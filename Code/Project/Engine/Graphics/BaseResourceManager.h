@@ -48,7 +48,7 @@ public:
     /// With the block flag, the main loop is held at its frame boundary until it is done.
     bool ReloadAll(bool block);
     /// Unloads loaded resources not used for more than `idleFrames` frames, but for those whose
-    /// load failed.
+    /// load failed and kept no data of their own.
     void TrimMemory(uint32_t idleFrames);
     /// Reports every resource still referenced and deletes all; true when anything was reported.
     bool DestroyAll();

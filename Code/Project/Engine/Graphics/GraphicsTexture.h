@@ -35,6 +35,8 @@ public:
     ResourceLoadResult Load(const uint8_t* bytes, uint32_t count) override;
     void OnLoadFailed() override;
     void ReleaseData() override;
+    /// A TEX file whose later frame failed keeps the frames before it, and their device memory.
+    bool KeepsDataOfFailedLoad() const override { return !ownedFrames_.empty(); }
     std::string GetMemoryText() const override;
     /// Bytes of device memory of all frames the texture owns, every level in its own format.
     /// A loaded texture counts them in its manager's memory in use, which the manager's budget

@@ -51,6 +51,9 @@ public:
     virtual bool NamesFile() const { return true; }
     /// Frees what `Load` built.
     virtual void ReleaseData() = 0;
+    /// True when a failed load left data of the resource's own that unloading frees, beside what
+    /// stands in for the rest. The base keeps none.
+    virtual bool KeepsDataOfFailedLoad() const { return false; }
     virtual uint32_t GetLastFrameUsed() const { return lastFrameUsed_.load(std::memory_order_relaxed); }
     /// Text for memory statistics; empty in the base.
     virtual std::string GetMemoryText() const { return {}; }
