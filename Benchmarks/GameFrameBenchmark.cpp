@@ -114,7 +114,9 @@ void GameFrame(benchmark::State& state) {
     const int regions = static_cast<int>(std::ceil(width / static_cast<float>(kRegionSide)));
 
     GAME::Testing::ManualClock clock;
-    NavigationWorld world({}, regions, kRegionSide, FlatGround());
+    // The ground is open, as the flat terrain of every level is: the navigation tests' wall
+    // stands on none of it.
+    NavigationWorld world({}, regions, kRegionSide, FlatGround(), false);
     if (!world.Ok() || !world.LoadMesh()) {
         state.SkipWithError("navigation world did not start");
         return;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <tuple>
 #include <utility>
 
 namespace GAME::Testing {
@@ -112,29 +113,31 @@ void Block(NavigationBakeInput& in, uint32_t region, float x0, float x1, float z
 
 } // namespace
 
-NavigationBakeInput NavigationWorld::GroundInput(int regionCount, int regionSide) {
+NavigationBakeInput NavigationWorld::GroundInput(int regionCount, int regionSide, bool wallInA) {
     NavigationBakeInput in;
     for (int index = 0; index < regionCount; ++index) {
         in.regions.push_back({RegionId(index), {RegionOffset(index, regionSide), 0, 0}});
         Ground(in, static_cast<uint32_t>(index), regionSide);
     }
-    Block(in, 0, 15.0f, 17.0f, 0.0f, 18.0f, 3.0f);
-    Block(in, 0, 15.0f, 17.0f, 22.0f, 34.0f, 3.0f);
+    if (wallInA) {
+        Block(in, 0, 15.0f, 17.0f, 0.0f, 18.0f, 3.0f);
+        Block(in, 0, 15.0f, 17.0f, 22.0f, 34.0f, 3.0f);
+    }
     return in;
 }
 
-const std::vector<uint8_t>& NavigationWorld::RecBytes(int regionCount, int regionSide) {
+const std::vector<uint8_t>& NavigationWorld::RecBytes(int regionCount, int regionSide, bool wallInA) {
     static std::mutex lock;
-    static std::map<std::pair<int, int>, std::vector<uint8_t>> baked;
+    static std::map<std::tuple<int, int, bool>, std::vector<uint8_t>> baked;
     const std::lock_guard<std::mutex> hold(lock);
-    const auto found = baked.find({regionCount, regionSide});
+    const auto found = baked.find({regionCount, regionSide, wallInA});
     if (found != baked.end()) {
         return found->second;
     }
     BinaryWriter writer(1024);
     std::string error;
-    std::vector<uint8_t>& bytes = baked[{regionCount, regionSide}];
-    if (BakeNavigation(GroundInput(regionCount, regionSide), writer, error)) {
+    std::vector<uint8_t>& bytes = baked[{regionCount, regionSide, wallInA}];
+    if (BakeNavigation(GroundInput(regionCount, regionSide, wallInA), writer, error)) {
         bytes.assign(writer.GetData(), writer.GetData() + writer.GetSize());
     }
     return bytes;
@@ -147,8 +150,8 @@ std::vector<uint8_t> NavigationWorld::LevelChunk(int32_t id, const std::vector<u
 }
 
 NavigationWorld::NavigationWorld(const std::vector<uint8_t>& levelAChunks, int regionCount, int regionSide,
-                                 const std::vector<uint8_t>& everyLevelChunks)
-    : regionCount_(std::max(regionCount, kDefaultRegionCount)), regionSide_(regionSide) {
+                                 const std::vector<uint8_t>& everyLevelChunks, bool wallInA)
+    : regionCount_(std::max(regionCount, kDefaultRegionCount)), regionSide_(regionSide), wallInA_(wallInA) {
     files_.AddSource(0, dir_.path().string(), false, false);
     const std::vector<uint8_t> map = MapBytes(levelAChunks, regionCount_, regionSide_, everyLevelChunks);
     WriteFile(dir_.path() / "nav.map", std::string_view(reinterpret_cast<const char*>(map.data()), map.size()));
@@ -157,7 +160,7 @@ NavigationWorld::NavigationWorld(const std::vector<uint8_t>& levelAChunks, int r
     ok_ = engine_->Initialize(nullptr, RenderSettings{}, true, &files_);
     gEngine = engine_.get();
     ok_ = ok_ && engine_->GetWorld() != nullptr && engine_->GetWorld()->LoadMap("nav.map", true) &&
-          !RecBytes(regionCount_, regionSide_).empty();
+          !RecBytes(regionCount_, regionSide_, wallInA_).empty();
     mesh_ = std::make_unique<PathMeshRecast>();
 }
 
@@ -189,7 +192,7 @@ WorldVec3 NavigationWorld::InRow(float x, float z) const {
 }
 
 bool NavigationWorld::LoadMesh() {
-    const std::vector<uint8_t>& bytes = RecBytes(regionCount_, regionSide_);
+    const std::vector<uint8_t>& bytes = RecBytes(regionCount_, regionSide_, wallInA_);
     MemoryReader reader(bytes.data(), bytes.size());
     if (!mesh_->Read(reader)) {
         return false;

@@ -2,8 +2,8 @@
 // along x), each 40 × 40 units of flat ground; a world asked for more regions goes on east in
 // steps of 40 units with more flat ground, and one asked for another region size lays its square
 // regions that far apart. Region A holds a wall along x = 15..17 with two gaps, z 18..22 (the near
-// one) and z 34..40 (the far one), and the ground of all is baked into one Recast mesh that spans
-// the borders. The engine runs with a world loaded from a hand-written
+// one) and z 34..40 (the far one), unless a world is asked for without it, and the ground of all is
+// baked into one Recast mesh that spans the borders. The engine runs with a world loaded from a hand-written
 // map file; the mesh is read from the baked REC bytes and registered with the path finder.
 #pragma once
 
@@ -31,9 +31,11 @@ public:
 
     /// levelAChunks: chunks appended to region A's level data (none: an empty level); regionCount
     /// regions in a row along x, at least two, each regionSide units square; everyLevelChunks:
-    /// chunks appended to every region's level data (before region A's own).
+    /// chunks appended to every region's level data (before region A's own); wallInA: region A's
+    /// wall in the baked ground (without it every region's ground is open).
     explicit NavigationWorld(const std::vector<uint8_t>& levelAChunks = {}, int regionCount = kDefaultRegionCount,
-                             int regionSide = kDefaultRegionSide, const std::vector<uint8_t>& everyLevelChunks = {});
+                             int regionSide = kDefaultRegionSide, const std::vector<uint8_t>& everyLevelChunks = {},
+                             bool wallInA = true);
     ~NavigationWorld();
 
     Region* A() const;
@@ -48,11 +50,12 @@ public:
     /// A point given along the whole row (x from 0 to the region side x the region count) in its region.
     WorldVec3 InRow(float x, float z) const;
 
-    /// The baked REC bytes of the test ground (baked once per process, region count and side; empty
-    /// when baking failed).
+    /// The baked REC bytes of the test ground (baked once per process, region count, side and
+    /// wall; empty when baking failed).
     static const std::vector<uint8_t>& RecBytes(int regionCount = kDefaultRegionCount,
-                                                int regionSide = kDefaultRegionSide);
-    static NavigationBakeInput GroundInput(int regionCount = kDefaultRegionCount, int regionSide = kDefaultRegionSide);
+                                                int regionSide = kDefaultRegionSide, bool wallInA = true);
+    static NavigationBakeInput GroundInput(int regionCount = kDefaultRegionCount, int regionSide = kDefaultRegionSide,
+                                           bool wallInA = true);
     /// A level chunk: id, size, bytes.
     static std::vector<uint8_t> LevelChunk(int32_t id, const std::vector<uint8_t>& bytes);
 
@@ -71,6 +74,7 @@ private:
     std::unique_ptr<PathMeshRecast> mesh_;
     int regionCount_ = kDefaultRegionCount;
     int regionSide_ = kDefaultRegionSide;
+    bool wallInA_ = true;
     bool registered_ = false;
     bool ok_ = false;
 };
