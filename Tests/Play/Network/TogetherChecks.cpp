@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iostream>
 #include <map>
 #include <sstream>
 
@@ -54,6 +56,46 @@ int IconOf(Icon icon) {
     return static_cast<int>(icon);
 }
 
+/// How many failures the running test has had so far.
+int FailuresSoFar() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const ::testing::TestResult* result = test != nullptr ? test->result() : nullptr;
+    int failures = 0;
+    for (int part = 0; result != nullptr && part < result->total_part_count(); ++part) {
+        failures += result->GetTestPartResult(part).failed() ? 1 : 0;
+    }
+    return failures;
+}
+
+/// The "[party] MS LISTS" lines of every machine's log as "MS HERO LISTS", in the order of the
+/// steady clock they are stamped with, which all the machines share.
+std::string PartyTimeline(const CoopHarness& coop) {
+    std::vector<std::pair<long long, std::string>> lines;
+    const std::string mark = "[party] ";
+    for (size_t machine = 0; machine < coop.Machines().size(); ++machine) {
+        std::ifstream log(coop.LogPath(machine));
+        for (std::string line; std::getline(log, line);) {
+            if (line.rfind(mark, 0) != 0) {
+                continue;
+            }
+            std::istringstream words(line.substr(mark.size()));
+            long long stamp = 0;
+            std::string rest;
+            words >> stamp;
+            std::getline(words, rest);
+            lines.emplace_back(stamp, std::to_string(stamp) + " " + coop.Machines()[machine].hero + rest);
+        }
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string text;
+    for (const auto& [stamp, line] : lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+void CheckOneParty(const CoopHarness& coop, const std::vector<std::string>& heroes);
+
 } // namespace
 
 int CountLines(const std::string& text, const std::string& line) {
@@ -66,6 +108,17 @@ int CountLines(const std::string& text, const std::string& line) {
 }
 
 void ExpectOneParty(const CoopHarness& coop, const std::vector<std::string>& heroes) {
+    const int failures = FailuresSoFar();
+    CheckOneParty(coop, heroes);
+    if (FailuresSoFar() > failures) {
+        std::cout << "The party lists of every machine as they changed, by the steady clock in ms:\n"
+                  << PartyTimeline(coop) << std::flush;
+    }
+}
+
+namespace {
+
+void CheckOneParty(const CoopHarness& coop, const std::vector<std::string>& heroes) {
     std::map<std::string, std::string> idOf;
     for (size_t machine = 0; machine < heroes.size(); ++machine) {
         const std::string& hero = heroes[machine];
@@ -116,6 +169,8 @@ void ExpectOneParty(const CoopHarness& coop, const std::vector<std::string>& her
         }
     }
 }
+
+} // namespace
 
 void ExpectTheChat(const CoopHarness& coop) {
     const std::string torvald = coop.SignalFile("Torvald", "chatlog");

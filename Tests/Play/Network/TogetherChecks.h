@@ -14,7 +14,8 @@ namespace GAME::Testing {
 /// Every machine lists the heroes (the host first) in one party that the host leads, each with the
 /// role icon it has from that machine, and shows a portrait for each other member whose bars follow
 /// the life and mana its machine reports. The host wrote its lines as "partywindow", the others as
-/// "portraits".
+/// "portraits". When it fails it prints the "[party]" lines of every machine's log, merged in the
+/// order of their steady clock stamps: how each machine's party lists changed.
 void ExpectOneParty(const CoopHarness& coop, const std::vector<std::string>& heroes);
 
 /// Astrid's line to everyone reached each machine once, her whisper only Bjorn (and her own echo),

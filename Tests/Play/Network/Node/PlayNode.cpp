@@ -4,7 +4,9 @@
 // browser of nearby games, comes into the valley, waits for the other heroes of the game, walks
 // its hero with the stick and plays on for the time asked, taking pictures on the way; the program
 // itself writes its state dump when the test asked for one (OSKAVARDEN_STATE_DUMP). The test reads
-// the exit status, the pictures, the dump and the log.
+// the exit status, the pictures, the dump and the log. After each frame in which this machine's
+// party lists changed the log gets a line "[party] MS known ID party PARTY, ..." (on the host
+// followed by "host ID party PARTY, ..." for its own list), MS the steady clock in milliseconds.
 //
 // The environment says what to do:
 //   OSKA_NODE_HERO      the hero's name (default "Node")
@@ -648,6 +650,45 @@ constexpr SDL_TouchID kRandomTouchDevice = 92;
 
 std::string IdText(uint32_t id) {
     return Format("%08X", id);
+}
+
+/// "known ID party PARTY, ..." for each player this machine lists, and on the host "host ID
+/// party PARTY, ..." for each of its own list: who is in which party as this machine sees it, and
+/// so whether a join was lost or is still on its way.
+std::string PartiesKnownHere() {
+    std::string text = "known";
+    if (gGameEngine == nullptr) {
+        return text;
+    }
+    if (const PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient(); players != nullptr) {
+        for (const PlayerNetBasicInfo& player : players->GetPlayers()) {
+            text += Format(" %08X party %08X,", player.PlayerId, static_cast<uint32_t>(player.PartyId));
+        }
+    }
+    if (const GameEngineServerServicesModuleBase* services = gGameEngine->GetServerServicesModule();
+        services != nullptr && services->GetPlayerManager() != nullptr) {
+        text += " host";
+        for (const PlayerNetBasicInfo& player : services->GetPlayerManager()->GetPlayers()) {
+            text += Format(" %08X party %08X,", player.PlayerId, static_cast<uint32_t>(player.PartyId));
+        }
+    }
+    return text;
+}
+
+/// Writes "[party] MS LISTS" into the node's log after each frame in which this machine's party
+/// lists changed, MS being the steady clock in milliseconds. Every process on the machine reads
+/// the same steady clock, so the lines of all the nodes of a test merge into one timeline.
+void NotePartyChanges() {
+    static std::string last;
+    std::string now = PartiesKnownHere();
+    if (now == last) {
+        return;
+    }
+    last = std::move(now);
+    const auto stamp =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    std::fputs(Format("[party] %lld %s\n", static_cast<long long>(stamp), last).c_str(), stderr);
 }
 
 /// What a hero does together with the others, steered by the signals in the test's folder.
@@ -2184,7 +2225,7 @@ private:
         PartyManager& parties = *gGameEngine->GetPartyManager();
         ASSERT_TRUE(Heard([&] { return parties.GetPartySize(local) == static_cast<int32_t>(asked.size()) + 1; },
                           kInvitationAsked + kWordFromAfar))
-            << "the party has " << parties.GetPartySize(local) << " members; " << PartiesKnown();
+            << "the party has " << parties.GetPartySize(local) << " members; " << PartiesKnownHere();
         Signal("partied", "");
     }
 
@@ -2220,7 +2261,7 @@ private:
         // Each invitee takes as long to be asked as it gives itself, and then answers.
         ASSERT_TRUE(Heard([&] { return parties.GetPartySize(local) == static_cast<int32_t>(others) + 1; },
                           kInvitationAsked + kWordFromAfar))
-            << "the party has " << parties.GetPartySize(local) << " members; " << PartiesKnown();
+            << "the party has " << parties.GetPartySize(local) << " members; " << PartiesKnownHere();
         ASSERT_TRUE(Heard([&] { return PortraitsShowLife(others); })) << PartyLines();
         steps_.Steps(30);
         EXPECT_FALSE(steps_.Picture(pictures_ + "_07_party").empty());
@@ -2280,24 +2321,6 @@ private:
         }
         return nullptr;
     }
-    /// "known ID party PARTY, ..." for each player this machine lists, and on the host "host ID
-    /// party PARTY, ..." for each of its own list: whether a join was lost or is still on its way.
-    static std::string PartiesKnown() {
-        std::string text = "known";
-        if (const PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient(); players != nullptr) {
-            for (const PlayerNetBasicInfo& player : players->GetPlayers()) {
-                text += Format(" %08X party %08X,", player.PlayerId, static_cast<uint32_t>(player.PartyId));
-            }
-        }
-        if (const GameEngineServerServicesModuleBase* services = gGameEngine->GetServerServicesModule();
-            services != nullptr && services->GetPlayerManager() != nullptr) {
-            text += " host";
-            for (const PlayerNetBasicInfo& player : services->GetPlayerManager()->GetPlayers()) {
-                text += Format(" %08X party %08X,", player.PlayerId, static_cast<uint32_t>(player.PartyId));
-            }
-        }
-        return text;
-    }
     /// Every other member has his portrait, and its life bar is not empty.
     bool PortraitsShowLife(size_t others) {
         const auto& portraits = steps_.Hud().GetStatusManager().GetPartyWidgets();
@@ -2349,12 +2372,12 @@ private:
                        queue.GetFirst().type == PartyManager::kInviteQuestionType;
             },
             kInvitationAsked))
-            << "the invitation is asked; " << PartiesKnown();
+            << "the invitation is asked; " << PartiesKnownHere();
         steps_.Steps(5);
         EXPECT_FALSE(steps_.Picture(pictures_ + "_05_invitation").empty());
         steps_.TapMessageBox(hud.GetDialogManager().GetYesButton());
         PartyManager& parties = *gGameEngine->GetPartyManager();
-        ASSERT_TRUE(Heard([&] { return parties.GetPartyId(local) != 0; })) << "the hero joined; " << PartiesKnown();
+        ASSERT_TRUE(Heard([&] { return parties.GetPartyId(local) != 0; })) << "the hero joined; " << PartiesKnownHere();
         Signal("joined", IdText(static_cast<uint32_t>(parties.GetPartyId(local))) + "\n");
     }
 
@@ -2518,13 +2541,17 @@ private:
         ASSERT_LT(HeroDistanceTo(*hero, at), 2.0f) << "the hero stands where it was sent";
     }
 
-    /// Has the harness call the watcher after every frame while it lives.
+    /// Has the harness call the watcher after every frame while it lives, beside the note of
+    /// party changes that every frame makes.
     class EveryFrame {
     public:
         EveryFrame(PlayHarness& play, std::function<void()> watcher) : play_(play) {
-            play_.WatchEachFrame(std::move(watcher));
+            play_.WatchEachFrame([watcher = std::move(watcher)] {
+                NotePartyChanges();
+                watcher();
+            });
         }
-        ~EveryFrame() { play_.WatchEachFrame({}); }
+        ~EveryFrame() { play_.WatchEachFrame(NotePartyChanges); }
         EveryFrame(const EveryFrame&) = delete;
         EveryFrame& operator=(const EveryFrame&) = delete;
 
@@ -3527,6 +3554,7 @@ TEST(PlayNode, PlaysItsPart) {
     ASSERT_TRUE(play.HasDatabase()) << "build the content target first";
     play.WriteResolution(400, 300);
     ASSERT_EQ(play.Start(), 0);
+    play.WatchEachFrame(NotePartyChanges);
     PlayerSteps steps(play);
     Node node(play, steps);
     node.SetPictures(pictures);
