@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -362,6 +364,38 @@ TEST_F(Handshake, WhatTheHostSentItselfAsItLeavesIsRelayedBeforeItsLinksClose) {
     EXPECT_TRUE(PumpUntil(
         {client.get()}, [&] { return relaying.SawChat(L"leaving, relayed"); }, 3000))
         << "the client heard it";
+}
+
+// The host hands what it sent itself to its controller a frame later, and the controller relays it
+// to every client. Its frame's broadcast of the players' summaries (parties among them) is built
+// from its lists as they stood then, so it must go out before a party move a client sent since: in
+// the other order every client would take the broadcast's older party ids over the move's.
+TEST_F(Handshake, WhatTheHostSentItselfInItsLastFrameIsHandledBeforeWhatClientsSentSince) {
+    auto client = NewClient();
+    ASSERT_TRUE(Join(*client));
+    ClientReadyPacket ready;
+    ASSERT_TRUE(client->SendToServer(ready));
+    const HostEntry* entry = nullptr;
+    ASSERT_TRUE(PumpUntil(
+        All({client.get()}),
+        [&] {
+            entry = host_.GetHostTable().FindHost(client->GetHostId());
+            return entry != nullptr && entry->state == HostState::Enabled;
+        },
+        3000));
+
+    ChatPacket own;
+    own.Message = L"the host's frame";
+    ASSERT_TRUE(host_.SendToServer(own));
+    ChatPacket theirs;
+    theirs.Message = L"the client's move";
+    ASSERT_TRUE(client->SendToServer(theirs));
+    client->Update(0);
+    // The client's packet waits at the host's link before the host's next update.
+    pollfd waiting{entry->connection->GetSocket().GetHandle(), POLLIN, 0};
+    ASSERT_EQ(::poll(&waiting, 1, 3000), 1) << "the client's packet reached the host's socket";
+    host_.Update(0);
+    EXPECT_EQ(scope_.Controller().Chats(), (std::vector<std::wstring>{L"the host's frame", L"the client's move"}));
 }
 
 // A link resends only what its client asks for, and a client notices a lost packet only when a

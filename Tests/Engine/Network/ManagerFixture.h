@@ -89,6 +89,16 @@ public:
         }
         return false;
     }
+    /// The texts of the chat packets handed on, in the order they came.
+    std::vector<std::wstring> Chats() const {
+        std::vector<std::wstring> texts;
+        for (const Seen& seen : seen_) {
+            if (seen.type == ToId(PacketType::Chat)) {
+                texts.push_back(seen.text);
+            }
+        }
+        return texts;
+    }
     const std::vector<uint32_t>& Removed() const { return removed_; }
 
 private:

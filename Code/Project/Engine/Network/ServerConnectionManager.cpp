@@ -219,6 +219,11 @@ void ServerConnectionManager::Update(int elapsedMs) {
     if (NetworkEntityList* list = GetEntityList()) {
         list->Update(elapsedMs);
     }
+    // What the host sent itself since the last update goes first: its frame's broadcasts were
+    // built from its lists as they stood then, and relayed after what the clients have sent since
+    // they would overwrite it everywhere with older values. What handling the clients' packets
+    // sends back to the host follows in the same update.
+    DeliverLoopback();
     UpdateHostLinks();
     ReadControlSocket();
     UpdateResolvers();

@@ -1,10 +1,11 @@
 // The current connection manager while this machine hosts a network game. Host 0 is the host
 // itself; every remote player gets a link of its own, bound to its own local port, made by the
-// address resolver that completes the player's connect handshake. Each frame the manager pumps
-// every client's link, checks each received packet against the link it came on (the sender is
-// that link's host id, whatever the header claims), answers the connection-layer packets, hands
-// the rest to the network controller, shows the control socket's connect requests to the
-// resolvers, drops clients that leave or fall silent, and delivers what the host sent itself.
+// address resolver that completes the player's connect handshake. Each frame the manager first
+// delivers what the host sent itself since the last frame, then pumps every client's link, checks
+// each received packet against the link it came on (the sender is that link's host id, whatever
+// the header claims), answers the connection-layer packets, hands the rest to the network
+// controller, shows the control socket's connect requests to the resolvers, drops clients that
+// leave or fall silent, and delivers what handling all that sent the host itself.
 //
 // Created once by the engine; owns its resolvers, host links, loopback queue and entity list.
 // Main thread only (the loopback queue has its own lock).
