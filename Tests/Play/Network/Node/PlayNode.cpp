@@ -33,6 +33,13 @@
 //   OSKA_NODE_OUTLIVE   "1": a joining node, once it wrote its dump, plays on until the host's
 //                       leaving takes it back to the menus, and writes HERO.returned with the
 //                       message it was shown
+//   OSKA_NODE_REHOST    "1": a hosting node, once every hero came, writes HERO.came, waits
+//                       for "rehost", leaves by the pause menu, hosts the game again from the
+//                       menus (HERO.rehosted) and waits there for the heroes before it plays
+//   OSKA_NODE_FOLLOW    "1": a joining node, once every hero came, writes HERO.came and plays on
+//                       until the host's leaving takes it back to the menus, writes
+//                       HERO.returned with the message it was shown and joins the game of the
+//                       same name again before it plays
 //   OSKA_NODE_PARTS     what the hero does together with the others once every hero came, a list
 //                       of words taken in this order (each wait at most a few minutes):
 //                         opener   walks to the supply chest by the well, waits until every
@@ -3577,6 +3584,36 @@ TEST(PlayNode, PlaysItsPart) {
         EXPECT_FALSE(steps.Picture(pictures + "_00_continue").empty());
     }
     const std::string gameName = game.empty() ? "Oskavarden Server" : game;
+    const auto signal = [&](const std::string& name) {
+        WriteWhole(std::filesystem::path(signals) / name, hero + "\n");
+    };
+    const auto waitFor = [&](const std::string& name) {
+        EXPECT_TRUE(play.RunUntilDone([&] { return std::filesystem::exists(std::filesystem::path(signals) / name); },
+                                      std::chrono::minutes(10)))
+            << "the test said " << name;
+    };
+    // The host's leaving ends the game here too: the menus come back with their word, which goes
+    // into HERO.returned.
+    const auto backInTheMenus = [&] {
+        EXPECT_TRUE(
+            play.RunUntilDone([&] { return steps.Menus() != nullptr && steps.Menus()->GetMainMenu() != nullptr; },
+                              std::chrono::minutes(5)))
+            << "the host's leaving took the hero back to the menus";
+        std::wstring message;
+        play.RunUntilDone(
+            [&] {
+                MenuManager* menus = steps.Menus();
+                auto* dialog =
+                    menus != nullptr ? dynamic_cast<MessageDialogWindow*>(menus->GetCurrentDialog()) : nullptr;
+                if (dialog != nullptr) {
+                    message = dialog->GetLabel()->GetText();
+                }
+                return dialog != nullptr;
+            },
+            std::chrono::seconds(30));
+        EXPECT_FALSE(steps.Picture(pictures + "_04_back_in_the_menus").empty());
+        WriteWhole(std::filesystem::path(signals) / (hero + ".returned"), WideToUtf8(message) + "\n");
+    };
     if (role == "host") {
         ASSERT_NO_FATAL_FAILURE(node.Host(*menu, game, password, players));
     } else if (role == "join") {
@@ -3641,6 +3678,32 @@ TEST(PlayNode, PlaysItsPart) {
         ASSERT_NO_FATAL_FAILURE(node.Join(*menu, gameName, password));
         ASSERT_NO_FATAL_FAILURE(intoTheValley("_01_in_the_valley_again"));
     }
+    if (role == "host" && Setting("OSKA_NODE_REHOST", "") == "1") {
+        signal(hero + ".came");
+        waitFor("rehost");
+        ASSERT_TRUE(steps.LeaveByThePauseMenu()) << "the host left its game for the menus";
+        EXPECT_FALSE(steps.Picture(pictures + "_01_left").empty());
+        menu = steps.OpenPlayMenu();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->GetCharacters().size(), 1u) << "the hero is still there to choose";
+        ASSERT_NO_FATAL_FAILURE(node.Host(*menu, game, password, players));
+        signal(hero + ".rehosted");
+        ASSERT_NO_FATAL_FAILURE(intoTheValley("_01_hosting_again"));
+    }
+    if (role == "join" && Setting("OSKA_NODE_FOLLOW", "") == "1") {
+        signal(hero + ".came");
+        backInTheMenus();
+        // A player closes the message before going on.
+        if (auto* dialog = dynamic_cast<MessageDialogWindow*>(steps.Menus()->GetCurrentDialog()); dialog != nullptr) {
+            steps.Click(*dialog->GetOkButton(), {s, s});
+            ASSERT_TRUE(play.RunFrames(3));
+        }
+        menu = steps.OpenPlayMenu();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->GetCharacters().size(), 1u) << "the hero is still there to choose";
+        ASSERT_NO_FATAL_FAILURE(node.Join(*menu, gameName, password));
+        ASSERT_NO_FATAL_FAILURE(intoTheValley("_01_in_the_valley_again"));
+    }
 
     const std::string parts = Setting("OSKA_NODE_PARTS", "");
     if (!parts.empty()) {
@@ -3663,14 +3726,6 @@ TEST(PlayNode, PlaysItsPart) {
     }
     ASSERT_TRUE(steps.Steps(seconds * 1000 / PlayHarness::kFrameMilliseconds));
     EXPECT_FALSE(steps.Picture(pictures + "_02_after_playing").empty());
-    const auto signal = [&](const std::string& name) {
-        WriteWhole(std::filesystem::path(signals) / name, hero + "\n");
-    };
-    const auto waitFor = [&](const std::string& name) {
-        EXPECT_TRUE(play.RunUntilDone([&] { return std::filesystem::exists(std::filesystem::path(signals) / name); },
-                                      std::chrono::minutes(10)))
-            << "the test said " << name;
-    };
     if (!signals.empty()) {
         signal(hero + ".played");
         waitFor("quiet");
@@ -3684,25 +3739,7 @@ TEST(PlayNode, PlaysItsPart) {
         EXPECT_FALSE(steps.Picture(pictures + "_03_quiet").empty());
         signal(hero + ".dumped");
         if (role == "join" && Setting("OSKA_NODE_OUTLIVE", "") == "1") {
-            // The host's leaving ends the game here too: the menus come back with their word.
-            EXPECT_TRUE(
-                play.RunUntilDone([&] { return steps.Menus() != nullptr && steps.Menus()->GetMainMenu() != nullptr; },
-                                  std::chrono::minutes(5)))
-                << "the host's leaving took the hero back to the menus";
-            std::wstring message;
-            play.RunUntilDone(
-                [&] {
-                    MenuManager* menus = steps.Menus();
-                    auto* dialog =
-                        menus != nullptr ? dynamic_cast<MessageDialogWindow*>(menus->GetCurrentDialog()) : nullptr;
-                    if (dialog != nullptr) {
-                        message = dialog->GetLabel()->GetText();
-                    }
-                    return dialog != nullptr;
-                },
-                std::chrono::seconds(30));
-            EXPECT_FALSE(steps.Picture(pictures + "_04_back_in_the_menus").empty());
-            WriteWhole(std::filesystem::path(signals) / (hero + ".returned"), WideToUtf8(message) + "\n");
+            backInTheMenus();
         } else {
             waitFor("leave");
         }
