@@ -10,11 +10,13 @@
 #include "Engine/Network/ConfigCommandPackets.h"
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/ConnectionPackets.h"
+#include "Engine/Network/LoopbackQueue.h"
 #include "Engine/Network/MessagePackets.h"
 #include "Engine/Network/NetworkEntityList.h"
 #include "Engine/Network/NetworkPacketCreator.h"
 #include "Engine/Network/PacketTypes.h"
 #include "Engine/Network/PlayerInfoPackets.h"
+#include "Engine/Network/ServerConnectionManager.h"
 #include "Engine/Network/SessionPackets.h"
 #include "Engine/Network/TradePackets.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -926,6 +928,34 @@ TEST_F(NetworkControllers, AClientsChatLineGoesOutUnderItsOwnPlayersName) {
     EXPECT_EQ(lines[0].sender, L"Guest") << "not the name the client wrote";
     EXPECT_EQ(lines[0].line, L"the gate is open");
     EXPECT_EQ(lines[0].channel, 2u);
+}
+
+// What the host sends itself in one frame all comes back to it, in order, however much it is: a
+// fight's burst of actions, the loot of many monsters felled at once, lines to its own player.
+TEST_F(NetworkControllers, EverythingTheHostSendsItselfInOneFrameArrivesInOrder) {
+    const uint32_t hostPlayer = IdOfSlot(0, 4);
+    gGameEngine->GetPlayerManagerClient()->SetLocalPlayer(hostPlayer);
+    // Over three times as many as the host's queue to itself has room for at first.
+    constexpr int kLines = 400;
+    static_assert(kLines * LoopbackQueue::kEntryBytes > 3 * LoopbackQueue::kCapacityBytes);
+    for (int i = 0; i < kLines; ++i) {
+        ChatPacket chat;
+        chat.PlayerName = L"Torvald";
+        chat.Message = L"line " + std::to_wstring(i);
+        chat.MessageType = 2;
+        chat.Recipients = {hostPlayer};
+        Host().SendToServer(chat);
+    }
+    std::vector<ChatLine> lines;
+    Frame();
+    gGameEngine->TakeChatLines(lines);
+    ASSERT_EQ(lines.size(), static_cast<size_t>(kLines)) << "all in the host's next frame";
+    auto& server = static_cast<ServerConnectionManager&>(Host());
+    EXPECT_GE(server.GetLoopbackQueue().GetCapacityBytes(), kLines * LoopbackQueue::kEntryBytes) << "it grew";
+    EXPECT_EQ(server.GetLoopbackQueue().GetUsedBytes(), 0u);
+    for (int i = 0; i < kLines; ++i) {
+        EXPECT_EQ(lines[static_cast<size_t>(i)].line, L"line " + std::to_wstring(i));
+    }
 }
 
 // A hero moved at once on his own machine is moved on the host as well; the host takes the move

@@ -7,9 +7,12 @@ namespace GAME {
 LoopbackQueue::~LoopbackQueue() = default;
 
 bool LoopbackQueue::QueueAdd(std::unique_ptr<NetPacket> packet) {
-    CriticalSectionLock lock(lock_);
-    if ((packets_.size() + 1) * kEntryBytes > kCapacityBytes) {
+    if (packet == nullptr) {
         return false;
+    }
+    CriticalSectionLock lock(lock_);
+    if ((packets_.size() + 1) * kEntryBytes > capacityBytes_) {
+        capacityBytes_ *= 2;
     }
     packets_.push_back(std::move(packet));
     return true;
@@ -28,6 +31,11 @@ std::unique_ptr<NetPacket> LoopbackQueue::QueueRemove() {
 size_t LoopbackQueue::GetUsedBytes() const {
     CriticalSectionLock lock(lock_);
     return packets_.size() * kEntryBytes;
+}
+
+size_t LoopbackQueue::GetCapacityBytes() const {
+    CriticalSectionLock lock(lock_);
+    return capacityBytes_;
 }
 
 } // namespace GAME
