@@ -2,6 +2,7 @@
 // to carry (including one that would carry itself), attach points, drawing readiness, animation
 // events and the level-state record.
 #include "Engine/Entities/Actor.h"
+#include "Engine/Core/Engine.h"
 #include "Engine/Core/GameEvents.h"
 #include "Engine/Entities/MapMarker.h"
 #include "Engine/Graphics/GraphicsEngine.h"
@@ -75,6 +76,7 @@ class ActorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ObjectManager::DeleteInstance();
+        gEngine = &game_;
         ASSERT_TRUE(engine_.Initialize(nullptr, RenderSettings{}, &loader_));
         folder_.Write("meshes/post.msh", QuadMesh(R"(CreateEntity { entity = "Records\Lamp.dbr" attach = "Top" }
 CreateEntity { entity = "records/post.dbr" attach = "Top" }
@@ -108,6 +110,7 @@ AttachPoint { name = "Top" origin = (0, 2, 0) })"));
         }
         manager.DestroyPendingObjects(ObjectManager::kDestroyAll);
         ObjectManager::DeleteInstance();
+        gEngine = nullptr;
     }
 
     Actor* Make(const char* record) {
@@ -119,6 +122,8 @@ AttachPoint { name = "Top" origin = (0, 2, 0) })"));
     }
 
     Testing::GameFolder folder_;
+    /// The bare engine the packet forms ask for the world and the machine's role.
+    Engine game_;
     ResourceLoader loader_;
     GraphicsEngine engine_;
     DatabaseArchive archive_;

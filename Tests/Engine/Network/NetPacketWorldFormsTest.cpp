@@ -1,3 +1,4 @@
+#include "Engine/Core/Engine.h"
 #include "Engine/Network/NetPacket.h"
 #include "Engine/Network/NetPacketSerializer.h"
 #include "Engine/Network/SmartObjectId.h"
@@ -16,13 +17,22 @@ public:
     BarePacket() : NetPacket(5) {}
 };
 
+/// The forms look regions up in the engine's world: here a bare engine with none.
+class NetPacketWorldForms : public ::testing::Test {
+protected:
+    void SetUp() override { gEngine = &engine_; }
+    void TearDown() override { gEngine = nullptr; }
+
+    Engine engine_;
+};
+
 std::vector<uint8_t> Datagram(const std::vector<uint8_t>& body) {
     std::vector<uint8_t> bytes(16, 0);
     bytes.insert(bytes.end(), body.begin(), body.end());
     return bytes;
 }
 
-TEST(NetPacketWorldForms, PositionWithoutRegionIsEightBytesAndLeavesTheTargetAlone) {
+TEST_F(NetPacketWorldForms, PositionWithoutRegionIsEightBytesAndLeavesTheTargetAlone) {
     BarePacket packet;
     NetPacketWriter writer(packet);
     writer.WriteWorldVec3(WorldVec3());
@@ -40,7 +50,7 @@ TEST(NetPacketWorldForms, PositionWithoutRegionIsEightBytesAndLeavesTheTargetAlo
 
 // A region outside the world's list travels as no region, the coordinates in the form their size
 // chooses: whole part and a fraction in 128ths, both with the sign of the value.
-TEST(NetPacketWorldForms, CoordinatesChooseTheByteShortOrFloatForm) {
+TEST_F(NetPacketWorldForms, CoordinatesChooseTheByteShortOrFloatForm) {
     Region region(AABB{{0, 0, 0}, {50000, 10, 50000}});
     struct Case {
         Vec3 local;
@@ -64,7 +74,7 @@ TEST(NetPacketWorldForms, CoordinatesChooseTheByteShortOrFloatForm) {
     EXPECT_EQ(writer.GetBody()[1], 0x0F) << "neither compact form";
 }
 
-TEST(NetPacketWorldForms, FramesSendCompactRotationsAsBytes) {
+TEST_F(NetPacketWorldForms, FramesSendCompactRotationsAsBytes) {
     BarePacket packet;
     NetPacketWriter writer(packet);
     writer.WriteWorldCoords(WorldCoords());
@@ -89,7 +99,7 @@ TEST(NetPacketWorldForms, FramesSendCompactRotationsAsBytes) {
     EXPECT_EQ(wideWriter.GetBody()[1], 0x2F);
 }
 
-TEST(NetPacketWorldForms, HandleWithoutItsObjectGoesWithoutSpawnData) {
+TEST_F(NetPacketWorldForms, HandleWithoutItsObjectGoesWithoutSpawnData) {
     BarePacket packet;
     NetPacketWriter writer(packet);
     SmartObjectId id(nullptr);

@@ -114,7 +114,9 @@ TEST_F(PassPhraseTest, LinksTalkOnlyUnderTheSamePassPhrase) {
 
 TEST(IdentityText, IsKeptLowerCasedAndDigestedIntoTheUniqueId) {
     StubConnectionManager manager;
-    // Without an engine, and with the game's empty text, the id is the digest of nothing.
+    // With the game's empty text, the id is the digest of nothing.
+    Engine bare;
+    gEngine = &bare;
     const std::array<uint32_t, 4> empty{0xD98C1DD4u, 0x04B2008Fu, 0x980980E9u, 0x7E42F8ECu};
     EXPECT_EQ(manager.GetUniqueId(), empty);
 

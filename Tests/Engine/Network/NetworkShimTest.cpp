@@ -1,4 +1,5 @@
 #include "Engine/Network/NetworkShim.h"
+#include "Engine/Core/Engine.h"
 #include "Engine/Network/ConnectionPackets.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,8 @@ TEST(NetworkShim, FirstRecordHasNoObjectNameAndTheNextFillsIt) {
 }
 
 TEST(NetworkShim, ActionsWithoutAPacketAreNeitherSentNorRecorded) {
+    Engine engine;
+    gEngine = &engine;
     ClientNetworkShim shim;
     shim.SetStatisticsEnabled(true);
     shim.ReplicateAction(nullptr, 7);
@@ -35,6 +38,7 @@ TEST(NetworkShim, ActionsWithoutAPacketAreNeitherSentNorRecorded) {
     stub.SetStatisticsEnabled(true);
     stub.ReplicateAction(std::make_unique<ChatPacket>(), 7);
     EXPECT_EQ(stub.FindStats(7, 18), nullptr);
+    gEngine = nullptr;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "Main/Network/ReplicatedPackets.h"
+#include "Engine/Core/Engine.h"
 #include "Engine/Network/ConfigCommandPackets.h"
 #include "Engine/Network/NetworkPacketCreator.h"
 #include "Game/Rules/Commands/ConfigCommands.h"
@@ -317,6 +318,8 @@ TEST(ReplicatedPackets, PacketsWithoutACommandBuildNone) {
 
 // After a handle whose object could not be made, nothing of the packet is trusted.
 TEST(ReplicatedPackets, FailedSpawnBuildsNoCommand) {
+    Engine engine;
+    gEngine = &engine;
     Testing::Bytes body;
     body.U32(0x10000020).U8(0).U32(0x10000077).U8(1).U32(0xFFFFFFFF).Raw({0xFF, 0x2F, 0, 0, 0, 0, 0, 0});
     PacketHeader header;
@@ -331,6 +334,7 @@ TEST(ReplicatedPackets, FailedSpawnBuildsNoCommand) {
     packet->Read(datagram.data(), static_cast<int32_t>(datagram.size()));
     EXPECT_TRUE(packet->HasReadFailed());
     EXPECT_EQ(CreateConfigCmdFromPacket(*packet), nullptr);
+    gEngine = nullptr;
 }
 
 } // namespace

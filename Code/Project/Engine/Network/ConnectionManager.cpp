@@ -1,6 +1,6 @@
 #include "Engine/Network/ConnectionManager.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Network/NetPacket.h"
 #include "Engine/Network/NetworkAddressResolver.h"
 #include "Engine/Network/NetworkConnection.h"
@@ -173,10 +173,7 @@ bool ConnectionManager::SendOnControlSocket(const sockaddr_in& address, NetPacke
 }
 
 std::array<uint32_t, 4> ConnectionManager::GetUniqueId() const {
-    // Without an engine (tools, tests of the link alone) the identity is the empty text, as the
-    // game itself starts the engine with.
-    const std::string identity = gEngine != nullptr ? gEngine->GetIdentityText() : std::string();
-    const Md5Digest digest = HashName(identity);
+    const Md5Digest digest = HashName(TheEngine().GetIdentityText());
     std::array<uint32_t, 4> words{};
     for (size_t i = 0; i < 4; ++i) {
         words[i] = static_cast<uint32_t>(digest.bytes[i * 4]) | static_cast<uint32_t>(digest.bytes[i * 4 + 1]) << 8 |

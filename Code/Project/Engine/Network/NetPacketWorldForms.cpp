@@ -2,7 +2,7 @@
 
 #include "Engine/Entities/Actor.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Network/PacketHeader.h"
 #include "Engine/Network/SmartObjectId.h"
@@ -23,7 +23,7 @@ namespace {
 constexpr uint32_t kNoIndex = 0xFFFFFFFFu;
 
 World* CurrentWorld() {
-    return gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    return TheEngine().GetWorld();
 }
 
 /// The machine an object id was made on: its top four bits.
@@ -34,7 +34,7 @@ constexpr uint32_t CreatorOfId(uint32_t objectId) {
 /// True on the host for spawn data a client sent for an object made on another machine: a client
 /// may only bring its own objects into the game.
 bool IsForeignSpawn(const PacketHeader& header, uint32_t objectId) {
-    return gEngine != nullptr && gEngine->IsServer() && header.hostId != 0 && CreatorOfId(objectId) != header.hostId;
+    return TheEngine().IsServer() && header.hostId != 0 && CreatorOfId(objectId) != header.hostId;
 }
 
 /// The flags word of a position: its region's list position (0xFFF for none) and the form.

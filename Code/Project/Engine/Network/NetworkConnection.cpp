@@ -1,6 +1,6 @@
 #include "Engine/Network/NetworkConnection.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/ConnectionPackets.h"
 #include "Engine/Network/NetPacket.h"
@@ -122,6 +122,8 @@ NetworkConnection::~NetworkConnection() {
 }
 
 void NetworkConnection::Initialize() {
+    // A client manager also makes a fresh link as it disconnects in its destructor, when the engine
+    // that owns it may already have handed back its place as the process's engine.
     const int32_t option =
         gEngine != nullptr ? gEngine->GetOptions().GetInt(OptionInt::kNetworkMtu) : static_cast<int32_t>(mtu_);
     mtu_ = ClampMtu(option);
@@ -363,10 +365,11 @@ std::unique_ptr<NetPacket> NetworkConnection::PopReceivedPacket() {
 }
 
 uint32_t NetworkConnection::CurrentHostId() const {
-    if (gEngine == nullptr || gEngine->GetConnectionManager() == nullptr) {
+    const ConnectionManager* manager = TheEngine().GetConnectionManager();
+    if (manager == nullptr) {
         return 0;
     }
-    return static_cast<uint32_t>(std::max(0, gEngine->GetConnectionManager()->GetHostId()));
+    return static_cast<uint32_t>(std::max(0, manager->GetHostId()));
 }
 
 // --- Receiving ---
@@ -470,7 +473,7 @@ std::unique_ptr<NetPacket> NetworkConnection::RebuildFragmentedPacket(FragmentSe
         ++rejectedPackets_;
         return nullptr;
     }
-    std::unique_ptr<NetPacket> packet = gEngine != nullptr ? gEngine->CreatePacket(header.packetType) : nullptr;
+    std::unique_ptr<NetPacket> packet = TheEngine().CreatePacket(header.packetType);
     if (packet == nullptr) {
         ++rejectedPackets_;
         return nullptr;

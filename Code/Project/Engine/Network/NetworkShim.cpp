@@ -54,8 +54,8 @@ void NetworkShim::ReplicateAction(std::unique_ptr<NetPacket> packet, uint32_t ch
     if (packet == nullptr) {
         return;
     }
-    if (gEngine != nullptr && gEngine->GetConnectionManager() != nullptr) {
-        gEngine->GetConnectionManager()->SendToServer(*packet);
+    if (ConnectionManager* manager = TheEngine().GetConnectionManager()) {
+        manager->SendToServer(*packet);
     }
     if (statisticsEnabled_) {
         const uint32_t type = packet->GetHeader().packetType;

@@ -18,8 +18,8 @@ constexpr uint32_t kSlotShift = 28;
 
 /// Tells the current network controller that an object sent to this machine was not created.
 void ReportSpawnFailed(uint32_t objectId) {
-    if (gEngine != nullptr && gEngine->GetNetworkController() != nullptr) {
-        gEngine->GetNetworkController()->OnEntitySpawnFailed(objectId);
+    if (NetworkController* controller = TheEngine().GetNetworkController()) {
+        controller->OnEntitySpawnFailed(objectId);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "Engine/Network/UdpSocket.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Network/NetPacket.h"
 #include "Engine/Network/PacketHeader.h"
 #include "Utility/Log.h"
@@ -286,7 +286,7 @@ uint32_t UdpSocket::ParseDatagram(std::span<const uint8_t> datagram, const socka
             ++droppedDatagrams_;
             break;
         }
-        std::unique_ptr<NetPacket> packet = gEngine != nullptr ? gEngine->CreatePacket(header.packetType) : nullptr;
+        std::unique_ptr<NetPacket> packet = TheEngine().CreatePacket(header.packetType);
         if (packet == nullptr) {
             ++droppedDatagrams_;
             break;
