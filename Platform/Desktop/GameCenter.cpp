@@ -1,7 +1,7 @@
 #include "Platform/Desktop/GameCenter.h"
 
 #include "Engine/Core/AchievementStore.h"
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Platform/Desktop/AchievementsView.h"
 #include "Platform/Desktop/PlistFiles.h"
 #include "Utility/Log.h"
@@ -140,9 +140,7 @@ void GameCenter::ReportAchievementIdentifier(std::string_view identifier, float 
             view_ = std::make_unique<AchievementsView>([this] { GameCenterViewControllerDidFinish(); });
         }
         view_->ShowBanner(it->first);
-        if (gEngine != nullptr) {
-            gEngine->AddDisplayWidgetOnTop(view_.get());
-        }
+        TheEngine().AddDisplayWidgetOnTop(view_.get());
     }
     if (view_ != nullptr) {
         view_->SetAchievements(achievements_);
@@ -164,9 +162,7 @@ void GameCenter::ShowAchievements(SDL_Window* /*window*/) {
     }
     view_->SetAchievements(achievements_);
     view_->ShowPage(true);
-    if (gEngine != nullptr) {
-        gEngine->AddDisplayWidgetOnTop(view_.get());
-    }
+    TheEngine().AddDisplayWidgetOnTop(view_.get());
 }
 
 void GameCenter::GameCenterViewControllerDidFinish() {
@@ -176,8 +172,8 @@ void GameCenter::GameCenterViewControllerDidFinish() {
     view_->ShowPage(false);
     // The view stays while its banner still shows; the engine drops it from its list at its next
     // pass, and the object itself lives on for the next showing.
-    if (!view_->IsBannerShown() && gEngine != nullptr) {
-        gEngine->RemoveDisplayWidget(view_.get());
+    if (!view_->IsBannerShown()) {
+        TheEngine().RemoveDisplayWidget(view_.get());
     }
 }
 

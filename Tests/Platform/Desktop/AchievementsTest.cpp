@@ -3,6 +3,7 @@
 // view of the achievements.
 #include "Engine/Core/AchievementService.h"
 #include "Engine/Core/AchievementStore.h"
+#include "Engine/Core/Engine.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Platform/Desktop/AchievementsView.h"
 #include "Platform/Desktop/GameCenter.h"
@@ -33,11 +34,17 @@ std::string ScrambledByHand(std::string text) {
 class AchievementsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        gEngine = &engine_;
         store_.SetFile(folder_ / "achievements.txt");
         SetAchievementService(&service_);
     }
-    void TearDown() override { SetAchievementService(nullptr); }
+    void TearDown() override {
+        SetAchievementService(nullptr);
+        gEngine = nullptr;
+    }
 
+    /// The engine whose display the banner and the page go onto.
+    Engine engine_;
     TempDir folder_;
     GameCenter service_{folder_.path().string(), "Tester"};
     AchievementStore store_;
