@@ -1,4 +1,5 @@
 #include "Engine/Video/OgvVideoPlayer.h"
+#include "Engine/Core/Engine.h"
 
 #include "Engine/Graphics/RenderDevice.h"
 #include "Engine/Sound/AudioSystem.h"
@@ -60,6 +61,16 @@ class VideoPlayerTest : public Testing::EngineOnDevice {
 protected:
     VideoPlayerTest() : EngineOnDevice(256, 192) {}
 
+    /// A player registers with the engine while it plays and asks it for input and sound.
+    void SetUp() override {
+        gEngine = &game_;
+        EngineOnDevice::SetUp();
+    }
+    void TearDown() override {
+        EngineOnDevice::TearDown();
+        gEngine = nullptr;
+    }
+
     std::string Write(const std::string& name, const std::string& bytes) {
         Testing::WriteFile(folder_.path() / name, bytes);
         return folder_ / name;
@@ -79,6 +90,7 @@ protected:
         return elapsed;
     }
 
+    Engine game_;
     Testing::TempDir folder_;
     Testing::ManualClock clock_;
 };

@@ -1,4 +1,5 @@
 #include "Engine/Scene/GameCamera.h"
+#include "Engine/Core/Engine.h"
 #include "Engine/Level/GridRegion.h"
 #include "Engine/World/Region.h"
 #include "Tests/Support/ManualClock.h"
@@ -19,16 +20,22 @@ protected:
         camera.CallUpdate();
     }
     void SetUp() override {
+        gEngine = &engine_;
         InitializeClocks();
-        // No engine here to resynchronise its frame timer on resuming.
+        // The bare engine was never started: nothing resynchronises the frame timer on resuming.
         SetFrameTimerResync(nullptr);
         ResumeGameTime();
         camera_.SetLimits(10.0f, 90.0f, 20.0f, 80.0f);
         camera_.GetTimer().Reset();
     }
 
-    void TearDown() override { PauseGameTime(); }
+    void TearDown() override {
+        PauseGameTime();
+        gEngine = nullptr;
+    }
 
+    /// The engine without an input device that a camera asks for the reset keys.
+    Engine engine_;
     Testing::ManualClock clock_;
     GameCamera camera_;
     Region region_{AABB{{-500, -500, -500}, {500, 500, 500}}};

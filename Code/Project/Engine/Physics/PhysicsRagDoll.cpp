@@ -1,7 +1,6 @@
 #include "Engine/Physics/PhysicsRagDoll.h"
 
 #include "Engine/Animation/SkeletonPose.h"
-#include "Engine/Core/Engine.h"
 #include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/Actor.h"
 #include "Engine/Graphics/DebugRenderManager.h"
@@ -92,7 +91,7 @@ Vec3 PhysicsRagDoll::Offset() const {
 
 WorldVec3 PhysicsRagDoll::QueryReference(const WorldVec3& reference) const {
     Region* region = actor_->GetRegion();
-    const bool shared = gEngine != nullptr && gEngine->IsNetworkGame();
+    const bool shared = TheEngine().IsNetworkGame();
     return shared && region != nullptr ? WorldVec3(region, Vec3{0, 0, 0}) : reference;
 }
 

@@ -1,6 +1,6 @@
 #include "Engine/Scene/GameCamera.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Input/InputDevice.h"
 #include "Engine/Level/GridRegion.h"
@@ -146,8 +146,8 @@ void GameCamera::Update() {
         pitch_ = DegreesToRadians(pitchAxis_.ToQuantity(pitchAxis_.value));
         yaw_ = DegreesToRadians(yawAxis_.ToQuantity(yawAxis_.value));
     }
-    if (gEngine != nullptr && gEngine->GetInputDevice() != nullptr) {
-        const InputDevice& input = *gEngine->GetInputDevice();
+    if (const InputDevice* device = TheEngine().GetInputDevice()) {
+        const InputDevice& input = *device;
         if (input.IsKeyDown(kResetKeyA) && input.IsKeyDown(kResetKeyB)) {
             ResetView(false);
         }

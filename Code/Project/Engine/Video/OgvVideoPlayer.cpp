@@ -1,6 +1,6 @@
 #include "Engine/Video/OgvVideoPlayer.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/RenderDevice.h"
@@ -55,10 +55,11 @@ void Sleep(int ms) {
 
 /// The player's own input test: a key or pointer press, a finger lifted or moved, a double tap.
 bool SkipPressed() {
-    if (gEngine == nullptr || gEngine->GetInputDevice() == nullptr) {
+    const InputDevice* device = TheEngine().GetInputDevice();
+    if (device == nullptr) {
         return false;
     }
-    const InputDevice& input = *gEngine->GetInputDevice();
+    const InputDevice& input = *device;
     for (int i = 0; i < input.GetButtonEventCount(); ++i) {
         if (input.GetButtonEvent(i).released == 0) {
             return true;
@@ -106,9 +107,7 @@ bool OgvVideoPlayer::Open(const std::string& path, bool skippable, bool withSoun
         gAudio.muted = !withSound;
         gAudio.stopped = false;
     }
-    if (gEngine != nullptr) {
-        gEngine->AddVideoPlayer(this);
-    }
+    TheEngine().AddVideoPlayer(this);
 
     // Waits for a first frame and, when the stream has sound, its first packet. The wait also
     // ends when the decoder stops, and when its queue is full before any sound came: a file whose
@@ -163,8 +162,8 @@ bool OgvVideoPlayer::Open(const std::string& path, bool skippable, bool withSoun
 
 void OgvVideoPlayer::StartSound(bool /*withSound*/) {
     audio_ = audioOverride_;
-    if (audio_ == nullptr && gEngine != nullptr && gEngine->GetSoundManager() != nullptr) {
-        audio_ = gEngine->GetSoundManager()->GetAudioSystem();
+    if (SoundManager* sounds = TheEngine().GetSoundManager(); audio_ == nullptr && sounds != nullptr) {
+        audio_ = sounds->GetAudioSystem();
     }
     silent_ = true;
     silentClockMs_ = -1;
