@@ -7,6 +7,7 @@
 #include "Engine/Core/ProfileSamples.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Main/Widgets/WidgetConsole.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,7 @@ protected:
     }
     size_t LineCount() { return console_.GetOutputLines().size(); }
 
+    ProcessEngine engine_;
     std::unique_ptr<GraphicsEngine> graphics_ = std::make_unique<GraphicsEngine>();
     RenderDebugger debugger_{""};
     ProfileDisplay profile_{""};
@@ -133,6 +135,7 @@ TEST_F(ConsoleCommandsTest, HelpListsEveryCommandAndEchoPrintsItsWords) {
 }
 
 TEST(ConsoleCommandsWithoutTargetsTest, CommandsOnAbsentTargetsSaySoAndAcceptTheirArguments) {
+    const ProcessEngine engine;
     WidgetConsole console;
     RegisterConsoleCommands(console, {});
     console.Execute("renderdebug true");

@@ -3,6 +3,7 @@
 // prefixes.
 #include "Main/Widgets/WidgetConsole.h"
 
+#include "Tests/Support/Engine/ProcessEngine.h"
 #include "Tests/Support/ManualClock.h"
 #include "Utility/Time/Clocks.h"
 
@@ -51,7 +52,13 @@ void Slide(WidgetConsole& console, ManualClock& clock, int ms) {
     }
 }
 
-TEST(ConsoleTest, SlidesOpenAndClosedInHalfASecond) {
+/// The console lives beside the engine, which numbers its lines by frame.
+class ConsoleTest : public ::testing::Test {
+protected:
+    ProcessEngine engine_;
+};
+
+TEST_F(ConsoleTest, SlidesOpenAndClosedInHalfASecond) {
     ManualClock clock;
     InitializeClocks();
     WidgetConsole console;
@@ -76,7 +83,7 @@ TEST(ConsoleTest, SlidesOpenAndClosedInHalfASecond) {
     EXPECT_EQ(console.GetState(), WidgetConsole::State::Idle);
 }
 
-TEST(ConsoleTest, RepeatRunsACommandUntilItRefusesItsArguments) {
+TEST_F(ConsoleTest, RepeatRunsACommandUntilItRefusesItsArguments) {
     WidgetConsole console;
     std::vector<std::vector<std::string>> calls;
     console.RegisterCommand("spawn", std::make_unique<CountingCommand>(calls, 2));
@@ -97,7 +104,7 @@ TEST(ConsoleTest, RepeatRunsACommandUntilItRefusesItsArguments) {
     EXPECT_TRUE(calls.empty());
 }
 
-TEST(ConsoleTest, ErrorMessagesAreCutInsteadOfOverflowing) {
+TEST_F(ConsoleTest, ErrorMessagesAreCutInsteadOfOverflowing) {
     WidgetConsole console;
     const std::string name(5000, 'n');
     console.Execute(name + " argument");
@@ -107,7 +114,7 @@ TEST(ConsoleTest, ErrorMessagesAreCutInsteadOfOverflowing) {
     EXPECT_EQ(texts[0].rfind("^rError: Invalid command 'nnn", 0), 0u);
 }
 
-TEST(ConsoleTest, HistoryKeepsTheLastFiveLinesAndRecallsTheNewestFirst) {
+TEST_F(ConsoleTest, HistoryKeepsTheLastFiveLinesAndRecallsTheNewestFirst) {
     CommandHistory history(5);
     for (int i = 1; i <= 6; ++i) {
         history.Add("line" + std::to_string(i));
@@ -123,7 +130,7 @@ TEST(ConsoleTest, HistoryKeepsTheLastFiveLinesAndRecallsTheNewestFirst) {
     EXPECT_EQ(history.Next(), "line6");
 }
 
-TEST(ConsoleTest, OpenConsoleEditsRunsAndRecallsItsInputLine) {
+TEST_F(ConsoleTest, OpenConsoleEditsRunsAndRecallsItsInputLine) {
     ManualClock clock;
     InitializeClocks();
     WidgetConsole console;
@@ -169,7 +176,7 @@ TEST(ConsoleTest, OpenConsoleEditsRunsAndRecallsItsInputLine) {
     EXPECT_FALSE(console.IsOpen());
 }
 
-TEST(ConsoleTest, KeyBindingsRunWhileClosedAndToggleTrueThenFalse) {
+TEST_F(ConsoleTest, KeyBindingsRunWhileClosedAndToggleTrueThenFalse) {
     WidgetConsole console;
     std::vector<std::vector<std::string>> calls;
     console.RegisterCommand("fog", std::make_unique<CountingCommand>(calls, 0));
@@ -182,7 +189,7 @@ TEST(ConsoleTest, KeyBindingsRunWhileClosedAndToggleTrueThenFalse) {
     EXPECT_EQ(calls[1], std::vector<std::string>{"false"});
 }
 
-TEST(ConsoleTest, PrintedAndLoggedTextBecomesColouredLinesWithTabsExpanded) {
+TEST_F(ConsoleTest, PrintedAndLoggedTextBecomesColouredLinesWithTabsExpanded) {
     WidgetConsole console;
     console.Log(1, "net", "lost\nagain\n");
     console.Log(2, "", "slow");

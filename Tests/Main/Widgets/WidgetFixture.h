@@ -1,7 +1,8 @@
 // The widget tests' screen: a graphics engine over the real device in a hidden window of a
-// phone-like or desktop size, textures of known sizes and colours written as DDS files into the
-// test's game folder, a real font under the default font name and font-style records in a
-// hand-built record database.
+// phone-like or desktop size, the engine of the process (made bare, as it stands before its
+// start-up), textures of known sizes and colours written as DDS files into the test's game
+// folder, a real font under the default font name and font-style records in a hand-built
+// record database.
 #pragma once
 
 #include "Engine/Records/DatabaseArchive.h"
@@ -11,6 +12,7 @@
 #include "Main/Widgets/UITextButtons.h"
 #include "Tests/Support/ArzFixture.h"
 #include "Tests/Support/Engine/EngineOnDevice.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +76,8 @@ protected:
 
     ArzBuilder arz_;
     DatabaseArchive archive_;
+    /// The engine, from before the derived fixture's widgets are made until after they are gone.
+    ProcessEngine processEngine_;
 };
 
 /// The widget screen over the sample game as the content builder wrote it, with its English

@@ -1,6 +1,6 @@
 #include "Main/Widgets/UIEditBox.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Graphics/FontStyle.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
@@ -20,16 +20,8 @@ namespace {
 /// Typed "^" codes are the player's characters, not colours, while the box measures or draws.
 class PlainTextScope {
 public:
-    PlainTextScope() {
-        if (gEngine != nullptr) {
-            gEngine->DisableTextMarkup();
-        }
-    }
-    ~PlainTextScope() {
-        if (gEngine != nullptr) {
-            gEngine->EnableTextMarkup();
-        }
-    }
+    PlainTextScope() { TheEngine().DisableTextMarkup(); }
+    ~PlainTextScope() { TheEngine().EnableTextMarkup(); }
     PlainTextScope(const PlainTextScope&) = delete;
     PlainTextScope& operator=(const PlainTextScope&) = delete;
 };

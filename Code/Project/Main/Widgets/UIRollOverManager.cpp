@@ -1,6 +1,6 @@
 #include "Main/Widgets/UIRollOverManager.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Graphics/FontStyle.h"
 #include "Engine/Graphics/GraphicsTexture.h"
 #include "Engine/Graphics/RenderDevice.h"
@@ -29,10 +29,9 @@ Vec2 TextureSize(const UIBitmap& piece) {
     return {static_cast<float>(texture->GetWidth()), static_cast<float>(texture->GetHeight())};
 }
 
-/// A boolean option of the options store; without an engine the two rollover options take
-/// their default, on.
+/// A boolean option of the options store.
 bool OptionOn(int index) {
-    return gEngine == nullptr || gEngine->GetOptions().GetBool(index);
+    return TheEngine().GetOptions().GetBool(index);
 }
 
 } // namespace

@@ -126,8 +126,8 @@ std::string CommandHistory::Next() {
 
 WidgetConsole::WidgetConsole() {
     completionWords_ = {"true", "false"};
-    if (gEngine != nullptr && gEngine->GetFileSystem() != nullptr) {
-        gEngine->GetFileSystem()->ListFiles(completionWords_, "*.*");
+    if (FileSystem* files = TheEngine().GetFileSystem(); files != nullptr) {
+        files->ListFiles(completionWords_, "*.*");
     } else {
         std::sort(completionWords_.begin(), completionWords_.end());
     }
@@ -138,7 +138,7 @@ void WidgetConsole::RegisterCommand(std::string name, std::unique_ptr<ConsoleCom
 }
 
 void WidgetConsole::AddLine(std::string_view line) {
-    const int32_t frame = gEngine != nullptr ? static_cast<int32_t>(gEngine->GetFrameNumber()) : 0;
+    const auto frame = static_cast<int32_t>(TheEngine().GetFrameNumber());
     CriticalSectionLock guard(lock_);
     output_.push_back({frame, std::string(line)});
 }
@@ -454,9 +454,7 @@ void WidgetConsole::Update() {
         }
     }
     // The input of the next frame reaches the overlays before the console.
-    if (gEngine != nullptr) {
-        gEngine->SetKeyboardTaken(IsOpen());
-    }
+    TheEngine().SetKeyboardTaken(IsOpen());
 }
 
 void WidgetConsole::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
