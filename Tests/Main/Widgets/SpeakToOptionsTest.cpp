@@ -3,22 +3,29 @@
 #include "Engine/Graphics/FontStyle.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Main/Hud/UISpeakToOptions.h"
+#include "Tests/Game/Rules/GameEngineFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace GAME {
 namespace {
 
-class SpeakToOptions : public ::testing::Test {
+/// The list is part of the chat, which lives beside the rules.
+class SpeakToOptions : public Testing::GameEngineTest {
 protected:
     void SetUp() override {
+        GameEngineTest::SetUp();
+        Make();
         LocalizationManager& text = LocalizationManager::Instance();
         for (const char* line : {"SimpleStringFormat=%s0", "tagChatCommand01=party", "tagChatCommand02={all}",
                                  "tagChatCommand03=trade", "tagChatCommand04=tell"}) {
             text.ParseLine(line, "test", LocalizationManager::Table::Main);
         }
     }
-    void TearDown() override { LocalizationManager::DestroyInstance(); }
+    void TearDown() override {
+        LocalizationManager::DestroyInstance();
+        GameEngineTest::TearDown();
+    }
 
     static InputDevice::PointerEvent Press(int32_t kind, float x, float y) {
         InputDevice::PointerEvent event;

@@ -131,10 +131,8 @@ InGameUI::InGameUI(WidgetCursor* cursor) : viewport_(ScreenRect()), cursor_(curs
 }
 
 InGameUI::~InGameUI() {
-    if (gEngine != nullptr) {
-        if (InputDevice* input = gEngine->GetInputDevice(); input != nullptr) {
-            input->SetPointerScale(1.0f, 1.0f);
-        }
+    if (InputDevice* input = TheEngine().GetInputDevice(); input != nullptr) {
+        input->SetPointerScale(1.0f, 1.0f);
     }
     highlight_.Clear();
     if (groundLabels_ != nullptr) {

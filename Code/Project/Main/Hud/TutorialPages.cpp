@@ -1,6 +1,6 @@
 #include "Main/Hud/TutorialPages.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Game/Rules/Activities/LoadingHintPage.h"
@@ -17,9 +17,7 @@ constexpr int32_t kDefaultFadeSeconds = 120;
 void TutorialPages::Load(const LoadTable& windowRecord) {
     pageRecords_.clear();
     windowRecord.GetStringArray("PageInstanceArray", pageRecords_);
-    if (gEngine != nullptr) {
-        keyBindings_.Load(gEngine->GetKeyBindingsFileName());
-    }
+    keyBindings_.Load(TheEngine().GetKeyBindingsFileName());
 }
 
 void TutorialPages::Rebuild() {

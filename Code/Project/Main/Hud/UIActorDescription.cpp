@@ -1,6 +1,6 @@
 #include "Main/Hud/UIActorDescription.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Graphics/RenderDevice.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Options/GameOptions.h"
@@ -365,8 +365,7 @@ void UIActorDescription::Render(GraphicsCanvas& canvas, Vec2 position, Vec2 scal
             mana_.Render(canvas, uniform, manaAt);
         }
     }
-    const bool showLevel =
-        player || (gEngine != nullptr && gEngine->GetOptions().GetBool(OptionBool::kShowMonsterLevelOnRollover));
+    const bool showLevel = player || TheEngine().GetOptions().GetBool(OptionBool::kShowMonsterLevelOnRollover);
     if (showLevel) {
         const float inset = LevelInset(level_.GetText().size());
         level_.SetTextAlpha(blended ? alpha : 1.0f);

@@ -1,6 +1,6 @@
 #include "Main/Hud/UIChatWindow.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Graphics/FontStyle.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
@@ -28,13 +28,10 @@ float LineHeight(const std::wstring& line, int32_t size) {
 }
 
 void SetMarkup(bool on) {
-    if (gEngine == nullptr) {
-        return;
-    }
     if (on) {
-        gEngine->EnableTextMarkup();
+        TheEngine().EnableTextMarkup();
     } else {
-        gEngine->DisableTextMarkup();
+        TheEngine().DisableTextMarkup();
     }
 }
 

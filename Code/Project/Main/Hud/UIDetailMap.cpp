@@ -1,6 +1,6 @@
 #include "Main/Hud/UIDetailMap.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Input/InputDevice.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
@@ -178,7 +178,7 @@ void UIDetailMap::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float 
     }
     centre_.Render(canvas, at, s, 1.0f);
     close_.Render(canvas, at, s, 1.0f);
-    if (gEngine != nullptr && !gEngine->GetAreaTitle().empty()) {
+    if (!TheEngine().GetAreaTitle().empty()) {
         map_.GetAreaNameText().Render(canvas, at, s, 1.0f);
     }
 }
@@ -188,7 +188,7 @@ void UIDetailMap::Update(uint32_t elapsedMs) {
         return;
     }
     pinchCountdown_ = std::max(pinchCountdown_ - 1, 0);
-    InputDevice* input = gEngine != nullptr ? gEngine->GetInputDevice() : nullptr;
+    InputDevice* input = TheEngine().GetInputDevice();
     if (input != nullptr && input->IsKeyDown(kCentreKey)) {
         scroll_.x = 0.0f;
         scroll_.z = 0.0f;
@@ -197,8 +197,8 @@ void UIDetailMap::Update(uint32_t elapsedMs) {
     map_.scrollOffset_ = dragOffset_ + scroll_;
     map_.Update(elapsedMs);
     buttons_.Update(elapsedMs);
-    if (gEngine != nullptr && !gEngine->GetAreaTitle().empty()) {
-        map_.GetAreaNameText().SetTextTag(gEngine->GetAreaTitle());
+    if (const std::string title = TheEngine().GetAreaTitle(); !title.empty()) {
+        map_.GetAreaNameText().SetTextTag(title);
     }
 }
 
@@ -357,8 +357,8 @@ void UIDetailMap::SetOpen(bool open) {
         dragging_ = false;
         panning_ = false;
         // The grids loaded for far regions go back to their files.
-        if (gEngine != nullptr && gEngine->GetWorld() != nullptr) {
-            gEngine->GetWorld()->SaveUnloadedFogOfWar();
+        if (World* world = TheEngine().GetWorld(); world != nullptr) {
+            world->SaveUnloadedFogOfWar();
         }
     }
     UIWidgetWindow::SetOpen(open);

@@ -1,6 +1,5 @@
 #include "Main/Hud/UIDetailMapWidget.h"
 
-#include "Engine/Core/Engine.h"
 #include "Engine/Core/TheEngine.h"
 #include "Engine/Graphics/DebugRenderManager.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
@@ -26,7 +25,7 @@ namespace GAME {
 namespace {
 
 GraphicsEngine* Graphics() {
-    return gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
+    return TheEngine().GetGraphicsEngine();
 }
 
 /// The horizontal part of an axis, made unit length; a vertical or zero axis gives zero.
@@ -61,15 +60,11 @@ UIDetailMapWidget::UIDetailMapWidget() {
         bitmap->SetBitmap(name);
         iconBitmaps_.push_back(std::move(bitmap));
     }
-    if (gEngine != nullptr) {
-        gEngine->AddResetObject(this);
-    }
+    TheEngine().AddResetObject(this);
 }
 
 UIDetailMapWidget::~UIDetailMapWidget() {
-    if (gEngine != nullptr) {
-        gEngine->RemoveResetObject(this);
-    }
+    TheEngine().RemoveResetObject(this);
     ReleaseRenderTarget();
     if (GraphicsEngine* graphics = Graphics()) {
         for (GraphicsShader2* shader : {fogShader_, mapShader_, iconShader_, maskedShader_}) {
@@ -143,18 +138,15 @@ void UIDetailMapWidget::Update(uint32_t /*elapsedMs*/) {
     // The frustum is the one the last draw left behind; before the first draw it has no region.
     rules.CollectMapMarkers(markers_, collectionFrustum_);
     const Player* player = rules.GetLocalPlayer();
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     if (player != nullptr && world != nullptr && player->GetCoords().GetRegion() != nullptr) {
         world->CollectConnectedRegions(player->GetCoords().GetRegion(), linkedRegions_,
                                        compassMode_ ? kCompassLinkDepth : kMapLinkDepth);
     }
     std::erase_if(markers_,
                   [this](const MapMarker& marker) { return !linkedRegions_.contains(marker.position.GetRegion()); });
-    if (gEngine != nullptr) {
-        const std::string tag = gEngine->GetAreaTitle();
-        if (!tag.empty()) {
-            areaName_.SetTextTag(tag);
-        }
+    if (const std::string tag = TheEngine().GetAreaTitle(); !tag.empty()) {
+        areaName_.SetTextTag(tag);
     }
 }
 
@@ -164,7 +156,7 @@ void UIDetailMapWidget::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, 
     const Vec2 s{scale.x * extraScale_.x, scale.y * extraScale_.y};
     drawnIcons_.clear();
     DrawCompassFrame(canvas, s);
-    if (gEngine != nullptr && !gEngine->GetAreaTitle().empty()) {
+    if (!TheEngine().GetAreaTitle().empty()) {
         areaName_.Render(canvas, origin, s, 1.0f);
     }
     if (frameStyle_ == static_cast<int32_t>(CompassFrameStyle::Empty)) {
@@ -281,7 +273,7 @@ void UIDetailMapWidget::RenderMap(GraphicsCanvas& canvas) {
     mapViewport_ = {0, 0, static_cast<int32_t>(paneSize_.x), static_cast<int32_t>(paneSize_.y)};
     canvas.SetViewport(mapViewport_);
     GameCamera* camera = TheGameEngine().GetCamera();
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     const WorldVec3 focus = camera != nullptr ? camera->GetTarget() : WorldVec3{};
     if (camera == nullptr || world == nullptr || focus.GetRegion() == nullptr) {
         canvas.SetViewport(kept);

@@ -1,6 +1,6 @@
 // The markers over the detail map's picture, in compass form and in map form, and the name label
 // of the marker under the pointer.
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Graphics/FontStyle.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsPrimitiveDrawer.h"
@@ -89,7 +89,7 @@ void UIDetailMapWidget::DrawMapMarkers(GraphicsCanvas& canvas, Vec2 origin, Vec2
         drawer.SetOrthoView(ScreenViewport());
         drawer.SetShaderPass(iconShader_);
         hitBoxes_.clear();
-        World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+        World* world = TheEngine().GetWorld();
         for (const MapMarker& marker : markers_) {
             // Ground not yet explored keeps its markers to itself.
             if (marker.position.GetRegion() == nullptr || (world != nullptr && world->IsFogged(marker.position))) {

@@ -1,6 +1,6 @@
 #include "Main/Hud/UIPartyWindow.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Graphics/FontStyle.h"
 #include "Engine/Graphics/GraphicsTexture.h"
 #include "Engine/Network/ConnectionManager.h"
@@ -80,10 +80,8 @@ std::wstring Fitted(const std::wstring& text, const std::string& styleName, floa
 std::wstring MapDisplayName() {
     std::wstring map;
     std::wstring level;
-    if (gEngine != nullptr) {
-        gEngine->GetGameInfo().GetModName(map);
-        gEngine->GetGameInfo().GetLevelName(level);
-    }
+    TheEngine().GetGameInfo().GetModName(map);
+    TheEngine().GetGameInfo().GetLevelName(level);
     if (map.empty()) {
         return Localised("tagDefaultMap");
     }
@@ -485,13 +483,11 @@ void UIPartyWindow::UpdateStatisticsTexts() {
     std::wstring server;
     int32_t startTime = 0;
     int32_t ping = 0;
-    if (gEngine != nullptr) {
-        if (const ConnectionManager* connection = gEngine->GetConnectionManager()) {
-            ping = connection->GetPing();
-        }
-        gEngine->GetGameInfo().GetServerName(server);
-        startTime = gEngine->GetGameInfo().GetStartTime();
+    if (const ConnectionManager* connection = TheEngine().GetConnectionManager()) {
+        ping = connection->GetPing();
     }
+    TheEngine().GetGameInfo().GetServerName(server);
+    startTime = TheEngine().GetGameInfo().GetStartTime();
     serverNameText_.SetText(Localised("tagSServerName") + L" " + server);
     elapsedTimeText_.SetText(Localised("tagSTime") + L" " + FormatElapsedTime(SystemTimer::ReadClock() - startTime));
     pingText_.SetText(Localised("tagSPing") + L" " + std::to_wstring(ping));

@@ -1,6 +1,6 @@
 #include "Main/Hud/UIPlayerHud.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Graphics/FontStyle.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
@@ -38,7 +38,7 @@ constexpr std::array<int32_t, 9> kToggleActions{
     HudAction::kOptionsWindow, HudAction::kMapWindow,   HudAction::kHelpWindow,      HudAction::kChatWindow};
 
 bool IsNetworkGame() {
-    return gEngine != nullptr && gEngine->IsNetworkGame();
+    return TheEngine().IsNetworkGame();
 }
 
 /// Line breaks of a caption: "\n", "^n" and "^N".

@@ -1,4 +1,4 @@
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Scene/GameCamera.h"
@@ -24,7 +24,7 @@ constexpr float kPotionHigh = 1.2f;
 constexpr int32_t kSecondaryCycleLength = 10;
 
 bool IsNetworkGame() {
-    return gEngine != nullptr && gEngine->IsNetworkGame();
+    return TheEngine().IsNetworkGame();
 }
 
 Rect ToScreen(const Rect& rect, float s) {

@@ -1,4 +1,4 @@
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsTexture.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -68,8 +68,8 @@ void UIPlayerHud::LoadHudLayout() {
     captionLeft_.SetBitmap(kCaptionLeftTexture);
     captionRight_.SetBitmap(kCaptionRightTexture);
     const std::string font = key("hudFont");
-    if (gEngine != nullptr && !gEngine->GetKeyBindingsFileName().empty()) {
-        keyBindings_.Load(gEngine->GetKeyBindingsFileName());
+    if (const std::string& bindings = TheEngine().GetKeyBindingsFileName(); !bindings.empty()) {
+        keyBindings_.Load(bindings);
     }
     const Vec2 p = portraitOrigin_;
     const Vec2 t = toolbarOrigin_;

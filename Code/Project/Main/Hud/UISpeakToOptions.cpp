@@ -38,9 +38,9 @@ void UISpeakToOptions::Update(uint32_t /*elapsedMs*/) {
     const auto h = static_cast<float>(FontStyleManager::Instance().GetStyle(fontStyle_).size + 2);
     float y = 3.0f;
     const float w = rowWidth_;
-    if (gGameEngine != nullptr && gGameEngine->GetPlayerManagerClient() != nullptr) {
-        const uint32_t local = gGameEngine->GetLocalPlayerId();
-        for (const PlayerNetBasicInfo& player : gGameEngine->GetPlayerManagerClient()->GetPlayers()) {
+    if (const PlayerManagerClient* players = TheGameEngine().GetPlayerManagerClient(); players != nullptr) {
+        const uint32_t local = TheGameEngine().GetLocalPlayerId();
+        for (const PlayerNetBasicInfo& player : players->GetPlayers()) {
             if (player.PlayerId == local) {
                 continue;
             }

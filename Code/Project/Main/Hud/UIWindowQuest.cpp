@@ -1,6 +1,6 @@
 #include "Main/Hud/UIWindowQuest.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Sound/SoundPak.h"
@@ -311,17 +311,14 @@ void UIWindowQuest::RequestSound(uint32_t soundId, bool& request) const {
 }
 
 void UIWindowQuest::CheckAchievements() const {
-    if (gEngine == nullptr) {
-        return;
-    }
     if (completedEntries_[0] > 16) {
-        gEngine->ReportAchievementProgress(kGreeceAchievement, 100.0f);
+        TheEngine().ReportAchievementProgress(kGreeceAchievement, 100.0f);
     }
     if (completedEntries_[1] > 10) {
-        gEngine->ReportAchievementProgress(kEgyptAchievement, 100.0f);
+        TheEngine().ReportAchievementProgress(kEgyptAchievement, 100.0f);
     }
     if (completedEntries_[2] > 14) {
-        gEngine->ReportAchievementProgress(kOrientAchievement, 100.0f);
+        TheEngine().ReportAchievementProgress(kOrientAchievement, 100.0f);
     }
 }
 

@@ -1,7 +1,7 @@
 #include "Main/Hud/UIWorldMap.h"
 
-#include "Engine/Core/Engine.h"
 #include "Engine/Core/EventManager.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Environment/ZoneManager.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
@@ -240,9 +240,9 @@ void UIWorldMap::RefreshDestinations() {
         }
     }
     ZoneManager* zones = ZoneManager::Get();
-    GameEngine* rules = gGameEngine;
-    Player* player = rules != nullptr ? rules->GetLocalPlayer() : nullptr;
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    GameEngine& rules = TheGameEngine();
+    Player* player = rules.GetLocalPlayer();
+    World* world = TheEngine().GetWorld();
     if (player != nullptr) {
         if (const Region* here = player->GetCoords().GetOrigin().GetRegion();
             here != nullptr && zones->FindZone(here->GetMapName()) != nullptr) {
@@ -255,7 +255,7 @@ void UIWorldMap::RefreshDestinations() {
                 panel->SetHasShrine(false);
             }
         }
-        for (const UniqueId& stone : player->GetTeleportPoints(rules->GetDifficulty())) {
+        for (const UniqueId& stone : player->GetTeleportPoints(rules.GetDifficulty())) {
             WorldVec3 at;
             if (world == nullptr || !GetGroupMemberPosition(stone, at)) {
                 continue;
@@ -274,37 +274,35 @@ void UIWorldMap::RefreshDestinations() {
         }
     }
 
-    if (rules != nullptr) {
-        const uint32_t localId = rules->GetLocalPlayerId();
-        PartyManager* party = rules->GetPartyManager();
-        for (const PlayerPortal& portal : rules->GetPortals()) {
-            const bool sameParty =
-                party != nullptr ? party->AreInSameParty(portal.ownerId, localId) : portal.ownerId == localId;
-            const WorldVec3 at = portal.position.GetOrigin();
-            if (!sameParty || at.GetRegion() == nullptr || portal.portalId == sourceObjectId_) {
-                continue;
-            }
-            UIZoneWidget* panel = FindZoneWidget(at.GetRegion()->GetMapName());
-            if (panel == nullptr) {
-                continue;
-            }
-            ZoneDestination place = PlaceAt(at);
-            place.own = false;
-            place.owner = static_cast<int32_t>(portal.ownerId);
-            // A portal keeps the name of the world's map, which is no text tag: the place is named
-            // after the zone it stands in.
-            place.text = rules->GetPlayerName(portal.ownerId) + L" - " +
-                         LocalizationManager::Instance().Format("SimpleStringFormat", panel->GetZoneNameTag());
-            panel->GetDestinations().push_back(std::move(place));
+    const uint32_t localId = rules.GetLocalPlayerId();
+    PartyManager* party = rules.GetPartyManager();
+    for (const PlayerPortal& portal : rules.GetPortals()) {
+        const bool sameParty =
+            party != nullptr ? party->AreInSameParty(portal.ownerId, localId) : portal.ownerId == localId;
+        const WorldVec3 at = portal.position.GetOrigin();
+        if (!sameParty || at.GetRegion() == nullptr || portal.portalId == sourceObjectId_) {
+            continue;
         }
+        UIZoneWidget* panel = FindZoneWidget(at.GetRegion()->GetMapName());
+        if (panel == nullptr) {
+            continue;
+        }
+        ZoneDestination place = PlaceAt(at);
+        place.own = false;
+        place.owner = static_cast<int32_t>(portal.ownerId);
+        // A portal keeps the name of the world's map, which is no text tag: the place is named
+        // after the zone it stands in.
+        place.text = rules.GetPlayerName(portal.ownerId) + L" - " +
+                     LocalizationManager::Instance().Format("SimpleStringFormat", panel->GetZoneNameTag());
+        panel->GetDestinations().push_back(std::move(place));
     }
 
     for (size_t act = 0; act < kActCount; ++act) {
         actReached_[act] = std::any_of(zoneLists_[act].begin(), zoneLists_[act].end(),
                                        [](const auto& panel) { return panel->HasShrine(); });
     }
-    if (rules != nullptr && rules->HasLocalPortal()) {
-        const int32_t act = rules->GetLocalPortalZone();
+    if (rules.HasLocalPortal()) {
+        const int32_t act = rules.GetLocalPortalZone();
         if (IsAct(act)) {
             actReached_[static_cast<size_t>(act)] = true;
         }

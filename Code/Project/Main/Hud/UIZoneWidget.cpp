@@ -1,6 +1,5 @@
 #include "Main/Hud/UIZoneWidget.h"
 
-#include "Engine/Core/Engine.h"
 #include "Engine/Core/TheEngine.h"
 #include "Engine/Graphics/FontStyle.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
@@ -357,7 +356,7 @@ bool UIZoneWidget::HandlePointerEvent(const InputDevice::PointerEvent& event, Ve
 }
 
 bool UIZoneWidget::IsFarFromLocalPlayer(int32_t x, int32_t y, int32_t z) {
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     Player* player = TheGameEngine().GetLocalPlayer();
     Region* region = world != nullptr ? world->GetRegionAtOffset(x, y, z) : nullptr;
     if (region == nullptr || player == nullptr) {
