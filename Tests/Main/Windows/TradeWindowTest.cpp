@@ -44,6 +44,8 @@ protected:
         ASSERT_TRUE(Testing::UseBuiltData(folder_, archive_));
         LocalizationManager::Instance().Load("English");
         cursor_.SetOwner(&host_);
+        character_ = std::make_unique<UIWindowCharacterMarket>();
+        window_ = std::make_unique<UITradeWindow>();
         character_->LoadFromRecord("Records/UI/CharacterWindow/CharacterMarketWindow.dbr");
         character_->SetItemCursor(&cursor_);
         character_->SetPlayerId(hero_->GetObjectId());
@@ -144,8 +146,9 @@ protected:
     DatabaseArchive archive_;
     Testing::ShapeHost host_;
     UIInventoryItemCursor cursor_;
-    std::unique_ptr<UIWindowCharacterMarket> character_ = std::make_unique<UIWindowCharacterMarket>();
-    std::unique_ptr<UITradeWindow> window_ = std::make_unique<UITradeWindow>();
+    /// Made once the engine and the rules exist, as the HUD makes them.
+    std::unique_ptr<UIWindowCharacterMarket> character_;
+    std::unique_ptr<UITradeWindow> window_;
     TradeManager* trades_ = nullptr;
     GameEngineInboundInterface* inbound_ = nullptr;
 };

@@ -49,13 +49,16 @@ protected:
         WindowsGame::SetUp();
         ASSERT_TRUE(Testing::UseBuiltData(folder_, archive_));
         LocalizationManager::Instance().Load("English");
+        window_ = std::make_unique<UIWindowCharacterMarket>();
         window_->LoadFromRecord("Records/UI/CharacterWindow/CharacterMarketWindow.dbr");
         window_->SetItemCursor(&cursor_);
         window_->SetPlayerId(hero_->GetObjectId());
         cursor_.SetOwner(&host_);
     }
     void TearDown() override {
-        window_->SetOpen(false);
+        if (window_ != nullptr) {
+            window_->SetOpen(false);
+        }
         // The window's button sounds go to the object manager's deferred deletion before it ends.
         window_.reset();
         LocalizationManager::DestroyInstance();
@@ -126,7 +129,8 @@ protected:
     DatabaseArchive archive_;
     Testing::ShapeHost host_;
     UIInventoryItemCursor cursor_;
-    std::unique_ptr<UIWindowCharacterMarket> window_ = std::make_unique<UIWindowCharacterMarket>();
+    /// Made once the engine and the rules exist, as the HUD makes it.
+    std::unique_ptr<UIWindowCharacterMarket> window_;
 };
 
 TEST_F(WindowPicturesTest, TheCharacterAndMerchantWindow) {

@@ -1,6 +1,6 @@
 #include "Main/Windows/CursorHandlerRelicCombine.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
@@ -28,8 +28,8 @@ CursorHandlerRelicCombine::~CursorHandlerRelicCombine() {
 }
 
 void CursorHandlerRelicCombine::ReleaseIcon() {
-    if (icon_ != nullptr && gEngine != nullptr && gEngine->GetGraphicsEngine() != nullptr) {
-        gEngine->GetGraphicsEngine()->UnloadTexture(icon_);
+    if (GraphicsEngine* graphics = icon_ != nullptr ? TheEngine().GetGraphicsEngine() : nullptr; graphics != nullptr) {
+        graphics->UnloadTexture(icon_);
     }
     icon_ = nullptr;
 }

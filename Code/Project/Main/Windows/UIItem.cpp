@@ -23,12 +23,7 @@ namespace GAME {
 
 UIItem::UIItem() : UIItem("tagInventory", false) {}
 
-UIItem::UIItem(const char* headingTag, bool centred) : headingTag_(headingTag), centred_(centred) {
-    // Widgets can be built before the rules, as in the tests; they then keep the default font.
-    if (gGameEngine != nullptr) {
-        fontStyle_ = gGameEngine->GetGameEngineTable().GetString(kOverlayFontKey, "");
-    }
-}
+UIItem::UIItem(const char* headingTag, bool centred) : headingTag_(headingTag), centred_(centred) {}
 
 UIItemCentered::UIItemCentered() : UIItem("tagInventory", true) {}
 UIItemEquipped::UIItemEquipped() : UIItemCentered("tagInventoryEquipped") {}
@@ -92,8 +87,11 @@ void UIItem::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float /*alp
             {0.0f, 0.0f, static_cast<float>(overlayIcon_->GetWidth()), static_cast<float>(overlayIcon_->GetHeight())},
             overlayIcon_, {1.0f, 1.0f, 1.0f, 1.0f}, false);
     }
-    if (!fontStyle_.empty() && !cornerText_.empty()) {
-        const FontStyle& style = FontStyleManager::Instance().GetStyle(fontStyle_);
+    // The rules name the corner text's font.
+    const std::string fontStyle =
+        cornerText_.empty() ? std::string() : TheGameEngine().GetGameEngineTable().GetString(kOverlayFontKey, "");
+    if (!fontStyle.empty()) {
+        const FontStyle& style = FontStyleManager::Instance().GetStyle(fontStyle);
         if (style.font != nullptr) {
             const auto size = static_cast<int32_t>(static_cast<float>(style.size) * scale.y);
             const auto right = static_cast<float>(static_cast<int32_t>(destination.x + destination.width - scale.x));

@@ -85,7 +85,6 @@ protected:
     Vec2 lastScale_{1.0f, 1.0f};
     GraphicsTexture* overlayIcon_ = nullptr;
     std::wstring cornerText_;
-    std::string fontStyle_;
     std::string headingTag_;
     /// The rectangle's position is its centre.
     bool centred_ = false;

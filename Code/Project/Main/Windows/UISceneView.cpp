@@ -42,7 +42,7 @@ std::array<float, 3> Triple(const LoadTable& table, const std::string& key, cons
 }
 
 GraphicsEngine* Graphics() {
-    return gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
+    return TheEngine().GetGraphicsEngine();
 }
 
 /// Turns a vector about the vertical axis.
