@@ -81,6 +81,8 @@ TEST_P(Credits, TheSampleGamesCreditsAreReadWholeWithABackButtonAndNoShowcase) {
 INSTANTIATE_TEST_SUITE_P(Screens, Credits, Testing::kScreens);
 
 TEST(HallOfFameMarks, AreHiddenActorsThatNothingCollidesWith) {
+    // The marks stand in the menus' world, which the engine holds.
+    const Testing::ProcessEngine engine;
     for (const char* name : {"HallOfFameCamera", "HallOfFameStand"}) {
         std::unique_ptr<Object> object = Object::StaticClassInfo().CreateObject(name);
         ASSERT_NE(object, nullptr) << name;

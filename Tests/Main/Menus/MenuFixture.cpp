@@ -2,6 +2,7 @@
 
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/TableDepot.h"
+#include "Game/Rules/GameEngine.h"
 #include "Tests/Support/BuiltData.h"
 #include "Tests/Support/Engine/OptionsFile.h"
 
@@ -14,9 +15,11 @@ void MenuScreen::SetUp() {
     EngineOnDevice::SetUp();
     ASSERT_TRUE(UseBuiltData(folder_, archive_, BuiltTexts::kLeftOut));
     ASSERT_TRUE(folder_.AddSource(BuiltData() / "Settings", false));
+    CreateGameEngine();
 }
 
 void MenuScreen::TearDown() {
+    DestroyGameEngine();
     ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
     ObjectManager::Instance().GetTableDepot().SetArchive(nullptr);
     ObjectManager::DeleteInstance();
@@ -24,16 +27,9 @@ void MenuScreen::TearDown() {
 }
 
 void OptionsMenuScreen::SetUp() {
-    MenuScreen::SetUp();
-    if (HasFatalFailure()) {
-        return;
-    }
+    // The options are read when first asked for, which may be while the rules are made.
     UseOptionsFileIn(engine_, folder_);
-}
-
-void OptionsMenuScreen::TearDown() {
-    gEngine = nullptr;
-    MenuScreen::TearDown();
+    MenuScreen::SetUp();
 }
 
 std::string OptionsMenuScreen::OptionsText() const {

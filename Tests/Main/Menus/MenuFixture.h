@@ -1,6 +1,7 @@
 // The menu tests' screen: a graphics engine over the real device in a hidden window of a 4:3 or a
 // 16:9 size, reading the sample game's built menu art, fonts, skin and records, so that every
-// widget has the size of the picture it is drawn with.
+// widget has the size of the picture it is drawn with. The engine of the process (made bare) and
+// the game rules exist while the menus do, as in the game.
 #pragma once
 
 #include "Engine/Core/Engine.h"
@@ -8,6 +9,7 @@
 #include "Engine/Records/DatabaseArchive.h"
 #include "Main/Menus/MenuComponent.h"
 #include "Tests/Support/Engine/EngineOnDevice.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 
 #include <string>
 #include <utility>
@@ -17,6 +19,7 @@ namespace GAME::Testing {
 class MenuScreen : public EngineOnDevice, public ::testing::WithParamInterface<std::pair<int, int>> {
 protected:
     MenuScreen() : EngineOnDevice(GetParam().first, GetParam().second) {}
+    /// Starts the graphics engine, serves the built game and makes the rules from its records.
     void SetUp() override;
     void TearDown() override;
 
@@ -25,18 +28,19 @@ protected:
     static std::pair<float, float> Middle(const MenuComponent& component, const ScreenScale& scale);
 
     DatabaseArchive archive_;
+    /// The engine, from before the derived fixture's menus are made until after they are gone.
+    ProcessEngine processEngine_;
 };
 
-/// A menu screen whose engine is the process's, with the built defaults and an options file of
-/// its own in the test's folder, for the screens that read and write the options.
+/// A menu screen whose engine reads the built defaults and an options file of its own in the
+/// test's folder, for the screens that read and write the options.
 class OptionsMenuScreen : public MenuScreen {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     std::string OptionsText() const;
 
-    Engine engine_;
+    Engine& engine_ = processEngine_.Get();
 };
 
 InputDevice::PointerEvent Pointer(int32_t kind, float x, float y);

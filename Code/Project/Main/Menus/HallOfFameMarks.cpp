@@ -1,6 +1,6 @@
 #include "Main/Menus/HallOfFameMarks.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 
 namespace GAME {
 
@@ -10,7 +10,7 @@ GAME_REGISTER_CLASS(HallOfFameStand, Actor);
 namespace {
 
 bool ToolMode() {
-    return gEngine != nullptr && gEngine->IsToolMode();
+    return TheEngine().IsToolMode();
 }
 
 } // namespace

@@ -120,9 +120,7 @@ void MainMenu::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
         } else if (ratingAnswer_ == DialogResult::kThird) {
             options_->SetInt(OptionInt::kNbLaunch, 0);
         }
-        if (gEngine != nullptr) {
-            options_->Save(gEngine->GetOptionsFileName(), true);
-        }
+        options_->Save(TheEngine().GetOptionsFileName(), true);
         ratingPending_ = false;
     }
     renderedOnce_ = true;

@@ -2,7 +2,7 @@
 // drawing. Positions are screen pixels and sizes layout units, in hits as in drawing.
 #include "Main/Menus/MenuList.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Sound/SoundManager.h"
 #include "Engine/Text/LocalizationManager.h"
@@ -248,8 +248,7 @@ bool MenuList::HandlePointerEvent(const InputDevice::PointerEvent& event, const 
             }
             clickedColumn_ = static_cast<int32_t>(i) + 1;
         }
-        if (SoundManager* sound = gEngine != nullptr ? gEngine->GetSoundManager() : nullptr;
-            sound != nullptr && clickSound_.id >= 0) {
+        if (SoundManager* sound = TheEngine().GetSoundManager(); sound != nullptr && clickSound_.id >= 0) {
             sound->Play(clickSound_, true);
         }
         repeatPress_ = selection_ == previous;

@@ -2,7 +2,7 @@
 // a window swallows the pointer over it.
 #include "Main/Menus/MenuWindow.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/GraphicsTexture.h"
 #include "Engine/Sound/SoundManager.h"
@@ -16,7 +16,7 @@ namespace GAME {
 namespace {
 
 SoundManager* Sound() {
-    return gEngine != nullptr ? gEngine->GetSoundManager() : nullptr;
+    return TheEngine().GetSoundManager();
 }
 
 } // namespace

@@ -419,13 +419,13 @@ void PlayMenu::Refresh() {
         createOk_->SetEnabled(!TrimSpaces(nameBox_->GetText()).empty());
     }
     UpdateDifficultyPanel();
-    if (gGameEngine != nullptr && gGameEngine->IsEndGameReached()) {
-        const int32_t d = gGameEngine->GetDifficulty();
+    if (GameEngine& rules = TheGameEngine(); rules.IsEndGameReached()) {
+        const int32_t d = rules.GetDifficulty();
         if (d != 2) {
-            gGameEngine->SetDifficulty(d + 1);
+            rules.SetDifficulty(d + 1);
             info.SetDifficulty(d + 1);
         }
-        gGameEngine->SetEndGameReached(false);
+        rules.SetEndGameReached(false);
     }
     if (singlePlayer_) {
         info.SetModName(std::string_view());
