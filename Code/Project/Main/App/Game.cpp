@@ -99,8 +99,9 @@ void SleepMs(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+/// Installed on the engine and the rules, which alone call it; the log seam needs neither.
 void ForwardModuleMessage(const char* text) {
-    if (text != nullptr && gEngine != nullptr) {
+    if (text != nullptr) {
         Engine::Log(Engine::kLogError, "%s", text);
     }
 }
@@ -137,6 +138,7 @@ Game::~Game() {
     cameraShakeHandler_.SetOwner(nullptr);
     screenFadeHandler_.SetOwner(nullptr);
     teleportPlayerHandler_.SetOwner(nullptr);
+    // The game object goes after the engine (see GameShutdown), which then no longer draws these.
     if (gEngine != nullptr && cursor_ != nullptr) {
         gEngine->RemoveDisplayWidget(cursor_.get());
     }
@@ -152,9 +154,7 @@ Game::~Game() {
 
 void Game::InitializeNetwork(const GameInfo& info) {
     InitializeNetworkObjects();
-    if (gEngine != nullptr) {
-        gEngine->SetPacketCreator(packetCreator_.get());
-    }
+    TheEngine().SetPacketCreator(packetCreator_.get());
     if (!info.IsNetworkGame()) {
         SwitchToSinglePlayer();
     } else if (info.IsHost()) {
@@ -179,44 +179,30 @@ void Game::InitializeNetworkObjects() {
 void Game::SelectNetworkController(NetworkController* controller) {
     InitializeNetworkObjects();
     currentController_ = controller;
-    if (gEngine != nullptr) {
-        gEngine->SetPacketCreator(packetCreator_.get());
-        gEngine->SetNetworkController(currentController_);
-    }
+    TheEngine().SetPacketCreator(packetCreator_.get());
+    TheEngine().SetNetworkController(currentController_);
 }
 
 void Game::SwitchToSinglePlayer() {
     SelectNetworkController(stubController_.get());
-    if (gEngine != nullptr) {
-        // A hosted game leaves the internet's lists as it ends.
-        if (ConnectionManager* connection = gEngine->GetConnectionManager(); connection != nullptr) {
-            connection->ShutdownInternet();
-        }
-        gEngine->SetSinglePlayerMode();
+    // A hosted game leaves the internet's lists as it ends.
+    if (ConnectionManager* connection = TheEngine().GetConnectionManager(); connection != nullptr) {
+        connection->ShutdownInternet();
     }
-    if (gGameEngine != nullptr) {
-        gGameEngine->SetSinglePlayerMode();
-    }
+    TheEngine().SetSinglePlayerMode();
+    TheGameEngine().SetSinglePlayerMode();
 }
 
 void Game::SwitchToServer() {
     SelectNetworkController(serverController_.get());
-    if (gEngine != nullptr) {
-        gEngine->SetServerMode();
-    }
-    if (gGameEngine != nullptr) {
-        gGameEngine->SetServerMode();
-    }
+    TheEngine().SetServerMode();
+    TheGameEngine().SetServerMode();
 }
 
 void Game::SwitchToClient() {
     SelectNetworkController(clientController_.get());
-    if (gEngine != nullptr) {
-        gEngine->SetClientMode();
-    }
-    if (gGameEngine != nullptr) {
-        gGameEngine->SetClientMode();
-    }
+    TheEngine().SetClientMode();
+    TheGameEngine().SetClientMode();
 }
 
 void Game::OnEndGame(const GameEvent& /*event*/) {
@@ -354,8 +340,7 @@ void Game::LoadSettings(RenderSettings& settings) const {
 }
 
 void Game::RecordScreenRect() {
-    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
-    if (graphics != nullptr) {
+    if (const GraphicsEngine* graphics = TheEngine().GetGraphicsEngine(); graphics != nullptr) {
         screenRect_ = {0, 0, graphics->GetScreenWidth(), graphics->GetScreenHeight()};
     }
 }
@@ -530,6 +515,7 @@ void Game::RunSplashFrame() {
 }
 
 void Game::DestroyVideoPlayer() {
+    // Also called as the game object goes, which is after the engine.
     if (gEngine != nullptr) {
         gEngine->RemoveVideoPlayer(this);
     }
@@ -925,6 +911,18 @@ int GameMain(int argc, const char* const* argv) {
     return 0;
 }
 
+// The order of shut-down, and so what exists while each part goes:
+//   1. the hero is saved as on a loss of focus, while everything still stands;
+//   2. the in-game screen goes, then the front end and the video player, each while the engine
+//      and the rules exist;
+//   3. the rules go (gGameEngine becomes null), while the engine still holds their objects;
+//   4. the engine goes (gEngine becomes null), while the window's context still takes its draws;
+//   5. the window is left to a lost display, and the game object goes (gGame becomes null): its
+//      destructor, and the in-game screen's and video player's releases it calls, run without
+//      the engine and the rules, and test for them.
+// A start that failed part way also ends here, from GameMain: the window, the world or the rules
+// may never have been made. A stop that follows it, or a second stop, finds nothing left; so every
+// step asks for what it needs.
 void GameShutdown(bool displayLost) {
     if (gGame != nullptr && gEngine != nullptr && gGame->GetWindow() != nullptr && gEngine->GetWorld() != nullptr) {
         if (gGame->HasFocusFlag()) {

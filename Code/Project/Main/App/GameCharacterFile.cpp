@@ -3,7 +3,7 @@
 // or fails its signature is read from its backup copy instead.
 #include "Main/App/Game.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Files/IOStreamRead.h"
 #include "Engine/Files/IOStreamWrite.h"
 #include "Engine/Files/SaveStore.h"
@@ -308,15 +308,13 @@ Player* Game::LoadCharacterCopy(const std::string& givenPath, bool withQuests, c
     player->SetLocallyControlled(true);
     player->StreamCharacterBlock(*reader);
 
-    if (gGameEngine != nullptr) {
-        const bool backup = backupSave_;
-        backupSave_ = false;
-        const std::string fogFolder =
-            GetQuestFolder(gGameEngine->GetDifficulty(), gEngine->GetGameInfo().GetLevelName(), *player);
-        backupSave_ = backup;
-        if (!fogFolder.empty()) {
-            gEngine->SetSaveFolder(fogFolder);
-        }
+    const bool backup = backupSave_;
+    backupSave_ = false;
+    const std::string fogFolder =
+        GetQuestFolder(TheGameEngine().GetDifficulty(), TheEngine().GetGameInfo().GetLevelName(), *player);
+    backupSave_ = backup;
+    if (!fogFolder.empty()) {
+        TheEngine().SetSaveFolder(fogFolder);
     }
 
     // The signature is checked first: a damaged campaign flag must send the load to the backup

@@ -2,7 +2,7 @@
 // primary save is followed by its backup copy, which is written only once the primary stands.
 #include "Main/App/Game.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Files/IOStreamWrite.h"
 #include "Engine/Files/SaveStore.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -20,16 +20,16 @@ namespace GAME {
 namespace {
 
 std::string CurrentMapPath() {
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     return world != nullptr ? world->GetMapName() : std::string();
 }
 
 std::string CurrentCustomMapName() {
-    return gEngine != nullptr ? gEngine->GetGameInfo().GetModName() : std::string();
+    return TheEngine().GetGameInfo().GetModName();
 }
 
 int32_t CurrentDifficulty() {
-    return gGameEngine != nullptr ? gGameEngine->GetDifficulty() : 0;
+    return TheGameEngine().GetDifficulty();
 }
 
 } // namespace
@@ -106,21 +106,19 @@ bool Game::SaveBackup() {
 }
 
 bool Game::SaveCharacterForDifficulty(int32_t difficulty) {
-    if (gGameEngine == nullptr) {
-        return false;
-    }
     // This save cannot wait for the carried item to land, so the item goes back to the player.
     if (inGameUI_ != nullptr) {
         inGameUI_->GetItemCursor()->ReturnCarriedItem();
     }
-    const int32_t previous = gGameEngine->GetDifficulty();
-    gGameEngine->SetDifficulty(difficulty);
+    GameEngine& rules = TheGameEngine();
+    const int32_t previous = rules.GetDifficulty();
+    rules.SetDifficulty(difficulty);
     Player* player = GetPlayer();
     const bool written = WriteCharacter(player, CurrentMapPath(), CurrentCustomMapName(), difficulty);
     if (written) {
         WriteBackupAfterPrimary(player, CurrentMapPath(), CurrentCustomMapName(), difficulty);
     }
-    gGameEngine->SetDifficulty(previous);
+    rules.SetDifficulty(previous);
     return written;
 }
 

@@ -3,10 +3,10 @@
 // Every game goes into play through StartFromSave and BeginPlay.
 #include "Main/App/Game.h"
 
-#include "Engine/Core/Engine.h"
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/GameEvents.h"
 #include "Engine/Core/PerformanceSampler.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Files/IOStreamRead.h"
 #include "Engine/Files/SaveStore.h"
 #include "Engine/Graphics/FontStyle.h"
@@ -41,7 +41,7 @@ void DestroyPlayerObject(Player* player) {
     if (player == nullptr) {
         return;
     }
-    if (World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr; world != nullptr && player->IsInWorld()) {
+    if (World* world = TheEngine().GetWorld(); world != nullptr && player->IsInWorld()) {
         world->RemoveEntity(player);
     }
     ObjectManager::Instance().DestroyObject(player);
@@ -96,9 +96,7 @@ bool Game::CreateCharacterInSlot(int32_t saveId, const std::wstring& playerName,
         player->SetInMainQuest(mainCampaign);
         player->SetPlayerTexture(textureIndex);
         player->SetUnlockedDifficulty(0);
-        if (gGameEngine != nullptr) {
-            gGameEngine->ResetTutorialState();
-        }
+        TheGameEngine().ResetTutorialState();
     }
     QuestRepository::Get().Reset();
     const bool written =
@@ -157,11 +155,7 @@ bool Game::ImportCharacter(const std::wstring& sourceName, const std::wstring& n
 }
 
 bool Game::StartFromSave(const CharacterListEntry& entry, bool loadWorld) {
-    if (gGameEngine != nullptr) {
-        gGameEngine->ResetWorld();
-    } else if (gEngine != nullptr) {
-        gEngine->ResetWorld();
-    }
+    TheGameEngine().ResetWorld();
     ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
     if (!entry.customMapName.empty()) {
         if (!IsSafeCustomMapName(entry.customMapName)) {
@@ -232,9 +226,7 @@ bool Game::StartFromSave(const CharacterListEntry& entry, bool loadWorld) {
         return false;
     }
     playerId_ = player->GetObjectId();
-    if (gGameEngine != nullptr) {
-        gGameEngine->SetCameraTarget(player);
-    }
+    TheGameEngine().SetCameraTarget(player);
     CreateInGameUI();
 
     startCoords_ = world->GetStartPoint(0);
@@ -258,10 +250,8 @@ bool Game::StartFromSave(const CharacterListEntry& entry, bool loadWorld) {
     }
 
     // The rules find the local player through the client player manager, in single play too.
-    if (gGameEngine != nullptr) {
-        if (PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient(); players != nullptr) {
-            players->SetLocalPlayer(player->GetObjectId());
-        }
+    if (PlayerManagerClient* players = TheGameEngine().GetPlayerManagerClient(); players != nullptr) {
+        players->SetLocalPlayer(player->GetObjectId());
     }
     world->GetLoadedLevel(world->GetRegionIndex(player->GetSpawnCoords().GetRegion()));
     world->AddEntity(player, player->GetSpawnCoords(), false);
@@ -286,14 +276,13 @@ void Game::BeginPlay(bool removeMenu) {
             sound->ResumeAll();
         }
     }
-    if (removeMenu && menuManager_ != nullptr && gEngine != nullptr) {
-        gEngine->RemoveDisplayWidget(menuManager_.get());
+    if (removeMenu && menuManager_ != nullptr) {
+        TheEngine().RemoveDisplayWidget(menuManager_.get());
     }
     gInPlay = true;
+    GameEngine& rules = TheGameEngine();
     // Play begins once the loading screen is gone: from now on the player's input counts.
-    if (gGameEngine != nullptr) {
-        gGameEngine->SetLoadingScreenShown(false);
-    }
+    rules.SetLoadingScreenShown(false);
     if (inGameUI_ != nullptr) {
         gEngine->RemoveDisplayWidget(inGameUI_.get());
         gEngine->AddDisplayWidget(inGameUI_.get());
@@ -302,29 +291,25 @@ void Game::BeginPlay(bool removeMenu) {
         Jukebox::Get().EnableMusic();
         Jukebox::Get().EnableAmbient();
     }
-    if (gGameEngine != nullptr) {
-        gGameEngine->ResumeQuests();
-        if (loadedFromBackup_) {
-            // What the damaged copy held since the backup was written is gone; the player should
-            // know why he finds his hero as he was a while ago.
-            gGameEngine->GetMessageQueue().AddMessageTag(MessageButtons::Confirm, 0, 0, kFromBackupTag, false, 0,
-                                                         false);
-        }
+    rules.ResumeQuests();
+    if (loadedFromBackup_) {
+        // What the damaged copy held since the backup was written is gone; the player should
+        // know why he finds his hero as he was a while ago.
+        rules.GetMessageQueue().AddMessageTag(MessageButtons::Confirm, 0, 0, kFromBackupTag, false, 0, false);
     }
     EventManager::Instance()->SendEvent(GameEvent_PreRun{}, "GameEvent_PreRun");
     if (logPerformance_ && !performanceLogFile_.empty()) {
         performanceSampler_->LoadPositions(performanceLogFile_);
     }
-    if (gGameEngine != nullptr && gGameEngine->GetCamera() != nullptr) {
+    if (GameCamera* camera = rules.GetCamera(); camera != nullptr) {
         // The follow camera takes its target's place here; until then it stands nowhere, and the
         // frame neither views nor streams the world around the player.
-        GameCamera& camera = *gGameEngine->GetCamera();
-        camera.Update();
-        camera.UpdateView();
+        camera->Update();
+        camera->UpdateView();
     }
     // A client's quests start from its own saves; what the host's game has met since it began
     // comes from the host.
-    if (gGameEngine != nullptr && !gGameEngine->IsServerAuthority()) {
+    if (!rules.IsServerAuthority()) {
         QuestRepository::Get().RequestClientData();
     }
 }
@@ -332,9 +317,7 @@ void Game::BeginPlay(bool removeMenu) {
 void Game::CreateInGameUI() {
     DestroyInGameUI();
     inGameUI_ = std::make_unique<InGameUI>(cursor_.get());
-    if (gGameEngine != nullptr) {
-        gGameEngine->SetGameUIInterface(inGameUI_->GetPlayerHud());
-    }
+    TheGameEngine().SetGameUIInterface(inGameUI_->GetPlayerHud());
     if (console_ != nullptr) {
         console_->SetInGameUI(inGameUI_.get());
         console_->SetHud(inGameUI_->GetPlayerHud());
@@ -345,6 +328,7 @@ void Game::DestroyInGameUI() {
     if (inGameUI_ == nullptr) {
         return;
     }
+    // Also called as the game object goes, which is after the engine and the rules.
     if (gEngine != nullptr) {
         gEngine->RemoveDisplayWidget(inGameUI_.get());
     }
@@ -371,11 +355,11 @@ void Game::CreateUserInterface(const FontStyle& consoleStyle) {
 }
 
 void Game::CreateMenuManager() {
-    if (menuManager_ != nullptr || gEngine == nullptr) {
+    if (menuManager_ != nullptr) {
         return;
     }
     menuManager_ = std::make_unique<MenuManager>();
-    gEngine->AddDisplayWidget(menuManager_.get());
+    TheEngine().AddDisplayWidget(menuManager_.get());
     // A save slot set aside at start holds heroes the player would otherwise find gone or older.
     if (SaveStore* store = GetSaveStore(); store != nullptr && !store->TakeSetAsideFiles().empty()) {
         menuManager_->SetPendingMessage(kSetAsideTag);
@@ -390,9 +374,7 @@ void Game::DestroyMenuManager() {
     if (menuManager_ == nullptr) {
         return;
     }
-    if (gEngine != nullptr) {
-        gEngine->RemoveDisplayWidget(menuManager_.get());
-    }
+    TheEngine().RemoveDisplayWidget(menuManager_.get());
     // The call may come from inside the front end's own update: it is deleted after the frame.
     retiredMenuManager_ = std::move(menuManager_);
 }
@@ -408,7 +390,7 @@ void Game::RequestExitToMenu(const char* messageTag) {
         Jukebox::Get().DisableAmbient(0);
         Jukebox::Get().DisableMusic();
     }
-    if (SoundManager* sound = gEngine != nullptr ? gEngine->GetSoundManager() : nullptr; sound != nullptr) {
+    if (SoundManager* sound = TheEngine().GetSoundManager(); sound != nullptr) {
         sound->StopAll();
         sound->ResumeAll();
     }
@@ -432,12 +414,9 @@ void Game::ReturnToMenus(const std::string& messageTag) {
     // trade window cancels gives the offer back to the hero here and now, before it saves him,
     // rather than through a host that is gone or going. Only the partner of that trade is told
     // before the links close, so that he ends it too.
-    if (gGameEngine != nullptr) {
-        gGameEngine->GetTradeManager()->TellPartnerOfLeaving();
-    }
-    if (gEngine != nullptr) {
-        gEngine->StopNetwork();
-    }
+    GameEngine& rules = TheGameEngine();
+    rules.GetTradeManager()->TellPartnerOfLeaving();
+    TheEngine().StopNetwork();
     SwitchToSinglePlayer();
     if (inGameUI_ != nullptr) {
         inGameUI_->GetPlayerHud()->CloseMainWindows();
@@ -446,29 +425,21 @@ void Game::ReturnToMenus(const std::string& messageTag) {
     QuestRepository::Get().WaitForSave();
     loadedFromBackup_ = false;
     if (Player* player = GetPlayer(); player != nullptr) {
-        if (gGameEngine != nullptr) {
-            gGameEngine->SetCameraTarget(nullptr);
-        }
+        rules.SetCameraTarget(nullptr);
         DestroyPlayerObject(player);
     }
     playerId_ = 0;
     QuestRepository::Get().Reset();
     DestroyInGameUI();
-    if (gGameEngine != nullptr) {
-        gGameEngine->ClearGame();
-    }
-    if (gEngine != nullptr) {
-        gEngine->StopNetwork();
-    }
-    if (gGameEngine != nullptr) {
-        gGameEngine->ResetWorld();
-    }
+    rules.ClearGame();
+    TheEngine().StopNetwork();
+    rules.ResetWorld();
     ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
     // A front end kept aside when play began is replaced by a new one.
     DestroyMenuManager();
     CreateMenuManager();
     if (menuManager_ != nullptr) {
-        if (gGameEngine != nullptr && gGameEngine->IsEndGameReached()) {
+        if (rules.IsEndGameReached()) {
             menuManager_->SetNextMenu(MenuId::kCredits);
         }
         if (!messageTag.empty()) {
@@ -479,7 +450,7 @@ void Game::ReturnToMenus(const std::string& messageTag) {
         Jukebox::Get().FadeOutEventMusic(0);
         Jukebox::Get().FadeOut(0);
     }
-    if (SoundManager* sound = gEngine != nullptr ? gEngine->GetSoundManager() : nullptr; sound != nullptr) {
+    if (SoundManager* sound = TheEngine().GetSoundManager(); sound != nullptr) {
         sound->StopAll();
         sound->SetListenerPosition(WorldVec3{});
     }

@@ -1,6 +1,6 @@
 #include "Main/App/StateDump.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
@@ -152,10 +152,14 @@ std::string StateDump::Describe(World& world) {
 }
 
 bool StateDump::WriteNow() const {
-    if (path_.empty() || gEngine == nullptr || gEngine->GetWorld() == nullptr) {
+    if (path_.empty()) {
         return false;
     }
-    const std::string body = Describe(*gEngine->GetWorld());
+    World* world = TheEngine().GetWorld();
+    if (world == nullptr) {
+        return false;
+    }
+    const std::string body = Describe(*world);
     if (body.empty()) {
         return true;
     }
