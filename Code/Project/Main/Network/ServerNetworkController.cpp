@@ -934,11 +934,9 @@ bool ServerNetworkController::RemoveHostEntities(uint32_t hostId) {
         }
     }
     list->RemoveHost(static_cast<int32_t>(hostId));
-    if (gGameEngine != nullptr) {
-        gGameEngine->RemovePlayersOfSlot(static_cast<int32_t>(hostId));
-        if (PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient(); players != nullptr) {
-            players->PublishPlayerNames();
-        }
+    TheGameEngine().RemovePlayersOfSlot(static_cast<int32_t>(hostId));
+    if (PlayerManagerClient* players = TheGameEngine().GetPlayerManagerClient(); players != nullptr) {
+        players->PublishPlayerNames();
     }
     return true;
 }
