@@ -1,6 +1,8 @@
 // Player-to-player trade on the local player's machine: the partner's messages arrive through the
 // rules' inbound interface as the network controller hands them over, the hero's offers are made
 // with the item cursor, and what the hero owns afterwards is read from his sacks and purse.
+#include "Engine/Core/EventManager.h"
+#include "Engine/Core/GameEvents.h"
 #include "Engine/Entities/ItemReplicaInfo.h"
 #include "Engine/Files/IOStreamRead.h"
 #include "Engine/Files/IOStreamWrite.h"
@@ -392,6 +394,29 @@ protected:
         EXPECT_EQ(partner_->GetMoney(), partnerGold);
     }
 
+    /// The host's lists of players as a client receives them: one that names both players and one
+    /// that names the hero alone. The client's own list is put back as it was at the end.
+    class HostLists {
+    public:
+        HostLists(uint32_t hero, uint32_t partner)
+            : both{Entry(hero), Entry(partner)}, heroAlone{Entry(hero)}, before_(Players().GetPlayers()) {}
+        ~HostLists() { Players().SetPlayerList(before_); }
+        HostLists(const HostLists&) = delete;
+        HostLists& operator=(const HostLists&) = delete;
+
+        const std::vector<PlayerNetBasicInfo> both;
+        const std::vector<PlayerNetBasicInfo> heroAlone;
+
+    private:
+        static PlayerManagerClient& Players() { return *gGameEngine->GetPlayerManagerClient(); }
+        static PlayerNetBasicInfo Entry(uint32_t id) {
+            PlayerNetBasicInfo entry;
+            entry.PlayerId = id;
+            return entry;
+        }
+        const std::vector<PlayerNetBasicInfo> before_;
+    };
+
     Player* partner_ = nullptr;
     TradeWire* wire_ = nullptr;
     TradeManager partnerTrades_;
@@ -543,43 +568,116 @@ TEST_F(TradeMachines, APartnerWhoLeavesSealedLeavesWhatHisSaveHolds) {
     }
 }
 
+// The hero's machine, a client, has sealed the offers when its link to the host is lost: the host,
+// whose player is the partner, was killed or cut off, and what was on the wire is lost with it.
+// The game ends on the hero's machine as the link goes, and the trade window closes as the menus
+// come back; each keeps what his save then holds. A trade sealed on the hero's own press, after
+// the host's acceptance came, ends with each keeping his offer: the host never had the hero's
+// acceptance, or called the trade off or changed it before it came, and his save holds his offer.
+// One sealed on the host's acceptance of the hero's is exchanged: the host sealed as he accepted.
+// Last, the host had the hero's acceptance and seal and completed, and only his own seal was lost:
+// the hero's machine heard exactly what it heard in the first case and ends the same way, while
+// the host's save holds the exchange. Nothing a client hears tells the two apart; they differ only
+// while the host's seal is on its way.
+TEST_F(TradeMachines, AHostLostMidTradeEndsItAsAPartnerWhoLeft) {
+    enum class Lost { HerAcceptance, HisCancel, HisChange, HisSealAsHeAccepted, HisSealAsHeCompleted };
+    struct Case {
+        const char* what;
+        Lost lost;
+        bool heroExchanges;
+        bool hostExchanges;
+    };
+    const Case cases[] = {
+        {"the host accepted first; the hero's acceptance was lost", Lost::HerAcceptance, false, false},
+        {"the host accepted first, then cancelled; his cancel was lost", Lost::HisCancel, false, false},
+        {"the host accepted first, then changed his gold; the change was lost", Lost::HisChange, false, false},
+        {"the hero accepted first; the host's seal was lost", Lost::HisSealAsHeAccepted, true, true},
+        {"the host accepted first and completed; his seal was lost", Lost::HisSealAsHeCompleted, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t heroGold = hero_->GetMoney();
+        const int32_t partnerGold = partner_->GetMoney();
+        ASSERT_NO_FATAL_FAILURE(OpenWithGold());
+        const auto accept = [](TradeManager& trades) { trades.Finalize(); };
+        if (c.lost == Lost::HisSealAsHeAccepted) {
+            As(Hero(), accept);
+            DeliverAll();
+            As(Partner(), accept);
+            ASSERT_TRUE(partnerTrades_.IsSealed());
+            DeliverTo(Hero());
+        } else {
+            As(Partner(), accept);
+            DeliverAll();
+            As(Hero(), accept);
+            if (c.lost == Lost::HisCancel) {
+                As(Partner(), [&](TradeManager& trades) { trades.Cancel(Hero()); });
+            } else if (c.lost == Lost::HisChange) {
+                As(Partner(), [](TradeManager& trades) { trades.SetGold(15); });
+                DeliverTo(Partner());
+                ASSERT_FALSE(partnerTrades_.IsSealed()) << "the acceptance named the older offer";
+            } else if (c.lost == Lost::HisSealAsHeCompleted) {
+                DeliverTo(Partner());
+                DeliverTo(Partner());
+                ASSERT_FALSE(partnerTrades_.IsTrading()) << "the host completed";
+            }
+        }
+        ASSERT_TRUE(trades_->IsSealed());
+        wire_->wire.clear();
+        int32_t hostKept = 0;
+        As(Partner(),
+           [&](TradeManager& trades) { hostKept = partner_->GetMoney() + trades.GetOwedGoods(Partner()).gold; });
+        partnerTrades_.Reset();
+
+        // As the client's link to the host goes, then as the trade window closes on the way back
+        // to the menus.
+        GameEvent_ExitGame exit;
+        exit.messageTag = "tagMenuError15";
+        EventManager::Instance()->SendEvent(exit, "GameEvent_ExitGame");
+        trades_->TellPartnerOfLeaving();
+        trades_->Cancel(trades_->GetPartnerId());
+        wire_->wire.clear();
+
+        EXPECT_FALSE(trades_->IsTrading());
+        const int32_t heroKept = hero_->GetMoney() + trades_->GetOwedGoods(Hero()).gold;
+        EXPECT_EQ(heroKept, c.heroExchanges ? heroGold + 20 - 10 : heroGold);
+        EXPECT_EQ(hostKept, c.hostExchanges ? partnerGold + 10 - 20 : partnerGold);
+        if (c.heroExchanges == c.hostExchanges) {
+            EXPECT_EQ(heroKept + hostKept, heroGold + partnerGold);
+        }
+        partner_->RemoveMoney(partner_->GetMoney());
+        partner_->AddMoney(hostKept);
+    }
+}
+
 // On a client the host's list of players is what tells that one has left. The partner accepted
 // first and the hero sealed on his own press, but the partner left before the hero's acceptance
 // reached him: once the host no longer lists him, the hero's trade ends and the hero keeps his
 // gold, as the partner's save keeps his. An invitation of a player who left is no longer asked.
 TEST_F(TradeMachines, APartnerTheHostNoLongerListsHasLeft) {
-    PlayerManagerClient& players = *gGameEngine->GetPlayerManagerClient();
-    const std::vector<PlayerNetBasicInfo> before = players.GetPlayers();
-    PlayerNetBasicInfo heroEntry;
-    heroEntry.PlayerId = Hero();
-    PlayerNetBasicInfo partnerEntry;
-    partnerEntry.PlayerId = Partner();
-    const std::vector<PlayerNetBasicInfo> both{heroEntry, partnerEntry};
-    const std::vector<PlayerNetBasicInfo> heroAlone{heroEntry};
-
+    const HostLists lists(Hero(), Partner());
     const int32_t heroGold = hero_->GetMoney();
-    inbound_->UpdateAllPlayersBasicInfo(both);
+    inbound_->UpdateAllPlayersBasicInfo(lists.both);
     ASSERT_NO_FATAL_FAILURE(OpenWithGold());
     As(Partner(), [](TradeManager& trades) { trades.Finalize(); });
     DeliverAll();
     As(Hero(), [](TradeManager& trades) { trades.Finalize(); });
     ASSERT_TRUE(trades_->IsSealed());
     wire_->wire.clear();
-    inbound_->UpdateAllPlayersBasicInfo(both);
+    inbound_->UpdateAllPlayersBasicInfo(lists.both);
     EXPECT_TRUE(trades_->IsTrading()) << "a list that still names him ends nothing";
-    inbound_->UpdateAllPlayersBasicInfo(heroAlone);
+    inbound_->UpdateAllPlayersBasicInfo(lists.heroAlone);
     EXPECT_FALSE(trades_->IsTrading());
     EXPECT_EQ(hero_->GetMoney() + trades_->GetOwedGoods(Hero()).gold, heroGold);
     partnerTrades_.Reset();
 
-    inbound_->UpdateAllPlayersBasicInfo(both);
+    inbound_->UpdateAllPlayersBasicInfo(lists.both);
     As(Partner(), [&](TradeManager& trades) { trades.RequestTrade(Hero(), true); });
     DeliverAll();
     ASSERT_EQ(Questions(), 1u);
-    inbound_->UpdateAllPlayersBasicInfo(heroAlone);
+    inbound_->UpdateAllPlayersBasicInfo(lists.heroAlone);
     EXPECT_EQ(Questions(), 0u);
     EXPECT_TRUE(trades_->CanStartTrade());
-    players.SetPlayerList(before);
 }
 
 // The host's lists reach a client in the order the host made them: its rules send each through
@@ -588,29 +686,21 @@ TEST_F(TradeMachines, APartnerTheHostNoLongerListsHasLeft) {
 // join can still arrive after it: that list ends nothing, as the client never knew him. The list
 // that names him keeps the trade, and only a later one that no longer names him ends it.
 TEST_F(TradeMachines, AListMadeBeforeThePartnerJoinedLeavesTheTradeOpen) {
+    const HostLists lists(Hero(), Partner());
     PlayerManagerClient& players = *gGameEngine->GetPlayerManagerClient();
-    const std::vector<PlayerNetBasicInfo> before = players.GetPlayers();
-    PlayerNetBasicInfo heroEntry;
-    heroEntry.PlayerId = Hero();
-    PlayerNetBasicInfo partnerEntry;
-    partnerEntry.PlayerId = Partner();
-    const std::vector<PlayerNetBasicInfo> heroAlone{heroEntry};
-    const std::vector<PlayerNetBasicInfo> both{heroEntry, partnerEntry};
-
     const int32_t heroGold = hero_->GetMoney();
     ASSERT_NO_FATAL_FAILURE(OpenWithGold());
     // Acting as the partner's machine made him a local player of this list: the hero's machine
     // has not heard of him yet.
-    players.SetPlayerList(heroAlone);
-    inbound_->UpdateAllPlayersBasicInfo(heroAlone);
+    players.SetPlayerList(lists.heroAlone);
+    inbound_->UpdateAllPlayersBasicInfo(lists.heroAlone);
     EXPECT_TRUE(trades_->IsTrading()) << "a list made before he joined";
-    inbound_->UpdateAllPlayersBasicInfo(both);
+    inbound_->UpdateAllPlayersBasicInfo(lists.both);
     EXPECT_TRUE(trades_->IsTrading());
-    inbound_->UpdateAllPlayersBasicInfo(heroAlone);
+    inbound_->UpdateAllPlayersBasicInfo(lists.heroAlone);
     EXPECT_FALSE(trades_->IsTrading()) << "he has left";
     EXPECT_EQ(hero_->GetMoney() + trades_->GetOwedGoods(Hero()).gold, heroGold);
     partnerTrades_.Reset();
-    players.SetPlayerList(before);
 }
 
 // Whoever completes first asks the other to trade again before the other has completed. Nothing

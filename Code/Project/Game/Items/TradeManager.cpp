@@ -29,7 +29,12 @@ uint32_t LocalPlayerId() {
 
 } // namespace
 
+TradeManager::TradeManager() {
+    exitGameHandler_.SetOwner(this);
+}
+
 TradeManager::~TradeManager() {
+    exitGameHandler_.SetOwner(nullptr);
     ObjectManager& objects = ObjectManager::Instance();
     mine_.sack_.DestroyAllItems();
     theirs_.sack_.DestroyAllItems();
@@ -376,6 +381,16 @@ void TradeManager::OnPlayerLeft(uint32_t playerId) {
     }
     if ((active_ && playerId == partnerId_) || (invitationSent_ && playerId == invitedId_)) {
         End(0);
+    }
+}
+
+void TradeManager::OnExitGame(const GameEvent_ExitGame& /*event*/) {
+    // Without a host nothing more arrives: a sealed offer waits for no seal, and neither the
+    // partner's cancel nor his change can come. The ids are taken first, as the first end clears them.
+    for (const uint32_t id : {partnerId_, pendingInviterId_, invitedId_}) {
+        if (id != 0) {
+            OnPlayerLeft(id);
+        }
     }
 }
 

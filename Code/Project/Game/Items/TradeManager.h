@@ -17,6 +17,8 @@
 // interface. Owned by the GameEngine; main thread only.
 #pragma once
 
+#include "Engine/Core/EventManager.h"
+#include "Engine/Core/GameEvents.h"
 #include "Game/Items/InventorySack.h"
 
 #include <array>
@@ -58,7 +60,7 @@ public:
     /// How far apart, in world units, two players may stand to start a trade.
     static constexpr float kMaxTradeDistance = 14.0f;
 
-    TradeManager() = default;
+    TradeManager();
     virtual ~TradeManager();
     TradeManager(const TradeManager&) = delete;
     TradeManager& operator=(const TradeManager&) = delete;
@@ -156,6 +158,11 @@ public:
     /// an offer the local player had already accepted are exchanged instead: the partner had the
     /// local acceptance when he sent his, or soon after, and his save holds the exchange.
     void OnPlayerLeft(uint32_t playerId);
+    /// A client lost its host, which left, fell silent or sent it away: every other player of
+    /// the game is beyond reach with it. A trade or an invitation ends as OnPlayerLeft ends it
+    /// for the player who left, so that a sealed trade is judged by the one rule every machine
+    /// applies to a partner gone without a word, here as well as on a host that lost this client.
+    void OnExitGame(const GameEvent_ExitGame& event);
 
 private:
     /// Also undoes a seal: only a change or a cancel of the partner's comes here while sealed.
@@ -230,6 +237,7 @@ private:
     /// Partners whose answer to a cancel of ours is still on its way, once for each cancel.
     std::vector<uint32_t> cancelsAwaited_;
     bool resultUnsaved_ = false;
+    ExitGameHandler<TradeManager> exitGameHandler_;
 };
 
 } // namespace GAME
