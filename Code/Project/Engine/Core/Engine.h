@@ -228,6 +228,10 @@ public:
     [[nodiscard]] std::unique_ptr<NetPacket> CreatePacket(uint32_t typeId);
     /// Stops the client, the server and the stub manager, then selects single play.
     void StopNetwork();
+    /// A host that has left a network game sees its last packets through to its clients for a
+    /// while (ServerConnectionManager::IsSeeingOff). A program that ends meanwhile waits here until
+    /// that is done, at most as long as the seeing off may take. Main thread only.
+    void FinishSeeingOff();
     /// On the host: records the client's view and brings its known entities up to date.
     void SetClientView(int32_t clientId, const WorldFrustum& view);
     void UpdateClientEntities(int32_t clientId);

@@ -20,6 +20,7 @@
 #include "Utility/Hash/Sha1.h"
 #include "Utility/Platform/Device.h"
 #include "Utility/Threads/OperatingSystem.h"
+#include "Utility/Time/Timer.h"
 
 #include <algorithm>
 #include <pthread.h>
@@ -104,6 +105,28 @@ void Engine::StopNetwork() {
         stubConnectionManager_->Stop();
     }
     SetSinglePlayerMode();
+}
+
+void Engine::FinishSeeingOff() {
+    if (serverConnectionManager_ == nullptr) {
+        return;
+    }
+    // The seeing off ends on its own after kSeeOffMs of real time; the count of steps bounds the
+    // wait as well, should the clock stand still.
+    if (!serverConnectionManager_->IsSeeingOff()) {
+        return;
+    }
+    constexpr int kStepMs = 10;
+    const int32_t start = SystemTimer::ReadClock();
+    int32_t last = start;
+    for (int step = 0; step <= ServerConnectionManager::kSeeOffMs / kStepMs && serverConnectionManager_->IsSeeingOff();
+         ++step) {
+        SleepMilliseconds(kStepMs);
+        const int32_t now = SystemTimer::ReadClock();
+        serverConnectionManager_->Update(now - last);
+        last = now;
+    }
+    Log(kLogInfo, "Waited %d ms for the clients to acknowledge what the host sent last before ending", last - start);
 }
 
 void Engine::SetClientView(int32_t clientId, const WorldFrustum& view) {

@@ -29,6 +29,7 @@
 #include "Engine/World/WorldFrustum.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/Player.h"
+#include "Game/Items/TradeManager.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/Activities/GameActivity.h"
 #include "Game/Rules/CrowdSeparator.h"
@@ -928,6 +929,18 @@ void GameShutdown(bool displayLost) {
         if (gGame->HasFocusFlag()) {
             gGame->SaveForFocusLoss();
         }
+    }
+    // A network game the program ends in is left, once the hero is saved, as the menus leave it:
+    // the partner of an open trade is told, and the links close. A host, also one that left
+    // shortly before, then sees its last packets through to its clients before its links go.
+    if (gEngine != nullptr && (gEngine->IsServer() || gEngine->IsClient())) {
+        if (gGameEngine != nullptr) {
+            gGameEngine->GetTradeManager()->TellPartnerOfLeaving();
+        }
+        gEngine->StopNetwork();
+    }
+    if (gEngine != nullptr) {
+        gEngine->FinishSeeingOff();
     }
     // The in-game screen holds textures and fonts of the graphics engine and links to the rules.
     if (gGame != nullptr) {
