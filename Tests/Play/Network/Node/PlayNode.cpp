@@ -190,6 +190,9 @@
 //                                  (HERO.ready2 before it), offers 30 gold in the third and
 //                                  accepts once the trader has (HERO.ready3 before it); once the
 //                                  goods came writes HERO.traded
+//                         tradewatch plays on until the partner of the trades wrote
+//                                  HERO.traded, with what he got, and closes the character
+//                                  window the trades opened
 //                         swapper  trades many times with the one other swapper, straight
 //                                  through the trade manager: at its first start it gets six
 //                                  goods (HERO.goods, as HERO.saved words it), then for each
@@ -775,6 +778,9 @@ public:
                 ASSERT_NO_FATAL_FAILURE(Trade());
             } else if (part == "tradee") {
                 ASSERT_NO_FATAL_FAILURE(AnswerTrades());
+            } else if (part == "tradewatch") {
+                ASSERT_TRUE(WaitForOthers("traded", 1)) << "the partner's goods came";
+                ASSERT_NO_FATAL_FAILURE(CloseBelongings());
             } else if (part == "swapper") {
                 ASSERT_NO_FATAL_FAILURE(SwapMany());
             } else if (part == "quests") {
