@@ -1,6 +1,7 @@
 // The render debugger's rates, draw-call slider and switches, and the profile display's ring of
 // frames and averaged sample list.
 #include "Engine/Core/DebugOverlays.h"
+#include "Engine/Core/Engine.h"
 #include "Engine/Core/ProfileSamples.h"
 #include "Tests/Support/ManualClock.h"
 #include "Utility/Time/Clocks.h"
@@ -10,6 +11,18 @@
 namespace GAME::Testing {
 namespace {
 
+/// The overlays read the frame number and the keys from the engine: a bare one, at frame 0 and
+/// without an input device.
+class OverlayTest : public ::testing::Test {
+protected:
+    void SetUp() override { gEngine = &engine_; }
+    void TearDown() override { gEngine = nullptr; }
+
+    Engine engine_;
+};
+using RenderDebuggerTest = OverlayTest;
+using ProfileDisplayTest = OverlayTest;
+
 InputDevice::PointerEvent Pointer(int32_t kind, float x, float y) {
     InputDevice::PointerEvent event;
     event.kind = kind;
@@ -18,11 +31,11 @@ InputDevice::PointerEvent Pointer(int32_t kind, float x, float y) {
     return event;
 }
 
-TEST(RenderDebuggerTest, FrameRateKeepsItsLastFigureWhenNoTimePassed) {
+TEST_F(RenderDebuggerTest, FrameRateKeepsItsLastFigureWhenNoTimePassed) {
     ManualClock clock;
     InitializeClocks();
     RenderDebugger debugger("");
-    // Without an engine every update counts as a fifteenth frame.
+    // At the engine's frame 0 every update counts as a fifteenth frame.
     clock.Advance(300);
     UpdateClocks();
     debugger.Update();
@@ -32,7 +45,7 @@ TEST(RenderDebuggerTest, FrameRateKeepsItsLastFigureWhenNoTimePassed) {
     EXPECT_TRUE(std::isfinite(debugger.GetFacesPerSecond()));
 }
 
-TEST(RenderDebuggerTest, OffItTakesNoInputAndOnItsKnobDragsTheLimit) {
+TEST_F(RenderDebuggerTest, OffItTakesNoInputAndOnItsKnobDragsTheLimit) {
     RenderDebugger debugger("");
     InputDevice::ButtonEvent key;
     key.keyCode = RenderDebugger::kSwitchAKey;
@@ -73,7 +86,7 @@ TEST(RenderDebuggerTest, OffItTakesNoInputAndOnItsKnobDragsTheLimit) {
     EXPECT_EQ(slider.value, 3);
 }
 
-TEST(ProfileDisplayTest, RecordsFramesInARingAndAveragesTheCurrentFramesSamples) {
+TEST_F(ProfileDisplayTest, RecordsFramesInARingAndAveragesTheCurrentFramesSamples) {
     ManualClock clock;
     InitializeClocks();
     ProfileSamples::Clear();
@@ -114,7 +127,7 @@ TEST(ProfileDisplayTest, RecordsFramesInARingAndAveragesTheCurrentFramesSamples)
     EXPECT_TRUE(left.empty()) << "the paused frame's samples are dropped";
 }
 
-TEST(ProfileDisplayTest, ShowingItCollectsNamedSamplesFromAFreshTable) {
+TEST_F(ProfileDisplayTest, ShowingItCollectsNamedSamplesFromAFreshTable) {
     ManualClock clock;
     InitializeClocks();
     ProfileSamples::SetEnabled(true);

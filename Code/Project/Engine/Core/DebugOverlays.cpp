@@ -26,17 +26,17 @@ constexpr CanvasColor kPanel{0.0f, 0.0f, 0.0f, 0.5f};
 constexpr CanvasColor kProfileBackground{0.0f, 0.0f, 0.0f, 0.6f};
 
 bool KeyDown(int32_t key) {
-    InputDevice* input = gEngine != nullptr ? gEngine->GetInputDevice() : nullptr;
+    const InputDevice* input = TheEngine().GetInputDevice();
     return input != nullptr && input->IsKeyDown(key);
 }
 
 /// Whether the console has the keyboard, so the overlays leave its keys alone.
 bool KeyboardTaken() {
-    return gEngine != nullptr && gEngine->IsKeyboardTaken();
+    return TheEngine().IsKeyboardTaken();
 }
 
 uint32_t EngineFrame() {
-    return gEngine != nullptr ? gEngine->GetFrameNumber() : 0;
+    return TheEngine().GetFrameNumber();
 }
 
 bool LessIgnoringCase(const std::string& a, const std::string& b) {
