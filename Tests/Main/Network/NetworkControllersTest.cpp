@@ -225,6 +225,47 @@ TEST_F(NetworkControllers, ALeavingClientTakesItsPendingJoinAlongEvenWithoutAnEn
     ObjectManager::Instance().DestroyObject(player);
 }
 
+// The host's controller serves every game the process hosts. A host that leaves while a client
+// is joining and an invitation is out must start its next game with neither: the join's loader
+// would otherwise make a host of the new game ready in a world that is gone, and the ids of the
+// invitation come back in the new game.
+TEST_F(NetworkControllers, AHostThatLeavesTakesEveryClientsJoinAndInvitationsAlong) {
+    Player* player = ClientPlayer();
+    ASSERT_NE(player, nullptr);
+    const uint32_t guestPlayer = player->GetObjectId();
+    const uint32_t hostPlayer = IdOfSlot(0, 4);
+    PlayerManagerServer* players = gGameEngine->GetServerServicesModule()->GetPlayerManager();
+    for (const uint32_t id : {hostPlayer, guestPlayer}) {
+        PlayerNetBasicInfo info;
+        info.PlayerId = id;
+        players->AddPlayer(info);
+    }
+    InvitePartyConfigCmdPacket invite;
+    invite.PlayerId = guestPlayer;
+    invite.PartyId = static_cast<int32_t>(hostPlayer);
+    Host().SendToServer(invite);
+    ASSERT_TRUE(PumpUntil([&] { return server_.GetInvitations().size() == 1; }, 3000));
+    SpawnPlayerPacket spawn;
+    spawn.PlayerObjectId.SetObjectId(guestPlayer);
+    SendFromClient(spawn);
+    ASSERT_TRUE(PumpLinksUntil([&] { return !server_.GetPendingJoins().empty(); }, 3000));
+    ASSERT_FALSE(HostList().IsHostReady(1));
+
+    // The host leaves as its return to the menus does, and hosts again.
+    host_.engine->StopNetwork();
+    server_.RemoveAllClients();
+    EXPECT_TRUE(server_.GetPendingJoins().empty());
+    EXPECT_TRUE(server_.GetInvitations().empty());
+    Host().Start();
+    Host().SetHosting();
+    server_.Update();
+    server_.Update();
+    EXPECT_TRUE(server_.GetPendingJoins().empty());
+    EXPECT_TRUE(server_.GetInvitations().empty());
+    EXPECT_EQ(HostList().FindHost(1), nullptr) << "no loader made the old client ready in the new game";
+    ObjectManager::Instance().DestroyObject(player);
+}
+
 // What a client confirms the host stops waiting for, and what it refuses the host no longer
 // replicates to it; had the host let its wait run out, it would send the client a second copy.
 TEST_F(NetworkControllers, TheHostTakesAClientsConfirmationsAndRefusals) {

@@ -23,6 +23,7 @@
 #include "Game/Rules/PlayerManager.h"
 #include "Main/Hud/InGameUI.h"
 #include "Main/Menus/MenuManager.h"
+#include "Main/Network/ServerNetworkController.h"
 #include "Main/Widgets/ConsoleCommands.h"
 #include "Main/Widgets/WidgetConsole.h"
 #include "Main/Widgets/WidgetCursor.h"
@@ -417,6 +418,10 @@ void Game::ReturnToMenus(const std::string& messageTag) {
     GameEngine& rules = TheGameEngine();
     rules.GetTradeManager()->TellPartnerOfLeaving();
     TheEngine().StopNetwork();
+    // A host's controller serves its next hosted game too: the clients of this one go from it now.
+    if (currentController_ == serverController_.get() && serverController_ != nullptr) {
+        static_cast<ServerNetworkController&>(*serverController_).RemoveAllClients();
+    }
     SwitchToSinglePlayer();
     if (inGameUI_ != nullptr) {
         inGameUI_->GetPlayerHud()->CloseMainWindows();

@@ -11,6 +11,7 @@
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/ConnectionPackets.h"
 #include "Engine/Network/EntityPackets.h"
+#include "Engine/Network/HostTable.h"
 #include "Engine/Network/ItemPackets.h"
 #include "Engine/Network/MarketPackets.h"
 #include "Engine/Network/MessagePackets.h"
@@ -891,13 +892,7 @@ void ServerNetworkController::HandlePickupItem(NetPacket& packet) {
 }
 
 void ServerNetworkController::RemoveHost(uint32_t hostId) {
-    // A client that leaves while joining must not be made ready by its loader later on.
-    std::erase_if(pendingJoins_, [hostId](const PendingJoin& join) { return join.hostId == hostId; });
-    // Its player's invitations, sent or received, end with him.
-    std::erase_if(invitations_, [hostId](const Invitation& invitation) {
-        return HostOfId(invitation.inviteeId) == hostId || HostOfId(invitation.inviterId) == hostId;
-    });
-    RemoveHostEntities(hostId);
+    ForgetHost(hostId);
     // The other clients hold the departed machine's hero and what it made as well: they are told
     // which machine left, so that they take its transient entities away as the host did. The
     // departed host is already out of the host table's sending list.
@@ -906,6 +901,26 @@ void ServerNetworkController::RemoveHost(uint32_t hostId) {
         gone.ClientHostId = hostId;
         Relay(gone);
     }
+}
+
+void ServerNetworkController::RemoveAllClients() {
+    // The controller lives on into the next hosted game, where the same host ids and player ids
+    // come back: a join left pending would load regions of a world that is gone and make its
+    // host ready there, and an invitation left would let a new player move into a party as the
+    // invitee of the old game.
+    for (int32_t hostId = 1; hostId <= HostTable::kMaxHostId; ++hostId) {
+        ForgetHost(static_cast<uint32_t>(hostId));
+    }
+}
+
+void ServerNetworkController::ForgetHost(uint32_t hostId) {
+    // A client that leaves while joining must not be made ready by its loader later on.
+    std::erase_if(pendingJoins_, [hostId](const PendingJoin& join) { return join.hostId == hostId; });
+    // Its player's invitations, sent or received, end with him.
+    std::erase_if(invitations_, [hostId](const Invitation& invitation) {
+        return HostOfId(invitation.inviteeId) == hostId || HostOfId(invitation.inviterId) == hostId;
+    });
+    RemoveHostEntities(hostId);
 }
 
 bool ServerNetworkController::RemoveHostEntities(uint32_t hostId) {

@@ -59,6 +59,10 @@ public:
     void HandlePacket(NetPacket* packet) override;
     /// Forgets the client's pending join, then destroys what was made for it and forgets its players.
     void RemoveHost(uint32_t hostId) override;
+    /// The host leaves its game: every client is removed as RemoveHost removes one, its pending
+    /// join, its invitations and what was made for it, without word to the others, whose links
+    /// have closed.
+    void RemoveAllClients();
     /// Advances the pending joins; at most one completion is sent per call.
     void Update() override;
     void SendChatMessage(const std::wstring& text) override;
@@ -126,6 +130,8 @@ private:
     /// Keeps the invitations this machine relayed up to date with a party packet it lets through.
     void NoteParty(const NetPacket& packet, uint32_t sender);
     bool WasInvited(uint32_t inviteeId, uint32_t inviterId, bool accepted) const;
+    /// What RemoveHost forgets and destroys of a departed machine on the host.
+    void ForgetHost(uint32_t hostId);
 
     std::vector<PendingJoin> pendingJoins_;
     std::vector<Invitation> invitations_;
