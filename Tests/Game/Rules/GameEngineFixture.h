@@ -1,14 +1,17 @@
 // The game rules object made from a constants record that the test writes into a fresh game
-// folder; the record and object caches start empty for every test.
+// folder, beside a bare engine as in a game unless the test brings its own; the record and object
+// caches start empty for every test.
 #pragma once
 
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/TableDepot.h"
 #include "Game/Rules/GameEngine.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 #include "Tests/Support/GameFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace GAME::Testing {
@@ -18,9 +21,13 @@ protected:
     void SetUp() override {
         ObjectManager::DeleteInstance();
         ObjectManager::Instance().GetTableDepot().SetReadsFromArchive(false);
+        if (gEngine == nullptr) {
+            bareEngine_.emplace();
+        }
     }
     void TearDown() override {
         DestroyGameEngine();
+        bareEngine_.reset();
         ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
         ObjectManager::DeleteInstance();
     }
@@ -33,6 +40,7 @@ protected:
     }
 
     GameFolder folder_;
+    std::optional<ProcessEngine> bareEngine_;
 };
 
 } // namespace GAME::Testing

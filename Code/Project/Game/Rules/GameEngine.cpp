@@ -1,6 +1,7 @@
 #include "Game/Rules/GameEngine.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Environment/SectorEnvironmentManager.h"
 #include "Engine/Network/GameInfo.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -181,15 +182,15 @@ void GameEngine::Update(int32_t elapsedMs) {
     (void)random_.RandomInt(0, 100);
     UpdatePendingBan();
     GameActivityList::Get().Update(elapsedMs);
-    if (const Player* player = localPlayer; player != nullptr && gEngine != nullptr) {
+    if (const Player* player = localPlayer; player != nullptr) {
         const WorldCoords coords = player->GetCoords();
-        if (SectorEnvironmentManager* environment = gEngine->GetEnvironmentManager(); environment != nullptr) {
+        if (SectorEnvironmentManager* environment = TheEngine().GetEnvironmentManager(); environment != nullptr) {
             environment->SetViewerPosition(coords.GetOrigin());
             environment->SampleAt(coords.GetOrigin());
             environment->SampleVisiblePortals(ComputeViewFrustum(coords));
         }
         // The level a joining character must come near, in the server announcement.
-        gEngine->GetGameInfo().SetHostLevel(player->GetLevel());
+        TheEngine().GetGameInfo().SetHostLevel(player->GetLevel());
     }
     tradeManager_->Update();
     QuestRepository::Get().Update(elapsedMs);
@@ -254,8 +255,8 @@ void GameEngine::ClearGame() {
     }
     joinedMonsters_.clear();
     playerPets_.clear();
-    if (gEngine != nullptr && gEngine->GetEnvironmentManager() != nullptr) {
-        gEngine->GetEnvironmentManager()->Reset();
+    if (SectorEnvironmentManager* environment = TheEngine().GetEnvironmentManager()) {
+        environment->Reset();
     }
     {
         // A level may still be loading on its own thread, and its proxies read the set.
@@ -279,9 +280,7 @@ void GameEngine::ClearGame() {
 
 void GameEngine::ResetWorld() {
     camera_->PlaceAt(WorldCoords());
-    if (gEngine != nullptr) {
-        gEngine->ResetWorld();
-    }
+    TheEngine().ResetWorld();
     ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
 }
 
@@ -451,10 +450,7 @@ bool GameEngine::IsJoinedMonster(uint32_t id) const {
 
 std::wstring GameEngine::GetGameTitle() const {
     LocalizationManager& texts = LocalizationManager::Instance();
-    if (gEngine == nullptr) {
-        return texts.Format("SimpleStringFormat", "tagDefaultMap");
-    }
-    const GameInfo& info = gEngine->GetGameInfo();
+    const GameInfo& info = TheEngine().GetGameInfo();
     // The map of a game is the custom content it mounted; the bundled world has none.
     std::wstring map;
     info.GetModName(map);

@@ -4,6 +4,7 @@
 #include "Game/Characters/Player.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/PlayerNetInfo.h"
 #include "Game/Rules/GameEngineNetworkInterface.h"
@@ -120,7 +121,7 @@ void GameEngine::AskBanPlayer(uint32_t playerId, bool ask) {
         }
     }
     const int32_t slot = NetworkSlotOf(playerId);
-    ConnectionManager* connection = gEngine != nullptr ? gEngine->GetConnectionManager() : nullptr;
+    ConnectionManager* connection = TheEngine().GetConnectionManager();
     const int32_t ownSlot = connection != nullptr ? connection->GetHostId() : 0;
     if (playerId == 0 || slot == ownSlot) {
         return;

@@ -234,9 +234,8 @@ void AppendKept(const std::vector<Entity*>& candidates, const Team& team, bool a
 
 std::vector<Entity*> EntitiesInRadius(const WorldVec3& position, float radius) {
     std::vector<Entity*> candidates;
-    if (gEngine != nullptr && gEngine->GetWorld() != nullptr && position.GetRegion() != nullptr) {
-        gEngine->GetWorld()->GetEntitiesInRadius(candidates, position.GetRegion(), position.GetRegionPosition(), radius,
-                                                 true, 2);
+    if (World* world = TheEngine().GetWorld(); world != nullptr && position.GetRegion() != nullptr) {
+        world->GetEntitiesInRadius(candidates, position.GetRegion(), position.GetRegionPosition(), radius, true, 2);
     }
     return candidates;
 }
@@ -541,7 +540,7 @@ void GameEngine::OpenPortal() {
         return;
     }
     const uint32_t portalId = ObjectManager::Instance().NewObjectId();
-    const World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    const World* world = TheEngine().GetWorld();
     const std::string mapName = world != nullptr ? world->GetMapName() : std::string();
     if (HasLocalPortal()) {
         // A player keeps one portal: the new one replaces the old only when he says so.

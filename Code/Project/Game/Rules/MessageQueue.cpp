@@ -23,8 +23,8 @@ void MessageQueue::AddMessageTag(MessageButtons buttons, uint8_t layer, int32_t 
                                  bool capturesInput, uint32_t playerId, bool closeButton) {
     LocalizationManager& texts = LocalizationManager::Instance();
     std::wstring text;
-    if (playerId != 0 && gGameEngine != nullptr) {
-        text = texts.Format(tag, gGameEngine->GetPlayerName(playerId));
+    if (playerId != 0) {
+        text = texts.Format(tag, TheGameEngine().GetPlayerName(playerId));
     } else {
         // A narrow argument is a tag name, looked up by the format.
         text = texts.Format("SimpleStringFormat", tag);

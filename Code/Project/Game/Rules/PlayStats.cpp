@@ -1,6 +1,7 @@
 #include "Game/Rules/PlayStats.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Files/IOStream.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
@@ -395,11 +396,8 @@ void PlayStats::BuildReport() {
 
 void PlayStats::PrintReport() {
     BuildReport();
-    if (gEngine == nullptr) {
-        return;
-    }
     for (const std::string& line : report1_) {
-        gEngine->PrintStatistics("%s", line);
+        TheEngine().PrintStatistics("%s", line);
     }
 }
 

@@ -21,7 +21,7 @@ namespace {
 constexpr int kAllEntities = 2;
 
 GameUIInterface* Interface() {
-    return gGameEngine != nullptr ? gGameEngine->GetGameUIInterface() : nullptr;
+    return TheGameEngine().GetGameUIInterface();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Game/Rules/Activities/LoadingProgressWheel.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/GraphicsPrimitiveDrawer.h"
@@ -14,7 +15,7 @@ namespace GAME {
 namespace {
 
 GraphicsEngine* Graphics() {
-    return gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
+    return TheEngine().GetGraphicsEngine();
 }
 
 float MoveTowards(float value, float target, float step) {

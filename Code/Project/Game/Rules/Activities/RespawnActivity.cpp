@@ -18,9 +18,7 @@ namespace {
 constexpr int32_t kRespawnKind = static_cast<int32_t>(WorldReadyKind::Respawn);
 
 void SetInTransition(bool on) {
-    if (gEngine != nullptr) {
-        gEngine->SetInTransition(on);
-    }
+    TheEngine().SetInTransition(on);
 }
 
 void SetRespawnWorldReady(bool ready) {

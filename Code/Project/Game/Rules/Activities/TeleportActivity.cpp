@@ -24,15 +24,11 @@ constexpr int32_t kTeleportKind = static_cast<int32_t>(WorldReadyKind::Teleport)
 constexpr float kPhaseSeconds = static_cast<float>(TeleportActivity::kPhaseTimeMs) * 0.001f;
 
 void SetEngineInTransition(bool on) {
-    if (gEngine != nullptr) {
-        gEngine->SetInTransition(on);
-    }
+    TheEngine().SetInTransition(on);
 }
 
 void SetTeleportWorldReady(bool ready) {
-    if (gGameEngine != nullptr) {
-        gGameEngine->SetWorldReady(ready, kTeleportKind);
-    }
+    TheGameEngine().SetWorldReady(ready, kTeleportKind);
 }
 
 void ReloadGraphics() {
@@ -498,7 +494,7 @@ void TeleportNonLocalServerActivity::Depart() {
 }
 
 void TeleportNonLocalServerActivity::PutBackRecord() {
-    NetworkEntityList* list = gEngine != nullptr ? gEngine->GetNetworkEntityList() : nullptr;
+    NetworkEntityList* list = TheEngine().GetNetworkEntityList();
     if (savedRecordTaken_ && list != nullptr) {
         auto entry = std::make_unique<NetworkHostEntry>();
         entry->hostId = savedHostId_;
