@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/GameEvents.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Files/IOStream.h"
 #include "Engine/Network/NetPacketSerializer.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -33,7 +34,7 @@ std::string RecordShown(const std::string& record) {
 
 /// Single player, or the host of a network game: creature orders are carried out here.
 bool CommandsCreaturesHere() {
-    const bool network = gEngine != nullptr && gEngine->IsNetworkGame();
+    const bool network = TheEngine().IsNetworkGame();
     return !network || TheGameEngine().IsServerAuthority();
 }
 

@@ -1,6 +1,7 @@
 #include "Game/Quests/FixedItemActions.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Files/IOStream.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/Quests/QuestLocation.h"
@@ -33,7 +34,7 @@ bool RunsGameRules() {
 }
 
 bool IsNetworkClient() {
-    return gEngine != nullptr && gEngine->IsNetworkGame() && !RunsGameRules();
+    return TheEngine().IsNetworkGame() && !RunsGameRules();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Game/Quests/ProxyActions.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/WorldObjects/Proxy.h"
 #include "Utility/Strings/Paths.h"
@@ -22,7 +23,7 @@ void Action_DisableProxy::Apply() {
     if (proxy == nullptr) {
         return;
     }
-    if (gEngine == nullptr || !gEngine->IsNetworkGame() || gEngine->IsServer()) {
+    if (const Engine& engine = TheEngine(); !engine.IsNetworkGame() || engine.IsServer()) {
         proxy->Disable();
     }
     SetPendingFire(false);

@@ -8,16 +8,16 @@
 namespace GAME {
 
 uint32_t QuestLocalPlayerId() {
-    return gGameEngine != nullptr ? gGameEngine->GetLocalPlayerId() : 0;
+    return TheGameEngine().GetLocalPlayerId();
 }
 
 bool IsKnownPlayer(uint32_t id) {
-    const PlayerManagerClient* players = gGameEngine != nullptr ? gGameEngine->GetPlayerManagerClient() : nullptr;
+    const PlayerManagerClient* players = TheGameEngine().GetPlayerManagerClient();
     return players != nullptr && players->IsPlayer(id);
 }
 
 bool AreInSameParty(uint32_t a, uint32_t b) {
-    const PartyManager* parties = gGameEngine != nullptr ? gGameEngine->GetPartyManager() : nullptr;
+    const PartyManager* parties = TheGameEngine().GetPartyManager();
     return a == b || (parties != nullptr && parties->AreInSameParty(a, b));
 }
 

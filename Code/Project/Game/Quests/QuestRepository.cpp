@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/EventManager.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Files/File.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Files/IOStreamRead.h"
@@ -93,10 +94,11 @@ QuestRepository::~QuestRepository() {
 // Loading and life
 
 void QuestRepository::LoadQuestFiles() {
-    if (gEngine == nullptr || gEngine->GetWorld() == nullptr) {
+    World* current = TheEngine().GetWorld();
+    if (current == nullptr) {
         return;
     }
-    World& world = *gEngine->GetWorld();
+    World& world = *current;
     for (int i = 0; i < world.GetNumQuestFiles(); ++i) {
         LoadQuestFile(world.QuestFileName(i));
     }
@@ -409,7 +411,7 @@ void QuestRepository::ReplayFiredTriggers() {
     // in no record: without this, what it changed lastingly (the words a quest gives a
     // townsperson, a door it opened) would be lost with every load, and a quest could no longer be
     // finished in a game that was continued.
-    const uint32_t localPlayer = gGameEngine != nullptr ? gGameEngine->GetLocalPlayerId() : 0;
+    const uint32_t localPlayer = TheGameEngine().GetLocalPlayerId();
     for (int q = 0; q < GetQuestCount(); ++q) {
         Quest* quest = GetQuest(q);
         for (int s = 0; quest != nullptr && s < quest->GetStepCount(); ++s) {

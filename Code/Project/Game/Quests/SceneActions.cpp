@@ -36,7 +36,7 @@ std::string FloatText(float value) {
 }
 
 Jukebox* TheJukebox() {
-    return gGameEngine != nullptr ? &gGameEngine->GetJukebox() : nullptr;
+    return &TheGameEngine().GetJukebox();
 }
 
 /// Seconds as whole milliseconds, the fraction dropped.

@@ -1,6 +1,7 @@
 #include "Game/Quests/TriggerConditions.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Files/IOStream.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/Characters/Character.h"
@@ -36,12 +37,13 @@ std::string Marked(const std::string& text) {
     return "{R" + (text.empty() ? std::string("[empty]") : text) + "}";
 }
 
+/// Also asked while the content builder streams quest definitions, where no rules exist.
 bool IsServerAuthority() {
     return gGameEngine != nullptr && gGameEngine->IsServerAuthority();
 }
 
 bool IsNetworkGame() {
-    return gEngine != nullptr && gEngine->IsNetworkGame();
+    return TheEngine().IsNetworkGame();
 }
 
 /// Whether a kill by this killer counts on this machine; in a network game the host first tells
