@@ -19,11 +19,13 @@
 #include "Game/Items/EquipManager.h"
 #include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
+#include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PlayStats.h"
 #include "Game/Skills/AuraManager.h"
 #include "Game/Skills/SkillManager.h"
 #include "Tests/Support/AnimationFile.h"
 #include "Tests/Support/ByteBuilder.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 #include "Tests/Support/GameFolder.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -32,6 +34,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace GAME::Testing {
@@ -49,11 +52,16 @@ protected:
         ASSERT_TRUE(graphics_.Initialize(nullptr, RenderSettings{}, &loader_));
         folder_.Write("anims/a.anm", AnimFile(10));
         ObjectManager::Instance().GetTableDepot().SetReadsFromArchive(false);
+        // Actions run in a game: beside an engine (here one without a world) and the rules.
+        engine_.emplace();
+        CreateGameEngine();
     }
     void TearDown() override {
         for (Character* character : made_) {
             ObjectManager::Instance().DestroyObject(character);
         }
+        DestroyGameEngine();
+        engine_.reset();
         ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
         ObjectManager::DeleteInstance();
     }
@@ -80,6 +88,7 @@ protected:
     GameFolder folder_;
     ResourceLoader loader_;
     GraphicsEngine graphics_;
+    std::optional<ProcessEngine> engine_;
     Region region_{AABB{{-500, -500, -500}, {500, 500, 500}}};
     std::vector<Character*> made_;
 };

@@ -2,6 +2,7 @@
 
 #include "Engine/Animation/AnimationSet.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/World.h"
 #include "Game/AI/ControllerBaseCharacter.h"
@@ -41,11 +42,12 @@ bool TryPlayKind(Character& character, AnimationKind kind, bool loop) {
 
 /// Turns the character level toward a point, keeping its position.
 void FaceLevel(Character& character, const WorldVec3& point) {
-    if (gEngine == nullptr || gEngine->GetWorld() == nullptr) {
+    World* world = TheEngine().GetWorld();
+    if (world == nullptr) {
         return;
     }
     const WorldVec3 here = character.GetCoords().GetOrigin();
-    gEngine->GetWorld()->MoveEntity(&character, WorldCoords::MakeLookAtLevel(here, point, Vec3{0.0f, 1.0f, 0.0f}));
+    world->MoveEntity(&character, WorldCoords::MakeLookAtLevel(here, point, Vec3{0.0f, 1.0f, 0.0f}));
 }
 
 ControllerBaseCharacter* FindController(const Character& character) {
@@ -86,7 +88,7 @@ LongIdleAction::LongIdleAction(uint32_t characterId)
 
 void LongIdleAction::DrawWait() {
     timer_.Reset();
-    waitMs_ = gGameEngine != nullptr ? gGameEngine->GetRandom().RandomInt(kMinWaitMs, kMaxWaitMs) : kMinWaitMs;
+    waitMs_ = TheGameEngine().GetRandom().RandomInt(kMinWaitMs, kMaxWaitMs);
 }
 
 bool LongIdleAction::StartLoop(Character& character) {
@@ -160,7 +162,7 @@ void MoveToAction::Start() {
     if (controller != nullptr) {
         controller->SetMoveTargetId(targetId_);
     }
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     const WorldVec3 here = character->GetCoords().GetOrigin();
     if (world != nullptr && from_.GetRegion() != nullptr && world->GetDistanceSquared(here, from_) > 100.0f) {
         character->SetPosition(from_);

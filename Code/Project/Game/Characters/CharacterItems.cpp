@@ -195,7 +195,7 @@ void Character::DropEquippedItem(EquipSlotEntry& entry, int32_t slot, bool withP
         CopyPose(pose);
         item->ApplyPose(pose);
         item->SetPhysicsType(withPhysics ? PhysicsType::RigidBody : PhysicsType::None);
-        World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+        World* world = TheEngine().GetWorld();
         // An item the world refuses stays carried rather than being lost from both places. Every
         // machine drops its own copy of a dead monster's gear, under the ids the host gave it, so
         // the network controller is told: the host waits for each client's copy and a client

@@ -181,8 +181,8 @@ WorldVec3 Character::GetPosition() {
 void Character::SetPosition(const WorldVec3& position) {
     WorldCoords coords = GetCoords();
     coords.SetOrigin(position);
-    if (gEngine != nullptr && gEngine->GetWorld() != nullptr) {
-        gEngine->GetWorld()->MoveEntity(this, coords);
+    if (World* world = TheEngine().GetWorld()) {
+        world->MoveEntity(this, coords);
     }
     pathFollower_->Teleport(position);
 }

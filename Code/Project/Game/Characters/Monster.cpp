@@ -530,9 +530,7 @@ void Monster::Die() {
         alive->StopAndDetach();
         alive->FadeOut(250);
     }
-    if (gEngine != nullptr) {
-        gEngine->RemoveForcedEntity(GetObjectId());
-    }
+    TheEngine().RemoveForcedEntity(GetObjectId());
     RemoveAllBanners();
 }
 
@@ -585,11 +583,9 @@ float Monster::GetDefenseCap() const {
 }
 
 float Monster::CapSpeed(float value, const char* minKey, const char* maxKey, int32_t attribute) const {
-    if (gGameEngine == nullptr) {
-        return value;
-    }
-    const LoadTable& table = gGameEngine->GetGameEngineTable();
-    const auto difficulty = static_cast<uint32_t>(gGameEngine->GetDifficulty());
+    const GameEngine& rules = TheGameEngine();
+    const LoadTable& table = rules.GetGameEngineTable();
+    const auto difficulty = static_cast<uint32_t>(rules.GetDifficulty());
     const float minimum = table.GetFloatAt(minKey, difficulty, 0.0f);
     const float maximum = table.GetFloatAt(maxKey, difficulty, 0.0f);
     if (!(minimum > 0.0f) || !(maximum > 0.0f)) {
@@ -654,10 +650,7 @@ void Monster::ApplyBalanceRetaliationAttributes(CombatAttributeAccumulator& accu
 // --- Texts ---
 
 std::wstring Monster::GetDisplayName(bool flag) const {
-    std::wstring name;
-    if (gGameEngine != nullptr) {
-        name = gGameEngine->GetMonsterClassColor(classification_);
-    }
+    std::wstring name = TheGameEngine().GetMonsterClassColor(classification_);
     name += LocalizationManager::Instance().Format("SimpleStringFormat", GetDescription());
     return TrimWideSpaces(StripLineBreakCodes(name));
 }

@@ -282,10 +282,7 @@ float Player::GetDefenseCap() const {
 }
 
 float Player::CapSpeed(float value, const char* minKey, const char* maxKey, int32_t baseStat) const {
-    if (gGameEngine == nullptr) {
-        return value;
-    }
-    const LoadTable& table = gGameEngine->GetGameEngineTable();
+    const LoadTable& table = TheGameEngine().GetGameEngineTable();
     const auto difficulty = static_cast<uint32_t>(CurrentDifficulty());
     const float low = table.GetFloatAt(minKey, difficulty, 0.0f);
     const float high = table.GetFloatAt(maxKey, difficulty, 0.0f);
@@ -395,7 +392,7 @@ void Player::UpdateMonsterMusic() {
         return;
     }
     Jukebox& jukebox = Jukebox::Get();
-    const SectorEnvironmentManager* environment = gEngine != nullptr ? gEngine->GetEnvironmentManager() : nullptr;
+    const SectorEnvironmentManager* environment = TheEngine().GetEnvironmentManager();
     const bool inBossSector = environment != nullptr && environment->IsInBossArea();
     if (inBossSector) {
         // A fallen hero starts no theme: it would play the hero's death ending again and again

@@ -1,6 +1,7 @@
 #include "Game/Characters/ToldPlaces.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
 #include "Utility/Threads/CriticalSection.h"
@@ -64,7 +65,7 @@ bool StandWhereLastTold(Character& character) {
         return false;
     }
     const ToldPlace& told = *taken;
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     if (world == nullptr) {
         return false;
     }
