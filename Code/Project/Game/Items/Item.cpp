@@ -107,7 +107,7 @@ void Item::SetRequirements(uint32_t strength, uint32_t dexterity, uint32_t intel
 }
 
 GraphicsTexture* Item::LoadPicture(GraphicsTexture*& texture, const std::string& name) {
-    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
+    GraphicsEngine* graphics = TheEngine().GetGraphicsEngine();
     if (texture == nullptr && graphics != nullptr && !name.empty()) {
         texture = graphics->LoadTexture(name);
     }

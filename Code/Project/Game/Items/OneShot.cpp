@@ -89,8 +89,7 @@ OneShot_PotionMana::OneShot_PotionMana() {
 }
 
 int32_t OneShot_Potion::GetStackLimit() const {
-    return gGameEngine != nullptr ? gGameEngine->GetGameEngineTable().GetInt("potionStackLimit", stackLimit_)
-                                  : stackLimit_;
+    return TheGameEngine().GetGameEngineTable().GetInt("potionStackLimit", stackLimit_);
 }
 
 uint32_t OneShot_Potion::GetStackCost() const {

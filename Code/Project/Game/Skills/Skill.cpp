@@ -378,20 +378,18 @@ bool Skill::HasRequiredWeapon() const {
 }
 
 float Skill::GetDistanceProfileRange() const {
-    if (gGameEngine == nullptr) {
-        return 1.0f;
-    }
+    const GameEngine& rules = TheGameEngine();
     switch (GetDistanceProfile()) {
     case SkillDistanceProfile::Melee:
-        return gGameEngine->GetMeleeRange();
+        return rules.GetMeleeRange();
     case SkillDistanceProfile::Short:
-        return gGameEngine->GetShortRange();
+        return rules.GetShortRange();
     case SkillDistanceProfile::Moderate:
-        return gGameEngine->GetModerateRange();
+        return rules.GetModerateRange();
     case SkillDistanceProfile::Long:
-        return gGameEngine->GetLongRange();
+        return rules.GetLongRange();
     case SkillDistanceProfile::Maximum:
-        return gGameEngine->GetMaximumRange();
+        return rules.GetMaximumRange();
     }
     return 1.0f;
 }

@@ -30,7 +30,7 @@ GAME_REGISTER_CLASS(FixedItem, Actor);
 namespace {
 
 World* CurrentWorld() {
-    return gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    return TheEngine().GetWorld();
 }
 
 constexpr uint8_t kLockedBit = 0x80;
@@ -399,7 +399,7 @@ void FixedItem::SetPartyDropDescription(const ItemReplicaInfo& item) {
 void FixedItem::InstallController(std::unique_ptr<FixedItemController> controller) {
     controller_.reset();
     // Only the machine that runs the rules decides for a fixed item.
-    if (gEngine != nullptr && gEngine->IsClient()) {
+    if (TheEngine().IsClient()) {
         return;
     }
     controller_ = std::move(controller);

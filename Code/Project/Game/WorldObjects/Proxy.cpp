@@ -356,8 +356,7 @@ void Proxy::InitialUpdate() {
     if (spawned_) {
         return;
     }
-    if (chanceToRun_ > 0.0f && gGameEngine != nullptr &&
-        gGameEngine->GetRandom().RandomFloat(0.0f, 100.0f) > chanceToRun_) {
+    if (chanceToRun_ > 0.0f && TheGameEngine().GetRandom().RandomFloat(0.0f, 100.0f) > chanceToRun_) {
         return;
     }
     spawned_ = true;

@@ -23,7 +23,7 @@ GAME_REGISTER_CLASS(StrategicMovementBase, Tile);
 namespace {
 
 bool InEditor() {
-    return gEngine != nullptr && gEngine->IsToolMode();
+    return TheEngine().IsToolMode();
 }
 
 void DestroyPack(SoundPak*& pack, int line) {
