@@ -460,6 +460,21 @@ TEST_F(Handshake, AHostThatLeftHostsAgainWithOnlyItsNewClients) {
     EXPECT_TRUE(Chat(*newClient, L"in the second game", All({oldClient.get(), newClient.get()})));
 }
 
+// What the host's game sends itself after its leaving has delivered the rest, as it closes,
+// belongs to the game it left: the next game it hosts never handles it.
+TEST_F(Handshake, WhatTheLastGameSentItselfAfterLeavingStaysWithIt) {
+    host_.Disconnect();
+    ChatPacket late;
+    late.Message = L"from the last game";
+    ASSERT_TRUE(host_.SendToServer(late));
+    host_.Start();
+    ASSERT_TRUE(host_.IsConnected());
+    host_.Update(0);
+    EXPECT_FALSE(scope_.Controller().SawChat(L"from the last game"));
+    EXPECT_EQ(host_.GetLoopbackQueue().GetUsedBytes(), 0u);
+    EXPECT_TRUE(Chat(host_, L"from the new game", {&host_})) << "the new game's own packets still come back";
+}
+
 TEST_F(Handshake, PasswordNeverTravelsAsText) {
     const std::wstring password = L"swordfish";
     scope_.Info().SetPassword(password);
@@ -1088,6 +1103,44 @@ TEST_F(HandshakeTimes, TheAttemptsOfTheLastGameEndWithIt) {
     }
     EXPECT_NE(host.GetHostTable().FindHost(1), nullptr) << "the new client keeps its place";
     EXPECT_FALSE(log.Contains("Could not clean connection session key list"));
+}
+
+// A path opened for a client of the last game whose request had not come when the host left
+// waits no longer: the new game hands its id out again, and the wait's end must not drop the
+// new game's client that got it.
+TEST_F(HandshakeTimes, APathTheLastGameWaitedOnDropsNoClientOfTheNext) {
+    const uint32_t controlPort = test::UseFreshControlPort();
+    ServerConnectionManager host;
+    host.Start();
+    const int handle = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    sockaddr_in bound = MakeSocketAddress(Loopback(), 0);
+    ASSERT_EQ(::bind(handle, reinterpret_cast<sockaddr*>(&bound), sizeof(bound)), 0);
+    ASSERT_EQ(host.AddNegotiatedHost(std::make_unique<NetworkConnection>(handle, test::kLoopbackHostOrder), Loopback(),
+                                     40000, 4343),
+              1);
+    host.Disconnect();
+
+    host.Start();
+    TestClient client;
+    client.Start();
+    ASSERT_TRUE(client.ConnectToServer(Loopback(), controlPort, 0));
+    // The request waits at the host's socket while the new game loads, and is read in its first
+    // update, before the paths are looked at.
+    constexpr int kStepMs = 100;
+    for (int elapsed = 0; elapsed < 1500; elapsed += kStepMs) {
+        Step({&client}, kStepMs);
+    }
+    for (int elapsed = 0; elapsed < 20000 && !client.IsConnected(); elapsed += kStepMs) {
+        Step({&client, &host}, kStepMs);
+    }
+    ASSERT_TRUE(client.IsConnected());
+    ASSERT_EQ(client.GetHostId(), 1);
+    Testing::LogCapture log;
+    for (int elapsed = 0; elapsed <= ServerConnectionManager::kNegotiatedWaitMs + 1000; elapsed += kStepMs) {
+        Step({&client, &host}, kStepMs);
+    }
+    EXPECT_NE(host.GetHostTable().FindHost(1), nullptr) << "the new client keeps its place";
+    EXPECT_FALSE(log.Contains("no connect request came over its negotiated path"));
 }
 
 TEST(HandshakeKeys, SessionKeysAgreeAndDifferPerAttempt) {

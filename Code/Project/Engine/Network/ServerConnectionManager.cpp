@@ -60,6 +60,13 @@ void ServerConnectionManager::Start() {
 
 void ServerConnectionManager::ForgetLastGame() {
     seenOff_.clear();
+    // What the last game sent itself after its leaving had delivered the rest belongs to it.
+    while (loopbackQueue_->QueueRemove() != nullptr) {
+    }
+    // The paths still being opened, and those waiting for their client's request, were for
+    // clients of the last game: their ids are handed out again.
+    negotiations_.clear();
+    negotiatedHosts_.clear();
     // The resolvers point into the table and its links: they go first.
     resolvers_.clear();
     hostTable_.RemoveAllHosts();

@@ -114,7 +114,8 @@ public:
 
 private:
     /// Drops what a game this manager hosted before leaves: its clients' entries and links, also
-    /// those still being seen off, the connect attempts it was still answering, and the entity
+    /// those still being seen off, the connect attempts it was still answering, the paths it was
+    /// still opening or waiting on, what it sent itself and had not yet handled, and the entity
     /// list's clients, whose entities belonged to that game's world. The ban lists stay.
     void ForgetLastGame();
     void UpdateHostLinks();
