@@ -148,6 +148,13 @@ TEST_F(VideoPlayerTest, SoundOnTheLoopbackOutputIsTheVideosOwnAndMutedPlayRepeat
     for (const bool withSound : {true, false}) {
         OgvVideoPlayer player(audio.get());
         ASSERT_TRUE(player.Open(path, false, withSound));
+        // Each step below hands over 50 ms of sound at once, in no real time, while the decoder
+        // works in real time on its own thread: on a busy machine it would fall behind, and the
+        // gaps that leaves would read as the player's latency. The short clip is decoded whole first.
+        for (int waitedMs = 0; player.IsDecoding() && waitedMs < 10000; ++waitedMs) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_FALSE(player.IsDecoding());
         std::vector<float> heard;
         std::vector<float> block(2 * 2205);
         for (int step = 0; step < 40 && player.IsPlaying(); ++step) {

@@ -233,6 +233,10 @@ bool OgvVideoPlayer::IsPlaying() const {
             gAudio.framesPlayed.load() < gAudio.framesQueued.load());
 }
 
+bool OgvVideoPlayer::IsDecoding() const {
+    return decoder_ != nullptr && OGVDEC_isRunning(decoder_);
+}
+
 void OgvVideoPlayer::SetPaused(bool paused) {
     if (decoder_ == nullptr) {
         return;

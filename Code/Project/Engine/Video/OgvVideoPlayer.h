@@ -50,6 +50,8 @@ public:
     /// Draws the current frame letterboxed over the whole back buffer, without presenting.
     void DrawFrame();
     [[nodiscard]] bool IsPlaying() const;
+    /// Whether the decoder thread is still reading the file.
+    [[nodiscard]] bool IsDecoding() const;
     /// Holds or lets go of the decoder; the sound stream keeps being read.
     void SetPaused(bool paused);
     void Close();
