@@ -33,6 +33,9 @@
 #include "Game/Rules/Activities/GameActivity.h"
 #include "Game/Rules/Activities/NetworkRegionLoader.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/GameEngineInboundInterface.h"
+#include "Game/Rules/MessageQueue.h"
+#include "Game/Rules/PartyManager.h"
 #include "Game/Rules/PlayerManager.h"
 #include "Game/Rules/ServicesModules.h"
 #include "Game/Skills/SkillManager.h"
@@ -910,6 +913,91 @@ TEST_F(NetworkControllers, AnAcceptanceEndsTheInvitationsItsInviteeLeftUnanswere
     EXPECT_EQ(invitation(guestPlayer, fourthPlayer), nullptr);
     EXPECT_EQ(server_.GetInvitations().size(), kept + 1);
     ObjectManager::Instance().DestroyObject(guest);
+}
+
+// The host's own player moves parties in the frame whose end broadcasts the players' summaries:
+// his moves reach the host's queue to itself first, and the broadcast behind them was built from
+// the lists before the moves were applied. It goes out with the parties the lists show then, on
+// the host and to every client, as heartbeats and as the full list alike.
+TEST_F(NetworkControllers, TheHostsBroadcastBehindItsPlayersPartyMovesCarriesTheMoves) {
+    const uint32_t hostPlayer = IdOfSlot(0, 4);
+    const uint32_t guestPlayer = IdOfSlot(1, 4);
+    gGameEngine->SetOutboundInterface(std::make_unique<GameEngineOutboundInterface>());
+    PlayerManagerClient* listed = gGameEngine->GetPlayerManagerClient();
+    listed->SetLocalPlayer(hostPlayer);
+    PlayerManagerServer* players = gGameEngine->GetServerServicesModule()->GetPlayerManager();
+    for (const uint32_t id : {hostPlayer, guestPlayer}) {
+        PlayerNetBasicInfo info;
+        info.PlayerId = id;
+        players->AddPlayer(info);
+    }
+    ASSERT_TRUE(
+        PumpUntil([&] { return listed->HasPlayerInfo(guestPlayer) && listed->HasPlayerInfo(hostPlayer); }, 3000));
+    const auto partyOf = [&](uint32_t id) { return static_cast<uint32_t>(listed->GetPlayerInfo(id).PartyId); };
+    // Each broadcast carries a new level for the guest's player, so that the client's handling of
+    // it shows in the one list the two machines share here.
+    int32_t level = 1;
+    const auto markBroadcast = [&] {
+        PlayerNetHeartbeatInfo heartbeat = listed->GetPlayerInfo(guestPlayer);
+        heartbeat.PlayerLevel = ++level;
+        players->UpdatePlayerInfo(heartbeat);
+    };
+    // The host alone runs its update: it hands itself what its frame sent and relays it.
+    const auto hostUpdate = [&] {
+        UpdateClocks();
+        gEngine = host_.engine.get();
+        Host().Update(0);
+    };
+    const auto clientHandled = [&] {
+        return PumpUntil([&] { return listed->GetPlayerInfo(guestPlayer).PlayerLevel == level; }, 3000);
+    };
+    const auto forgetOnClientSide = [&] {
+        // What the host's handling wrote, undone, so that the client's handling shows.
+        PlayerNetHeartbeatInfo heartbeat = listed->GetPlayerInfo(guestPlayer);
+        heartbeat.PlayerLevel = 0;
+        gGameEngine->GetInboundInterface()->UpdateAllPlayersHeartbeat({heartbeat});
+        listed->SetPartyId(guestPlayer, -1);
+        listed->SetPartyId(hostPlayer, -1);
+    };
+
+    // The host's player says yes to the guest's invitation; the same frame broadcasts heartbeats.
+    PartyManager* parties = gGameEngine->GetPartyManager();
+    GameEvent_InviteToParty invitation;
+    invitation.inviterId = guestPlayer;
+    parties->OnInvite(invitation);
+    MessageQueue& queue = gGameEngine->GetMessageQueue();
+    queue.RemoveFirst();
+    queue.AddReply(PartyManager::kInviteQuestionType, true);
+    parties->Update();
+    markBroadcast();
+    players->Update(PlayerManagerServer::kBroadcastIntervalMs);
+    hostUpdate();
+    ASSERT_EQ(listed->GetPlayerInfo(guestPlayer).PlayerLevel, level) << "the broadcast was handled";
+    EXPECT_EQ(partyOf(guestPlayer), guestPlayer) << "on the host, the inviter leads the party";
+    EXPECT_EQ(partyOf(hostPlayer), guestPlayer);
+    forgetOnClientSide();
+    ASSERT_TRUE(clientHandled());
+    EXPECT_EQ(partyOf(guestPlayer), guestPlayer) << "on the client";
+    EXPECT_EQ(partyOf(hostPlayer), guestPlayer);
+
+    // Three more heartbeat broadcasts; then the host's player leaves the party in the frame that
+    // sends the full list.
+    for (int i = 0; i < 3; ++i) {
+        markBroadcast();
+        players->Update(PlayerManagerServer::kBroadcastIntervalMs);
+        ASSERT_TRUE(clientHandled());
+    }
+    gGameEngine->GetNetworkInterface()->JoinParty(hostPlayer, 0);
+    markBroadcast();
+    players->Update(PlayerManagerServer::kBroadcastIntervalMs);
+    hostUpdate();
+    ASSERT_EQ(listed->GetPlayerInfo(guestPlayer).PlayerLevel, level) << "the full list was handled";
+    EXPECT_EQ(partyOf(hostPlayer), 0u) << "the host's player is out of the party";
+    EXPECT_EQ(partyOf(guestPlayer), guestPlayer);
+    forgetOnClientSide();
+    ASSERT_TRUE(clientHandled());
+    EXPECT_EQ(partyOf(hostPlayer), 0u) << "on the client";
+    EXPECT_EQ(partyOf(guestPlayer), guestPlayer);
 }
 
 TEST_F(NetworkControllers, APartyAnswerForTheHostsPlayerIsQueuedAndAnyOtherTravelsOn) {

@@ -80,6 +80,29 @@ int32_t PartyOf(uint32_t playerId) {
     return entry != list.end() ? entry->PartyId : 0;
 }
 
+/// The host's broadcast of the players' summaries leaves its queue to itself a frame after it was
+/// built from the lists. The party moves the host's own player made in that frame were queued
+/// before it and have been applied since, so each summary takes the party its player has now in
+/// the host's list: with the party of the moment it was built, it would take every machine's
+/// players back out of the parties they have just moved into. A player the list no longer holds
+/// keeps what the summary says.
+template <class Summaries>
+void TakeCurrentParties(Summaries& summaries) {
+    const PlayerManagerServer* players = ServerPlayers();
+    if (players == nullptr) {
+        return;
+    }
+    for (auto& summary : summaries) {
+        const auto& list = players->GetPlayers();
+        const auto entry = std::find_if(list.begin(), list.end(), [&](const PlayerNetBasicInfo& player) {
+            return player.PlayerId == summary.PlayerId;
+        });
+        if (entry != list.end()) {
+            summary.PartyId = entry->PartyId;
+        }
+    }
+}
+
 template <class MarketPacket>
 std::array<uint32_t, 5> MarketWords(const MarketPacket& packet) {
     return {packet.MarketId, packet.Level, packet.Seed, packet.ItemIndex, packet.BuyerId};
@@ -556,7 +579,15 @@ void ServerNetworkController::HandlePacket(NetPacket* packet) {
         }
         break;
     case ToId(PacketType::AllPlayersHeartbeat):
+        TakeCurrentParties(static_cast<AllPlayersHeartbeatPacket&>(*packet).Players);
+        ApplyToRules(*packet);
+        Relay(*packet);
+        break;
     case ToId(PacketType::AllPlayersBasicInfo):
+        TakeCurrentParties(static_cast<AllPlayersBasicInfoPacket&>(*packet).Players);
+        ApplyToRules(*packet);
+        Relay(*packet);
+        break;
     case ToId(PacketType::CreateItem):
     case ToId(PacketType::CreateEntity):
     case ToId(PacketType::CreateItemTeleport):

@@ -1,7 +1,8 @@
 // The network controller of the machine that hosts a network game: the hub of play. Every packet a
 // client sends, and every packet the host's own rules send to themselves over host 0's local link,
 // arrives at HandlePacket; the host applies what concerns its own player or the game rules and
-// relays the rest to the clients. It replicates entities to each client by that client's view,
+// relays the rest to the clients; its own broadcast of the players' summaries goes out with the
+// parties its list shows as it goes. It replicates entities to each client by that client's view,
 // and brings a joining client in: the regions around the new player are loaded on the host before
 // the client hears that its spawning is complete.
 //
