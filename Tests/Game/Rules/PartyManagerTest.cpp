@@ -3,10 +3,14 @@
 // asked one at a time and answered.
 #include "Game/Rules/PartyManager.h"
 #include "Game/Rules/GameEngineInboundInterface.h"
+#include "Game/Rules/GameEngineNetworkInterface.h"
 #include "Game/Rules/MessageQueue.h"
 #include "Game/Rules/PlayerManager.h"
 #include "Game/Rules/ServicesModules.h"
 #include "Tests/Game/Rules/GameEngineFixture.h"
+
+#include <algorithm>
+#include <cstddef>
 
 namespace GAME {
 namespace {
@@ -32,6 +36,19 @@ protected:
         rules_->GetServerServicesModule()->GetPlayerManager()->AddPlayer(entry);
     }
     int32_t Party(uint32_t id) const { return parties_->GetPartyId(id); }
+    /// An invitation from the inviter reaches the local player, who is in no party.
+    void Invite(uint32_t inviter) {
+        GameEvent_InviteToParty event;
+        event.inviterId = inviter;
+        parties_->OnInvite(event);
+    }
+    /// How many invitation questions the message queue holds.
+    std::ptrdiff_t Asked() const {
+        const std::vector<QueuedMessage>& messages = rules_->GetMessageQueue().GetMessages();
+        return std::count_if(messages.begin(), messages.end(), [](const QueuedMessage& message) {
+            return message.type == PartyManager::kInviteQuestionType;
+        });
+    }
 
     GameEngine* rules_ = nullptr;
     PartyManager* parties_ = nullptr;
@@ -114,13 +131,8 @@ TEST_F(PartyManagerTest, InvitationsAreAskedInTurnAndAYesJoinsTheInvitersParty) 
     Add(first, 0);
     Add(second, 0);
     MessageQueue& queue = rules_->GetMessageQueue();
-    const auto invite = [&](uint32_t inviter) {
-        GameEvent_InviteToParty event;
-        event.inviterId = inviter;
-        parties_->OnInvite(event);
-    };
-    invite(first);
-    invite(second);
+    Invite(first);
+    Invite(second);
     ASSERT_EQ(queue.GetCount(), 1u) << "the second waits while the first is asked";
     EXPECT_EQ(queue.GetFirst().type, PartyManager::kInviteQuestionType);
     EXPECT_EQ(queue.GetFirst().buttons, MessageButtons::YesOrNo);
@@ -150,44 +162,90 @@ TEST_F(PartyManagerTest, AnInvitersInvitationsEndWhenHeLeavesTheGame) {
         Add(id, 0);
     }
     MessageQueue& queue = rules_->GetMessageQueue();
-    const auto invite = [&](uint32_t inviter) {
-        GameEvent_InviteToParty event;
-        event.inviterId = inviter;
-        parties_->OnInvite(event);
-    };
-    const auto asked = [&] {
-        return std::count_if(queue.GetMessages().begin(), queue.GetMessages().end(), [](const QueuedMessage& message) {
-            return message.type == PartyManager::kInviteQuestionType;
-        });
-    };
-    invite(first);
-    invite(second);
-    invite(third);
+    Invite(first);
+    Invite(second);
+    Invite(third);
     // The second leaves while he waits, the first while he is asked and already answered yes.
     rules_->RemovePlayersOfSlot(2);
-    EXPECT_EQ(asked(), 1) << "the first's question stands";
+    EXPECT_EQ(Asked(), 1) << "the first's question stands";
     queue.RemoveFirst();
     queue.AddReply(PartyManager::kInviteQuestionType, true);
     rules_->RemovePlayersOfSlot(1);
     EXPECT_EQ(queue.CountReplies(PartyManager::kInviteQuestionType), 0u) << "the yes was for him";
     EXPECT_TRUE(parties_->IsInvitationShown()) << "the third's is asked next";
-    EXPECT_EQ(asked(), 1);
+    EXPECT_EQ(Asked(), 1);
     // The third goes off the host's list, as a client hears of it.
     std::vector<PlayerNetBasicInfo> list = client_->GetPlayers();
     std::erase_if(list, [&](const PlayerNetBasicInfo& entry) { return entry.PlayerId == third; });
     rules_->GetInboundInterface()->UpdateAllPlayersBasicInfo(list);
     EXPECT_FALSE(parties_->IsInvitationShown()) << "nothing of the second waited";
-    EXPECT_EQ(asked(), 0);
+    EXPECT_EQ(Asked(), 0);
 
     // The first comes back under the same id: only what he sends now is asked.
     Add(first, 0);
     parties_->Update();
     EXPECT_EQ(Party(me), 0);
-    invite(first);
+    Invite(first);
     queue.RemoveFirst();
     queue.AddReply(PartyManager::kInviteQuestionType, true);
     parties_->Update();
     EXPECT_EQ(Party(me), static_cast<int32_t>(first));
+}
+
+// A player he invited says yes while the local player is asked himself: he now leads a party,
+// and an invitation to a player in a party is dropped unasked. The question goes, with a yes
+// already given to it, and so do those waiting; once he is out of the party again he is asked.
+TEST_F(PartyManagerTest, TheQuestionGoesWhenTheInviteeComesIntoAPartyMeanwhile) {
+    const uint32_t me = IdOfSlot(0, 1), first = IdOfSlot(1, 2), second = IdOfSlot(2, 3), joiner = IdOfSlot(3, 4);
+    client_->SetLocalPlayer(me);
+    for (const uint32_t id : {me, first, second, joiner}) {
+        Add(id, 0);
+    }
+    MessageQueue& queue = rules_->GetMessageQueue();
+    GameEngineNetworkInterface* network = rules_->GetNetworkInterface();
+    // The joiner's machine moves him into the local player's party and makes that party's head;
+    // later both leave it.
+    const auto joinerSaysYes = [&] {
+        network->JoinParty(joiner, me);
+        network->JoinParty(me, me);
+    };
+    const auto partyEnds = [&] {
+        network->JoinParty(joiner, 0);
+        network->JoinParty(me, 0);
+    };
+
+    Invite(first);
+    Invite(second);
+    parties_->Update();
+    ASSERT_TRUE(parties_->IsInvitationShown());
+    joinerSaysYes();
+    parties_->Update();
+    EXPECT_FALSE(parties_->IsInvitationShown());
+    EXPECT_EQ(Asked(), 0);
+    parties_->Update();
+    EXPECT_EQ(Asked(), 0) << "nor is the waiting one asked";
+
+    // Here the local player has answered yes in the frame the party came.
+    partyEnds();
+    Invite(first);
+    queue.RemoveFirst();
+    queue.AddReply(PartyManager::kInviteQuestionType, true);
+    joinerSaysYes();
+    parties_->Update();
+    EXPECT_FALSE(parties_->IsInvitationShown());
+    EXPECT_EQ(queue.CountReplies(PartyManager::kInviteQuestionType), 0u);
+    EXPECT_EQ(Party(me), static_cast<int32_t>(me)) << "the yes joined nobody";
+    EXPECT_EQ(Party(first), 0);
+    EXPECT_EQ(Party(joiner), static_cast<int32_t>(me));
+
+    partyEnds();
+    parties_->Update();
+    Invite(second);
+    EXPECT_EQ(Asked(), 1);
+    queue.RemoveFirst();
+    queue.AddReply(PartyManager::kInviteQuestionType, true);
+    parties_->Update();
+    EXPECT_EQ(Party(me), static_cast<int32_t>(second));
 }
 
 } // namespace

@@ -242,15 +242,31 @@ void PartyManager::OnPlayerLeft(uint32_t playerId) {
     TheGameEngine().GetMessageQueue().RemoveType(kInviteQuestionType);
     invitationShown_ = false;
     currentInviter_ = 0;
-    if (!pendingInviters_.empty()) {
-        const uint32_t next = pendingInviters_.front();
-        pendingInviters_.erase(pendingInviters_.begin());
-        ShowInvitation(next);
+    AskNextInvitation();
+}
+
+void PartyManager::AskNextInvitation() {
+    if (pendingInviters_.empty()) {
+        return;
     }
+    const uint32_t next = pendingInviters_.front();
+    pendingInviters_.erase(pendingInviters_.begin());
+    ShowInvitation(next);
 }
 
 void PartyManager::Update() {
     GameEngine& rules = TheGameEngine();
+    if (invitationShown_ && GetPartyId(rules.GetLocalPlayerId()) != 0) {
+        // The local player has come into a party while he was asked: a player he invited said
+        // yes. An invitation to a player in a party is dropped unasked, so the question goes with
+        // any answer already given to it, and the waiting ones go with it. The host would refuse
+        // the moves of a yes.
+        rules.GetMessageQueue().RemoveType(kInviteQuestionType);
+        invitationShown_ = false;
+        currentInviter_ = 0;
+        pendingInviters_.clear();
+        return;
+    }
     if (!invitationShown_ || rules.GetMessageQueue().CountReplies(kInviteQuestionType) == 0) {
         return;
     }
@@ -262,11 +278,7 @@ void PartyManager::Update() {
         if (GameEngineNetworkInterface* network = CurrentInterface(); network != nullptr) {
             network->SendRemoteMessage(currentInviter_, localId, true, "tagMessageDeny");
         }
-        if (!pendingInviters_.empty()) {
-            const uint32_t next = pendingInviters_.front();
-            pendingInviters_.erase(pendingInviters_.begin());
-            ShowInvitation(next);
-        }
+        AskNextInvitation();
         return;
     }
     // The inviter now leads a party whose id is his own.

@@ -65,7 +65,8 @@ public:
     void OnInvite(const GameEvent_InviteToParty& event);
     /// Where the event handler delivers.
     void OnInviteToParty(const GameEvent_InviteToParty& event) { OnInvite(event); }
-    /// Takes the local player's answer to the invitation on screen. Every frame.
+    /// Takes the local player's answer to the invitation on screen. Every frame. Once the local
+    /// player is in a party the invitation on screen and those waiting are dropped unanswered.
     void Update();
     bool IsInvitationShown() const { return invitationShown_; }
     /// Forgets the invitation on screen and those waiting: they were sent in a game that has
@@ -78,6 +79,8 @@ public:
 
 private:
     void ShowInvitation(uint32_t inviterId);
+    /// Shows the oldest waiting invitation, when one waits.
+    void AskNextInvitation();
 
     static const std::vector<PlayerNetBasicInfo>* Entries();
     static const PlayerNetBasicInfo* FindEntry(uint32_t playerId);
