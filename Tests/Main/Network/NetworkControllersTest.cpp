@@ -1087,6 +1087,56 @@ TEST_F(NetworkControllers, EverythingTheHostSendsItselfInOneFrameArrivesInOrder)
     }
 }
 
+// What the host sends itself comes back to its own controller. A packet for a player of the host's
+// slot who is not the host's own player is for nobody: sent on to the host's machine, it would
+// come back to be sent on again in every update for good, and a chat line for two such players
+// would double each time.
+TEST_F(NetworkControllers, APacketForNoPlayerOfTheHostsMachineIsNotSentBackToTheHost) {
+    const uint32_t hostPlayer = IdOfSlot(0, 4);
+    const uint32_t guestPlayer = IdOfSlot(1, 4);
+    const uint32_t nobody = IdOfSlot(0, 5);
+    gGameEngine->GetPlayerManagerClient()->SetLocalPlayer(hostPlayer);
+    SinglePlayerBasicInfoPacket own;
+    own.Player.PlayerId = guestPlayer;
+    own.Player.Name = L"Guest";
+    SendFromClient(own);
+    PlayerManagerServer* players = gGameEngine->GetServerServicesModule()->GetPlayerManager();
+    ASSERT_TRUE(PumpUntil([&] { return players->IsPlayer(guestPlayer); }, 3000));
+
+    ChatPacket chat;
+    chat.Message = L"anyone there?";
+    chat.Recipients = {nobody, IdOfSlot(0, 6)};
+    QuestMessagePacket quest;
+    quest.Sender = guestPlayer;
+    quest.Receiver = nobody;
+    RemoteMessagePacket message;
+    message.Receiver = nobody;
+    message.TextTag = "tagMessageJoin";
+    RemoteWMessagePacket text;
+    text.Receiver = nobody;
+    text.Text = L"hello";
+    Testing::LogCapture log;
+    const auto dropped = [&log] {
+        const auto lines = log.Lines();
+        return std::count_if(lines.begin(), lines.end(), [](const Testing::LogCapture::Line& line) {
+            return line.text.find("for player 0x") != std::string::npos;
+        });
+    };
+    SendFromClient(chat);
+    SendFromClient(quest);
+    SendFromClient(message);
+    SendFromClient(text);
+    const LoopbackQueue& queue = static_cast<ServerConnectionManager&>(Host()).GetLoopbackQueue();
+    // Stops at the first frame after which anything waits in the host's queue to itself.
+    EXPECT_TRUE(PumpUntil([&] { return dropped() == 5 || queue.GetUsedBytes() > 0; }, 3000));
+    for (int frame = 0; frame < 5 && queue.GetUsedBytes() == 0; ++frame) {
+        Frame();
+    }
+    EXPECT_EQ(queue.GetUsedBytes(), 0u);
+    EXPECT_EQ(dropped(), 5) << "each once, the chat line for each of its two";
+    EXPECT_EQ(log.ErrorLines(), "");
+}
+
 // A hero moved at once on his own machine is moved on the host as well; the host takes the move
 // from the machine that made the hero.
 TEST_F(NetworkControllers, AClientsWarpOfItsOwnHeroReachesTheHost) {

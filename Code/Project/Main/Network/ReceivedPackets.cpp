@@ -11,6 +11,7 @@
 #include "Engine/Network/ItemPackets.h"
 #include "Engine/Network/MarketPackets.h"
 #include "Engine/Network/MessagePackets.h"
+#include "Engine/Network/PacketTypes.h"
 #include "Engine/Network/PlayerInfoPackets.h"
 #include "Engine/Network/SessionPackets.h"
 #include "Engine/Network/TradePackets.h"
@@ -23,6 +24,7 @@
 #include "Main/Network/ReplicatedPackets.h"
 
 #include <cmath>
+#include <string>
 
 namespace GAME::ReceivedPackets {
 
@@ -41,9 +43,19 @@ PlayerManagerServer* ServerPlayers() {
 }
 
 void SendToPlayersHost(NetPacket& packet, uint32_t playerId) {
-    if (ConnectionManager* manager = TheEngine().GetConnectionManager()) {
-        manager->SendToHost(packet, static_cast<int32_t>(HostOfId(playerId)));
+    ConnectionManager* manager = TheEngine().GetConnectionManager();
+    if (manager == nullptr) {
+        return;
     }
+    // This machine's own player has been given the packet already. Sent to this machine, what is
+    // for another id of its slot would come back here to be sent again, in every update for good.
+    const auto machine = static_cast<int32_t>(HostOfId(playerId));
+    if (machine == manager->GetHostId()) {
+        Engine::Log(Engine::kLogInfo, "Dropped %s for player 0x%x: this machine has no such player.",
+                    std::string(GetPacketTypeText(packet.GetHeader().packetType)), playerId);
+        return;
+    }
+    manager->SendToHost(packet, machine);
 }
 
 ItemReplicaInfo ReplicaOf(const CreateItemPacket& packet) {

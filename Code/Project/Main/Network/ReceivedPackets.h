@@ -42,7 +42,8 @@ int32_t OwnHostId();
 uint32_t LocalPlayerId();
 /// The host's list of players, or null on a client and before the rules exist.
 PlayerManagerServer* ServerPlayers();
-/// Sends the packet to the machine that created the player.
+/// Sends the packet to the machine that created the player; never to this machine itself, whose
+/// own player is handled where the packet arrives (logged and dropped).
 void SendToPlayersHost(NetPacket& packet, uint32_t playerId);
 ItemReplicaInfo ReplicaOf(const CreateItemPacket& packet);
 /// The bonus a bonus packet carries, for the recipient (0 for the host's sharing).

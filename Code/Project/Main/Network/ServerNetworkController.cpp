@@ -717,8 +717,8 @@ void ServerNetworkController::HandleChat(NetPacket& packet, uint32_t sender) {
         if (recipient == localPlayer && localPlayer != 0) {
             TheGameEngine().GetInboundInterface()->SendChat(chat.PlayerName, chat.Message, chat.MessageType,
                                                             chat.Recipients);
-        } else if (ConnectionManager* manager = Connection(); manager != nullptr) {
-            manager->SendToHost(copy, static_cast<int32_t>(HostOfId(recipient)));
+        } else {
+            SendToPlayersHost(copy, recipient);
         }
     }
 }
