@@ -244,8 +244,7 @@ bool WriteGridLevel(std::string_view text, const std::map<std::string, PortalLin
 
     // The engine's level reads the grid and the entities and writes the shipped form.
     BinaryWriter bytes(4096);
-    bytes.WriteBytes("LVL", 3);
-    bytes.WriteUInt8(static_cast<uint8_t>(Level::kWriteVersion));
+    Level::WriteHeader(bytes);
     if (!source.entities.empty()) {
         std::vector<Coords> placements;
         for (const LevelSourceEntity& entity : source.entities) {
@@ -254,7 +253,7 @@ bool WriteGridLevel(std::string_view text, const std::map<std::string, PortalLin
         WriteEntityChunks(source.entities, placements, bytes);
     }
     bytes.BeginChunk(Level::kChunkTerrain);
-    bytes.WriteInt32(1);
+    bytes.WriteInt32(static_cast<int32_t>(Level::TerrainChunkKind::GridRegion));
     grid->Write(bytes);
     bytes.EndChunk();
     if (!source.sectors.empty()) {

@@ -3,6 +3,7 @@
 #include "Engine/Entities/Entity.h"
 #include "Engine/Level/Level.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Engine/Terrain/GridEntrance.h"
 #include "Engine/Terrain/TerrainBase.h"
 #include "Engine/World/Region.h"
 #include "Tools/ContentBuilder/World/SectorSource.h"
@@ -370,7 +371,7 @@ void WriteSectorMapChunk(const std::vector<LevelSourceSector>& sectors, int32_t 
         }
     }
     editable.BeginChunk(Level::kChunkSectorMap);
-    editable.WriteUInt32(1);
+    editable.WriteUInt32(SectorMap::kVersion);
     editable.WriteInt32(SectorMap::kLayerCount);
     for (size_t kind = 0; kind < names.size(); ++kind) {
         editable.WriteUInt32(static_cast<uint32_t>(names[kind].size()));
@@ -403,13 +404,12 @@ void LayOutSectorMap(const LevelSource& source, BinaryWriter& editable) {
 void LayOutEditable(const LevelSource& source, const std::vector<Coords>& placements, BinaryWriter& editable) {
     const int32_t w = source.size;
     const int32_t cells = (w - 1) * (w - 1);
-    editable.WriteBytes("LVL", 3);
-    editable.WriteUInt8(static_cast<uint8_t>(Level::kWriteVersion));
+    Level::WriteHeader(editable);
     if (!placements.empty()) {
         WriteEntityChunks(source.entities, placements, editable);
     }
     editable.BeginChunk(Level::kChunkTerrain);
-    editable.WriteInt32(0);
+    editable.WriteInt32(static_cast<int32_t>(Level::TerrainChunkKind::Terrain));
     editable.WriteInt32(w);
     editable.WriteInt32(w);
     editable.WriteUInt32(static_cast<uint32_t>(source.layers.size()));
@@ -466,15 +466,8 @@ void WriteEntityChunks(const std::vector<LevelSourceEntity>& entities, const std
     names.Write(writer);
     writer.WriteInt32(static_cast<int32_t>(entities.size()));
     for (size_t i = 0; i < entities.size(); ++i) {
-        writer.WriteUInt32(static_cast<uint32_t>(names.IndexOf(entities[i].record)));
-        writer.WriteCoords(placements[i]);
         const UniqueId& id = entities[i].uniqueId;
-        writer.WriteUInt32(id.IsNull() ? 0 : 1);
-        if (!id.IsNull()) {
-            for (int w = 0; w < 4; ++w) {
-                writer.WriteUInt32(id.GetWord(w));
-            }
-        }
+        Level::WriteEntityEntry(writer, names.IndexOf(entities[i].record), placements[i], id.IsNull() ? nullptr : &id);
     }
     writer.EndChunk();
     if (std::none_of(entities.begin(), entities.end(), [](const LevelSourceEntity& e) { return e.link.has_value(); })) {
@@ -486,11 +479,10 @@ void WriteEntityChunks(const std::vector<LevelSourceEntity>& entities, const std
         if (!entities[i].link) {
             continue;
         }
-        writer.WriteInt32(static_cast<int32_t>(i));
-        writer.WriteInt32(48);
-        writer.WriteUniqueId(entities[i].link->portal);
-        writer.WriteUniqueId(entities[i].link->targetPortal);
-        entities[i].link->targetRegion.Write(writer);
+        const PortalLink& link = *entities[i].link;
+        BinaryWriter data(64);
+        GridEntrance::WriteLink(data, link.portal, link.targetPortal, link.targetRegion);
+        Level::WriteLevelDataEntry(writer, static_cast<int32_t>(i), data);
     }
     writer.EndChunk();
 }

@@ -31,6 +31,7 @@ class PathMeshRecast;
 class Region;
 class StringTable;
 class TerrainBase;
+class UniqueId;
 class WaterManager;
 class WorldFrustum;
 class WorldVec3;
@@ -55,6 +56,18 @@ public:
         kChunkLevelData = 20,
         kChunkSectorMap = 23,
     };
+    /// What a terrain chunk holds, from the int32 before its data (version 11 on).
+    enum class TerrainChunkKind : int32_t { Terrain = 0, GridRegion = 1, RunTimeTerrain = 2 };
+
+    /// The level file's header: "LVL" and the version byte of kWriteVersion. The content builder
+    /// writes its levels with these writers too, so that the game's reader and both writers keep
+    /// one layout.
+    static void WriteHeader(BinaryWriter& writer);
+    /// One entity of the entities chunk: its record's place in the chunk's name table, its frame in
+    /// the region and, when it has one, its unique id.
+    static void WriteEntityEntry(BinaryWriter& writer, int32_t nameIndex, const Coords& coords, const UniqueId* id);
+    /// One entry of the level-data chunk: the entity's place in the entities chunk and its data.
+    static void WriteLevelDataEntry(BinaryWriter& writer, int32_t entityIndex, const BinaryWriter& data);
 
     explicit Level(Region* region);
     virtual ~Level();

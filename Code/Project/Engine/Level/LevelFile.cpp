@@ -29,7 +29,8 @@ namespace GAME {
 namespace {
 
 constexpr const char* kSource = "Code/Project/Engine/Level";
-constexpr uint32_t kHeaderSize = 4;
+constexpr char kMagic[] = {'L', 'V', 'L'};
+constexpr uint32_t kHeaderSize = sizeof(kMagic) + 1;
 // Name index, twelve floats.
 constexpr size_t kEntityRecordMinimum = 4 + 48;
 
@@ -89,7 +90,7 @@ bool Level::Load(const std::string& path, bool restoring) {
 }
 
 bool Level::Read(const uint8_t* data, uint32_t size, bool restoring) {
-    if (data == nullptr || size < kHeaderSize || data[0] != 'L' || data[1] != 'V' || data[2] != 'L') {
+    if (data == nullptr || size < kHeaderSize || !std::equal(std::begin(kMagic), std::end(kMagic), data)) {
         return false;
     }
     const int version = static_cast<int8_t>(data[3]);
@@ -130,10 +131,10 @@ bool Level::Read(const uint8_t* data, uint32_t size, bool restoring) {
         case kChunkTerrain: {
             // Version 11 on: an int32 kind (0 Terrain, 1 GridRegion, 2 TerrainRT) before the data.
             MemoryReader sub(data + start, chunkSize);
-            const int32_t kind = version > 10 ? sub.ReadInt32() : 0;
-            if (kind == 0 || kind == 2) {
+            const auto kind = static_cast<TerrainChunkKind>(version > 10 ? sub.ReadInt32() : 0);
+            if (kind == TerrainChunkKind::Terrain || kind == TerrainChunkKind::RunTimeTerrain) {
                 std::unique_ptr<TerrainBase> terrain;
-                if (kind == 0) {
+                if (kind == TerrainChunkKind::Terrain) {
                     terrain = std::make_unique<Terrain>(region_);
                 } else {
                     terrain = std::make_unique<TerrainRT>(region_);
@@ -143,7 +144,7 @@ bool Level::Read(const uint8_t* data, uint32_t size, bool restoring) {
                     return false;
                 }
                 terrain_ = std::move(terrain);
-            } else if (kind == 1) {
+            } else if (kind == TerrainChunkKind::GridRegion) {
                 // A grid region that cannot read its payload stays, empty, as the level's ground.
                 gridRegion_ = std::make_unique<GridRegion>(region_);
                 MemoryReader payload = sub.ReadSubReader(sub.GetRemaining());
@@ -287,20 +288,33 @@ void Level::ReadEntities(MemoryReader& reader, const StringTable& names, bool re
     }
 }
 
+void Level::WriteHeader(BinaryWriter& writer) {
+    writer.WriteBytes(kMagic, sizeof(kMagic));
+    writer.WriteUInt8(static_cast<uint8_t>(kWriteVersion));
+}
+
+void Level::WriteEntityEntry(BinaryWriter& writer, int32_t nameIndex, const Coords& coords, const UniqueId* id) {
+    writer.WriteInt32(nameIndex);
+    writer.WriteCoords(coords);
+    writer.WriteUInt32(id != nullptr ? 1 : 0);
+    if (id != nullptr) {
+        for (int w = 0; w < 4; ++w) {
+            writer.WriteUInt32(id->GetWord(w));
+        }
+    }
+}
+
+void Level::WriteLevelDataEntry(BinaryWriter& writer, int32_t entityIndex, const BinaryWriter& data) {
+    writer.WriteInt32(entityIndex);
+    writer.WriteInt32(static_cast<int32_t>(data.GetSize()));
+    writer.WriteBytes(data.GetData(), data.GetSize());
+}
+
 void Level::WriteEntities(BinaryWriter& writer, const StringTable& names, const std::vector<Entity*>& entities) {
     writer.WriteInt32(static_cast<int32_t>(entities.size()));
     for (Entity* e : entities) {
-        writer.WriteInt32(names.IndexOf(e->GetObjectNameString()));
-        writer.WriteCoords(e->GetCoords().GetRegionCoords());
-        if (e->HasUniqueId()) {
-            writer.WriteUInt32(1);
-            const UniqueId& id = e->GetUniqueId();
-            for (int w = 0; w < 4; ++w) {
-                writer.WriteUInt32(id.GetWord(w));
-            }
-        } else {
-            writer.WriteUInt32(0);
-        }
+        WriteEntityEntry(writer, names.IndexOf(e->GetObjectNameString()), e->GetCoords().GetRegionCoords(),
+                         e->HasUniqueId() ? &e->GetUniqueId() : nullptr);
     }
 }
 
@@ -328,8 +342,7 @@ bool Level::WriteTo(BinaryWriter& writer, bool runtimeTerrain) {
     for (Entity* e : all) {
         names.Add(e->GetObjectNameString());
     }
-    writer.WriteBytes("LVL", 3);
-    writer.WriteUInt8(kWriteVersion);
+    WriteHeader(writer);
 
     writer.BeginChunk(kChunkEntities);
     names.Write(writer);
@@ -341,9 +354,7 @@ bool Level::WriteTo(BinaryWriter& writer, bool runtimeTerrain) {
         BinaryWriter scratch(1024);
         all[i]->WriteLevelData(scratch);
         if (scratch.GetSize() > 0 && scratch.GetData() != nullptr) {
-            writer.WriteInt32(static_cast<int32_t>(i));
-            writer.WriteInt32(static_cast<int32_t>(scratch.GetSize()));
-            writer.WriteBytes(scratch.GetData(), scratch.GetSize());
+            WriteLevelDataEntry(writer, static_cast<int32_t>(i), scratch);
         }
     }
     writer.EndChunk();
@@ -352,7 +363,8 @@ bool Level::WriteTo(BinaryWriter& writer, bool runtimeTerrain) {
     if (terrain_ && terrain_->GetKind() == TerrainBase::Kind::Editable) {
         const auto& editable = static_cast<const Terrain&>(*terrain_);
         writer.BeginChunk(kChunkTerrain);
-        writer.WriteInt32(runtimeTerrain ? 2 : 0);
+        writer.WriteInt32(
+            static_cast<int32_t>(runtimeTerrain ? TerrainChunkKind::RunTimeTerrain : TerrainChunkKind::Terrain));
         if (runtimeTerrain) {
             editable.WriteRunTime(writer);
         } else {
@@ -362,7 +374,7 @@ bool Level::WriteTo(BinaryWriter& writer, bool runtimeTerrain) {
     }
     if (gridRegion_) {
         writer.BeginChunk(kChunkTerrain);
-        writer.WriteInt32(1);
+        writer.WriteInt32(static_cast<int32_t>(TerrainChunkKind::GridRegion));
         gridRegion_->Write(writer);
         writer.EndChunk();
     }

@@ -53,7 +53,7 @@ UniqueId SectorMap::GetSectorId(int layer, int x, int z) const {
 }
 
 bool SectorMap::Read(MemoryReader& reader) {
-    if (reader.ReadUInt32() != 1) {
+    if (reader.ReadUInt32() != kVersion) {
         return false;
     }
     const int32_t count = std::max<int32_t>(0, reader.ReadInt32());
@@ -98,7 +98,7 @@ bool SectorMap::Read(MemoryReader& reader) {
 }
 
 void SectorMap::Write(BinaryWriter& writer) const {
-    writer.WriteInt32(1);
+    writer.WriteUInt32(kVersion);
     writer.WriteInt32(static_cast<int32_t>(palettes_.size()));
     for (const Palette& palette : palettes_) {
         writer.WriteInt32(static_cast<int32_t>(palette.size()));

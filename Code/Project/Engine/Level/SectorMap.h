@@ -20,6 +20,8 @@ class MemoryReader;
 class SectorMap {
 public:
     static constexpr int kLayerCount = 6;
+    /// The first word of the sector-map chunk; the content builder writes it too.
+    static constexpr uint32_t kVersion = 1;
 
     struct PaletteEntry {
         uint8_t value = 0;

@@ -50,18 +50,21 @@ void GridEntrance::ReadLevelData(MemoryReader& reader) {
     }
 }
 
+void GridEntrance::WriteLink(BinaryWriter& writer, const UniqueId& portalId, const UniqueId& targetPortalId,
+                             const Guid& targetRegionId) {
+    writer.WriteUniqueId(portalId);
+    writer.WriteUniqueId(targetPortalId);
+    targetRegionId.Write(writer);
+}
+
 void GridEntrance::WriteLevelData(BinaryWriter& writer) const {
     Tile::WriteLevelData(writer);
     if (portal_ != nullptr) {
-        writer.WriteUniqueId(portal_->GetId());
-        writer.WriteUniqueId(portal_->GetTargetPortalId());
-        portal_->GetTargetRegionId().Write(writer);
+        WriteLink(writer, portal_->GetId(), portal_->GetTargetPortalId(), portal_->GetTargetRegionId());
     } else {
         // Without a portal (its mesh did not load) the link read with the entrance is written
         // back, so saving the level again does not cut it; a new entrance writes zeros.
-        writer.WriteUniqueId(portalId_);
-        writer.WriteUniqueId(targetPortalId_);
-        targetRegionId_.Write(writer);
+        WriteLink(writer, portalId_, targetPortalId_, targetRegionId_);
     }
 }
 

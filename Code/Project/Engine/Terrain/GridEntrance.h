@@ -21,6 +21,10 @@ public:
 
     void ReadLevelData(MemoryReader& reader) override;
     void WriteLevelData(BinaryWriter& writer) const override;
+    /// The entrance's level data: its portal's id, the portal on the other side and that side's
+    /// region. The content builder writes the entrances of its levels with it.
+    static void WriteLink(BinaryWriter& writer, const UniqueId& portalId, const UniqueId& targetPortalId,
+                          const Guid& targetRegionId);
     void OnAddedToLevel(Level& level) override;
     void OnRemovedFromLevel(Level& level) override;
     void OnMovedInLevel(Level& level) override;
