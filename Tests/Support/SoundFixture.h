@@ -1,11 +1,15 @@
 // A sound manager rendering through the loopback output into the test's buffer, over a fresh game
-// folder, with helpers that write tone files through libsndfile and measure what was mixed.
+// folder, with helpers that write tone files through libsndfile and measure what was mixed. The
+// manager reads its volumes from the engine's options each update, as in a game: unless the test
+// brings its own engine, a bare one stands beside it with every volume at full.
 // Header only: the engine layer brings OpenAL Soft and libsndfile.
 #pragma once
 
+#include "Engine/Options/GameOptions.h"
 #include "Engine/Resources/ResourceLoader.h"
 #include "Engine/Sound/AudioSystem.h"
 #include "Engine/Sound/SoundManager.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 #include "Tests/Support/GameFolder.h"
 
 #include <sndfile.h>
@@ -14,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,7 +67,16 @@ struct Mix {
 
 class SoundFixture {
 public:
-    SoundFixture() : manager_(&loader_) { initialized_ = manager_.Initialize(AudioOutput::Loopback); }
+    SoundFixture() : manager_(&loader_) {
+        if (gEngine == nullptr) {
+            GameOptions& options = bareEngine_.emplace().Get().GetOptions();
+            for (int volume : {OptionFloat::kMasterVolume, OptionFloat::kMusicVolume, OptionFloat::kEffectsVolume,
+                               OptionFloat::kDialogVolume}) {
+                options.SetFloat(volume, 1.0f);
+            }
+        }
+        initialized_ = manager_.Initialize(AudioOutput::Loopback);
+    }
     SoundManager& sound() { return manager_; }
     const GameFolder& folder() const { return folder_; }
     bool ready() const { return initialized_; }
@@ -103,6 +117,7 @@ public:
     }
 
 private:
+    std::optional<ProcessEngine> bareEngine_;
     GameFolder folder_;
     ResourceLoader loader_;
     SoundManager manager_;

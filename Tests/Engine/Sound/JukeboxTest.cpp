@@ -1,6 +1,6 @@
 #include "Engine/Sound/Jukebox.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Environment/DayNightCycle.h"
 #include "Engine/Options/GameOptions.h"
 #include "Engine/Sound/AmbientSession.h"
@@ -44,8 +44,7 @@ TEST(MusicPause, DrawsWithinItsRangeAndTakesTheLowerBoundOfAnEmptyOne) {
 TEST_F(JukeboxTest, TheAmbienceFrequencyOptionPicksTheDronePausesOfTheRecord) {
     Record("records/sounds/jukebox.dbr",
            "ShortOverrideMin,3.7,\nShortOverrideMax,4,\nLongOverrideMin,100,\nLongOverrideMax,200,\n");
-    Engine engine;
-    gEngine = &engine;
+    GameOptions& options = TheEngine().GetOptions();
     struct Case {
         OptionQuality quality;
         int32_t min;
@@ -53,13 +52,11 @@ TEST_F(JukeboxTest, TheAmbienceFrequencyOptionPicksTheDronePausesOfTheRecord) {
     };
     for (const Case& c :
          {Case{OptionQuality::Low, 100, 200}, Case{OptionQuality::Medium, -1, -1}, Case{OptionQuality::High, 3, 4}}) {
-        engine.GetOptions().SetQuality(OptionQualityIndex::kAmbientFrequency, c.quality);
+        options.SetQuality(OptionQualityIndex::kAmbientFrequency, c.quality);
         jukebox().Update(0);
         EXPECT_EQ(jukebox().GetDroneOverrideMin(), c.min) << static_cast<int>(c.quality);
         EXPECT_EQ(jukebox().GetDroneOverrideMax(), c.max) << static_cast<int>(c.quality);
     }
-    Jukebox::Destroy();
-    gEngine = nullptr;
 }
 
 TEST_F(JukeboxTest, AStoredPlaylistTakesOverOnceTheCurrentOneFallsSilent) {

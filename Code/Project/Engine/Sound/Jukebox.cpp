@@ -1,6 +1,6 @@
 #include "Engine/Sound/Jukebox.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Environment/DayNightCycle.h"
 #include "Engine/Environment/SectorEnvironmentManager.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -204,8 +204,8 @@ void Jukebox::LeaveBossMusic() {
 
 void Jukebox::EndBossMusic() {
     DestroySession(bossSession_);
-    if (gEngine != nullptr && gEngine->GetEnvironmentManager() != nullptr) {
-        gEngine->GetEnvironmentManager()->ForgetMusicPlaylist();
+    if (SectorEnvironmentManager* environment = TheEngine().GetEnvironmentManager()) {
+        environment->ForgetMusicPlaylist();
     }
     StopMusicFade();
 }
@@ -224,11 +224,7 @@ void Jukebox::ReleasePlaylists() {
 }
 
 void Jukebox::ReadAmbientFrequency() {
-    // Without an engine there is no options store, and the record's pauses stand.
-    if (gEngine == nullptr) {
-        return;
-    }
-    switch (gEngine->GetOptions().GetQuality(OptionQualityIndex::kAmbientFrequency)) {
+    switch (TheEngine().GetOptions().GetQuality(OptionQualityIndex::kAmbientFrequency)) {
     case OptionQuality::Low:
         droneOverrideMin_ = longOverrideMin_;
         droneOverrideMax_ = longOverrideMax_;

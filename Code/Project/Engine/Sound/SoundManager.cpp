@@ -657,11 +657,7 @@ void SoundManager::UpdateDucking(int32_t delta) {
 }
 
 void SoundManager::UpdateVolumeOptions() {
-    // A manager made without an engine (tests, tools) keeps the volumes it was given.
-    if (gEngine == nullptr) {
-        return;
-    }
-    GameOptions& options = gEngine->GetOptions();
+    GameOptions& options = TheEngine().GetOptions();
     const std::array<std::pair<int, int>, 4> map = {{{OptionFloat::kMasterVolume, 3},
                                                      {OptionFloat::kMusicVolume, 1},
                                                      {OptionFloat::kEffectsVolume, 0},
