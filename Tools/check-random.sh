@@ -21,7 +21,7 @@ while IFS= read -r hit; do
     [[ $code =~ $pattern ]] || continue
     echo "$file:$num: draws outside the game's generators (use CRand, PresentationRand, RandomUniform or the game's shared source)"
     status=1
-done < <(git grep -n -E "$pattern" -- 'Code/*.h' 'Code/*.cpp' 'Platform/*.h' 'Platform/*.cpp' \
+done < <(git grep --untracked -n -E "$pattern" -- 'Code/*.h' 'Code/*.cpp' 'Platform/*.h' 'Platform/*.cpp' \
     ':!Code/Project/Utility/Random/')
 
 [[ $status -eq 0 ]] && echo "Random check: every draw goes through the game's generators."
