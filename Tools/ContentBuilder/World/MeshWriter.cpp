@@ -1,6 +1,7 @@
 #include "Tools/ContentBuilder/World/MeshWriter.h"
 
 #include "Engine/Meshes/MeshFileFormat.h"
+#include "Engine/Physics/PhysicsMesh.h"
 #include "Tools/ContentBuilder/World/SourceLines.h"
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Math/Matrix.h"
@@ -819,7 +820,7 @@ bool WriteMesh(const MeshSource& source, BinaryWriter& writer, std::string& erro
     if (source.collision) {
         // A plain triangle soup (the form without a node tree): the game puts one node over it.
         writer.BeginChunk(uint32_t(MeshChunk::CollisionMesh));
-        writer.WriteInt32(1);
+        writer.WriteInt32(PhysicsMesh::kSoupVersion);
         writer.WriteInt32(static_cast<int32_t>(faceCount));
         writer.WriteInt32(static_cast<int32_t>(vertexCount));
         int32_t base = 0;

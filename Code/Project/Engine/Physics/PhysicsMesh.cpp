@@ -15,12 +15,12 @@ bool PhysicsMesh::Load(const uint8_t* bytes, size_t length) {
     bounds_ = AABB{};
     MemoryReader reader(bytes, bytes == nullptr ? 0 : length);
     const int32_t version = reader.ReadInt32();
-    if (reader.Failed() || (version != 1 && version != 2)) {
+    if (reader.Failed() || (version != kSoupVersion && version != kTreeVersion)) {
         return false;
     }
     const int32_t triangleCount = reader.ReadInt32();
     const int32_t vertexCount = reader.ReadInt32();
-    const int32_t nodeCount = version == 2 ? reader.ReadInt32() : 0;
+    const int32_t nodeCount = version == kTreeVersion ? reader.ReadInt32() : 0;
     if (reader.Failed() || triangleCount < 0 || vertexCount < 0 || nodeCount < 0 ||
         !reader.CanRead(uint64_t(vertexCount) * 12 + uint64_t(triangleCount) * 16)) {
         return false;
@@ -51,7 +51,7 @@ bool PhysicsMesh::Load(const uint8_t* bytes, size_t length) {
         n.child[1] = reader.ReadInt32();
     }
     ComputeBounds();
-    if (version == 1) {
+    if (version == kSoupVersion) {
         PhysicsMeshNode root;
         root.center = bounds_.center;
         root.half = bounds_.half;

@@ -44,6 +44,10 @@ struct PhysicsRayHit {
 class PhysicsMesh {
 public:
     static constexpr int32_t kNoExclusion = 100;
+    /// The first word of a collision chunk: a plain triangle soup, or the same with a node tree
+    /// after the vertices. The content builder writes the soup.
+    static constexpr int32_t kSoupVersion = 1;
+    static constexpr int32_t kTreeVersion = 2;
 
     PhysicsMesh() = default;
     virtual ~PhysicsMesh() = default;
