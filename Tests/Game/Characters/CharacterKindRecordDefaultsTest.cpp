@@ -90,7 +90,7 @@ TEST_F(CharacterKindRecordDefaultsTest, AnEmptyMonsterRecordGivesEveryKeyItsDefa
     ExpectKeyValues(AmbientSoundTimer::RecordKeys(), monster->GetAmbientSoundTimer(),
                     {{"ambientPeriodMin", 0.0f}, {"ambientPeriodMax", 0.0f}}, "ambient timer");
     EXPECT_EQ(monster->GetRampageSoundDelay(), 0);
-    EXPECT_EQ(monster->GetAmbientTimer(), 0.0f) << "no periods: the timer stays at 0";
+    EXPECT_EQ(monster->GetAmbientSoundTimer().GetTimerMs(), 0.0f) << "no periods: the timer stays at 0";
     EXPECT_EQ(monster->GetPerPartyMemberDrop().baseName, "");
 }
 
@@ -125,7 +125,7 @@ TEST_F(CharacterKindRecordDefaultsTest, AnEmptyPlayerRecordGivesEveryKeyItsDefau
     ASSERT_NE(player, nullptr);
     ExpectKeyValues(Player::RecordKeys(), *player, {{"maxMoveToRatio", 0.0f}}, "player");
     ExpectKeyValues(LongIdleTimer::RecordKeys(), player->GetLongIdleTimer(), {{"longIdleTriggerTime", 0}}, "idle");
-    EXPECT_EQ(player->GetLongIdleTriggerTime(), 0.0f);
+    EXPECT_EQ(player->GetLongIdleTimer().GetTriggerTime(), 0.0f);
 }
 
 TEST(CharacterKindRecordKeys, TheRegistryListsEachKindsKeysAfterTheCharacters) {

@@ -124,7 +124,7 @@ TEST_F(MonsterTest, ClassificationChoosesSpeedCapKeysAndGearMode) {
 TEST_F(MonsterTest, RecordKeysAndDefaults) {
     Monster* plain = Make("records/plain.dbr");
     EXPECT_EQ(plain->GetTeam(), TeamRelation::MonsterTeam()) << "no team in the record";
-    EXPECT_EQ(plain->GetAmbientTimer(), 0.0f) << "no ambient periods: no ambient sound ever";
+    EXPECT_EQ(plain->GetAmbientSoundTimer().GetTimerMs(), 0.0f) << "no ambient periods: no ambient sound ever";
     EXPECT_EQ(plain->GetJoinTimer(), -1);
     EXPECT_EQ(plain->GetLeaderId(), 0u);
     EXPECT_EQ(plain->GetAlertSound(), nullptr);
@@ -134,7 +134,7 @@ TEST_F(MonsterTest, RecordKeysAndDefaults) {
                                            "deathFromEnemyRange,7.5,\nStatusIcon,a.tex,\nStatusIconRed,b.tex,\n"
                                            "treasureProxyName,records/chest.dbr,\nalertSoundChance,40,\n");
     EXPECT_EQ(set->GetTeam().GetMajor(), static_cast<int32_t>(TeamMajor::Friendly)) << "the record's team stays";
-    EXPECT_EQ(set->GetAmbientTimer(), 2500.0f);
+    EXPECT_EQ(set->GetAmbientSoundTimer().GetTimerMs(), 2500.0f);
     EXPECT_EQ(set->GetRampageSoundDelay(), 1234);
     EXPECT_EQ(set->GetDeathFromEnemyRange(), 7.5f);
     EXPECT_EQ(set->GetStatusIcon(), "a.tex");

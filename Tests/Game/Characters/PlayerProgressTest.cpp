@@ -384,7 +384,7 @@ TEST_F(PlayerTest, ClassTagComesFromTheFirstTwoLearnedMasteries) {
 TEST_F(PlayerTest, UpdateRunsTheSaveClocksAndLongIdle) {
     Player* hero = Make("longIdleTriggerTime,1000,\n");
     hero->InitialUpdate();
-    EXPECT_EQ(hero->GetLongIdleThreshold(), 1000.0f);
+    EXPECT_EQ(hero->GetLongIdleTimer().GetThreshold(), 1000.0f);
 
     hero->Update(59000);
     EXPECT_EQ(hero->GetAutosaveCountdown(), 1000);
@@ -406,9 +406,9 @@ TEST_F(PlayerTest, UpdateRunsTheSaveClocksAndLongIdle) {
     // Idle long enough: the next threshold is drawn between 0.8 and 1.5 times the trigger time.
     for (int i = 0; i < 5; ++i) {
         hero->SetActionState(ActionState::Idle);
-        hero->Update(static_cast<int>(hero->GetLongIdleThreshold()) + 1);
-        EXPECT_GE(hero->GetLongIdleThreshold(), 800.0f);
-        EXPECT_LT(hero->GetLongIdleThreshold(), 1500.0f);
+        hero->Update(static_cast<int>(hero->GetLongIdleTimer().GetThreshold()) + 1);
+        EXPECT_GE(hero->GetLongIdleTimer().GetThreshold(), 800.0f);
+        EXPECT_LT(hero->GetLongIdleTimer().GetThreshold(), 1500.0f);
     }
 }
 

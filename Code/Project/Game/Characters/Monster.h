@@ -203,7 +203,6 @@ public:
     const std::string& GetTreasureProxyName() const { return treasureProxyName_; }
     const std::string& GetMonsterMusic() const { return monsterMusic_; }
     const std::string& GetBossVolumesName() const { return bossVolumesName_; }
-    float GetAmbientTimer() const { return ambientTimer_.GetTimerMs(); }
     int32_t GetBalanceLevel() const { return balanceLevel_; }
     bool IsAliveFlagRaised() const { return alive_; }
     const SpeedCapKeys& GetSpeedCapKeys() const { return *speedCapKeys_; }

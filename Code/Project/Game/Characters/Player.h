@@ -217,8 +217,6 @@ public:
     void SetCompassState(int32_t state) { compassState_ = state; }
     uint32_t GetLightId() const { return lightId_; }
     float GetMaxMoveRatio() const { return maxMoveRatio_; }
-    float GetLongIdleTriggerTime() const { return longIdle_.GetTriggerTime(); }
-    float GetLongIdleThreshold() const { return longIdle_.GetThreshold(); }
     bool IsSavePending() const { return savePending_; }
     void RaiseSavePending() { savePending_ = true; }
     int32_t GetAutosaveCountdown() const { return autosaveCountdownMs_; }
