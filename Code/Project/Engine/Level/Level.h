@@ -57,7 +57,7 @@ public:
         kChunkSectorMap = 23,
     };
     /// What a terrain chunk holds, from the int32 before its data (version 11 on).
-    enum class TerrainChunkKind : int32_t { Terrain = 0, GridRegion = 1, RunTimeTerrain = 2 };
+    enum class TerrainChunkKind : int32_t { Terrain = 0, GridRegion = 1, TerrainRT = 2 };
 
     /// The level file's header: "LVL" and the version byte of kWriteVersion. The content builder
     /// writes its levels with these writers too, so that the game's reader and both writers keep

@@ -132,7 +132,7 @@ bool Level::Read(const uint8_t* data, uint32_t size, bool restoring) {
             // Version 11 on: an int32 kind (0 Terrain, 1 GridRegion, 2 TerrainRT) before the data.
             MemoryReader sub(data + start, chunkSize);
             const auto kind = static_cast<TerrainChunkKind>(version > 10 ? sub.ReadInt32() : 0);
-            if (kind == TerrainChunkKind::Terrain || kind == TerrainChunkKind::RunTimeTerrain) {
+            if (kind == TerrainChunkKind::Terrain || kind == TerrainChunkKind::TerrainRT) {
                 std::unique_ptr<TerrainBase> terrain;
                 if (kind == TerrainChunkKind::Terrain) {
                     terrain = std::make_unique<Terrain>(region_);
@@ -364,7 +364,7 @@ bool Level::WriteTo(BinaryWriter& writer, bool runtimeTerrain) {
         const auto& editable = static_cast<const Terrain&>(*terrain_);
         writer.BeginChunk(kChunkTerrain);
         writer.WriteInt32(
-            static_cast<int32_t>(runtimeTerrain ? TerrainChunkKind::RunTimeTerrain : TerrainChunkKind::Terrain));
+            static_cast<int32_t>(runtimeTerrain ? TerrainChunkKind::TerrainRT : TerrainChunkKind::Terrain));
         if (runtimeTerrain) {
             editable.WriteRunTime(writer);
         } else {
