@@ -32,6 +32,7 @@ GameCenter::GameCenter(std::string documentsFolder, std::string playerName)
     : documents_(std::move(documentsFolder)), playerName_(std::move(playerName)) {}
 
 GameCenter::~GameCenter() {
+    // The service goes after the game's shut-down, once the engine is gone.
     if (view_ != nullptr && gEngine != nullptr) {
         gEngine->RemoveDisplayWidget(view_.get());
     }
@@ -178,8 +179,10 @@ void GameCenter::GameCenterViewControllerDidFinish() {
 }
 
 void GameCenter::Detach() {
-    if (view_ != nullptr && gEngine != nullptr) {
-        gEngine->RemoveDisplayWidget(view_.get());
+    // Detached as the desktop game stops, before its shut-down: a view was made only for a game
+    // that started, whose engine still stands here.
+    if (view_ != nullptr) {
+        TheEngine().RemoveDisplayWidget(view_.get());
     }
     view_.reset();
 }

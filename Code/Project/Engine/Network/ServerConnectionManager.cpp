@@ -671,15 +671,12 @@ void ServerConnectionManager::DeliverLoopback() {
 }
 
 bool ServerConnectionManager::LoopBack(NetPacket& packet) {
-    if (gEngine == nullptr) {
-        return false;
-    }
     packet.SetHostId(0);
     const uint32_t size = packet.Write();
     if (size == 0) {
         return false;
     }
-    std::unique_ptr<NetPacket> copy = gEngine->CreatePacket(packet.GetHeader().packetType);
+    std::unique_ptr<NetPacket> copy = TheEngine().CreatePacket(packet.GetHeader().packetType);
     if (copy == nullptr) {
         return false;
     }

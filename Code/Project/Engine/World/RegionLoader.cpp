@@ -1,6 +1,6 @@
 #include "Engine/World/RegionLoader.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Resources/ResourceLoader.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
@@ -17,14 +17,13 @@ RegionLoader::RegionLoader(ResourceLoader* resourceLoader, const std::vector<Reg
 }
 
 RegionLoader::RegionLoader(const WorldFrustum& view, bool withRenderData)
-    : resourceLoader_(gEngine != nullptr ? gEngine->GetResourceLoader() : nullptr), view_(view), hasView_(true),
-      withRenderData_(withRenderData) {
+    : resourceLoader_(TheEngine().GetResourceLoader()), view_(view), hasView_(true), withRenderData_(withRenderData) {
     Region* region = view.GetRegion();
     if (region == nullptr) {
         return;
     }
     ConvexVolume grown;
-    const float distance = gEngine != nullptr ? gEngine->GetLoadingViewDistance() : Engine::kLoadingViewDistance;
+    const float distance = TheEngine().GetLoadingViewDistance();
     view.GetPlanes().CopyInflated(grown, distance);
     std::vector<Region*> regions;
     if (World* world = region->GetWorld()) {

@@ -20,11 +20,11 @@ namespace {
 constexpr int kMaxViews = 16;
 
 float LoadingDistance() {
-    return gEngine != nullptr ? gEngine->GetLoadingViewDistance() : Engine::kLoadingViewDistance;
+    return TheEngine().GetLoadingViewDistance();
 }
 
 float ViewDistance() {
-    return gEngine != nullptr ? gEngine->GetViewDistance() : Engine::kViewDistance;
+    return TheEngine().GetViewDistance();
 }
 
 /// Conservative: the box is outside when its corner farthest along some plane's normal is outside.

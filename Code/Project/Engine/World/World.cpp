@@ -137,9 +137,7 @@ bool World::ReadWorldFile(const std::string& path) {
     FileSystem* fs = EngineFileSystem();
     const size_t dot = path.rfind('.');
     const std::string sectorPath = (dot == std::string::npos ? path : path.substr(0, dot)) + ".sd";
-    if (gEngine != nullptr) {
-        gEngine->GetSectorData().LoadFile(sectorPath);
-    }
+    TheEngine().GetSectorData().LoadFile(sectorPath);
     std::unique_ptr<File> file = fs->OpenFile(path, 0);
     if (file == nullptr) {
         return false;
