@@ -330,11 +330,11 @@ TEST_F(PlayerHud, APressedSkillSlotAimsWithItsFingerAndTheSuspendKeyDropsIt) {
     // Dragged off the slot, the line runs from the hero to the finger and the game slows down.
     const Vec2 away{slot.x - 300.0f, slot.y - 200.0f};
     Pointer(PointerKind::kDrag, away, 7, 200);
-    EXPECT_TRUE(hud_->IsAimingLineShown());
+    EXPECT_TRUE(hud_->GetAimingLine().IsVisible());
     EXPECT_FLOAT_EQ(GetTimeScale(), 0.5f);
     // Another finger does not move the line.
     Pointer(PointerKind::kDrag, {10.0f, 10.0f}, 8, 200);
-    EXPECT_TRUE(hud_->IsAimingLineShown());
+    EXPECT_TRUE(hud_->GetAimingLine().IsVisible());
     Draw();
     Screenshot("hud_aiming");
 

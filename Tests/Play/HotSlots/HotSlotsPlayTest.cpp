@@ -155,7 +155,7 @@ TEST_P(HotSlotsPlay, TheBarsHotSlotsPotionsAndStatusIconsShowAndDoWhatTheyShow) 
         Finger(SDL_FINGERMOTION, 4, at);
         Step();
         if (i == 6) {
-            EXPECT_TRUE(hud_->IsAimingLineShown()) << "a line runs from the hero to the finger";
+            EXPECT_TRUE(hud_->GetAimingLine().IsVisible()) << "a line runs from the hero to the finger";
             EXPECT_FLOAT_EQ(GetTimeScale(), 0.5f) << "while the game slows down";
             Picture("hud_aiming");
         }

@@ -372,7 +372,7 @@ void Game::OnFocusLost() {
         PauseGameTime();
         PauseGameplayTime();
         // The pause menu waits for the player's return, unless a map already holds the game still.
-        if (inGameUI_ != nullptr && !inGameUI_->GetPlayerHud()->IsFullScreenMapOpen()) {
+        if (inGameUI_ != nullptr && !inGameUI_->GetPlayerHud()->GetDetailMap().IsOpen()) {
             inGameUI_->GetPlayerHud()->OpenExitWindow();
         }
     }
@@ -387,7 +387,7 @@ void Game::OnFocusGained() {
     }
     ResumeGameTime();
     // Gameplay stays paused while a full-screen map is open.
-    if (inGameUI_ == nullptr || !inGameUI_->GetPlayerHud()->IsFullScreenMapOpen()) {
+    if (inGameUI_ == nullptr || !inGameUI_->GetPlayerHud()->GetDetailMap().IsOpen()) {
         ResumeGameplayTime();
     }
     if (SoundManager* sound = gEngine->GetSoundManager(); sound != nullptr) {

@@ -300,7 +300,6 @@ public:
     bool IsHealthLow() const { return Pulse(HudPulseKind::Health).active; }
     bool IsManaLow() const { return Pulse(HudPulseKind::Mana).active; }
     bool IsHotSlotSuspendKeyHeld() const { return hotSlotSuspendKey_; }
-    bool IsAimingLineShown() const { return aimingLine_.IsVisible(); }
     const UIRepeatBitmap& GetAimingLine() const { return aimingLine_; }
     const Rect& GetToolbarRect() const { return toolbarRect_; }
     const Rect& GetStatusArea() const { return statusArea_; }
@@ -325,8 +324,6 @@ public:
     UIDetailMapWidget& GetCompass() { return compass_; }
     UIDetailMap& GetDetailMap() { return detailMap_; }
     UIWorldMap& GetWorldMap() { return worldMap_; }
-    /// Whether a map covers the screen (the game's focus handling keeps gameplay paused under it).
-    bool IsFullScreenMapOpen() const { return detailMap_.IsOpen(); }
     UIWindowOptions& GetOptionsWindow() { return optionsWindow_; }
     UITutorialWindow& GetTutorialWindow() { return tutorialWindow_; }
     UIWindowTutorial& GetHelpBook() { return helpBook_; }
