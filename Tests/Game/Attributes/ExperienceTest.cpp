@@ -5,9 +5,11 @@
 #include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Records/TableDepot.h"
 #include "Game/Attributes/ExperienceLevelControl.h"
+#include "Game/Rules/GameEngine.h"
 #include "Tests/Game/Attributes/AttributeRecords.h"
 #include "Tests/Support/ArzFixture.h"
 #include "Tests/Support/ByteBuilder.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -40,13 +42,20 @@ protected:
                     .Entry(0, arz.Str("initialSkillPoints"), {3}));
         ASSERT_TRUE(archive_.Load(arz.Build(), false));
         ObjectManager::Instance().GetTableDepot().SetArchive(&archive_);
+        // A level gained saves the hero through the game's rules.
+        CreateGameEngine();
     }
-    void TearDown() override { ObjectManager::DeleteInstance(); }
+    void TearDown() override {
+        DestroyGameEngine();
+        ObjectManager::DeleteInstance();
+    }
 
     void Load(ExperienceLevelControl& control, std::string_view extra = "") {
         control.LoadFromRecord(*Record(std::string("levelFileName,records\\levels.dbr,\n") + std::string(extra)));
     }
 
+    // The rules run beside the engine, as in a game; here a bare one.
+    Testing::ProcessEngine processEngine_;
     int32_t maxLevel_ = 4;
     int32_t skillPoints_ = 1;
     DatabaseArchive archive_;

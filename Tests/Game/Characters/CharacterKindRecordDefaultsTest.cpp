@@ -10,6 +10,7 @@
 #include "Game/Characters/Npc.h"
 #include "Game/Characters/Player.h"
 #include "Game/Rules/GameEngine.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 #include "Tests/Support/GameFolder.h"
 #include "Tests/Support/RecordKeyExpectations.h"
 
@@ -57,6 +58,8 @@ protected:
         return object;
     }
 
+    // The rules and characters run beside the engine, as in a game; here a bare one.
+    ProcessEngine processEngine_;
     GameFolder folder_;
     ResourceLoader loader_;
     GraphicsEngine graphics_;

@@ -21,6 +21,7 @@
 #include "Game/Rules/PlayStats.h"
 #include "Tests/Support/AnimationFile.h"
 #include "Tests/Support/ByteBuilder.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 #include "Tests/Support/GameFolder.h"
 #include "Tests/Support/ManualClock.h"
 #include "Utility/Time/Clocks.h"
@@ -69,6 +70,8 @@ protected:
         return character;
     }
 
+    // The rules and characters run beside the engine, as in a game; here a bare one.
+    ProcessEngine processEngine_;
     GameFolder folder_;
     ResourceLoader loader_;
     GraphicsEngine graphics_;

@@ -23,6 +23,7 @@
 #include "Game/Rules/PlayStats.h"
 #include "Game/Rules/PlayerManager.h"
 #include "Tests/Support/ByteBuilder.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 #include "Tests/Support/GameFolder.h"
 #include "Tests/Support/LogCapture.h"
 #include "Utility/Bytes/BinaryWriter.h"
@@ -88,6 +89,8 @@ protected:
         return object;
     }
 
+    // The rules and characters run beside the engine, as in a game; here a bare one.
+    ProcessEngine processEngine_;
     GameFolder folder_;
     ResourceLoader loader_;
     GraphicsEngine graphics_;

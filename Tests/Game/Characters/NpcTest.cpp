@@ -16,6 +16,7 @@
 #include "Game/Quests/DialogPak.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PlayerManager.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 #include "Tests/Support/GameFolder.h"
 #include "Tests/Support/LogCapture.h"
 #include "Utility/Bytes/BinaryWriter.h"
@@ -100,6 +101,8 @@ protected:
         return controller != nullptr ? controller->GetObjectNameString() : std::string();
     }
 
+    // The rules and characters run beside the engine, as in a game; here a bare one.
+    ProcessEngine processEngine_;
     GameFolder folder_;
     ResourceLoader loader_;
     GraphicsEngine graphics_;

@@ -10,6 +10,7 @@
 #include "Engine/Resources/ResourceLoader.h"
 #include "Game/Characters/Player.h"
 #include "Game/Rules/GameEngine.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 #include "Tests/Support/GameFolder.h"
 #include "Tests/Support/TempDir.h"
 
@@ -80,6 +81,8 @@ protected:
         read(reader);
     }
 
+    // The rules and characters run beside the engine, as in a game; here a bare one.
+    ProcessEngine processEngine_;
     GameFolder folder_;
     TempDir temp_;
     ResourceLoader loader_;

@@ -15,6 +15,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PlayStats.h"
 #include "Game/Skills/SkillManager.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 #include "Tests/Support/Game/EventLog.h"
 #include "Tests/Support/GameFolder.h"
 #include "Tests/Support/LogCapture.h"
@@ -145,6 +146,8 @@ protected:
         return std::make_unique<CombatAttributeAbsDamage>(TypeOf(CombatType::Fire), value);
     }
 
+    // The rules and characters run beside the engine, as in a game; here a bare one.
+    Testing::ProcessEngine processEngine_;
     Testing::GameFolder folder_;
     ResourceLoader loader_;
     GraphicsEngine graphics_;

@@ -11,11 +11,13 @@
 #include "Game/Items/Item.h"
 #include "Game/Rules/GameEngine.h"
 #include "Tests/Support/ArzFixture.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 #include "Tests/Support/GameFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,8 +41,12 @@ protected:
     }
 
     /// Makes the game's rules over the opened records, for items whose names and lines take the
-    /// rarity's colour and style from them, as they do in a game.
+    /// rarity's colour and style from them, as they do in a game; beside a bare engine unless the
+    /// test brings its own.
     void MakeRules() {
+        if (gEngine == nullptr) {
+            processEngine_.emplace();
+        }
         CreateGameEngine();
         rules_ = true;
     }
@@ -59,6 +65,7 @@ protected:
         manager.DestroyPendingObjects(ObjectManager::kDestroyAll);
         manager.GetTableDepot().SetArchive(nullptr);
         ObjectManager::DeleteInstance();
+        processEngine_.reset();
     }
 
     /// The entries every item record starts with: its class and no mesh file.
@@ -83,6 +90,7 @@ protected:
         }
     }
 
+    std::optional<ProcessEngine> processEngine_;
     GameFolder folder_;
     ResourceLoader loader_;
     GraphicsEngine engine_;

@@ -8,6 +8,7 @@
 #include "Game/Characters/Character.h"
 #include "Game/Characters/Monster.h"
 #include "Game/Rules/DeathHandlers.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 #include "Tests/Support/GameFolder.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,8 @@ protected:
         return kinds;
     }
 
+    // The rules and characters run beside the engine, as in a game; here a bare one.
+    Testing::ProcessEngine processEngine_;
     Testing::GameFolder folder_;
     ResourceLoader loader_;
     GraphicsEngine graphics_;

@@ -8,6 +8,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/Skill.h"
 #include "Tests/Support/ArzFixture.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,8 @@ protected:
         return flags;
     }
 
+    // The rules run beside the engine, as in a game; here a bare one.
+    Testing::ProcessEngine processEngine_;
     DatabaseArchive archive_;
     GameEngine* rules_ = nullptr;
     Skill* skill_ = nullptr;

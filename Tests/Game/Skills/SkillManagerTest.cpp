@@ -12,6 +12,7 @@
 #include "Tests/Game/Skills/SkillRecords.h"
 #include "Tests/Support/ArzFixture.h"
 #include "Tests/Support/ByteBuilder.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempDir.h"
 
@@ -127,6 +128,8 @@ protected:
         return ObjectManager::Instance().GetObject<Skill>(manager_->GetSkillIdByName(name));
     }
 
+    // The rules and characters run beside the engine, as in a game; here a bare one.
+    Testing::ProcessEngine processEngine_;
     DatabaseArchive archive_;
     Character owner_;
     std::unique_ptr<SkillManager> manager_;

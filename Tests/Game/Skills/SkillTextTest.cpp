@@ -6,6 +6,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/Skill.h"
 #include "Tests/Support/ArzFixture.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,8 @@ protected:
         return texts;
     }
 
+    // The rules run beside the engine, as in a game; here a bare one.
+    Testing::ProcessEngine processEngine_;
     DatabaseArchive archive_;
     Skill* skill_ = nullptr;
 };

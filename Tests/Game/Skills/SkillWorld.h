@@ -12,6 +12,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillManager.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 #include "Tests/Support/GameFolder.h"
 #include "Utility/Random/RandomUniform.h"
 
@@ -107,6 +108,8 @@ protected:
         return owner.GetSkillManager().GetSkillIndex(skill.GetObjectId());
     }
 
+    // The rules and characters run beside the engine, as in a game; here a bare one.
+    ProcessEngine processEngine_;
     Testing::GameFolder folder_;
     ResourceLoader loader_;
     GraphicsEngine graphics_;
