@@ -1,6 +1,8 @@
 #include "Game/AI/ControllerPlayer.h"
 
 #include "Game/AI/States/ControllerPlayerStates.h"
+#include "Game/Rules/GameEngine.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +12,15 @@
 namespace GAME::Testing {
 namespace {
 
-/// A player controller whose machine has started; it steers no character, so only the state
-/// changes that need none run.
+/// A player controller whose machine has started, beside an engine and the rules as in a game; it
+/// steers no character, so only the state changes that need none run.
 class ControllerPlayerTest : public ::testing::Test {
 protected:
-    void SetUp() override { controller_.Update(0); }
+    void SetUp() override {
+        ASSERT_NE(CreateGameEngine(), nullptr);
+        controller_.Update(0);
+    }
+    void TearDown() override { DestroyGameEngine(); }
     std::string State() const { return controller_.GetCurrentStateName(); }
     void Go(const std::string& name, uint32_t targetId = 0) {
         AIStateParams params;
@@ -22,6 +28,7 @@ protected:
         controller_.SetState(name, params);
     }
 
+    ProcessEngine engine_;
     ControllerPlayer controller_;
 };
 
@@ -64,10 +71,10 @@ TEST_F(ControllerPlayerTest, AStunWithADurationStopsALivingHero) {
 TEST_F(ControllerPlayerTest, IdleAndLongIdleAlternate) {
     controller_.OnAttacked(5);
     EXPECT_EQ(State(), "Idle");
-    // Without the game rules the idle lasts the longest time the range allows.
-    controller_.Update(ControllerPlayerStateIdle::kMaxIdleMs);
+    // The idle lasts a time the rules draw from its range.
+    controller_.Update(ControllerPlayerStateIdle::kMinIdleMs);
     EXPECT_EQ(State(), "Idle");
-    controller_.Update(1);
+    controller_.Update(ControllerPlayerStateIdle::kMaxIdleMs - ControllerPlayerStateIdle::kMinIdleMs + 1);
     EXPECT_EQ(State(), "LongIdle");
 }
 

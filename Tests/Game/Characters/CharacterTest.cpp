@@ -428,7 +428,6 @@ TEST_F(CharacterTest, APotionsLifeFlowsInOverTime) {
 TEST_F(CharacterTest, AKillIsWorthTheGamesEquationOverTheVictimsLevelAndExperience) {
     Character* wolf = Make("records/wolf.dbr", "charLevel,3,\nexperiencePoints,70,\n");
     EXPECT_EQ(wolf->GetLevel(), 3);
-    EXPECT_EQ(wolf->GetKillExperience(0), 70u) << "without game rules the experience value itself";
     folder_.Write("records/game/gameengine.dbr", "experienceEquation,(monsterExperience*2)+monsterLevel,\n");
     ASSERT_NE(CreateGameEngine(), nullptr);
     EXPECT_EQ(wolf->GetKillExperience(0), 143u);

@@ -121,8 +121,9 @@ void ControllerPlayer::OnDying() {
 void ControllerPlayer::OnDead() {
     ControllerAI::OnDead();
     // A dead player's portal closes, on every machine of the game.
-    if (gGameEngine != nullptr && gGameEngine->GetLocalPlayerId() != 0) {
-        gGameEngine->ClosePortal(gGameEngine->GetLocalPlayerId());
+    GameEngine& rules = TheGameEngine();
+    if (const uint32_t local = rules.GetLocalPlayerId(); local != 0) {
+        rules.ClosePortal(local);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/GameEvents.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Navigation/Path.h"
 #include "Engine/Navigation/PathFinder.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -426,8 +427,8 @@ void Character::PreloadResources(bool withTextures) {
     if (deathManager_) {
         deathManager_->PreloadResources();
     }
-    if (forcedUpdates_ && !forcedUpdateRegistered_ && gEngine != nullptr) {
-        gEngine->AddForcedEntity(GetObjectId());
+    if (forcedUpdates_ && !forcedUpdateRegistered_) {
+        TheEngine().AddForcedEntity(GetObjectId());
         forcedUpdateRegistered_ = true;
     }
 }

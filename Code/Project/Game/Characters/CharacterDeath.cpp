@@ -160,8 +160,8 @@ void Character::Warp(const WorldCoords& coords) {
     StopMoveAndTell();
     WorldCoords target = coords;
     target.GetOrigin().SnapToGround();
-    if (gEngine != nullptr && gEngine->GetWorld() != nullptr) {
-        gEngine->GetWorld()->MoveEntity(this, target);
+    if (World* world = TheEngine().GetWorld()) {
+        world->MoveEntity(this, target);
     }
     pathFollower_->StopAndResync();
 }

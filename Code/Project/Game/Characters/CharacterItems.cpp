@@ -307,7 +307,7 @@ void Character::RollRandomGearSlot(const LoadTable& record, const std::string& k
     if (IsA<Monster>()) {
         loader.SetMonsterSettings(static_cast<const Monster&>(*this));
     }
-    const auto difficulty = gGameEngine != nullptr ? static_cast<uint32_t>(gGameEngine->GetDifficulty()) : 0u;
+    const auto difficulty = static_cast<uint32_t>(TheGameEngine().GetDifficulty());
     loader.LoadEquipSlotTables(record, lootSlot, LootLoader::kMaxSlotTables, difficulty);
     std::string base;
     std::string prefix;
@@ -348,14 +348,11 @@ std::vector<Item*> EquippedItems(const EquipManager& equipment, bool withWeapons
 
 template <typename Apply>
 void Character::ForEachItemSet(Apply&& apply) const {
-    if (gGameEngine == nullptr) {
-        return;
-    }
     for (const auto& [setName, members] : itemSets_) {
         if (members.empty()) {
             continue;
         }
-        if (const ItemSet* set = gGameEngine->GetItemSet(setName)) {
+        if (const ItemSet* set = TheGameEngine().GetItemSet(setName)) {
             apply(*set, static_cast<uint32_t>(members.size()));
         }
     }

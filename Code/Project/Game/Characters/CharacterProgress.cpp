@@ -128,11 +128,8 @@ int32_t Character::GetSkillPoints() const {
     return experience_.GetSkillPoints();
 }
 uint32_t Character::GetKillExperience(uint32_t playerId) const {
-    if (gGameEngine == nullptr) {
-        return GetExperience();
-    }
-    return gGameEngine->ComputeKillExperience(static_cast<uint32_t>(std::max(GetLevel(), 0)), playerId,
-                                              GetExperience());
+    return TheGameEngine().ComputeKillExperience(static_cast<uint32_t>(std::max(GetLevel(), 0)), playerId,
+                                                 GetExperience());
 }
 void Character::AddAttributePoints(int32_t n) {
     experience_.AddAttributePoints(n);

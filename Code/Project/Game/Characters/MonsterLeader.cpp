@@ -170,7 +170,7 @@ void Monster::LeaveLeader() {
 // --- Pet and Guard ---
 
 AttributePak* Pet::GetBalancePak() const {
-    return gGameEngine != nullptr ? gGameEngine->GetPetAttributePak() : nullptr;
+    return TheGameEngine().GetPetAttributePak();
 }
 
 void Guard::Load(const LoadTable& record) {

@@ -48,10 +48,8 @@ bool IsClientMachine() {
 
 // The local player keeps the NPCs' quest links and boat passages in its NPC memory.
 Player* LocalPlayer() {
-    if (gGameEngine == nullptr || gGameEngine->GetLocalPlayerId() == 0) {
-        return nullptr;
-    }
-    return ObjectManager::Instance().GetObject<Player>(gGameEngine->GetLocalPlayerId());
+    const uint32_t id = TheGameEngine().GetLocalPlayerId();
+    return id != 0 ? ObjectManager::Instance().GetObject<Player>(id) : nullptr;
 }
 
 /// The trigger action the link names: none for -1 or an id no quest has.
@@ -67,7 +65,7 @@ int32_t LinkId(const TriggerAction* action) {
 }
 
 uint32_t LocalPlayerId() {
-    return gGameEngine != nullptr ? gGameEngine->GetLocalPlayerId() : 0;
+    return TheGameEngine().GetLocalPlayerId();
 }
 
 } // namespace

@@ -56,9 +56,7 @@ void NpcMerchant::Load(const LoadTable& record) {
 
 void NpcMerchant::OnAddedToLevel(Level& level) {
     Npc::OnAddedToLevel(level);
-    if (gGameEngine != nullptr) {
-        gGameEngine->GetOrCreateMarketClient(static_cast<int32_t>(GetObjectId()));
-    }
+    TheGameEngine().GetOrCreateMarketClient(static_cast<int32_t>(GetObjectId()));
 }
 
 void NpcMerchant::OnRemovedFromLevel(Level& level) {

@@ -3,6 +3,7 @@
 #include "Engine/Animation/AnimationSet.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/EventManager.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/Light.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
@@ -186,7 +187,7 @@ bool Player::IsLocalPlayer() const {
 }
 
 int32_t Player::CurrentDifficulty() const {
-    const int32_t difficulty = gGameEngine != nullptr ? gGameEngine->GetDifficulty() : 0;
+    const int32_t difficulty = TheGameEngine().GetDifficulty();
     return difficulty < 0 || difficulty >= kDifficultyCount ? 0 : difficulty;
 }
 
@@ -197,10 +198,10 @@ void Player::Update(int elapsedMs) {
         UseAutomaticPotion(0);
         UseAutomaticPotion(1);
         if (GetLevel() == kTutorialLevel) {
-            gGameEngine->UnlockTutorial(kTutorialLevelEight, true);
+            TheGameEngine().UnlockTutorial(kTutorialLevelEight, true);
         }
-        if (gEngine != nullptr && gEngine->GetWorld() != nullptr) {
-            gEngine->GetWorld()->RevealFogOfWar(GetCoords().GetOrigin());
+        if (World* world = TheEngine().GetWorld()) {
+            world->RevealFogOfWar(GetCoords().GetOrigin());
         }
     }
     hotSlots_.Update(elapsedMs);

@@ -308,11 +308,9 @@ float Player::CapAttackSpeed(float speed) const {
 namespace {
 
 const AttributePak* PlayerBalance(uint32_t& level) {
-    if (gGameEngine == nullptr) {
-        return nullptr;
-    }
-    level = static_cast<uint32_t>(std::max(0, gGameEngine->GetBalanceLevel()));
-    return gGameEngine->GetPlayerAttributePak();
+    const GameEngine& rules = TheGameEngine();
+    level = static_cast<uint32_t>(std::max(0, rules.GetBalanceLevel()));
+    return rules.GetPlayerAttributePak();
 }
 
 } // namespace

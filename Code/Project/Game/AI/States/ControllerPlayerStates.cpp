@@ -399,12 +399,12 @@ void ControllerPlayerStateStartup::OnEnter() {
 
 void ControllerPlayerStateIdle::OnEnter() {
     GetController().RequestIdle();
-    idleTimerMs_ = gGameEngine != nullptr ? gGameEngine->GetRandom().RandomInt(kMinIdleMs, kMaxIdleMs) : kMaxIdleMs;
+    idleTimerMs_ = TheGameEngine().GetRandom().RandomInt(kMinIdleMs, kMaxIdleMs);
 }
 
 void ControllerPlayerStateIdle::Update(int elapsedMs) {
     if (Character* player = GetCharacter(); player != nullptr && player->IsInCombat()) {
-        idleTimerMs_ = gGameEngine != nullptr ? gGameEngine->GetRandom().RandomInt(kMinIdleMs, kMaxIdleMs) : kMaxIdleMs;
+        idleTimerMs_ = TheGameEngine().GetRandom().RandomInt(kMinIdleMs, kMaxIdleMs);
         return;
     }
     idleTimerMs_ -= elapsedMs;
