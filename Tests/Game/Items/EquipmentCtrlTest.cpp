@@ -3,6 +3,7 @@
 #include "Engine/Files/IOStreamWrite.h"
 #include "Game/Items/Item.h"
 #include "Tests/Game/Rules/GameEngineFixture.h"
+#include "Tests/Support/ByteBuilder.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +199,60 @@ TEST_F(EquipmentCtrlTest, ASavedItemThatCannotBeMadeLeavesItsPlaceEmpty) {
     loaded.Stream(reader);
     EXPECT_EQ(loaded.GetItemInPlace(1, 0), 0u);
     EXPECT_FALSE(loaded.GetBodyPlace(0).attached);
+}
+
+TEST_F(EquipmentCtrlTest, AnEntryWithoutItsItemBlockIsEmptyAndTheBlocksAroundItStillEnd) {
+    // A damaged file: the helmet's entry and the second set's right hand have lost their item
+    // blocks and keep only "itemAttached". Each leaves its place empty; the sword after them is
+    // worn, and the key after the equipment block is read from the block that holds it.
+    const auto key = [](Testing::Bytes& b, const std::string& k) -> Testing::Bytes& { return b.Str(k); };
+    const auto begin = [&key](Testing::Bytes& b) -> Testing::Bytes& {
+        return key(b, "begin_block").I32(IOStream::kBeginBlockValue);
+    };
+    const auto end = [&key](Testing::Bytes& b) -> Testing::Bytes& {
+        return key(b, "end_block").I32(IOStream::kEndBlockValue);
+    };
+    const auto emptyEntry = [&](Testing::Bytes& b) { key(end(begin(b)), "itemAttached").U32(0); };
+    Testing::Bytes file;
+    begin(file);
+    begin(file);
+    key(file, "useAlternate").U32(0);
+    key(file, "itemAttached").U32(1);
+    for (int place = 1; place < EquipmentCtrl::kBodyPlaceCount; ++place) {
+        emptyEntry(file);
+    }
+    key(begin(file), "alternate").U32(0);
+    key(begin(file), "baseName").Str("records/item/sword.dbr");
+    key(end(key(file, "seed").U32(3)), "itemAttached").U32(1);
+    emptyEntry(file);
+    end(file);
+    key(begin(file), "alternate").U32(1);
+    key(file, "itemAttached").U32(0);
+    emptyEntry(file);
+    end(file);
+    end(file);
+    key(file, "after").I32(7);
+    end(file);
+    Testing::TempDir folder;
+    const std::string path = folder / "equipment.bin";
+    Testing::WriteFile(path, std::string(file.data.begin(), file.data.end()));
+
+    IOStreamRead reader(path, 1, false, 0);
+    ASSERT_TRUE(reader.IsOpen());
+    reader.BeginBlock();
+    EquipmentCtrl loaded;
+    loaded.Stream(reader);
+    EXPECT_EQ(loaded.GetItemInPlace(1, 0), 0u);
+    EXPECT_FALSE(loaded.GetBodyPlace(0).attached);
+    const uint32_t sword = loaded.GetSetA().GetRight().itemId;
+    made_.push_back(sword);
+    const auto* item = ObjectManager::Instance().GetObject<GAME::Item>(sword);
+    ASSERT_NE(item, nullptr) << "the entries after the damaged one are read";
+    EXPECT_EQ(item->GetObjectNameString(), "records/item/sword.dbr");
+    EXPECT_EQ(loaded.GetSetB().GetRight().itemId, 0u);
+    int32_t after = 0;
+    EXPECT_TRUE(reader.StreamInt32("after", after)) << "the equipment block ends at its own end";
+    EXPECT_EQ(after, 7);
 }
 
 } // namespace

@@ -9,6 +9,11 @@
 namespace GAME {
 
 void ItemReplicaInfo::Stream(IOStream& stream) {
+    // A damaged entry without its block holds no item. Reading on would find no end of its own
+    // and take the end of the block around it, and every entry after it would be lost.
+    if (stream.IsReading() && !stream.IsAtBlockBegin()) {
+        return;
+    }
     stream.BeginBlock();
     stream.StreamString("baseName", baseName);
     stream.StreamString("prefixName", prefixName);
