@@ -311,6 +311,38 @@ TEST_F(PlayerHud, AHotSlotIsFilledFromTheListItsHoldOpens) {
     EXPECT_EQ(first.ResolveOption(), nullptr);
 }
 
+TEST_F(PlayerHud, TheHeldSlotsRolloverMakesWayForTheListItsHoldOpens) {
+    // Held, the empty slot describes itself. Once its list is open the list stands for it: the
+    // slot's box, above the slot, would cover the list's lowest picks.
+    UIHotSlot& first = hud_->GetHotSlot(0);
+    ASSERT_EQ(first.ResolveOption(), nullptr);
+    const Vec2 at = Centre(OnScreen(first.GetButtonRect()));
+    UIRollOverManager& rollovers = hud_->GetRollOverManager();
+    Pointer(PointerKind::kPress, at);
+    Pointer(PointerKind::kDrag, at, 1, 500);
+    EXPECT_EQ(rollovers.GetRolloverWidget(), &first.GetButton()) << "the held slot describes itself";
+    EXPECT_TRUE(rollovers.IsShown());
+    // The hold opens the list through the in-game screen, which this HUD has not; the finger
+    // stays on the slot meanwhile.
+    hud_->OpenHotSlotSelection(&first);
+    Pointer(PointerKind::kDrag, at, 1, UIHotSlot::kHoldForSelectionMs + 100);
+    ASSERT_TRUE(hud_->IsHotSlotSelectionOpenFor(&first));
+    rollovers.Update(1000);
+    Draw();
+    Screenshot("hud_slot_list_held");
+    EXPECT_EQ(rollovers.GetRolloverWidget(), nullptr) << "nothing describes the slot over its open list";
+    // Moved onto a pick, the pick is described.
+    UIWindowHudSlotSelect& list = hud_->GetSlotSelectWindow();
+    const UIHotPick& last = *list.GetPicks().back();
+    const Vec2 over{last.GetScreenPosition().x + last.GetRect().width / 2.0f,
+                    last.GetScreenPosition().y + last.GetRect().height / 2.0f};
+    Pointer(PointerKind::kDrag, over, 1, UIHotSlot::kHoldForSelectionMs + 200);
+    EXPECT_EQ(rollovers.GetRolloverWidget(), &last);
+    EXPECT_TRUE(rollovers.IsShown());
+    Pointer(PointerKind::kRelease, {2.0f, 700.0f});
+    EXPECT_FALSE(list.IsOpen());
+}
+
 TEST_F(PlayerHud, APressedSkillSlotAimsWithItsFingerAndTheSuspendKeyDropsIt) {
     const uint32_t heavyBlow = SkillId(kHeavyBlow);
     HotSlotOptionSkill blow(heavyBlow);

@@ -264,6 +264,12 @@ bool UIPlayerHud::RoutePointer(const InputDevice::PointerEvent& event, UIWidget*
     } else if (reported != nullptr) {
         rolloverWidget = reported;
     }
+    // The open list stands for the slot it was opened for: the held slot's own box, above it,
+    // would cover the list's lowest picks.
+    const UIHotSlot* listed = slotSelect_.IsOpen() ? slotSelect_.GetTargetSlot() : nullptr;
+    if (listed != nullptr && rolloverWidget == &listed->GetButton()) {
+        rolloverWidget = nullptr;
+    }
     rollOverManager_.SetRolloverWidget(rolloverWidget);
 
     const bool handled = overHud || handledWindows;
