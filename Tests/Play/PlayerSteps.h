@@ -363,13 +363,16 @@ public:
     /// could walk: while the ground about him is still loading (which takes real time, however
     /// slowly the frames run) he stands at its edge as a player's hero would, and those frames are
     /// not counted. A thumb whose push brings him no nearer does what a player's does: it is
-    /// lifted and set down anew, and the hero is steered round what stands in his way.
-    bool WalkThrough(const std::vector<Vec2>& points, int framesEach = 400, float near = 1.5f) {
+    /// lifted and set down anew, and the hero is steered round what stands in his way. With
+    /// stopWhenFallen the walk ends, unreached, as soon as the hero falls, and the thumb is lifted
+    /// from the stick of the fallen hero.
+    bool WalkThrough(const std::vector<Vec2>& points, int framesEach = 400, float near = 1.5f,
+                     bool stopWhenFallen = false) {
         walkMiss_.clear();
         bool down = false;
         bool reached = true;
         for (const Vec2& point : points) {
-            reached = WalkTo(point, framesEach, near, down);
+            reached = WalkTo(point, framesEach, near, stopWhenFallen, down);
             if (!reached) {
                 break;
             }
@@ -718,7 +721,7 @@ private:
 
     /// One stretch of a walk: the stick, held from the stretch before when down, pushed toward
     /// the point until the hero is near it; down tells whether the thumb is on the stick after it.
-    bool WalkTo(Vec2 point, int frames, float near, bool& down) {
+    bool WalkTo(Vec2 point, int frames, float near, bool stopWhenFallen, bool& down) {
         WorldVec3 target = InValley(point.x, point.y);
         const Vec2 stick = StickCentre();
         const auto started = std::chrono::steady_clock::now();
@@ -729,6 +732,10 @@ private:
         int waited = 0;
         WorldVec3 before = Hero()->GetPosition();
         while (DistanceToHero(target) >= near && counted < frames) {
+            if (stopWhenFallen && Hero()->GetLifeState() != LifeState::Alive) {
+                walkMiss_ = "the hero fell on the way";
+                return false;
+            }
             if (!down) {
                 Finger(SDL_FINGERDOWN, kStickFinger, stick);
                 if (!Step()) {

@@ -22,33 +22,6 @@ class DeathPlay : public HudPlayBase {
 protected:
     unsigned Seed() const override { return 11; }
 
-    /// Walks the hero with the stick through the points (valley x, z) in turn; stops early when
-    /// the hero falls. Whether every point was reached.
-    bool WalkThrough(const std::vector<Vec2>& points) {
-        const Vec2 stick = StickCentre();
-        Finger(SDL_FINGERDOWN, PlayerSteps::kStickFinger, stick);
-        Step();
-        bool reached = true;
-        for (const Vec2& point : points) {
-            const WorldVec3 target = steps_.InValley(point.x, point.y);
-            reached = Until(
-                [&] {
-                    if (DistanceToHero(target) < 1.5f || Hero()->GetLifeState() != LifeState::Alive) {
-                        return true;
-                    }
-                    Finger(SDL_FINGERMOTION, PlayerSteps::kStickFinger,
-                           StickPushToward(Hero()->GetPosition(), target, stick, width_, height_));
-                    return false;
-                },
-                600);
-            if (!reached || Hero()->GetLifeState() != LifeState::Alive) {
-                break;
-            }
-        }
-        Finger(SDL_FINGERUP, PlayerSteps::kStickFinger, stick);
-        Steps(10);
-        return reached;
-    }
     /// How far the hero's point lies outside the hit box, on the ground: the larger of its
     /// distances beyond the box's sides along the two level axes (negative inside).
     float ClearanceFrom(const OrientedBox& box) const {
@@ -59,21 +32,19 @@ protected:
         }
         return clearance;
     }
-
-    PlayerSteps steps_{play_};
 };
 
 TEST_F(DeathPlay, ACarelessHeroFallsAtTheCampAndWakesOnTheWaystonesStepToPlayOn) {
     // East along the street, through the fields and past their waystone, which takes the hero.
-    ASSERT_TRUE(WalkThrough(kWayPastTheWaystone));
+    ASSERT_TRUE(steps_.WalkThrough(kWayPastTheWaystone, 600)) << steps_.WhyNotWalked();
     auto* waystone = steps_.Near<StrategicMovementRespawnShrine>(kWaystone, 8.0f);
     ASSERT_NE(waystone, nullptr);
     ASSERT_TRUE(Until([&] { return waystone->IsCurrentRespawnPoint(); }, 60)) << "the waystone takes the hero";
     ASSERT_GT(waystone->GetNumHitBoxes(), 0) << "the stone bars the way";
     const uint32_t waystoneId = waystone->GetObjectId();
 
-    // On into the camp, where the hero stands and lets the raiders come.
-    WalkThrough({{128.0f, 31.0f}, {140.0f, 28.0f}, {146.0f, 26.5f}, {160.0f, 30.0f}});
+    // On into the camp, where the hero stands and lets the raiders come; they may fell him on the way.
+    steps_.WalkThrough({{128.0f, 31.0f}, {140.0f, 28.0f}, {146.0f, 26.5f}, {160.0f, 30.0f}}, 600, 1.5f, true);
     ASSERT_EQ(Hero()->GetPosition().GetRegion(), world_->GetRegion(2)) << "the hero reached the camp";
     Picture("death_camp");
     ASSERT_TRUE(Until([&] { return Hero()->GetLifeState() != LifeState::Alive; }, 1800))
@@ -99,7 +70,7 @@ TEST_F(DeathPlay, ACarelessHeroFallsAtTheCampAndWakesOnTheWaystonesStepToPlayOn)
 
     // And walks on, back west along the street.
     const Vec2 woke = steps_.ValleyPoint(Hero()->GetPosition());
-    EXPECT_TRUE(WalkThrough({{woke.x - 6.0f, 31.5f}})) << "the woken hero walks";
+    EXPECT_TRUE(steps_.WalkThrough({{woke.x - 6.0f, 31.5f}})) << "the woken hero walks: " << steps_.WhyNotWalked();
     Picture("death_walks_on");
 }
 

@@ -1,10 +1,11 @@
 // The player HUD in the real program, on the sample valley, at a 4:3 and a 16:9 screen: its bars
 // follow the hero's life, energy and experience; a hot slot held down opens the list of what it
-// may hold and the finger, lifted on the hero's battle fury, puts the fury there; a tap on the slot
-// starts the fury, whose icon then shows among the status icons until it runs out; the heavy blow,
-// put on the next slot, is aimed with the finger that pressed it at a brigand and falls on it; and a
-// potion slot drinks a potion, counting down what is left. Every touch goes through the program's
-// own input path; pictures of the HUD over the game go to the screenshot folder.
+// may hold, with nothing of the slot's own over it, and the finger, lifted on the hero's battle
+// fury, puts the fury there; a tap on the slot starts the fury, whose icon then shows among the
+// status icons until it runs out; the heavy blow, put on the next slot, is aimed with the finger
+// that pressed it at a brigand and falls on it; and a potion slot drinks a potion, counting down
+// what is left. Every touch goes through the program's own input path; pictures of the HUD over
+// the game go to the screenshot folder.
 #include "Game/Characters/HotSlotOption.h"
 #include "Game/Characters/PlayerHotSlotCtrl.h"
 #include "Game/Items/PlayerInventoryCtrl.h"
@@ -37,39 +38,7 @@ protected:
         s_ = LayoutScale();
     }
 
-    /// The middle of a layout rectangle on the screen, in pixels.
-    Vec2 Middle(const Rect& rect) const {
-        return {(rect.x + rect.width / 2.0f) * s_, (rect.y + rect.height / 2.0f) * s_};
-    }
     uint32_t SkillId(const char* record) const { return Hero()->GetSkillManager().GetSkillIdByName(record); }
-    /// Holds a finger on the slot until its list opens, then lifts it on the pick of the skill.
-    void ChooseForSlot(UIHotSlot& slot, uint32_t skillId, SDL_FingerID finger) {
-        const Vec2 at = Middle(slot.GetButtonRect());
-        Finger(SDL_FINGERDOWN, finger, at);
-        Step();
-        UIWindowHudSlotSelect& list = hud_->GetSlotSelectWindow();
-        for (int i = 0; i < 60 && !list.IsOpen(); ++i) {
-            Finger(SDL_FINGERMOTION, finger, {at.x + static_cast<float>(i % 2), at.y});
-            Step();
-        }
-        ASSERT_TRUE(hud_->IsHotSlotSelectionOpenFor(&slot)) << "a held slot opens its list";
-        Step(); // drawn once, so that the picks have their places
-        const UIHotPick* chosen = nullptr;
-        for (const auto& pick : list.GetPicks()) {
-            if (pick->GetOption() != nullptr && pick->GetOption()->GetSkillId() == skillId) {
-                chosen = pick.get();
-            }
-        }
-        ASSERT_NE(chosen, nullptr) << "the list offers the skill";
-        const Vec2 corner = chosen->GetScreenPosition();
-        const Vec2 over{corner.x + chosen->GetRect().width * s_ / 2.0f,
-                        corner.y + chosen->GetRect().height * s_ / 2.0f};
-        Finger(SDL_FINGERMOTION, finger, over);
-        Step();
-        Finger(SDL_FINGERUP, finger, over);
-        Step();
-        EXPECT_FALSE(list.IsOpen());
-    }
 
     UIPlayerHud* hud_ = nullptr;
     float s_ = 1.0f;
@@ -100,12 +69,17 @@ TEST_P(HotSlotsPlay, TheBarsHotSlotsPotionsAndStatusIconsShowAndDoWhatTheyShow) 
     const uint32_t fury = SkillId(kBattleFury);
     ASSERT_NE(fury, 0u);
     UIHotSlot& first = hud_->GetHotSlot(0);
-    ChooseForSlot(first, fury, 1);
+    ASSERT_TRUE(steps_.ChooseForSlot(first, fury, 1, [&] {
+        Picture("hud_slot_list_held");
+        EXPECT_EQ(hud_->GetRollOverManager().GetRolloverWidget(), nullptr)
+            << "the held slot says nothing over the list it opened";
+    }));
+    EXPECT_FALSE(hud_->GetSlotSelectWindow().IsOpen()) << "the lifted finger closes the list";
     ASSERT_NE(first.ResolveOption(), nullptr);
     EXPECT_EQ(first.ResolveOption()->GetSkillId(), fury);
     Steps(2);
     EXPECT_EQ(first.GetState(), static_cast<int32_t>(HotSlotState::Ready));
-    const Vec2 firstAt = Middle(first.GetButtonRect());
+    const Vec2 firstAt = steps_.HudMiddle(first.GetButtonRect());
     Finger(SDL_FINGERDOWN, 2, firstAt);
     Step();
     Finger(SDL_FINGERUP, 2, firstAt);
@@ -129,7 +103,7 @@ TEST_P(HotSlotsPlay, TheBarsHotSlotsPotionsAndStatusIconsShowAndDoWhatTheyShow) 
     ASSERT_TRUE(Brain()->TakeItem(sword->GetObjectId()));
     const uint32_t blow = SkillId(kHeavyBlow);
     UIHotSlot& second = hud_->GetHotSlot(1);
-    ChooseForSlot(second, blow, 3);
+    ASSERT_TRUE(steps_.ChooseForSlot(second, blow, 3));
     ASSERT_NE(second.ResolveOption(), nullptr);
     EXPECT_EQ(second.ResolveOption()->GetSkillId(), blow);
     auto* brigand = ObjectManager::Instance().CreateObjectFromFile<Monster>(kBrigand);
@@ -138,7 +112,7 @@ TEST_P(HotSlotsPlay, TheBarsHotSlotsPotionsAndStatusIconsShowAndDoWhatTheyShow) 
     const uint32_t brigandId = brigand->GetObjectId();
     Steps(3);
     const float brigandLife = brigand->GetLife();
-    const Vec2 secondAt = Middle(second.GetButtonRect());
+    const Vec2 secondAt = steps_.HudMiddle(second.GetButtonRect());
     PlayerHotSlotCtrl& slots = hero->GetHotSlotCtrl();
     Finger(SDL_FINGERDOWN, 4, secondAt);
     Step();
@@ -201,7 +175,7 @@ TEST_P(HotSlotsPlay, TheBarsHotSlotsPotionsAndStatusIconsShowAndDoWhatTheyShow) 
     hero->GetBio().TakeDamage(hero->GetLife() * 0.5f);
     Steps(2);
     const float wounded = hero->GetLife();
-    const Vec2 potionAt = Middle(healthSlot.GetButtonRect());
+    const Vec2 potionAt = steps_.HudMiddle(healthSlot.GetButtonRect());
     Finger(SDL_FINGERDOWN, 5, potionAt);
     Step();
     Finger(SDL_FINGERUP, 5, potionAt);

@@ -154,27 +154,10 @@ void WriteOptions(const std::filesystem::path& userFolder) {
     std::ofstream(userFolder / "Settings" / "options.txt") << "resolution = " << kWidth << " " << kHeight << "\n";
 }
 
-/// The middle of the points a HUD button answers to.
-template <typename Button>
-Point ProbeCentre(Button& button, Vec2 origin, Vec2 scale) {
-    int64_t sumX = 0;
-    int64_t sumY = 0;
-    int hits = 0;
-    for (int y = 0; y < kHeight; y += 4) {
-        for (int x = 0; x < kWidth; x += 4) {
-            InputDevice::PointerEvent probe;
-            probe.kind = PointerKind::kMouseState;
-            probe.x = static_cast<float>(x);
-            probe.y = static_cast<float>(y);
-            if (button.HandlePointerEvent(probe, origin, nullptr, scale)) {
-                sumX += x;
-                sumY += y;
-                ++hits;
-            }
-        }
-    }
-    EXPECT_GT(hits, 0) << "the button lies in the window";
-    return hits > 0 ? Point{static_cast<int>(sumX / hits), static_cast<int>(sumY / hits)} : Point{};
+/// A button's middle on the screen (PlayerSteps::ButtonCentre) in whole pixels.
+Point WholePixels(Vec2 middle) {
+    EXPECT_GE(middle.x, 0.0f) << "the button lies in the window";
+    return middle.x >= 0.0f ? Point{static_cast<int>(middle.x), static_cast<int>(middle.y)} : Point{};
 }
 
 /// The smallest box that holds the points a widget answers to.
@@ -236,7 +219,8 @@ public:
         const Vec2 stick = StickCentre(kWidth, kHeight);
         layout.stick = {static_cast<int>(stick.x), static_cast<int>(stick.y)};
         const float m = std::min(static_cast<float>(kWidth) / 1024.0f, static_cast<float>(kHeight) / 768.0f);
-        layout.attack = ProbeCentre(gGame->GetInGameUI()->GetAttackButton(), {0.0f, 0.0f}, {m, m});
+        layout.attack =
+            WholePixels(PlayerSteps::ButtonCentre(gGame->GetInGameUI()->GetAttackButton(), {0.0f, 0.0f}, {m, m}));
         UIPlayerHud& hud = *gGame->GetInGameUI()->GetPlayerHud();
         // Within its edges, through which the world shows.
         const Box bar = ProbeBox(hud.GetExperienceBar(), {0.0f, 0.0f}, {s, s});
@@ -263,11 +247,13 @@ public:
             return Fail("Escape does not open the pause menu");
         }
         const float c = pause.ContentScale(Vec2{scale[0], scale[1]});
-        layout.exit = ProbeCentre(pause.GetExitButton(), pause.ContentOrigin({0.0f, 0.0f}), {c, c});
+        layout.exit =
+            WholePixels(PlayerSteps::ButtonCentre(pause.GetExitButton(), pause.ContentOrigin({0.0f, 0.0f}), {c, c}));
         Tap(layout.exit);
         play_.RunFrames(3);
         UIDialogManager& box = hud.GetDialogManager();
-        layout.yes = ProbeCentre(box.GetYesButton(), box.GetDialogPosition(), {scale[0], scale[1]});
+        layout.yes =
+            WholePixels(PlayerSteps::ButtonCentre(box.GetYesButton(), box.GetDialogPosition(), {scale[0], scale[1]}));
         return play_.Stop() == 0;
     }
 
