@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace GAME {
 namespace {
@@ -192,17 +195,44 @@ TEST_F(PartyManagerTest, AnInvitersInvitationsEndWhenHeLeavesTheGame) {
     EXPECT_EQ(Party(me), static_cast<int32_t>(first));
 }
 
+/// Applies everything here, as single play does, and keeps the answers to invitations and the
+/// messages that go to players.
+class AnswerRecorder : public GameEngineInboundInterface {
+public:
+    struct Answer {
+        uint32_t invitee, inviter;
+        bool accepted;
+        bool operator==(const Answer&) const = default;
+    };
+    void SendPartyResponse(uint32_t inviteeId, uint32_t inviterId, bool accepted) override {
+        answers.push_back({inviteeId, inviterId, accepted});
+    }
+    void SendRemoteMessage(uint32_t receiverId, uint32_t insertedPlayerId, bool asBubble,
+                           const std::string& textTag) override {
+        tags.push_back(textTag);
+        GameEngineInboundInterface::SendRemoteMessage(receiverId, insertedPlayerId, asBubble, textTag);
+    }
+    std::vector<Answer> answers;
+    std::vector<std::string> tags;
+};
+
 // A player he invited says yes while the local player is asked himself: he now leads a party,
-// and an invitation to a player in a party is dropped unasked. The question goes, with a yes
-// already given to it, and so do those waiting; once he is out of the party again he is asked.
+// and the host would refuse the moves of a yes. The question goes, with a yes already given to
+// it, and its inviter is answered no, so that his party window stops showing the local player as
+// invited; those waiting go unanswered, as invitations to a player in a party do. Once he is out
+// of the party again he is asked.
 TEST_F(PartyManagerTest, TheQuestionGoesWhenTheInviteeComesIntoAPartyMeanwhile) {
     const uint32_t me = IdOfSlot(0, 1), first = IdOfSlot(1, 2), second = IdOfSlot(2, 3), joiner = IdOfSlot(3, 4);
+    auto* recorder = new AnswerRecorder;
+    rules_->SetOutboundInterface(std::unique_ptr<GameEngineNetworkInterface>(recorder));
+    rules_->SetServerMode();
     client_->SetLocalPlayer(me);
     for (const uint32_t id : {me, first, second, joiner}) {
         Add(id, 0);
     }
     MessageQueue& queue = rules_->GetMessageQueue();
     GameEngineNetworkInterface* network = rules_->GetNetworkInterface();
+    using Answer = AnswerRecorder::Answer;
     // The joiner's machine moves him into the local player's party and makes that party's head;
     // later both leave it.
     const auto joinerSaysYes = [&] {
@@ -222,8 +252,12 @@ TEST_F(PartyManagerTest, TheQuestionGoesWhenTheInviteeComesIntoAPartyMeanwhile) 
     parties_->Update();
     EXPECT_FALSE(parties_->IsInvitationShown());
     EXPECT_EQ(Asked(), 0);
+    EXPECT_EQ(recorder->answers, (std::vector<Answer>{{me, first, false}})) << "the second is not answered";
     parties_->Update();
     EXPECT_EQ(Asked(), 0) << "nor is the waiting one asked";
+    EXPECT_EQ(recorder->answers.size(), 1u);
+    EXPECT_EQ(std::count(recorder->tags.begin(), recorder->tags.end(), "tagMessageDeny"), 0)
+        << "the local player declined nothing";
 
     // Here the local player has answered yes in the frame the party came.
     partyEnds();
@@ -237,6 +271,8 @@ TEST_F(PartyManagerTest, TheQuestionGoesWhenTheInviteeComesIntoAPartyMeanwhile) 
     EXPECT_EQ(Party(me), static_cast<int32_t>(me)) << "the yes joined nobody";
     EXPECT_EQ(Party(first), 0);
     EXPECT_EQ(Party(joiner), static_cast<int32_t>(me));
+    EXPECT_EQ(recorder->answers, (std::vector<Answer>{{me, first, false}, {me, first, false}}))
+        << "the yes given went as a no";
 
     partyEnds();
     parties_->Update();
@@ -246,6 +282,8 @@ TEST_F(PartyManagerTest, TheQuestionGoesWhenTheInviteeComesIntoAPartyMeanwhile) 
     queue.AddReply(PartyManager::kInviteQuestionType, true);
     parties_->Update();
     EXPECT_EQ(Party(me), static_cast<int32_t>(second));
+    EXPECT_EQ(recorder->answers, (std::vector<Answer>{{me, first, false}, {me, first, false}, {me, second, true}}));
+    rules_->SetSinglePlayerMode();
 }
 
 } // namespace

@@ -258,11 +258,13 @@ void PartyManager::Update() {
     GameEngine& rules = TheGameEngine();
     if (invitationShown_ && GetPartyId(rules.GetLocalPlayerId()) != 0) {
         // The local player has come into a party while he was asked: a player he invited said
-        // yes. An invitation to a player in a party is dropped unasked, so the question goes with
-        // any answer already given to it, and the waiting ones go with it. The host would refuse
-        // the moves of a yes.
+        // yes. The host would refuse the moves of a yes, so the question goes with any answer
+        // already given to it, and the inviter is answered no: his party window shows him as
+        // invited until an answer comes. The waiting ones go unanswered, as an invitation to a
+        // player in a party always does.
         rules.GetMessageQueue().RemoveType(kInviteQuestionType);
         invitationShown_ = false;
+        rules.SendPartyResponse(rules.GetLocalPlayerId(), currentInviter_, false);
         currentInviter_ = 0;
         pendingInviters_.clear();
         return;

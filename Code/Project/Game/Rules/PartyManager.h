@@ -66,7 +66,8 @@ public:
     /// Where the event handler delivers.
     void OnInviteToParty(const GameEvent_InviteToParty& event) { OnInvite(event); }
     /// Takes the local player's answer to the invitation on screen. Every frame. Once the local
-    /// player is in a party the invitation on screen and those waiting are dropped unanswered.
+    /// player is in a party the invitation on screen is answered no in his stead, and those
+    /// waiting are dropped unanswered.
     void Update();
     bool IsInvitationShown() const { return invitationShown_; }
     /// Forgets the invitation on screen and those waiting: they were sent in a game that has
