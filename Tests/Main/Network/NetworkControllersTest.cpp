@@ -388,6 +388,54 @@ TEST_F(NetworkControllers, TheHostRefusesWhatAClientSendsForAnotherMachine) {
     EXPECT_TRUE(PumpUntil([&] { return players->IsPlayer(IdOfSlot(1, 4)); }, 3000));
 }
 
+// Every machine brings one player into the game, and he comes in no party. A client that names a
+// second player of its slot, in a spawn or a summary, is refused: each player listed would cost a
+// full list to every machine and a message to every player, so that one client could make the
+// host's list and its work grow without end.
+TEST_F(NetworkControllers, AClientBringsOnePlayerIntoTheGameInNoParty) {
+    PlayerManagerServer* players = gGameEngine->GetServerServicesModule()->GetPlayerManager();
+    Player* guest = ClientPlayer();
+    Player* second = ClientPlayer();
+    ASSERT_NE(guest, nullptr);
+    ASSERT_NE(second, nullptr);
+    const uint32_t guestId = guest->GetObjectId();
+    ASSERT_EQ(guestId >> 28, 1u);
+    SinglePlayerBasicInfoPacket summary;
+    summary.Player.PlayerId = guestId;
+    summary.Player.Name = L"Guest";
+    summary.Player.PartyId = static_cast<int32_t>(IdOfSlot(0, 4));
+    SendFromClient(summary);
+    ASSERT_TRUE(PumpLinksUntil([&] { return players->IsPlayer(guestId); }, 3000));
+    EXPECT_EQ(players->GetPlayers().front().PartyId, 0) << "a party he was never invited to";
+    // His own spawn comes through after his summary, as it would again after a lost answer.
+    SpawnPlayerPacket spawn;
+    spawn.PlayerObjectId.SetObjectId(guestId);
+    SendFromClient(spawn);
+    ASSERT_TRUE(PumpLinksUntil([&] { return server_.GetPendingJoins().size() == 1; }, 3000));
+
+    Testing::LogCapture log;
+    SpawnPlayerPacket secondSpawn;
+    secondSpawn.PlayerObjectId.SetObjectId(second->GetObjectId());
+    SinglePlayerBasicInfoPacket secondSummary;
+    secondSummary.Player.PlayerId = IdOfSlot(1, 0x77);
+    secondSummary.Player.Name = L"Twin";
+    SendFromClient(secondSpawn);
+    SendFromClient(secondSummary);
+    const std::string already = Format("its machine has player 0x%x in the game already", guestId);
+    const auto refusals = [&] {
+        const auto lines = log.Lines();
+        return std::count_if(lines.begin(), lines.end(), [&](const Testing::LogCapture::Line& line) {
+            return line.text.find(already) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(PumpLinksUntil([&] { return refusals() == 2; }, 3000));
+    EXPECT_EQ(players->GetPlayerIds(), std::vector<uint32_t>{guestId});
+    EXPECT_EQ(server_.GetPendingJoins().size(), 1u) << "the second spawn made no join";
+    server_.RemoveHost(1);
+    ObjectManager::Instance().DestroyObject(guest);
+    ObjectManager::Instance().DestroyObject(second);
+}
+
 TEST_F(NetworkControllers, AClientCommandsOnlyTheObjectsItMade) {
     Player* guest = ClientPlayer();
     // Both engines share one object manager, so the host's hero is given an id of the host's slot.

@@ -221,6 +221,35 @@ bool ServerNetworkController::NamesAnotherSender(const NetPacket& packet, uint32
     }
 }
 
+bool ServerNetworkController::BringsASecondPlayer(const NetPacket& packet, uint32_t sender) {
+    const PlayerManagerServer* players = ServerPlayers();
+    if (sender == 0 || players == nullptr) {
+        return false;
+    }
+    uint32_t playerId = 0;
+    switch (packet.GetHeader().packetType) {
+    case ToId(PacketType::SinglePlayerBasicInfo):
+        playerId = static_cast<const SinglePlayerBasicInfoPacket&>(packet).Player.PlayerId;
+        break;
+    case ToId(PacketType::SpawnPlayer):
+        playerId = static_cast<const SpawnPlayerPacket&>(packet).PlayerObjectId.GetObjectId();
+        break;
+    default:
+        return false;
+    }
+    // Each player listed takes a full list to every machine and a message to every player, and
+    // from then on a share of every broadcast.
+    const auto& ids = players->GetPlayerIds();
+    const auto listed =
+        std::find_if(ids.begin(), ids.end(), [&](uint32_t id) { return HostOfId(id) == sender && id != playerId; });
+    if (listed == ids.end()) {
+        return false;
+    }
+    Engine::Log(Engine::kLogError, "Ignored %s from client %d: its machine has player 0x%x in the game already.",
+                std::string(GetPacketTypeText(packet.GetHeader().packetType)), static_cast<int32_t>(sender), *listed);
+    return true;
+}
+
 uint32_t ServerNetworkController::ActorOfCommand(const NetPacket& packet) {
     const auto* command = dynamic_cast<const ConfigCommandPacketBase*>(&packet);
     return command != nullptr ? command->ParentId.GetObjectId() : 0;
@@ -506,6 +535,9 @@ void ServerNetworkController::HandlePacket(NetPacket* packet) {
                     std::string(GetPacketTypeText(type)), static_cast<int32_t>(sender));
         return;
     }
+    if (BringsASecondPlayer(*packet, sender)) {
+        return;
+    }
     GameEngineInboundInterface* inbound = TheGameEngine().GetInboundInterface();
     const uint32_t localPlayer = LocalPlayerId();
     const auto isLocal = [localPlayer](uint32_t playerId) { return playerId != 0 && playerId == localPlayer; };
@@ -541,7 +573,13 @@ void ServerNetworkController::HandlePacket(NetPacket* packet) {
         break;
     case ToId(PacketType::SinglePlayerBasicInfo):
         if (PlayerManagerServer* players = ServerPlayers(); players != nullptr) {
-            players->AddPlayer(static_cast<SinglePlayerBasicInfoPacket&>(*packet).Player);
+            PlayerNetBasicInfo player = static_cast<SinglePlayerBasicInfoPacket&>(*packet).Player;
+            // A player goes into a party only by accepting an invitation: one who comes into the
+            // game is in none, whatever his machine wrote.
+            if (sender != 0) {
+                player.PartyId = 0;
+            }
+            players->AddPlayer(player);
         }
         break;
     case ToId(PacketType::RemoteMessage):

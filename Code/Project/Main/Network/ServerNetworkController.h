@@ -91,6 +91,10 @@ public:
     /// True when a client's packet names in its body an acting host or player that is not the
     /// sender's own; such a packet is dropped and logged.
     static bool NamesAnotherSender(const NetPacket& packet, uint32_t sender);
+    /// True when a client's spawn or summary of a player names another player than the one the
+    /// host's list already holds for the sender's machine: every machine brings one player into
+    /// the game. Such a packet is logged and must be dropped.
+    static bool BringsASecondPlayer(const NetPacket& packet, uint32_t sender);
     /// The actor a configuration-command packet orders; 0 for any other packet.
     static uint32_t ActorOfCommand(const NetPacket& packet);
     /// True when the host itself sent the packet or the object it orders was made by the sender;
