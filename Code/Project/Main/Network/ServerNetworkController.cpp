@@ -60,24 +60,26 @@ NetworkEntityList* EntityList() {
     return TheEngine().GetNetworkEntityList();
 }
 
-/// Whether the host's player list has an entry for the player.
-bool IsListed(uint32_t playerId) {
-    const PlayerManagerServer* players = ServerPlayers();
-    return players != nullptr &&
-           std::any_of(players->GetPlayers().begin(), players->GetPlayers().end(),
-                       [playerId](const PlayerNetBasicInfo& player) { return player.PlayerId == playerId; });
-}
-
-/// The party of the player in the host's list; 0 when he has no entry.
-int32_t PartyOf(uint32_t playerId) {
+/// The player's entry in the host's player list; null when he has none.
+const PlayerNetBasicInfo* ListedPlayer(uint32_t playerId) {
     const PlayerManagerServer* players = ServerPlayers();
     if (players == nullptr) {
-        return 0;
+        return nullptr;
     }
     const auto& list = players->GetPlayers();
     const auto entry = std::find_if(
         list.begin(), list.end(), [playerId](const PlayerNetBasicInfo& player) { return player.PlayerId == playerId; });
-    return entry != list.end() ? entry->PartyId : 0;
+    return entry != list.end() ? &*entry : nullptr;
+}
+
+bool IsListed(uint32_t playerId) {
+    return ListedPlayer(playerId) != nullptr;
+}
+
+/// The party of the player in the host's list; 0 when he has no entry.
+int32_t PartyOf(uint32_t playerId) {
+    const PlayerNetBasicInfo* entry = ListedPlayer(playerId);
+    return entry != nullptr ? entry->PartyId : 0;
 }
 
 /// The host's broadcast of the players' summaries leaves its queue to itself a frame after it was
@@ -88,16 +90,8 @@ int32_t PartyOf(uint32_t playerId) {
 /// keeps what the summary says.
 template <class Summaries>
 void TakeCurrentParties(Summaries& summaries) {
-    const PlayerManagerServer* players = ServerPlayers();
-    if (players == nullptr) {
-        return;
-    }
     for (auto& summary : summaries) {
-        const auto& list = players->GetPlayers();
-        const auto entry = std::find_if(list.begin(), list.end(), [&](const PlayerNetBasicInfo& player) {
-            return player.PlayerId == summary.PlayerId;
-        });
-        if (entry != list.end()) {
+        if (const PlayerNetBasicInfo* entry = ListedPlayer(summary.PlayerId); entry != nullptr) {
             summary.PartyId = entry->PartyId;
         }
     }
