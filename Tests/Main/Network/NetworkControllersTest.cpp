@@ -391,7 +391,7 @@ TEST_F(NetworkControllers, TheHostRefusesWhatAClientSendsForAnotherMachine) {
 // Every machine brings one player into the game, and he comes in no party. A client that names a
 // second player of its slot, in a spawn or a summary, is refused: each player listed would cost a
 // full list to every machine and a message to every player, so that one client could make the
-// host's list and its work grow without end.
+// host's list and its work grow without end; and its spawn sent again makes no second join.
 TEST_F(NetworkControllers, AClientBringsOnePlayerIntoTheGameInNoParty) {
     PlayerManagerServer* players = gGameEngine->GetServerServicesModule()->GetPlayerManager();
     Player* guest = ClientPlayer();
@@ -414,6 +414,9 @@ TEST_F(NetworkControllers, AClientBringsOnePlayerIntoTheGameInNoParty) {
     ASSERT_TRUE(PumpLinksUntil([&] { return server_.GetPendingJoins().size() == 1; }, 3000));
 
     Testing::LogCapture log;
+    SendFromClient(spawn);
+    EXPECT_TRUE(PumpLinksUntil([&] { return log.Contains("its join is under way"); }, 3000));
+    EXPECT_EQ(server_.GetPendingJoins().size(), 1u) << "a join made twice loads its regions twice";
     SpawnPlayerPacket secondSpawn;
     secondSpawn.PlayerObjectId.SetObjectId(second->GetObjectId());
     SinglePlayerBasicInfoPacket secondSummary;

@@ -848,6 +848,14 @@ void ServerNetworkController::HandleSpawnPlayer(NetPacket& packet, uint32_t send
     if (PlayerManagerServer* players = ServerPlayers(); players != nullptr) {
         players->AddPlayer(info);
     }
+    // Each join loads the regions around the player on every frame until it completes: a spawn
+    // sent again while the first is under way changes nothing of the join.
+    if (std::any_of(pendingJoins_.begin(), pendingJoins_.end(),
+                    [sender](const PendingJoin& join) { return join.hostId == sender; })) {
+        Engine::Log(Engine::kLogInfo, "Ignored a second SpawnPlayerPacket from client %d: its join is under way.",
+                    static_cast<int32_t>(sender));
+        return;
+    }
     const WorldFrustum view = gGameEngine->ComputeViewFrustum(WorldCoords(player->GetPosition()));
     PendingJoin join;
     join.hostId = sender;
