@@ -5,6 +5,7 @@
 #include "Engine/Text/TextTokenizer.h"
 #include "Engine/World/Region.h"
 #include "Tests/Engine/Sound/SoundRecordsFixture.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 #include "Utility/Random/RandomUniform.h"
 
 namespace GAME {
@@ -31,6 +32,8 @@ protected:
         ASSERT_NE(pack, nullptr);
         pack->GetSound(0).resource->GetData(true);
     }
+    // The components play in a game's world, beside the engine.
+    Testing::ProcessEngine engine_;
     Region region_{AABB{{0, 0, 0}, {500, 500, 500}}};
     RandomUniform random_;
 };

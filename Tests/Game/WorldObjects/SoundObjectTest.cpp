@@ -4,6 +4,7 @@
 #include "Engine/World/Region.h"
 #include "Game/Rules/GameEngine.h"
 #include "Tests/Engine/Sound/SoundRecordsFixture.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 
 namespace GAME {
 namespace {
@@ -38,6 +39,8 @@ protected:
             Render(16);
         }
     }
+    // Sound objects are placed and updated in a game's world, beside the engine.
+    Testing::ProcessEngine engine_;
     Region region_{AABB{{0, 0, 0}, {500, 500, 500}}};
     std::vector<SoundObject*> made_;
 };

@@ -233,8 +233,8 @@ WorldVec3 BoundingVolume::GetRandomGroundPoint() const {
 // --- BoundingVolumeLerpDaylight ---
 
 BoundingVolumeLerpDaylight::~BoundingVolumeLerpDaylight() {
-    if (active_ && gEngine != nullptr) {
-        gEngine->RemoveForcedEntity(GetObjectId());
+    if (active_) {
+        TheEngine().RemoveForcedEntity(GetObjectId());
     }
 }
 

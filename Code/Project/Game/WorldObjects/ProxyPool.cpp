@@ -15,18 +15,15 @@ namespace GAME {
 
 namespace {
 
-int32_t Difficulty() {
-    return gGameEngine != nullptr ? gGameEngine->GetDifficulty() : 0;
-}
-
 /// A count plus the constants' addition at the difficulty, then scaled by the constants' modifier
-/// when that is above 0. A negative result is no count at all.
+/// when that is above 0. A negative result is no count at all. Without rules (the content builder
+/// reads pool records with none) the count stands as written.
 uint32_t AdjustedCount(uint32_t count, const char* addKey, const char* modifierKey) {
     if (gGameEngine == nullptr) {
         return count;
     }
     const LoadTable& constants = gGameEngine->GetGameEngineTable();
-    const auto d = static_cast<uint32_t>(Difficulty());
+    const auto d = static_cast<uint32_t>(gGameEngine->GetDifficulty());
     const float sum = static_cast<float>(count) + constants.GetFloatAt(addKey, d, 0.0f);
     const float modifier = constants.GetFloatAt(modifierKey, d, 0.0f);
     return SaturatingCast<uint32_t>(modifier > 0.0f ? modifier * 0.01f * sum : sum);

@@ -1,6 +1,7 @@
 #include "Game/WorldObjects/SoundAmbient.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Sound/SoundManager.h"
@@ -16,7 +17,7 @@ constexpr const char* kAmbientSource = "Code/Project/Game/SoundAmbient";
 constexpr const char* kPeriodicSource = "Code/Project/Game/SoundPeriodic";
 
 bool InEditingMode() {
-    return gEngine != nullptr && gEngine->IsToolMode();
+    return TheEngine().IsToolMode();
 }
 
 SoundPak* CreatePack(const char* name) {

@@ -1,6 +1,7 @@
 #include "Game/WorldObjects/SoundObject.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/EditorFilter.h"
 #include "Engine/Records/LoadTable.h"
 #include "Game/Rules/GameEngine.h"
@@ -40,7 +41,7 @@ void SoundObject::InitialUpdate() {
         ambient_.Enable(false);
         periodic_.Enable(gGameEngine->GetRandom());
     }
-    if (gEngine == nullptr || !gEngine->IsToolMode()) {
+    if (!TheEngine().IsToolMode()) {
         SetVisible(false);
     } else {
         EditorFilter::Get().AddEntity(GetObjectId(), EditorFilterType::Sound);
