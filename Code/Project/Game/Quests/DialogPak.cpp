@@ -1,6 +1,7 @@
 #include "Game/Quests/DialogPak.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/TableDepot.h"
@@ -12,8 +13,9 @@ namespace GAME {
 
 namespace {
 
+/// The engine's sound manager; none on a machine without sound output.
 SoundManager* Sounds() {
-    return gEngine != nullptr ? gEngine->GetSoundManager() : nullptr;
+    return TheEngine().GetSoundManager();
 }
 
 /// The record's table, or null when the record does not exist.

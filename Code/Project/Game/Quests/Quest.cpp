@@ -6,6 +6,7 @@
 #include "Engine/Files/IOStream.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/Characters/Player.h"
+#include "Game/Quests/QuestParty.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameEngine.h"
 #include "Utility/Hash/MD5.h"
@@ -20,14 +21,7 @@ namespace {
 constexpr uint32_t kStepTriggerId = 0xFFFFFFFFu;
 
 Player* LocalPlayer() {
-    if (gGameEngine == nullptr) {
-        return nullptr;
-    }
-    return ObjectManager::Instance().GetObject<Player>(gGameEngine->GetLocalPlayerId());
-}
-
-uint32_t LocalPlayerId() {
-    return gGameEngine != nullptr ? gGameEngine->GetLocalPlayerId() : 0;
+    return ObjectManager::Instance().GetObject<Player>(QuestLocalPlayerId());
 }
 
 } // namespace
@@ -164,7 +158,7 @@ void QuestStep::SetComplete(bool runEffects, bool flag1, bool flag2) {
         complete_ = true;
         return;
     }
-    stepTrigger_->SetTarget(LocalPlayerId());
+    stepTrigger_->SetTarget(QuestLocalPlayerId());
     stepTrigger_->Fire(true);
     complete_ = true;
     quest_.SetCurrentTaskText(nextTaskDescription_);

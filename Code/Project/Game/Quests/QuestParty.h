@@ -5,7 +5,7 @@
 
 namespace GAME {
 
-/// The local player's id; 0 without game rules.
+/// The local player's id; 0 while there is none.
 uint32_t QuestLocalPlayerId();
 /// The id is in the game's player list.
 bool IsKnownPlayer(uint32_t id);
