@@ -101,15 +101,20 @@ TEST_F(ItemTest, ReplicaRecordKeepsTheItemsOwnIdAndName) {
 }
 
 TEST_F(ItemTest, AnItemMadeWithoutRecordGetsASeedOnce) {
+    MakeRules();
     Object* object = Track(ObjectManager::Instance().CreateObjectFromFile("Records\\Item\\Pebble.dbr", 0, true));
     ASSERT_NE(object, nullptr);
     auto* pebble = static_cast<Item*>(object);
     EXPECT_FALSE(pebble->IsReplicaInfoApplied());
     EXPECT_EQ(pebble->GetCurrentReplicaInfo().seed, 0u);
     pebble->EnsureReplicaInfo();
-    // Without game rules the seed is 1; with them it is drawn from 1 to 32767.
-    EXPECT_EQ(pebble->GetCurrentReplicaInfo().seed, 1u);
+    // The rules draw the seed from 1 to 32767; asked again, the item keeps it.
+    const uint32_t seed = pebble->GetCurrentReplicaInfo().seed;
+    EXPECT_GE(seed, 1u);
+    EXPECT_LE(seed, 32767u);
     EXPECT_EQ(pebble->GetCurrentReplicaInfo().baseName, "Records\\Item\\Pebble.dbr");
+    pebble->EnsureReplicaInfo();
+    EXPECT_EQ(pebble->GetCurrentReplicaInfo().seed, seed);
 }
 
 TEST_F(ItemTest, ReducedRequirementsAndTheirLines) {

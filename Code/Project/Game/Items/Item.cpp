@@ -81,7 +81,7 @@ void Item::EnsureReplicaInfo() {
         return;
     }
     ItemReplicaInfo fresh;
-    fresh.seed = gGameEngine != nullptr ? gGameEngine->GenerateRandomSeed() : 1;
+    fresh.seed = TheGameEngine().GenerateRandomSeed();
     SetReplicaInfo(fresh);
 }
 

@@ -261,8 +261,8 @@ void ItemEquipment::OnReplicaInfoSet() {
     fromEquation(levelRequirement_, levelEquation_);
     levelRequirement_ = std::max({levelRequirement_, affixLevels[0], affixLevels[1]});
 
-    if (!itemSetName_.empty() && gGameEngine != nullptr) {
-        gGameEngine->RegisterItemSet(itemSetName_);
+    if (!itemSetName_.empty()) {
+        TheGameEngine().RegisterItemSet(itemSetName_);
     }
     skillAugment_->CreateGrantedSkills();
     SetRelic(replica_.relicName, replica_.relicBonus, replica_.var1);
