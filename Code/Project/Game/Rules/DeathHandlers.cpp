@@ -42,7 +42,7 @@ const Md5Digest& PhysicsCompleteEvent() {
 }
 
 World* GetWorld() {
-    return gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    return TheEngine().GetWorld();
 }
 
 /// An object of the record under the id (0: a new one) when it is of class T; anything else is

@@ -302,7 +302,7 @@ bool GameEngine::IsWorldReady() const {
 }
 
 bool GameEngine::SetGamePaused(bool paused) {
-    if (gEngine != nullptr && gEngine->IsNetworkGame()) {
+    if (TheEngine().IsNetworkGame()) {
         return false;
     }
     SoundManager* sounds = GetSoundManager();
@@ -338,13 +338,11 @@ uint32_t GameEngine::GenerateRandomSeed() {
 }
 
 int32_t GameEngine::GetDifficulty() const {
-    return gEngine != nullptr ? gEngine->GetGameInfo().GetDifficulty() : 0;
+    return TheEngine().GetGameInfo().GetDifficulty();
 }
 
 void GameEngine::SetDifficulty(int32_t difficulty) {
-    if (gEngine != nullptr) {
-        gEngine->GetGameInfo().SetDifficulty(difficulty);
-    }
+    TheEngine().GetGameInfo().SetDifficulty(difficulty);
 }
 
 GameCamera* GameEngine::GetCamera() const {

@@ -90,10 +90,8 @@ bool IsOfClass(const Object& object, std::string_view className) {
 }
 
 void ReportAchievement(std::string_view name, float percent) {
-    if (gEngine != nullptr) {
-        gEngine->ReportAchievementProgress(std::string(PlayStats::kAchievementPrefix) + "." + std::string(name),
-                                           percent);
-    }
+    TheEngine().ReportAchievementProgress(std::string(PlayStats::kAchievementPrefix) + "." + std::string(name),
+                                          percent);
 }
 
 } // namespace
@@ -204,7 +202,7 @@ void PlayStats::SetShieldBlockChance(float chance) {
 }
 
 size_t PlayStats::DifficultyIndex() {
-    const int32_t difficulty = gGameEngine != nullptr ? gGameEngine->GetDifficulty() : 0;
+    const int32_t difficulty = TheGameEngine().GetDifficulty();
     return static_cast<size_t>(std::clamp(difficulty, 0, 2));
 }
 

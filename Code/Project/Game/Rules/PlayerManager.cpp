@@ -138,10 +138,7 @@ void PlayerManagerClient::SetPlayerList(const std::vector<PlayerNetBasicInfo>& p
 }
 
 void PlayerManagerClient::PublishPlayerNames() {
-    if (gEngine == nullptr) {
-        return;
-    }
-    GameInfo& info = gEngine->GetGameInfo();
+    GameInfo& info = TheEngine().GetGameInfo();
     info.ClearPlayerNames();
     CriticalSectionLock guard(lock_);
     for (const PlayerNetBasicInfo& player : players_) {

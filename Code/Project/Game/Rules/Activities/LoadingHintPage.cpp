@@ -1,6 +1,7 @@
 #include "Game/Rules/Activities/LoadingHintPage.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Input/InputDevice.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
@@ -14,9 +15,7 @@
 namespace GAME {
 
 LoadingHintPage::LoadingHintPage() {
-    if (gEngine != nullptr) {
-        keyBindings_.Load(gEngine->GetKeyBindingsFileName());
-    }
+    keyBindings_.Load(TheEngine().GetKeyBindingsFileName());
     const LoadTable& record = ObjectManager::Instance().LoadTable(kRecordName);
     windowRecord_ = record.GetString("scrollWindow", "");
     pageWidth_ = record.GetInt("PageWidth", 0);
@@ -61,7 +60,7 @@ std::vector<LoadingHintPage::Nugget> LoadingHintPage::ReadNuggets(const std::vec
             const int action = KeyBindings::GetActionIndex(record.GetString("keyOperation", ""));
             if (action != 0) {
                 std::wstring keyName;
-                const InputDevice* input = gEngine != nullptr ? gEngine->GetInputDevice() : nullptr;
+                const InputDevice* input = TheEngine().GetInputDevice();
                 if (input != nullptr) {
                     input->GetKeyName(static_cast<int32_t>(bindings.GetKey(action, 0)), keyName);
                 }
