@@ -91,9 +91,7 @@ bool ExperienceLevelControl::AddExperience(uint32_t amount) {
             event.characterId = owner_ != nullptr ? owner_->GetObjectId() : 0;
             EventManager::Instance()->SendEvent(event, "GameEvent_PlayerSkillUp");
         }
-        if (gGameEngine != nullptr) {
-            gGameEngine->SavePlayer();
-        }
+        TheGameEngine().SavePlayer();
         gained = true;
     }
     if (level_ >= maxPlayerLevel_) {
