@@ -4,6 +4,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/GameEvents.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Options/GameOptions.h"
 #include "Engine/Records/LoadTable.h"
@@ -253,7 +254,7 @@ void CombatManager::TryShieldBlock(AttackInfo& attack, float pth, RandomUniform&
 }
 
 void CombatManager::RaiseFloatingNumber(float dealt, float hitMultiplier) const {
-    if (gEngine == nullptr || !gEngine->GetOptions().GetBool(OptionBool::kDisplayDamage) || !(dealt > 0.0f)) {
+    if (!TheEngine().GetOptions().GetBool(OptionBool::kDisplayDamage) || !(dealt > 0.0f)) {
         return;
     }
     bool hasLocalPlayer = false;
