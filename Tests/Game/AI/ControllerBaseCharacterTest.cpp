@@ -12,6 +12,7 @@
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/Npc.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 #include "Tests/Support/GameFolder.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -73,6 +74,7 @@ protected:
     /// Ends the action the character is running, as an action does when it is over.
     void EndCurrent() { character_->GetActionHandler().GetCurrentAction()->End(); }
 
+    ProcessEngine engine_; // actions are asked for inside a game, whose engine replicates them
     GameFolder folder_;
     ResourceLoader loader_;
     GraphicsEngine graphics_;

@@ -224,6 +224,7 @@ TEST_F(MonsterTest, KnockdownTimeAndBossKillNames) {
 }
 
 TEST_F(MonsterTest, AppearanceVariantFollowsTheObjectId) {
+    Engine(""); // the first update reads the rules' balance level
     // Ids 1 upwards: with three meshes the monsters of ids n use mesh n modulo 3.
     std::vector<Monster*> monsters;
     for (int i = 0; i < 3; ++i) {

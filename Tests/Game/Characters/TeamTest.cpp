@@ -1,6 +1,7 @@
 #include "Game/Characters/Team.h"
 
 #include "Engine/Core/Engine.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 #include "Utility/Bytes/MemoryReader.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ Team T(int major, int minor) {
 }
 
 TEST(TeamTest, AllyAndEnemyFollowTheFirstRuleThatApplies) {
+    Testing::ProcessEngine engine; // teams meet inside a game, whose engine says whether players fight each other
     const Relation cases[] = {
         {T(0, 4), T(0, 0), true, false, false},   // friendly with friendly
         {T(0, 0), T(2, 7), true, false, false},   // friendly with a human
@@ -47,15 +49,11 @@ TEST(TeamTest, AllyAndEnemyFollowTheFirstRuleThatApplies) {
         EXPECT_EQ(r.a.IsEnemy(r.b), r.enemies);
     }
 
-    Engine engine;
-    Engine* previous = gEngine;
-    gEngine = &engine;
-    engine.GetGameInfo().SetPvp(1);
+    engine.Get().GetGameInfo().SetPvp(1);
     for (const Relation& r : cases) {
         EXPECT_EQ(r.a.IsAlly(r.b), r.allies);
         EXPECT_EQ(r.a.IsEnemy(r.b), r.enemiesWithPvp);
     }
-    gEngine = previous;
 }
 
 TEST(TeamTest, SetFromNamesTakesOnlyTheNamesItKnows) {

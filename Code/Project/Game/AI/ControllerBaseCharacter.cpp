@@ -1,6 +1,7 @@
 #include "Game/AI/ControllerBaseCharacter.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Network/NetPacket.h"
 #include "Engine/Network/NetworkShim.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -130,9 +131,10 @@ void ControllerBaseCharacter::RequestAction(std::unique_ptr<CharacterAction> act
     if (action == nullptr) {
         return;
     }
-    if (gEngine != nullptr && gEngine->IsNetworkGame() && action->IsReplicated()) {
+    Engine& engine = TheEngine();
+    if (engine.IsNetworkGame() && action->IsReplicated()) {
         // The other machines run the action from its packet; this one runs it below.
-        if (NetworkShim* shim = gEngine->GetNetworkShim(); shim != nullptr) {
+        if (NetworkShim* shim = engine.GetNetworkShim(); shim != nullptr) {
             shim->ReplicateAction(action->CreatePacket(), action->GetCharacterId());
         }
     }

@@ -61,7 +61,8 @@ void Character::OnAttackedBy(uint32_t attackerId) {
 }
 
 void Character::DistressCall(uint32_t attackerId) {
-    if (gEngine == nullptr || gEngine->GetWorld() == nullptr) {
+    World* world = TheEngine().GetWorld();
+    if (world == nullptr) {
         return;
     }
     const WorldVec3 centre = GetPosition();
@@ -69,8 +70,7 @@ void Character::DistressCall(uint32_t attackerId) {
         return;
     }
     std::vector<Entity*> found;
-    gEngine->GetWorld()->GetEntitiesInRadius(found, centre.GetRegion(), centre.GetRegionPosition(),
-                                             distress_.GetRange(), false, 0);
+    world->GetEntitiesInRadius(found, centre.GetRegion(), centre.GetRegionPosition(), distress_.GetRange(), false, 0);
     const Team mine = GetTeam();
     std::vector<uint32_t> allies;
     for (Entity* entity : found) {
@@ -121,8 +121,8 @@ void Character::Die() {
 }
 
 void Character::FinishDying() {
-    if (gEngine != nullptr && gEngine->GetPhysicsEngine() != nullptr) {
-        gEngine->GetPhysicsEngine()->RemoveEntity(this);
+    if (PhysicsEngine* physics = TheEngine().GetPhysicsEngine()) {
+        physics->RemoveEntity(this);
     }
     if (ControllerCombat* controller = GetControllerCombat()) {
         controller->OnDead();
@@ -205,8 +205,8 @@ void Character::StartPendingAction() {
         if (!HasSavedPose()) {
             SetVisible(false);
         }
-        if (gEngine != nullptr && gEngine->GetPhysicsEngine() != nullptr) {
-            gEngine->GetPhysicsEngine()->RemoveEntity(this);
+        if (PhysicsEngine* physics = TheEngine().GetPhysicsEngine()) {
+            physics->RemoveEntity(this);
         }
         // The body keeps the pose it arrived with: no later set-up of the mesh may redo it.
         MarkMeshAttachmentsCreated();

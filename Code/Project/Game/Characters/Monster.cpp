@@ -380,9 +380,7 @@ void Monster::InitialUpdate() {
     if (ControllerMonster* controller = GetControllerMonster()) {
         controller->SetTreasureProxy(treasureProxyName_, false);
     }
-    if (gGameEngine != nullptr) {
-        balanceLevel_ = gGameEngine->GetBalanceLevel();
-    }
+    balanceLevel_ = TheGameEngine().GetBalanceLevel();
     // The bio rebuilds its statistics with the balance packs on its next update.
     GetBio().MarkStatsDirty();
 }
@@ -608,7 +606,7 @@ float Monster::CapAttackSpeed(float speed) const {
 }
 
 AttributePak* Monster::GetBalancePak() const {
-    return gGameEngine != nullptr ? gGameEngine->GetMonsterAttributePak() : nullptr;
+    return TheGameEngine().GetMonsterAttributePak();
 }
 
 void Monster::ApplyBalanceCharAttributes(CharacterStats& stats) {

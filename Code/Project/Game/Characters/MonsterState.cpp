@@ -4,6 +4,7 @@
 // written and read on the machine that runs the game.
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Network/NetPacketSerializer.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/Characters/Monster.h"
@@ -371,17 +372,15 @@ void Monster::ApplyReplicationData() {
 }
 
 void Monster::UpdateForcedUpdate(uint32_t leaderId) {
-    if (gEngine == nullptr) {
-        return;
-    }
+    Engine& engine = TheEngine();
     if (leaderId == 0) {
-        gEngine->RemoveForcedEntity(GetObjectId());
+        engine.RemoveForcedEntity(GetObjectId());
         return;
     }
     // Only a player's followers are kept updated wherever they are; any other leader changes
     // nothing.
     if (ObjectManager::Instance().GetObject<Player>(leaderId) != nullptr) {
-        gEngine->AddForcedEntity(GetObjectId());
+        engine.AddForcedEntity(GetObjectId());
     }
 }
 

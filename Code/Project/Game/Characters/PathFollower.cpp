@@ -202,7 +202,7 @@ bool PathFollower::AdvanceStep(int elapsedMs, float speed) {
 
 void PathFollower::ApplyStep(int elapsedMs) {
     // The game never runs in editor mode here, so only a parent keeps the follower's hands off.
-    if (owner_.GetParent() != nullptr || gEngine == nullptr || gEngine->GetWorld() == nullptr) {
+    if (owner_.GetParent() != nullptr || TheEngine().GetWorld() == nullptr) {
         return;
     }
     WorldCoords target = owner_.GetCoords();

@@ -5,6 +5,7 @@
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/EventManager.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/EntityGroup.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
@@ -135,7 +136,7 @@ WorldCoords Player::GetRespawnCoords() const {
         return coords;
     }
     const EntityGroup::MemberLocation* location = EntityGroupRegistry::Get().FindMemberLocation(point);
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = TheEngine().GetWorld();
     if (location == nullptr || world == nullptr) {
         return coords;
     }

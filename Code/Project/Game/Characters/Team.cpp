@@ -1,6 +1,7 @@
 #include "Game/Characters/Team.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/Characters/Character.h"
 #include "Utility/Bytes/MemoryReader.h"
@@ -41,7 +42,7 @@ constexpr uint8_t kSetBit = 0x04;
 constexpr uint8_t kShortMinorBit = 0x08;
 
 bool PlayerVersusPlayer() {
-    return gEngine != nullptr && gEngine->GetGameInfo().GetPvp() != 0;
+    return TheEngine().GetGameInfo().GetPvp() != 0;
 }
 
 } // namespace
