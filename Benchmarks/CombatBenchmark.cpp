@@ -12,6 +12,7 @@
 #include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Game/Combat/CombatManager.h"
 #include "Game/Rules/GameEngine.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 #include "Tests/Support/GameFolder.h"
 #include "Utility/Log.h"
 #include "Utility/Random/RandomUniform.h"
@@ -28,6 +29,8 @@ void ReceiveAttack(benchmark::State& state) {
         state.SkipWithError("a log sink is listening");
         return;
     }
+    // A blow is received beside the engine, as in a game.
+    Testing::ProcessEngine engine;
     ObjectManager::DeleteInstance();
     ResourceLoader loader;
     GraphicsEngine graphics;

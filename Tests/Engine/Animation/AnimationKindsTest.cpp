@@ -9,6 +9,7 @@
 #include "Engine/Resources/ResourceLoader.h"
 #include "Tests/Support/AnimationFile.h"
 #include "Tests/Support/ByteBuilder.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 #include "Tests/Support/GameFolder.h"
 #include "Tests/Support/LogCapture.h"
 #include "Utility/Random/CRandom.h"
@@ -40,6 +41,7 @@ protected:
     GraphicsAnim* Playing() { return actor_->GetMeshInstance()->GetAnimationChannel(0).GetCurrentAnimation(); }
     const AnimationSegment& Segment() { return actor_->GetMeshInstance()->GetAnimationChannel(0).GetCurrent(); }
 
+    ProcessEngine engine_;
     GameFolder folder_;
     ResourceLoader loader_;
     GraphicsEngine graphics_;

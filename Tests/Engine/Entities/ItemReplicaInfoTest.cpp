@@ -5,6 +5,7 @@
 #include "Engine/Network/NetPacketSerializer.h"
 #include "Engine/Network/PacketHeader.h"
 #include "Tests/Support/ByteBuilder.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 #include "Tests/Support/TempDir.h"
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
@@ -33,11 +34,16 @@ ItemReplicaInfo ReadBack(const std::vector<uint8_t>& body) {
     return info;
 }
 
-// Without a database every name travels as the index 0xFFFFFFFF, which reads back empty: the
-// item is then rebuilt without that affix.
+// Names travel as indices into the engine's database; while it has none open, every name travels
+// as the index 0xFFFFFFFF, which reads back empty: the item is then rebuilt without that affix.
 constexpr uint32_t kUnknownName = 0xFFFFFFFFu;
 
-TEST(ItemReplicaPacket, PacketFormCarriesOnlyThePresentFields) {
+class ItemReplicaPacket : public ::testing::Test {
+protected:
+    Testing::ProcessEngine engine_;
+};
+
+TEST_F(ItemReplicaPacket, PacketFormCarriesOnlyThePresentFields) {
     ItemReplicaInfo info;
     info.objectId = 0x01020304;
     info.baseName = "Records/Item/Ring.dbr";
@@ -55,7 +61,7 @@ TEST(ItemReplicaPacket, PacketFormCarriesOnlyThePresentFields) {
     EXPECT_EQ(back.seed, 0u);
 }
 
-TEST(ItemReplicaPacket, PacketSeedTravelsAsItsLowSixteenBits) {
+TEST_F(ItemReplicaPacket, PacketSeedTravelsAsItsLowSixteenBits) {
     struct Case {
         uint32_t sent;
         uint32_t received;
@@ -83,7 +89,7 @@ TEST(ItemReplicaPacket, PacketSeedTravelsAsItsLowSixteenBits) {
     }
 }
 
-TEST(ItemReplicaPacket, PacketNameTheDatabaseDoesNotKnowReadsEmpty) {
+TEST_F(ItemReplicaPacket, PacketNameTheDatabaseDoesNotKnowReadsEmpty) {
     const ItemReplicaInfo back = ReadBack(Testing::Bytes().U32(9).U8(8 | 16).U32(123456).U32(kUnknownName).data);
     EXPECT_EQ(back.objectId, 9u);
     EXPECT_EQ(back.relicName, "");

@@ -5,6 +5,7 @@
 #include "Engine/Network/NetworkPacketCreator.h"
 #include "Tests/Engine/Network/SpawnFailureRecorder.h"
 #include "Tests/Support/ByteBuilder.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempDir.h"
 
@@ -143,6 +144,7 @@ TEST(ConfigCommandPackets, RecordsTravelAsTheirBytesWithPadding) {
 // Hand-laid packets of the families: items, the buff with its write order, spawns with their two
 // independent lists, fixed-item targets, and the packets that carry no command.
 TEST(ConfigCommandPackets, ReadsHandAssembledPacketsOfEachFamily) {
+    Testing::ProcessEngine engine; // record names are looked up in its database, which it has not opened
     {
         Bytes b;
         Id(b, 11).U32(12).I32(-2).U8(1);
@@ -244,6 +246,7 @@ TEST(ConfigCommandPackets, BonusToClientDumpsTheEightAmountsOnly) {
 
 // Writing, reading into a fresh packet and dumping gives the text of the first packet.
 TEST(ConfigCommandPackets, EveryTypeReadsBackWhatItWrote) {
+    Testing::ProcessEngine engine;
     NetworkPacketCreator creator;
     for (uint32_t type = 79; type <= 131; ++type) {
         std::unique_ptr<NetPacket> sent = creator.CreatePacket(type);

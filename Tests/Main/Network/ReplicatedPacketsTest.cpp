@@ -1,10 +1,10 @@
 #include "Main/Network/ReplicatedPackets.h"
-#include "Engine/Core/Engine.h"
 #include "Engine/Network/ConfigCommandPackets.h"
 #include "Engine/Network/NetworkPacketCreator.h"
 #include "Game/Rules/Commands/ConfigCommands.h"
 #include "Tests/Main/Network/PacketTravel.h"
 #include "Tests/Support/ByteBuilder.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -278,6 +278,7 @@ std::vector<Case> Cases() {
 }
 
 TEST(ReplicatedPackets, CommandsComeBackWithTheirFields) {
+    Testing::ProcessEngine engine; // record names travel as indices into its database
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<ActorConfigCommand> sent = c.make();
@@ -318,8 +319,7 @@ TEST(ReplicatedPackets, PacketsWithoutACommandBuildNone) {
 
 // After a handle whose object could not be made, nothing of the packet is trusted.
 TEST(ReplicatedPackets, FailedSpawnBuildsNoCommand) {
-    Engine engine;
-    gEngine = &engine;
+    Testing::ProcessEngine engine;
     Testing::Bytes body;
     body.U32(0x10000020).U8(0).U32(0x10000077).U8(1).U32(0xFFFFFFFF).Raw({0xFF, 0x2F, 0, 0, 0, 0, 0, 0});
     PacketHeader header;
@@ -334,7 +334,6 @@ TEST(ReplicatedPackets, FailedSpawnBuildsNoCommand) {
     packet->Read(datagram.data(), static_cast<int32_t>(datagram.size()));
     EXPECT_TRUE(packet->HasReadFailed());
     EXPECT_EQ(CreateConfigCmdFromPacket(*packet), nullptr);
-    gEngine = nullptr;
 }
 
 } // namespace

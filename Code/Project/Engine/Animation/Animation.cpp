@@ -157,7 +157,7 @@ bool AnimationPool::Play(Actor& actor, const Md5Digest& /*key*/, bool loop, int3
 }
 
 int32_t AnimationPool::Draw(const Actor& actor) {
-    if (gEngine == nullptr || !gEngine->IsNetworkGame()) {
+    if (!TheEngine().IsNetworkGame()) {
         return CRand();
     }
     const uint32_t id = actor.GetObjectId();

@@ -1,6 +1,6 @@
 #include "Engine/Entities/ActorConfigCommand.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/Actor.h"
 #include "Engine/Network/NetworkShim.h"
 
@@ -10,8 +10,9 @@ void Actor::SubmitConfigCommand(std::unique_ptr<ActorConfigCommand> command) {
     if (command == nullptr) {
         return;
     }
-    if (gEngine != nullptr && gEngine->IsNetworkGame() && command->IsReplicated()) {
-        if (NetworkShim* shim = gEngine->GetNetworkShim(); shim != nullptr) {
+    Engine& engine = TheEngine();
+    if (engine.IsNetworkGame() && command->IsReplicated()) {
+        if (NetworkShim* shim = engine.GetNetworkShim(); shim != nullptr) {
             shim->SubmitConfigCommand(std::move(command));
         }
         return;

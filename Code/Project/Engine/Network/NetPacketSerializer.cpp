@@ -1,6 +1,6 @@
 #include "Engine/Network/NetPacketSerializer.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Network/NetPacket.h"
 #include "Engine/Network/PacketTypes.h"
 #include "Engine/Network/SmartObjectId.h"
@@ -20,7 +20,7 @@ namespace {
 constexpr uint32_t kNoIndex = 0xFFFFFFFFu;
 
 DatabaseArchive* Archive() {
-    return gEngine != nullptr ? gEngine->GetDatabaseArchive() : nullptr;
+    return TheEngine().GetDatabaseArchive();
 }
 
 uint32_t StringIndex(const std::string& text) {
