@@ -112,7 +112,9 @@ bool OpenGLESDevice::AreGeometryHacksEnabled() {
 }
 
 std::unique_ptr<RenderDevice> CreateOpenGLESDevice(std::string_view) {
-    // The log seam takes the channel by name; registering it lets the engine list it.
+    // The log seam takes the channel by name; registering it lets the engine list it. A graphics
+    // engine that runs alone (the texture fuzz entry, the tests on a device) makes its device with
+    // no engine to list it.
     if (gEngine != nullptr) {
         gEngine->RegisterLogChannel(kChannel);
     }

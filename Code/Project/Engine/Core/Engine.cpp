@@ -52,10 +52,13 @@ namespace {
 int gEngineLogChannel = 0;
 int gGraphicsLogChannel = 0;
 
+// The resources keep asking for the frame after the engine that installed this source is gone.
 uint32_t EngineFrameNumber() {
     return gEngine != nullptr ? gEngine->GetFrameNumber() : 0;
 }
 
+// An engine installs this source as it starts, which can be before it is the process's engine: the
+// fuzz entries name theirs only once it has started.
 Resource* EngineResource(const std::string& name) {
     ResourceManager<EffectResource>* manager = gEngine != nullptr ? gEngine->GetResourceManager() : nullptr;
     return manager != nullptr ? manager->GetResource(name) : nullptr;

@@ -19,6 +19,8 @@ GAME_REGISTER_CLASS(Entity, Object);
 
 namespace {
 
+/// A graphics engine that runs alone (the scene tests on a device) draws and marks entities with
+/// no engine to count frames.
 uint32_t CurrentFrame() {
     return gEngine != nullptr ? gEngine->GetFrameNumber() : 0;
 }
@@ -80,6 +82,7 @@ Entity::~Entity() {
         } else {
             region->RemoveEntity(this);
         }
+        // The tests on a device free entities still in a world that a graphics engine alone draws.
         if (PhysicsEngine* physics = gEngine != nullptr ? gEngine->GetPhysicsEngine() : nullptr) {
             physics->RemoveEntity(this);
         }
@@ -290,6 +293,7 @@ WorldCoords Entity::GetCoords() const {
 
 void Entity::SetCoords(const WorldCoords& coords) {
     coords_ = coords;
+    // The content builder reads levels, and places their entities, with no engine.
     if (uniqueId_ != nullptr && gEngine != nullptr && gEngine->IsToolMode()) {
         EntityGroupRegistry::Get().UpdateMemberLocation(*this);
     }
@@ -445,6 +449,7 @@ void Entity::SetUniqueId(const UniqueId& id) {
 }
 
 void Entity::SetPhysicsType(PhysicsType type) {
+    // An actor sets its type as it is made, also in the content builder, which has no engine.
     PhysicsEngine* physics = gEngine != nullptr ? gEngine->GetPhysicsEngine() : nullptr;
     if (physics == nullptr || !IsInWorld()) {
         physicsType_ = type;

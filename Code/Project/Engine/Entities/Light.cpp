@@ -97,6 +97,7 @@ void Light::IntersectRay(const Ray& ray, RayHit& hit, uint32_t flags) const {
 
 void Light::InitialUpdate() {
     Entity::InitialUpdate();
+    // The scene tests on a device update lights under a graphics engine alone.
     if (gEngine != nullptr && gEngine->IsToolMode()) {
         EditorFilter::Get().AddEntity(GetObjectId(), EditorFilterType::Light);
     }

@@ -99,6 +99,8 @@ void NoiseTexture::ResetSequentialMode() {
     gSequential.store(true);
 }
 
+// Also updated under a graphics engine alone (the water and scene tests on a device), where no
+// frame time passes.
 void NoiseTexture::Update(int32_t sourceCount) {
     Advance(sourceCount, gEngine != nullptr ? static_cast<float>(gEngine->GetFrameTime()) : 0.0f);
 }

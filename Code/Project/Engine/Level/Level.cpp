@@ -168,6 +168,7 @@ bool Level::DestroyEntities(int max) {
         space_->CollectAll(all);
     }
     const size_t count = max < 0 ? all.size() : std::min(all.size(), static_cast<size_t>(max));
+    // The content builder unloads the levels it read with no engine.
     NetworkEntityList* list = gEngine != nullptr ? gEngine->GetNetworkEntityList() : nullptr;
     for (size_t i = 0; i < count; ++i) {
         Entity* e = all[i];

@@ -45,7 +45,8 @@ bool IsFinite(const Coords& c) {
     return c.row0.IsFinite() && c.row1.IsFinite() && c.row2.IsFinite() && c.t.IsFinite();
 }
 
-/// Whether an entity of the level file is dropped rather than created.
+/// Whether an entity of the level file is dropped rather than created. The content builder reads
+/// levels with no engine.
 bool IsDropped(const Entity& e, bool restoring) {
     if (gEngine == nullptr) {
         return restoring && e.IsKeptInLevelState();

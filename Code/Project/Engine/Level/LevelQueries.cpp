@@ -100,6 +100,7 @@ void Level::CollectRenderables(GraphicsSceneRenderer& scene, const ConvexVolume&
         SpaceNode<Entity>::CollectInVolume(space_->GetRoot(), updateList_, planes, false);
     }
     list.assign(updateList_.begin(), updateList_.end());
+    // A graphics engine drawing alone has neither an engine's render filter nor its occluders.
     IFilterFunction* filter = gEngine != nullptr ? gEngine->GetRenderFilter() : nullptr;
     // What stands between the eye and the player is marked to fade, in this level's frame.
     const WorldFrustum* occluders = gEngine != nullptr ? gEngine->GetOccluderFrustum() : nullptr;

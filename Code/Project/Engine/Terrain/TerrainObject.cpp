@@ -15,6 +15,7 @@ const RTTI_ClassInfo& TerrainObject::GetClassInfo() const {
 
 [[maybe_unused]] static const RTTI_ClassInfo& gRegisteredTerrainObject = TerrainObject::StaticClassInfo();
 
+/// The content builder reads and builds terrain with no engine.
 int32_t CurrentTerrainFrame() {
     return gEngine != nullptr ? static_cast<int32_t>(gEngine->GetFrameNumber()) : 0;
 }

@@ -129,6 +129,7 @@ void WaterType::ReleaseTextures() {
     }
 }
 
+// Reached from the water manager's draw, which a graphics engine also runs alone.
 void WaterType::UpdateAnimation() {
     const uint32_t frame = gEngine != nullptr ? gEngine->GetFrameNumber() : 0;
     if (frame == lastFrame_) {

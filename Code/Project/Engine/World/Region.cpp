@@ -623,6 +623,7 @@ void Region::RemoveEntity(Entity* entity) {
     if (entity == nullptr) {
         return;
     }
+    // The tests on a device take entities out of a world that a graphics engine alone draws.
     if (gEngine != nullptr) {
         if (NetworkEntityList* list = gEngine->GetNetworkEntityList()) {
             list->RemoveEntityFromAllHosts(entity);
