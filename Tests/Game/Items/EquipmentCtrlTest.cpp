@@ -255,5 +255,60 @@ TEST_F(EquipmentCtrlTest, AnEntryWithoutItsItemBlockIsEmptyAndTheBlocksAroundItS
     EXPECT_EQ(after, 7);
 }
 
+TEST_F(EquipmentCtrlTest, AnEntryThatLostOnlyItsBlockBeginIsStillReadToItsOwnEnd) {
+    // A damaged file: the first set's right hand has lost the marker that opens its item block,
+    // but its values and its end are there. The sword is read from them, the sword of the second
+    // set after it is worn, and the key after the equipment block is read from the block that
+    // holds it.
+    const auto key = [](Testing::Bytes& b, const std::string& k) -> Testing::Bytes& { return b.Str(k); };
+    const auto begin = [&key](Testing::Bytes& b) -> Testing::Bytes& {
+        return key(b, "begin_block").I32(IOStream::kBeginBlockValue);
+    };
+    const auto end = [&key](Testing::Bytes& b) -> Testing::Bytes& {
+        return key(b, "end_block").I32(IOStream::kEndBlockValue);
+    };
+    const auto emptyEntry = [&](Testing::Bytes& b) { key(end(begin(b)), "itemAttached").U32(0); };
+    const auto swordValues = [&](Testing::Bytes& b) {
+        key(b, "baseName").Str("records/item/sword.dbr");
+        key(end(key(b, "seed").U32(3)), "itemAttached").U32(1);
+    };
+    Testing::Bytes file;
+    begin(file);
+    begin(file);
+    key(file, "useAlternate").U32(0);
+    for (int place = 0; place < EquipmentCtrl::kBodyPlaceCount; ++place) {
+        emptyEntry(file);
+    }
+    key(begin(file), "alternate").U32(0);
+    swordValues(file);
+    emptyEntry(file);
+    end(file);
+    key(begin(file), "alternate").U32(1);
+    swordValues(begin(file));
+    emptyEntry(file);
+    end(file);
+    end(file);
+    key(file, "after").I32(7);
+    end(file);
+    Testing::TempDir folder;
+    const std::string path = folder / "equipment.bin";
+    Testing::WriteFile(path, std::string(file.data.begin(), file.data.end()));
+
+    IOStreamRead reader(path, 1, false, 0);
+    ASSERT_TRUE(reader.IsOpen());
+    reader.BeginBlock();
+    EquipmentCtrl loaded;
+    loaded.Stream(reader);
+    for (const uint32_t sword : {loaded.GetSetA().GetRight().itemId, loaded.GetSetB().GetRight().itemId}) {
+        made_.push_back(sword);
+        const auto* item = ObjectManager::Instance().GetObject<GAME::Item>(sword);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetObjectNameString(), "records/item/sword.dbr");
+    }
+    int32_t after = 0;
+    EXPECT_TRUE(reader.StreamInt32("after", after)) << "the equipment block ends at its own end";
+    EXPECT_EQ(after, 7);
+}
+
 } // namespace
 } // namespace GAME

@@ -9,20 +9,23 @@
 namespace GAME {
 
 void ItemReplicaInfo::Stream(IOStream& stream) {
-    // A damaged entry without its block holds no item. Reading on would find no end of its own
-    // and take the end of the block around it, and every entry after it would be lost.
-    if (stream.IsReading() && !stream.IsAtBlockBegin()) {
-        return;
+    // A damaged entry may have lost its block's begin, or its whole block. The values that are
+    // there are read, and the entry's own end is taken only when it has one: an entry with no
+    // values is followed by the end of the block around it, which belongs to that block.
+    const bool opened = !stream.IsReading() || stream.IsAtBlockBegin();
+    if (opened) {
+        stream.BeginBlock();
     }
-    stream.BeginBlock();
-    stream.StreamString("baseName", baseName);
-    stream.StreamString("prefixName", prefixName);
-    stream.StreamString("suffixName", suffixName);
-    stream.StreamString("relicName", relicName);
-    stream.StreamString("relicBonus", relicBonus);
-    stream.StreamUInt32("seed", seed);
-    stream.StreamUInt32("var1", var1);
-    stream.EndBlock();
+    bool found = stream.StreamString("baseName", baseName);
+    found = stream.StreamString("prefixName", prefixName) || found;
+    found = stream.StreamString("suffixName", suffixName) || found;
+    found = stream.StreamString("relicName", relicName) || found;
+    found = stream.StreamString("relicBonus", relicBonus) || found;
+    found = stream.StreamUInt32("seed", seed) || found;
+    found = stream.StreamUInt32("var1", var1) || found;
+    if (opened || (found && stream.IsAtBlockEnd())) {
+        stream.EndBlock();
+    }
 }
 
 void ItemReplicaInfo::StreamAttached(IOStream& stream, bool& attached) {

@@ -39,8 +39,8 @@ struct ItemReplicaInfo {
     uint32_t var1 = 0;
 
     /// One block of "baseName", "prefixName", "suffixName", "relicName", "relicBonus", "seed",
-    /// "var1"; the same calls read and write. A reader that finds no block there reads nothing
-    /// and leaves the record as it was.
+    /// "var1"; the same calls read and write. A reader that finds no block begin there reads the
+    /// values that are there, and takes an end only after at least one of them.
     void Stream(IOStream& stream);
     /// The block, then "itemAttached" outside it; the caller supplies the enclosing block.
     void StreamAttached(IOStream& stream, bool& attached);
