@@ -51,6 +51,39 @@ protected:
     }
     using GameEngineTest::Make;
 
+    // Steps that lay out a saved equipment block by hand, key by key.
+    static Testing::Bytes& Key(Testing::Bytes& b, const std::string& k) { return b.Str(k); }
+    static Testing::Bytes& Begin(Testing::Bytes& b) { return Key(b, "begin_block").I32(IOStream::kBeginBlockValue); }
+    static Testing::Bytes& End(Testing::Bytes& b) { return Key(b, "end_block").I32(IOStream::kEndBlockValue); }
+    static void EmptyEntry(Testing::Bytes& b) { Key(End(Begin(b)), "itemAttached").U32(0); }
+
+    /// Opens an outer block and the equipment block inside it, up to the first place's entry.
+    static Testing::Bytes EquipmentInOuterBlock() {
+        Testing::Bytes file;
+        Begin(file);
+        Key(Begin(file), "useAlternate").U32(0);
+        return file;
+    }
+
+    /// Ends the equipment block, follows it with the outer block's key "after", reads the
+    /// equipment from the file into `loaded` and checks that "after" is read from the outer block.
+    static void ReadEquipmentInOuterBlock(Testing::Bytes& file, EquipmentCtrl& loaded) {
+        End(file);
+        Key(file, "after").I32(7);
+        End(file);
+        Testing::TempDir folder;
+        const std::string path = folder / "equipment.bin";
+        Testing::WriteFile(path, file.AsString());
+
+        IOStreamRead reader(path, 1, false, 0);
+        ASSERT_TRUE(reader.IsOpen());
+        reader.BeginBlock();
+        loaded.Stream(reader);
+        int32_t after = 0;
+        EXPECT_TRUE(reader.StreamInt32("after", after)) << "the equipment block ends at its own end";
+        EXPECT_EQ(after, 7);
+    }
+
     std::vector<uint32_t> made_;
 };
 
@@ -205,43 +238,23 @@ TEST_F(EquipmentCtrlTest, AnEntryWithoutItsItemBlockIsEmptyAndTheBlocksAroundItS
     // A damaged file: the helmet's entry and the second set's right hand have lost their item
     // blocks and keep only "itemAttached". Each leaves its place empty; the sword after them is
     // worn, and the key after the equipment block is read from the block that holds it.
-    const auto key = [](Testing::Bytes& b, const std::string& k) -> Testing::Bytes& { return b.Str(k); };
-    const auto begin = [&key](Testing::Bytes& b) -> Testing::Bytes& {
-        return key(b, "begin_block").I32(IOStream::kBeginBlockValue);
-    };
-    const auto end = [&key](Testing::Bytes& b) -> Testing::Bytes& {
-        return key(b, "end_block").I32(IOStream::kEndBlockValue);
-    };
-    const auto emptyEntry = [&](Testing::Bytes& b) { key(end(begin(b)), "itemAttached").U32(0); };
-    Testing::Bytes file;
-    begin(file);
-    begin(file);
-    key(file, "useAlternate").U32(0);
-    key(file, "itemAttached").U32(1);
+    Testing::Bytes file = EquipmentInOuterBlock();
+    Key(file, "itemAttached").U32(1);
     for (int place = 1; place < EquipmentCtrl::kBodyPlaceCount; ++place) {
-        emptyEntry(file);
+        EmptyEntry(file);
     }
-    key(begin(file), "alternate").U32(0);
-    key(begin(file), "baseName").Str("records/item/sword.dbr");
-    key(end(key(file, "seed").U32(3)), "itemAttached").U32(1);
-    emptyEntry(file);
-    end(file);
-    key(begin(file), "alternate").U32(1);
-    key(file, "itemAttached").U32(0);
-    emptyEntry(file);
-    end(file);
-    end(file);
-    key(file, "after").I32(7);
-    end(file);
-    Testing::TempDir folder;
-    const std::string path = folder / "equipment.bin";
-    Testing::WriteFile(path, std::string(file.data.begin(), file.data.end()));
+    Key(Begin(file), "alternate").U32(0);
+    Key(Begin(file), "baseName").Str("records/item/sword.dbr");
+    Key(End(Key(file, "seed").U32(3)), "itemAttached").U32(1);
+    EmptyEntry(file);
+    End(file);
+    Key(Begin(file), "alternate").U32(1);
+    Key(file, "itemAttached").U32(0);
+    EmptyEntry(file);
+    End(file);
 
-    IOStreamRead reader(path, 1, false, 0);
-    ASSERT_TRUE(reader.IsOpen());
-    reader.BeginBlock();
     EquipmentCtrl loaded;
-    loaded.Stream(reader);
+    ReadEquipmentInOuterBlock(file, loaded);
     EXPECT_EQ(loaded.GetItemInPlace(1, 0), 0u);
     EXPECT_FALSE(loaded.GetBodyPlace(0).attached);
     const uint32_t sword = loaded.GetSetA().GetRight().itemId;
@@ -250,9 +263,6 @@ TEST_F(EquipmentCtrlTest, AnEntryWithoutItsItemBlockIsEmptyAndTheBlocksAroundItS
     ASSERT_NE(item, nullptr) << "the entries after the damaged one are read";
     EXPECT_EQ(item->GetObjectNameString(), "records/item/sword.dbr");
     EXPECT_EQ(loaded.GetSetB().GetRight().itemId, 0u);
-    int32_t after = 0;
-    EXPECT_TRUE(reader.StreamInt32("after", after)) << "the equipment block ends at its own end";
-    EXPECT_EQ(after, 7);
 }
 
 TEST_F(EquipmentCtrlTest, AnEntryThatLostOnlyItsBlockBeginIsStillReadToItsOwnEnd) {
@@ -260,54 +270,31 @@ TEST_F(EquipmentCtrlTest, AnEntryThatLostOnlyItsBlockBeginIsStillReadToItsOwnEnd
     // but its values and its end are there. The sword is read from them, the sword of the second
     // set after it is worn, and the key after the equipment block is read from the block that
     // holds it.
-    const auto key = [](Testing::Bytes& b, const std::string& k) -> Testing::Bytes& { return b.Str(k); };
-    const auto begin = [&key](Testing::Bytes& b) -> Testing::Bytes& {
-        return key(b, "begin_block").I32(IOStream::kBeginBlockValue);
+    const auto swordValues = [](Testing::Bytes& b) {
+        Key(b, "baseName").Str("records/item/sword.dbr");
+        Key(End(Key(b, "seed").U32(3)), "itemAttached").U32(1);
     };
-    const auto end = [&key](Testing::Bytes& b) -> Testing::Bytes& {
-        return key(b, "end_block").I32(IOStream::kEndBlockValue);
-    };
-    const auto emptyEntry = [&](Testing::Bytes& b) { key(end(begin(b)), "itemAttached").U32(0); };
-    const auto swordValues = [&](Testing::Bytes& b) {
-        key(b, "baseName").Str("records/item/sword.dbr");
-        key(end(key(b, "seed").U32(3)), "itemAttached").U32(1);
-    };
-    Testing::Bytes file;
-    begin(file);
-    begin(file);
-    key(file, "useAlternate").U32(0);
+    Testing::Bytes file = EquipmentInOuterBlock();
     for (int place = 0; place < EquipmentCtrl::kBodyPlaceCount; ++place) {
-        emptyEntry(file);
+        EmptyEntry(file);
     }
-    key(begin(file), "alternate").U32(0);
+    Key(Begin(file), "alternate").U32(0);
     swordValues(file);
-    emptyEntry(file);
-    end(file);
-    key(begin(file), "alternate").U32(1);
-    swordValues(begin(file));
-    emptyEntry(file);
-    end(file);
-    end(file);
-    key(file, "after").I32(7);
-    end(file);
-    Testing::TempDir folder;
-    const std::string path = folder / "equipment.bin";
-    Testing::WriteFile(path, std::string(file.data.begin(), file.data.end()));
+    EmptyEntry(file);
+    End(file);
+    Key(Begin(file), "alternate").U32(1);
+    swordValues(Begin(file));
+    EmptyEntry(file);
+    End(file);
 
-    IOStreamRead reader(path, 1, false, 0);
-    ASSERT_TRUE(reader.IsOpen());
-    reader.BeginBlock();
     EquipmentCtrl loaded;
-    loaded.Stream(reader);
+    ReadEquipmentInOuterBlock(file, loaded);
     for (const uint32_t sword : {loaded.GetSetA().GetRight().itemId, loaded.GetSetB().GetRight().itemId}) {
         made_.push_back(sword);
         const auto* item = ObjectManager::Instance().GetObject<GAME::Item>(sword);
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->GetObjectNameString(), "records/item/sword.dbr");
     }
-    int32_t after = 0;
-    EXPECT_TRUE(reader.StreamInt32("after", after)) << "the equipment block ends at its own end";
-    EXPECT_EQ(after, 7);
 }
 
 } // namespace
