@@ -278,6 +278,36 @@ TEST_F(TextureTest, PvrLevelsAndRefusals) {
     }
 }
 
+// Each pixel-format code gives its GL format and the bytes of an 8 x 8 level: PVRTC never less
+// than 2 x 2 blocks, ETC2 in 4 x 4 blocks, the uncompressed layouts by the pixel.
+TEST_F(TextureTest, EveryPvrFormatCodeGivesItsGlFormatAndLevelSize) {
+    struct Case {
+        uint64_t code;
+        GLenum internalFormat;
+        size_t bytes;
+        bool pvrtc;
+    };
+    const std::vector<Case> cases{
+        {0, GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG, 32, true},
+        {1, GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG, 32, true},
+        {2, GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, 32, true},
+        {3, GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, 32, true},
+        {22, GL_COMPRESSED_RGB8_ETC2, 32, false},
+        {23, GL_COMPRESSED_RGBA8_ETC2_EAC, 64, false},
+        {PVRImage::MakePVRChannelFormat('r', 'g', 'b', 0, 8, 8, 8, 0), GL_RGB8, 192, false},
+        {PVRImage::MakePVRChannelFormat('r', 'g', 'b', 'a', 8, 8, 8, 8), GL_RGBA8, 256, false},
+    };
+    for (const Case& c : cases) {
+        PVRImage image;
+        ASSERT_TRUE(image.Load(MakePvr(c.code, 8, 8, 1, 1, std::vector<uint8_t>(c.bytes)))) << c.code;
+        EXPECT_EQ(image.GetInternalFormat(), c.internalFormat) << c.code;
+        EXPECT_EQ(image.GetImage(0, 0).size(), c.bytes) << c.code;
+        EXPECT_EQ(image.IsPVRTC(), c.pvrtc) << c.code;
+    }
+    PVRImage unknown;
+    EXPECT_FALSE(unknown.Load(MakePvr(4, 8, 8, 1, 1, std::vector<uint8_t>(64))));
+}
+
 // What a texture says its storage holds: every level of every face in the bytes of the format
 // it has in GL. Block-compressed DDS data goes up undecoded as four-byte texels; compressed PVR
 // data as its own blocks.

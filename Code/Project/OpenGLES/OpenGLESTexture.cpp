@@ -44,37 +44,26 @@ uint64_t PVRImage::MakePVRChannelFormat(char c1, char c2, char c3, char c4, uint
 }
 
 bool PVRImage::FindFormat(uint64_t code, Format& format) {
-    switch (code) {
-    case 0:
-        format = {8, 4, 8, 2, GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG, 0, true, false};
-        return true;
-    case 1:
-        format = {8, 4, 8, 2, GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG, 0, true, false};
-        return true;
-    case 2:
-        format = {4, 4, 8, 2, GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, 0, true, false};
-        return true;
-    case 3:
-        format = {4, 4, 8, 2, GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, 0, true, false};
-        return true;
-    case 22:
-        format = {4, 4, 8, 1, GL_COMPRESSED_RGB8_ETC2, 0, false, true};
-        return true;
-    case 23:
-        format = {4, 4, 16, 1, GL_COMPRESSED_RGBA8_ETC2_EAC, 0, false, true};
-        return true;
-    default:
-        break;
+    struct Known {
+        uint64_t code;
+        Format format;
+    };
+    static const std::array<Known, 8> kKnown{{
+        {0, {8, 4, 8, 2, GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG, 0, true, false}},
+        {1, {8, 4, 8, 2, GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG, 0, true, false}},
+        {2, {4, 4, 8, 2, GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, 0, true, false}},
+        {3, {4, 4, 8, 2, GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, 0, true, false}},
+        {22, {4, 4, 8, 1, GL_COMPRESSED_RGB8_ETC2, 0, false, true}},
+        {23, {4, 4, 16, 1, GL_COMPRESSED_RGBA8_ETC2_EAC, 0, false, true}},
+        {kRGB888, {1, 1, 3, 1, GL_RGB8, GL_RGB, false, false}},
+        {kRGBA8888, {1, 1, 4, 1, GL_RGBA8, GL_RGBA, false, false}},
+    }};
+    const auto found = std::find_if(kKnown.begin(), kKnown.end(), [code](const Known& k) { return k.code == code; });
+    if (found == kKnown.end()) {
+        return false;
     }
-    if (code == kRGB888) {
-        format = {1, 1, 3, 1, GL_RGB8, GL_RGB, false, false};
-        return true;
-    }
-    if (code == kRGBA8888) {
-        format = {1, 1, 4, 1, GL_RGBA8, GL_RGBA, false, false};
-        return true;
-    }
-    return false;
+    format = found->format;
+    return true;
 }
 
 bool PVRImage::IsPVRTC() const {
