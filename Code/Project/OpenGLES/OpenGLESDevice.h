@@ -265,6 +265,9 @@ private:
     void CountDraw();
     /// Enables and disables attribute arrays by set difference.
     void UpdateAttributeMask(uint32_t used);
+    /// Enables the array of the element's attribute in the program and marks it in used; the
+    /// attribute's location, or -1 where the program has none.
+    GLint EnableAttribute(OpenGLESProgram* program, GLuint glProgram, const VertexElement& element, uint32_t& used);
     GLuint CurrentGLProgram();
     void ApplySamplers(int stage, OpenGLESTexture& texture);
     void AttachTargets(int32_t slot, OpenGLESSurface* surface, bool color, bool depth);

@@ -95,6 +95,23 @@ void OpenGLESDevice::UpdateAttributeMask(uint32_t used) {
     enabledAttributes_ = used;
 }
 
+GLint OpenGLESDevice::EnableAttribute(OpenGLESProgram* program, GLuint glProgram, const VertexElement& element,
+                                      uint32_t& used) {
+    const GLint location = program != nullptr && glProgram != 0
+                               ? program->GetAttribLocation(glProgram, static_cast<int>(element.usage))
+                               : -1;
+    if (location < 0 || location >= 16) {
+        return -1;
+    }
+    const uint32_t bit = 1u << location;
+    if ((enabledAttributes_ & bit) == 0) {
+        glEnableVertexAttribArray(static_cast<GLuint>(location));
+        enabledAttributes_ |= bit;
+    }
+    used |= bit;
+    return location;
+}
+
 void OpenGLESDevice::CountDraw() {
     ++drawCount_;
     if (drawCount_ == maxDrawCount_) {
@@ -149,15 +166,7 @@ bool OpenGLESDevice::DrawIndexedPrimitive(PrimitiveType type, int32_t startIndex
                 stride = newState_.dynamicStreams[stream].stride;
             }
             cache_.BindArrayBuffer(name);
-            const GLint location = program != nullptr && glProgram != 0
-                                       ? program->GetAttribLocation(glProgram, static_cast<int>(element.usage))
-                                       : -1;
-            if (location >= 0 && location < 16) {
-                const uint32_t bit = 1u << location;
-                if ((enabledAttributes_ & bit) == 0) {
-                    glEnableVertexAttribArray(static_cast<GLuint>(location));
-                    enabledAttributes_ |= bit;
-                }
+            if (const GLint location = EnableAttribute(program, glProgram, element, used); location >= 0) {
                 const ElementFormat format = FormatOf(element.type);
                 const bool normalised =
                     element.usage == VertexUsage::VertexColor && element.type == VertexElementType::UByte4;
@@ -165,7 +174,6 @@ bool OpenGLESDevice::DrawIndexedPrimitive(PrimitiveType type, int32_t startIndex
                 const intptr_t offset = offsets[stream] + intptr_t{baseVertex} * stride;
                 glVertexAttribPointer(static_cast<GLuint>(location), format.components, glType,
                                       normalised ? GL_TRUE : GL_FALSE, stride, reinterpret_cast<const void*>(offset));
-                used |= bit;
             }
             offsets[stream] += VertexElementSize(element.type);
         }
@@ -234,19 +242,10 @@ bool OpenGLESDevice::DrawPrimitiveUP(PrimitiveType type, int32_t count, const vo
         const auto* pointer = static_cast<const uint8_t*>(vertices);
         uint32_t used = 0;
         for (const VertexElement& element : *newState_.declaration) {
-            const GLint location = program != nullptr && glProgram != 0
-                                       ? program->GetAttribLocation(glProgram, static_cast<int>(element.usage))
-                                       : -1;
-            if (location >= 0 && location < 16) {
-                const uint32_t bit = 1u << location;
-                if ((enabledAttributes_ & bit) == 0) {
-                    glEnableVertexAttribArray(static_cast<GLuint>(location));
-                    enabledAttributes_ |= bit;
-                }
+            if (const GLint location = EnableAttribute(program, glProgram, element, used); location >= 0) {
                 const ElementFormat format = FormatOf(element.type);
                 glVertexAttribPointer(static_cast<GLuint>(location), format.components, format.type, GL_FALSE, stride,
                                       pointer);
-                used |= bit;
             }
             pointer += VertexElementSize(element.type);
         }
