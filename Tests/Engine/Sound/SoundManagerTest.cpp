@@ -270,14 +270,29 @@ TEST_F(SoundManagerTest, The129thSoundFailsAndAFreedSlotIsTakenAgain) {
     EXPECT_EQ(sound().GetSlot(0)->descriptor.id, other.id);
 }
 
-TEST_F(SoundManagerTest, APlayFromAnotherThreadStartsInTheNextUpdate) {
-    SoundDescriptor d = Load("tone.wav");
-    bool answered = false;
-    std::thread([&] { answered = sound().Play(d, true); }).join();
-    EXPECT_TRUE(answered);
-    EXPECT_FALSE(sound().IsPlaying(d));
+TEST_F(SoundManagerTest, PlaysFromAnotherThreadStartInTheNextUpdateEachAsItsKind) {
+    PlaceListener();
+    SoundDescriptor flat = Load("tone.wav");
+    SoundDescriptor placed = Load("short.wav");
+    placed.position = WorldVec3(&region_, {0, 0, 2});
+    bool flatAnswered = false;
+    bool placedAnswered = false;
+    std::thread([&] {
+        flatAnswered = sound().Play(flat, true);
+        placedAnswered = sound().Play3D(placed, true);
+    }).join();
+    EXPECT_TRUE(flatAnswered);
+    EXPECT_TRUE(placedAnswered);
+    EXPECT_FALSE(sound().IsPlaying(flat));
+    EXPECT_FALSE(sound().IsPlaying(placed));
     sound().Update(16);
-    EXPECT_TRUE(sound().IsPlaying(d));
+    EXPECT_TRUE(sound().IsPlaying(flat));
+    EXPECT_TRUE(sound().IsPlaying(placed));
+    for (int slot = 0; slot < 2; ++slot) {
+        const SoundVoice* voice = sound().GetSlot(slot);
+        ASSERT_NE(voice, nullptr) << slot;
+        EXPECT_EQ(voice->is3D, voice->descriptor.id == placed.id) << slot;
+    }
 }
 
 TEST_F(SoundManagerTest, PauseSilencesAllButUnstoppableVoices) {
@@ -468,6 +483,9 @@ TEST(SoundManagerOff, AManagerWithoutOutputDoesNothing) {
     EXPECT_FALSE(manager.Play(d, true));
     bool answered = true;
     std::thread([&] { answered = manager.Play(d, true); }).join();
+    EXPECT_FALSE(answered);
+    answered = true;
+    std::thread([&] { answered = manager.Play3D(d, true); }).join();
     EXPECT_FALSE(answered);
     manager.Update(16);
     EXPECT_FALSE(manager.IsPlaying(d));

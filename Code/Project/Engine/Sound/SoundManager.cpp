@@ -326,12 +326,7 @@ bool SoundManager::Play(const SoundDescriptor& d, bool touch) {
         return false;
     }
     if (!Thread::IsMainThread()) {
-        if (state_ == State::Off) {
-            return false;
-        }
-        CriticalSectionLock guard(requestLock_);
-        requests_.push_back(SoundRequest{0, d, static_cast<uint8_t>(touch ? 1 : 0)});
-        return true;
+        return QueueRequest(0, d, touch);
     }
     if (state_ == State::Off) {
         return false;
@@ -349,12 +344,25 @@ bool SoundManager::Play(const SoundDescriptor& d, bool touch) {
     if (d.loop) {
         voice->channel->SetLoopCount(0);
     }
-    voice->channel->SetUserData(voice);
-    voice->channel->SetCallback(OnChannelCallback);
-    voice->slot = slot;
-    slots_[static_cast<size_t>(slot)] = voice;
-    voice->channel->SetPaused(false);
+    StartVoice(*voice, slot);
     return true;
+}
+
+bool SoundManager::QueueRequest(int kind, const SoundDescriptor& d, bool touch) {
+    if (state_ == State::Off) {
+        return false;
+    }
+    CriticalSectionLock guard(requestLock_);
+    requests_.push_back(SoundRequest{kind, d, static_cast<uint8_t>(touch ? 1 : 0)});
+    return true;
+}
+
+void SoundManager::StartVoice(SoundVoice& voice, int slot) {
+    voice.channel->SetUserData(&voice);
+    voice.channel->SetCallback(OnChannelCallback);
+    voice.slot = slot;
+    slots_[static_cast<size_t>(slot)] = &voice;
+    voice.channel->SetPaused(false);
 }
 
 SoundVoice* SoundManager::StartMemoryVoice(const SoundDescriptor& d, bool touch, bool is3D, int& slot) {
@@ -409,11 +417,7 @@ bool SoundManager::StartStream(const SoundDescriptor& d) {
     voice->volume = start;
     voice->channel->SetVolume(start);
     voice->channel->SetPitch(d.pitch > 0.0f ? d.pitch : pitchScale_);
-    voice->channel->SetUserData(voice);
-    voice->channel->SetCallback(OnChannelCallback);
-    voice->channel->SetPaused(false);
-    voice->slot = slot;
-    slots_[static_cast<size_t>(slot)] = voice;
+    StartVoice(*voice, slot);
     return true;
 }
 
@@ -422,12 +426,7 @@ bool SoundManager::Play3D(const SoundDescriptor& d, bool touch) {
         return false;
     }
     if (!Thread::IsMainThread()) {
-        if (state_ == State::Off) {
-            return false;
-        }
-        CriticalSectionLock guard(requestLock_);
-        requests_.push_back(SoundRequest{1, d, static_cast<uint8_t>(touch ? 1 : 0)});
-        return true;
+        return QueueRequest(1, d, touch);
     }
     if (state_ == State::Off || listenerPosition_.GetRegion() == nullptr) {
         return false;
@@ -450,11 +449,7 @@ bool SoundManager::Play3D(const SoundDescriptor& d, bool touch) {
     voice->channel->SetFrequency(static_cast<float>(d.frequency));
     voice->channel->Set3DMinMaxDistance(d.fallOff, kMaxDistance);
     SendPosition(*voice);
-    voice->channel->SetUserData(voice);
-    voice->channel->SetCallback(OnChannelCallback);
-    voice->channel->SetPaused(false);
-    voice->slot = slot;
-    slots_[static_cast<size_t>(slot)] = voice;
+    StartVoice(*voice, slot);
     return true;
 }
 

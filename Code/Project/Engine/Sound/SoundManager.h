@@ -155,6 +155,11 @@ public:
     size_t GetDeferredReleaseCount() const { return deferred_.size(); }
 
 private:
+    /// Keeps a play asked for off the main thread (kind as in SoundRequest) for the next update;
+    /// false when there is no output.
+    bool QueueRequest(int kind, const SoundDescriptor& descriptor, bool touch);
+    /// Hooks the voice's end callback, puts it in its slot and lets it sound.
+    void StartVoice(SoundVoice& voice, int slot);
     bool StartStream(const SoundDescriptor& descriptor);
     /// Takes a slot and a voice and starts the descriptor's decoded sound on it, paused; null
     /// (and the voice given back) when it cannot.
