@@ -195,13 +195,18 @@ bool ToolBox::SaveFile(std::string_view key, std::span<const uint8_t> data, int 
     return true;
 }
 
-bool ToolBox::DeleteFile(std::string_view key, int slot) {
+ToolBox::Slot* ToolBox::FilledSlot(int slot) {
     if (!InRange(slot)) {
-        return false;
+        return nullptr;
     }
-    std::lock_guard guard(lock_);
     auto& entry = slots_[static_cast<size_t>(slot - 1)];
-    if (!entry) {
+    return entry ? &*entry : nullptr;
+}
+
+bool ToolBox::DeleteFile(std::string_view key, int slot) {
+    std::lock_guard guard(lock_);
+    Slot* entry = FilledSlot(slot);
+    if (entry == nullptr) {
         return false;
     }
     const auto it = entry->find(key);
@@ -213,12 +218,9 @@ bool ToolBox::DeleteFile(std::string_view key, int slot) {
 }
 
 bool ToolBox::DeleteSave(int slot) {
-    if (!InRange(slot)) {
-        return false;
-    }
     std::lock_guard guard(lock_);
-    auto& entry = slots_[static_cast<size_t>(slot - 1)];
-    if (!entry) {
+    Slot* entry = FilledSlot(slot);
+    if (entry == nullptr) {
         return false;
     }
     entry->clear();

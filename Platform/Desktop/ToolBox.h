@@ -131,6 +131,8 @@ public:
 
 private:
     static bool InRange(int slot) { return slot >= 1 && slot <= kSlotCount; }
+    /// The slot's dictionary, or null when the slot is out of range or has none. lock_ is held.
+    Slot* FilledSlot(int slot);
     /// Reads one slot's file; an unreadable one is set aside.
     void LoadSlot(int slot);
     static void SleepUntil(std::chrono::steady_clock::time_point when);

@@ -51,6 +51,7 @@ TEST_F(ToolBoxTest, SlotsOutsideTheRangeReadEmptyAndRefuseWrites) {
         EXPECT_FALSE(store.LoadSaveFile("Main/_save1/Player.chr", slot).has_value()) << slot;
         EXPECT_FALSE(store.SaveDict(slot, "name")) << slot;
         EXPECT_FALSE(store.DeleteSave(slot)) << slot;
+        EXPECT_FALSE(store.DeleteFile("_save1/Player.chr", slot)) << slot;
         EXPECT_FALSE(store.ExistSave(slot)) << slot;
     }
     EXPECT_FALSE(std::filesystem::exists(documents_.path() / "My Games"));
@@ -68,6 +69,12 @@ TEST_F(ToolBoxTest, KeysAndEmptySlots) {
     // Without "Main/" the whole path is the key.
     ASSERT_TRUE(store.StoreSaveFile("User/Player.chr", Bytes("u"), 3));
     EXPECT_EQ(*store.LoadFile("User/Player.chr", 3), Bytes("u"));
+    // A key goes once; a slot without a dictionary has nothing to delete or clear.
+    EXPECT_TRUE(store.DeleteFile("User/Player.chr", 3));
+    EXPECT_FALSE(store.LoadFile("User/Player.chr", 3).has_value());
+    EXPECT_FALSE(store.DeleteFile("User/Player.chr", 3));
+    EXPECT_FALSE(store.DeleteFile("User/Player.chr", 4));
+    EXPECT_FALSE(store.DeleteSave(4));
     // Clearing and writing leaves an empty dictionary under the new name.
     ASSERT_TRUE(store.DeleteSave(3));
     ASSERT_TRUE(store.SaveDict(3, "Fresh"));
