@@ -186,6 +186,12 @@ TEST_F(WindowPicturesTest, TheMerchantsHeadingNamesHimAndHisTrade) {
     Picture("windows_merchant_smith");
 }
 
+TEST_F(WindowPicturesTest, EachPaneStandsWhereItsRecordPutsIt) {
+    EXPECT_EQ(window_->GetInventoryPane().GetRect(), (Rect{512, 40, 480, 690}));
+    EXPECT_EQ(window_->GetCharacterPane().GetRect(), (Rect{40, 40, 440, 690}));
+    EXPECT_EQ(window_->GetMarketPane().GetRect(), (Rect{40, 40, 440, 690}));
+}
+
 /// Whether two rectangles share more than an edge.
 bool Overlap(const Rect& a, const Rect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;

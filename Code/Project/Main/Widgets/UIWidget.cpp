@@ -1,5 +1,7 @@
 #include "Main/Widgets/UIWidget.h"
 
+#include "Engine/Records/LoadTable.h"
+
 namespace GAME {
 
 void UIWidget::Render(GraphicsCanvas& /*canvas*/, Vec2 /*origin*/, Vec2 /*scale*/, float /*alpha*/) {}
@@ -27,6 +29,11 @@ bool UIWidget::HandleCancel() {
 
 Rect UIWidget::GetRect() const {
     return {};
+}
+
+Rect UIWidget::ReadPaneRect(const LoadTable& table) {
+    return {static_cast<float>(table.GetInt("panePosX", 0)), static_cast<float>(table.GetInt("panePosY", 0)),
+            static_cast<float>(table.GetInt("panePosXSize", 0)), static_cast<float>(table.GetInt("panePosYSize", 0))};
 }
 
 void UIWidget::SetScaleExempt(bool value, uint32_t parts) {

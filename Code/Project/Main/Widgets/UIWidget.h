@@ -16,6 +16,7 @@
 namespace GAME {
 
 class GraphicsCanvas;
+class LoadTable;
 struct RolloverContent;
 
 /// Which parts of a rectangle a flag set names: bit 1 width, 2 height, 4 position.
@@ -76,6 +77,10 @@ public:
     const RectPartFlags& GetExemptParts() const { return exempt_; }
 
 protected:
+    /// The layout rectangle of a window pane's record: "panePosX", "panePosY", "panePosXSize" and
+    /// "panePosYSize", each 0 when absent.
+    static Rect ReadPaneRect(const LoadTable& table);
+
     bool visible_ = true;
     /// Parts already converted to screen pixels by a window's layout conversion.
     RectPartFlags converted_;

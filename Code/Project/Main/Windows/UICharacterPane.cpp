@@ -33,9 +33,7 @@ void UICharacterPane::LoadFromRecord(const std::string& recordName) {
         return;
     }
     const LoadTable& table = ObjectManager::Instance().LoadTable(recordName);
-    paneRect_ = {static_cast<float>(table.GetInt("panePosX", 0)), static_cast<float>(table.GetInt("panePosY", 0)),
-                 static_cast<float>(table.GetInt("panePosXSize", 0)),
-                 static_cast<float>(table.GetInt("panePosYSize", 0))};
+    paneRect_ = ReadPaneRect(table);
     tab1_->LoadFromRecord(table.GetString("characterTab1", ""));
     inventoryButton_.LoadFromRecord(table.GetString("inventoryButton", ""));
     skillButton_.LoadFromRecord(table.GetString("skillButton", ""));

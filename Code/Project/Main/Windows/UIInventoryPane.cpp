@@ -35,9 +35,7 @@ void UIInventoryPane::LoadFromRecord(const std::string& recordName) {
         return;
     }
     const LoadTable& table = ObjectManager::Instance().LoadTable(recordName);
-    paneRect_ = {static_cast<float>(table.GetInt("panePosX", 0)), static_cast<float>(table.GetInt("panePosY", 0)),
-                 static_cast<float>(table.GetInt("panePosXSize", 0)),
-                 static_cast<float>(table.GetInt("panePosYSize", 0))};
+    paneRect_ = ReadPaneRect(table);
     characterView_.LoadFromRecord(table.GetString("characterView", ""));
     for (int32_t i = 0; i < kSackCount; ++i) {
         grids_[static_cast<size_t>(i)]->LoadFromRecord(

@@ -22,9 +22,7 @@ void UIMarketPane::LoadFromRecord(const std::string& recordName) {
         return;
     }
     const LoadTable& table = ObjectManager::Instance().LoadTable(recordName);
-    paneRect_ = {static_cast<float>(table.GetInt("panePosX", 0)), static_cast<float>(table.GetInt("panePosY", 0)),
-                 static_cast<float>(table.GetInt("panePosXSize", 0)),
-                 static_cast<float>(table.GetInt("panePosYSize", 0))};
+    paneRect_ = ReadPaneRect(table);
     headings_[0].LoadFromRecord(table.GetString("marketHeadingGeneric", ""));
     headings_[1].LoadFromRecord(table.GetString("marketHeadingMage", ""));
     headings_[2].LoadFromRecord(table.GetString("marketHeadingMelee", ""));
