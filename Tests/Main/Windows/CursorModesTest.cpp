@@ -251,6 +251,32 @@ TEST_F(CursorModesTest, ARefusedPurchaseIntoASlotKeepsTheWornItemWorn) {
     EXPECT_TRUE(InSacks(worn)) << "the displaced helm went to the sacks";
 }
 
+// The places a carried or offered item cannot go in, and a sale by a drop on the merchant: the
+// ring leaves the hero for gold, and without a merchant to take it it goes back.
+TEST_F(CursorModesTest, ModesKnowThePlacesOfTheirItemAndADropOnTheMarketSells) {
+    const uint32_t ring = Stored("ring", 0, 0);
+    auto mode = Start<CursorHandlerItemMove>(ring, kMerchant);
+    EXPECT_FALSE(mode->CannotEquipIn(5));
+    EXPECT_TRUE(mode->CannotEquipIn(1));
+    const uint32_t crown = StockItem("crown");
+    ASSERT_NE(crown, 0u);
+    auto buy = Start<CursorHandlerItemBuy>(crown, kMerchant);
+    EXPECT_FALSE(buy->CannotEquipIn(1));
+    EXPECT_TRUE(buy->CannotEquipIn(5));
+    buy->ReturnToOwner();
+
+    const int32_t gold = hero_->GetMoney();
+    EXPECT_TRUE(mode->DropOnMarket());
+    EXPECT_TRUE(mode->IsFinished());
+    EXPECT_FALSE(HeroHolds(ring));
+    EXPECT_GT(hero_->GetMoney(), gold);
+
+    const uint32_t other = Stored("ring", 1, 0, 2);
+    mode = Start<CursorHandlerItemMove>(other);
+    EXPECT_FALSE(mode->DropOnMarket());
+    EXPECT_TRUE(HeroHolds(other));
+}
+
 // A double tap on a potion drinks it through the one-shot mode at once.
 TEST_F(CursorModesTest, TheOneShotModeUsesTheItemAtOnce) {
     const uint32_t potion = Stored("potion", 0, 0);

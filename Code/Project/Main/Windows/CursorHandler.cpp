@@ -68,6 +68,11 @@ EquipmentCtrl* CursorHandler::GetEquipmentCtrl() const {
     return controller != nullptr ? &controller->GetEquipmentCtrl() : nullptr;
 }
 
+bool CursorHandler::EquipmentTakes(int32_t slot, uint32_t itemId) const {
+    EquipmentCtrl* equipment = GetEquipmentCtrl();
+    return equipment != nullptr && equipment->CanEquipInPlace(slot, itemId);
+}
+
 InventorySack* CursorHandler::CurrentSack() const {
     PlayerInventoryCtrl* inventory = GetInventoryCtrl();
     return inventory != nullptr ? inventory->GetSack(inventory->GetSelectedSack()) : nullptr;

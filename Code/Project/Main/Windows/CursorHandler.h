@@ -134,6 +134,8 @@ public:
     EquipmentCtrl* GetEquipmentCtrl() const;
 
 protected:
+    /// Whether the owner's equipment takes the item in the place; false without equipment.
+    bool EquipmentTakes(int32_t slot, uint32_t itemId) const;
     /// The sack the grid under the pointer shows (the inventory's current sack).
     InventorySack* CurrentSack() const;
     /// The carried item's picture at 1.25 times its size, centred on the pointer.

@@ -138,16 +138,15 @@ bool CursorHandlerItemBuy::DropOnInventory() {
 }
 
 bool CursorHandlerItemBuy::CannotEquipIn(int32_t slot) {
-    EquipmentCtrl* equipment = GetEquipmentCtrl();
-    return equipment == nullptr || !equipment->CanEquipInPlace(slot, itemId_);
+    return !EquipmentTakes(slot, itemId_);
 }
 
 bool CursorHandlerItemBuy::EquipIn(int32_t slot) {
-    EquipmentCtrl* equipment = GetEquipmentCtrl();
     PlayerInventoryCtrl* inventory = GetInventoryCtrl();
-    if (equipment == nullptr || inventory == nullptr || !equipment->CanEquipInPlace(slot, itemId_)) {
+    if (inventory == nullptr || !EquipmentTakes(slot, itemId_)) {
         return false;
     }
+    EquipmentCtrl* equipment = GetEquipmentCtrl();
     const uint32_t worn = equipment->GetItemInPlace(slot, 0);
     if ((worn == 0 || inventory->CanFitAnywhere(worn)) && IsForSale()) {
         // The slot is emptied into the sacks only for the purchase, so that the bought item goes

@@ -146,10 +146,7 @@ void CursorHandlerItemMove::SellStackPotions() {
     }
 }
 
-bool CursorHandlerItemMove::QuickSell() {
-    if (marketId_ == 0 || !QuickBuyOn() || itemId_ == 0) {
-        return false;
-    }
+bool CursorHandlerItemMove::SellHeld() {
     if (!TheGameEngine().SellToMarket(static_cast<int32_t>(marketId_), itemId_, false)) {
         return false;
     }
@@ -159,6 +156,13 @@ bool CursorHandlerItemMove::QuickSell() {
     SellStackPotions();
     Clear();
     return true;
+}
+
+bool CursorHandlerItemMove::QuickSell() {
+    if (marketId_ == 0 || !QuickBuyOn() || itemId_ == 0) {
+        return false;
+    }
+    return SellHeld();
 }
 
 void CursorHandlerItemMove::OnSelected() {
@@ -262,16 +266,15 @@ void CursorHandlerItemMove::TakeFromEquipment(int32_t /*slot*/, uint32_t itemId)
 }
 
 bool CursorHandlerItemMove::CannotEquipIn(int32_t slot) {
-    EquipmentCtrl* equipment = GetEquipmentCtrl();
-    return equipment == nullptr || !equipment->CanEquipInPlace(slot, itemId_);
+    return !EquipmentTakes(slot, itemId_);
 }
 
 bool CursorHandlerItemMove::EquipIn(int32_t slot) {
-    EquipmentCtrl* equipment = GetEquipmentCtrl();
     PlayerInventoryCtrl* inventory = GetInventoryCtrl();
-    if (equipment == nullptr || inventory == nullptr || !equipment->CanEquipInPlace(slot, itemId_)) {
+    if (inventory == nullptr || !EquipmentTakes(slot, itemId_)) {
         return false;
     }
+    EquipmentCtrl* equipment = GetEquipmentCtrl();
     const uint32_t worn = equipment->GetItemInPlace(slot, 0);
     if (worn == 0 || inventory->CanFitAnywhere(worn)) {
         uint32_t swapped = itemId_;
@@ -318,15 +321,10 @@ bool CursorHandlerItemMove::DropOnTrade() {
 }
 
 bool CursorHandlerItemMove::DropOnMarket() {
-    if (!TheGameEngine().SellToMarket(static_cast<int32_t>(marketId_), itemId_, false)) {
+    if (!SellHeld()) {
         ReturnToOwner();
         return false;
     }
-    if (ControllerPlayer* controller = GetPlayerController()) {
-        controller->RemoveItem(itemId_);
-    }
-    SellStackPotions();
-    Clear();
     return true;
 }
 

@@ -62,6 +62,9 @@ private:
     void Clear();
     /// Sells the item and its stack at once when a merchant is open and "quickBuy" is on.
     bool QuickSell();
+    /// Sells the item and its stack to the open merchant and takes them from the player; false,
+    /// with nothing sold, when the merchant refuses the item.
+    bool SellHeld();
     /// Sells the stack potions quietly and takes them from the player.
     void SellStackPotions();
 
