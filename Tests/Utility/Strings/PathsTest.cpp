@@ -93,6 +93,13 @@ TEST(StringsTest, StripLineBreakCodesKeepsOtherCodes) {
     EXPECT_EQ(StripLineBreakCodes(L"end^"), L"end^");
 }
 
+TEST(StringsTest, CountLineBreaksCountsLineFeedsAndBreakCodesOnly) {
+    EXPECT_EQ(CountLineBreaks(L""), 0);
+    EXPECT_EQ(CountLineBreaks(L"one\ntwo^nthree^Nfour"), 3);
+    EXPECT_EQ(CountLineBreaks(L"^rRed^^n\r"), 1) << "other codes and carriage returns are no breaks";
+    EXPECT_EQ(CountLineBreaks(L"^nn^"), 1) << "a code takes its letter, and a caret at the end is none";
+}
+
 TEST(StringsTest, TrimWideSpacesStepsOverBraces) {
     EXPECT_EQ(TrimWideSpaces(L"  { word }"), L"{word}");
     EXPECT_EQ(TrimWideSpaces(L" a b "), L"a b");

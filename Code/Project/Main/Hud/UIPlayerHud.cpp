@@ -14,6 +14,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/SkillManager.h"
 #include "Main/Hud/InGameUI.h"
+#include "Utility/Strings/Strings.h"
 #include "Utility/Time/Clocks.h"
 
 #include <algorithm>
@@ -39,20 +40,6 @@ constexpr std::array<int32_t, 9> kToggleActions{
 
 bool IsNetworkGame() {
     return TheEngine().IsNetworkGame();
-}
-
-/// Line breaks of a caption: "\n", "^n" and "^N".
-int32_t CountLineBreaks(const std::wstring& text) {
-    int32_t breaks = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == L'\n') {
-            ++breaks;
-        } else if (text[i] == L'^' && i + 1 < text.size() && (text[i + 1] == L'n' || text[i + 1] == L'N')) {
-            ++breaks;
-            ++i;
-        }
-    }
-    return breaks;
 }
 
 } // namespace

@@ -23,24 +23,6 @@
 
 namespace GAME {
 
-namespace {
-
-/// Line breaks ("\n", "^n", "^N") in a text.
-int CountLineBreaks(const std::wstring& text) {
-    int count = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == L'\n') {
-            ++count;
-        } else if (text[i] == L'^' && i + 1 < text.size() && (text[i + 1] == L'n' || text[i + 1] == L'N')) {
-            ++count;
-            ++i;
-        }
-    }
-    return count;
-}
-
-} // namespace
-
 UIWorldDescManager::UIWorldDescManager(InGameUI* owner)
     : owner_(owner), textWidget_(std::make_unique<UIBorderedText>()) {}
 

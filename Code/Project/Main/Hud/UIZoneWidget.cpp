@@ -15,6 +15,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Main/Hud/UIWorldMap.h"
 #include "Main/Widgets/UILayout.h"
+#include "Utility/Strings/Strings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,20 +37,6 @@ constexpr const char* kShrineIcon = "InGameUI/TeleportMap/Icons/TeleportUp01.tex
 constexpr const char* kShrineIconOver = "InGameUI/TeleportMap/Icons/TeleportOver01.tex";
 constexpr const char* kPortalIcon = "InGameUI/TeleportMap/Icons/TeleportUpParty01.tex";
 constexpr const char* kPortalIconOver = "InGameUI/TeleportMap/Icons/TeleportOverParty01.tex";
-
-/// Line breaks of a title: a newline, "^n" or "^N".
-int32_t TitleLineBreaks(const std::wstring& text) {
-    int32_t count = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == L'\n') {
-            ++count;
-        } else if (text[i] == L'^' && i + 1 < text.size() && (text[i + 1] == L'n' || text[i + 1] == L'N')) {
-            ++count;
-            ++i;
-        }
-    }
-    return count;
-}
 
 std::wstring TagText(const std::string& tag) {
     return LocalizationManager::Instance().Format("SimpleStringFormat", tag);
@@ -244,7 +231,7 @@ void UIZoneWidget::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float
         const auto lineHeight = static_cast<float>(static_cast<int32_t>(static_cast<float>(style.size) * scale.y));
         float textHeight = 0.0f;
         if (!text.empty()) {
-            textHeight = lineHeight + static_cast<float>(TitleLineBreaks(text)) * (lineHeight + 1.0f);
+            textHeight = lineHeight + static_cast<float>(CountLineBreaks(text)) * (lineHeight + 1.0f);
         }
         const float x = origin.x + static_cast<float>(static_cast<int32_t>(scale.x * titleX_));
         const float y = origin.y +

@@ -67,6 +67,19 @@ std::wstring StripLineBreakCodes(std::wstring_view source) {
     return text;
 }
 
+int32_t CountLineBreaks(std::wstring_view text) {
+    int32_t count = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\n') {
+            ++count;
+        } else if (text[i] == L'^' && i + 1 < text.size() && (text[i + 1] == L'n' || text[i + 1] == L'N')) {
+            ++count;
+            ++i;
+        }
+    }
+    return count;
+}
+
 std::wstring TrimWideSpaces(std::wstring_view source) {
     std::wstring text(source);
     auto isBrace = [](wchar_t c) { return c == L'{' || c == L'}'; };

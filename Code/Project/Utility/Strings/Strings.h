@@ -21,6 +21,8 @@ bool AnyStringInCommon(const std::vector<std::string>& a, const std::vector<std:
 /// Removes the "^n" / "^N" line-break codes and the line feeds of a text (at most 50 of each);
 /// other "^" codes and carriage returns stay.
 std::wstring StripLineBreakCodes(std::wstring_view text);
+/// The line breaks of a text: its line feeds and its "^n" / "^N" codes.
+int32_t CountLineBreaks(std::wstring_view text);
 /// Removes up to 50 spaces at each end, stepping over "{" and "}", which stay.
 std::wstring TrimWideSpaces(std::wstring_view text);
 
