@@ -1,6 +1,7 @@
-// What the pause menu (UIWindowExit) and the in-game options window (UIWindowOptions) share: the
-// widgets their records name, and the notices and questions they put on the dialog layer drawn
-// and touched above them. Main thread only.
+// What the pause menu (UIWindowExit) and the in-game options window (UIWindowOptions) share, with
+// the HUD's other windows that read their widgets the same way: the widgets their records name,
+// and the notices and questions they put on the dialog layer drawn and touched above them. Main
+// thread only.
 #pragma once
 
 #include "Utility/Math/Vector.h"

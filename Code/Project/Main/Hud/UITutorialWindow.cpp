@@ -5,6 +5,7 @@
 #include "Engine/Sound/SoundPak.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/Hud/InGameUI.h"
+#include "Main/Hud/PauseWindowParts.h"
 #include "Main/Widgets/UISoundPacks.h"
 #include "Main/Windows/UIInventoryItemCursor.h"
 
@@ -13,15 +14,7 @@
 
 namespace GAME {
 
-namespace {
-
-void LoadNamed(UIWidget& widget, const std::string& name) {
-    if (!name.empty()) {
-        widget.LoadFromRecord(name);
-    }
-}
-
-} // namespace
+using PauseWindowParts::LoadNamed;
 
 UITutorialWindow::UITutorialWindow() {
     unlockHandler_.SetOwner(this);
@@ -45,19 +38,19 @@ void UITutorialWindow::LoadFromRecord(const std::string& recordName) {
     slideMs_ = table.GetInt("slideTime", 0);
     minCenterHeight_ = static_cast<float>(table.GetInt("MinCenterHeight", 100));
     maxCenterHeight_ = static_cast<float>(table.GetInt("MaxCenterHeight", 400));
-    LoadNamed(indexText_, table.GetString("TitleText", ""));
-    LoadNamed(title_, table.GetString("WindowTitle", ""));
-    LoadNamed(close_, table.GetString("CloseButton", ""));
-    LoadNamed(previous_, table.GetString("PreviousButton", ""));
-    LoadNamed(next_, table.GetString("NextButton", ""));
-    LoadNamed(autoPop_, table.GetString("AutoPopButton", ""));
-    LoadNamed(autoPopCheck_, table.GetString("AutoPopCheck", ""));
-    LoadNamed(autoPopText_, table.GetString("AutoPopText", ""));
+    LoadNamed(indexText_, table, "TitleText");
+    LoadNamed(title_, table, "WindowTitle");
+    LoadNamed(close_, table, "CloseButton");
+    LoadNamed(previous_, table, "PreviousButton");
+    LoadNamed(next_, table, "NextButton");
+    LoadNamed(autoPop_, table, "AutoPopButton");
+    LoadNamed(autoPopCheck_, table, "AutoPopCheck");
+    LoadNamed(autoPopText_, table, "AutoPopText");
     top_.SetBitmap(table.GetString("TopImage", ""));
     center_.SetBitmap(table.GetString("CenterImage", ""));
     bottom_.SetBitmap(table.GetString("BottomImage", ""));
     pages_.Load(table);
-    LoadNamed(scrollArea_, table.GetString("ScrollWindow", ""));
+    LoadNamed(scrollArea_, table, "ScrollWindow");
     // A record that makes no sound pack leaves the pop-up silent.
     ReplaceSoundPak(popupSound_, table.GetString("PopupSound", ""));
     ShowPage(0);

@@ -3,19 +3,12 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Game/Rules/GameEngine.h"
+#include "Main/Hud/PauseWindowParts.h"
 #include "Main/Hud/UIPlayerHud.h"
 
 namespace GAME {
 
-namespace {
-
-void LoadNamed(UIWidget& widget, const std::string& name) {
-    if (!name.empty()) {
-        widget.LoadFromRecord(name);
-    }
-}
-
-} // namespace
+using PauseWindowParts::LoadNamed;
 
 UIWindowTutorial::UIWindowTutorial() {
     buttons_.AddButton(&ok_, this);
@@ -30,18 +23,18 @@ void UIWindowTutorial::LoadFromRecord(const std::string& recordName) {
     }
     const LoadTable& table = ObjectManager::Instance().LoadTable(recordName);
     LoadLayout(table);
-    LoadNamed(background_, table.GetString("exitBaseBitmap", ""));
-    LoadNamed(top_, table.GetString("TopImage", ""));
-    LoadNamed(center_, table.GetString("CenterImage", ""));
-    LoadNamed(bottom_, table.GetString("BottomImage", ""));
-    LoadNamed(ok_, table.GetString("okButton", ""));
-    LoadNamed(next_, table.GetString("nextButton", ""));
-    LoadNamed(previous_, table.GetString("previousButton", ""));
-    LoadNamed(autoPop_, table.GetString("AutoPopButton", ""));
-    LoadNamed(autoPopCheck_, table.GetString("AutoPopCheck", ""));
-    LoadNamed(autoPopText_, table.GetString("AutoPopText", ""));
-    LoadNamed(indexText_, table.GetString("indexText", ""));
-    LoadNamed(scrollArea_, table.GetString("scrollWindow", ""));
+    LoadNamed(background_, table, "exitBaseBitmap");
+    LoadNamed(top_, table, "TopImage");
+    LoadNamed(center_, table, "CenterImage");
+    LoadNamed(bottom_, table, "BottomImage");
+    LoadNamed(ok_, table, "okButton");
+    LoadNamed(next_, table, "nextButton");
+    LoadNamed(previous_, table, "previousButton");
+    LoadNamed(autoPop_, table, "AutoPopButton");
+    LoadNamed(autoPopCheck_, table, "AutoPopCheck");
+    LoadNamed(autoPopText_, table, "AutoPopText");
+    LoadNamed(indexText_, table, "indexText");
+    LoadNamed(scrollArea_, table, "scrollWindow");
     // The centre piece stretches from under the top piece down to the bottom piece.
     const Rect top = top_.GetRect();
     const Rect centre = center_.GetRect();
