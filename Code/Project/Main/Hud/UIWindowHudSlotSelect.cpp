@@ -180,15 +180,20 @@ void UIWindowHudSlotSelect::RenderList(GraphicsCanvas& canvas, Vec2 origin, Vec2
     for (const auto& pick : picks_) {
         pick->Render(canvas, cursor, scale, 1.0f);
         pick->SetScreenPosition(cursor);
-        if (row < rowsPerColumn_) {
-            cursor.y += (pick->GetRect().height + static_cast<float>(rowGap_)) * scale.y;
-            ++row;
-        }
-        if (row >= rowsPerColumn_) {
-            row = 0;
-            cursor.x += (widestPick_ + static_cast<float>(columnGap_)) * scale.x;
-            cursor.y = corner.y;
-        }
+        StepToNextPick(cursor, row, *pick, corner, scale);
+    }
+}
+
+void UIWindowHudSlotSelect::StepToNextPick(Vec2& cursor, int32_t& row, const UIHotPick& pick, Vec2 corner,
+                                           Vec2 scale) const {
+    if (row < rowsPerColumn_) {
+        cursor.y += (pick.GetRect().height + static_cast<float>(rowGap_)) * scale.y;
+        ++row;
+    }
+    if (row >= rowsPerColumn_) {
+        row = 0;
+        cursor.x += (widestPick_ + static_cast<float>(columnGap_)) * scale.x;
+        cursor.y = corner.y;
     }
 }
 
@@ -229,15 +234,7 @@ bool UIWindowHudSlotSelect::HandleListPointerEvent(const InputDevice::PointerEve
         } else {
             pick->SetHighlighted(false);
         }
-        if (row < rowsPerColumn_) {
-            cursor.y += (pick->GetRect().height + static_cast<float>(rowGap_)) * scale.y;
-            ++row;
-        }
-        if (row >= rowsPerColumn_) {
-            row = 0;
-            cursor.x += (widestPick_ + static_cast<float>(columnGap_)) * scale.x;
-            cursor.y = corner.y;
-        }
+        StepToNextPick(cursor, row, *pick, corner, scale);
     }
     if (chosen || release) {
         // Closing deletes the picks, the one just chosen included: nothing may describe it now.

@@ -55,6 +55,9 @@ public:
 
 private:
     void RebuildList();
+    /// Moves the screen point of a pick to the next one's: down the column, and to the top of the
+    /// next column once a column holds its rows.
+    void StepToNextPick(Vec2& cursor, int32_t& row, const UIHotPick& pick, Vec2 corner, Vec2 scale) const;
     void ClearList();
     void AddPick(std::unique_ptr<HotSlotOption> option);
 
