@@ -499,28 +499,14 @@ void UIPlayerHud::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float 
         banner->Render(canvas, origin, uniform, 1.0f);
     }
     statusManager_.Render(canvas, origin, uniform, 1.0f);
-    if (const HudPulse& mana = Pulse(HudPulseKind::Mana); mana.IsTinting()) {
-        manaBar_.RenderBlended(canvas, origin, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, mana.colour, uniform);
-    } else {
-        manaBar_.Render(canvas, origin, uniform, 1.0f);
-    }
+    Pulse(HudPulseKind::Mana).Light(manaBar_, canvas, origin, uniform);
     manaReserveBar_.Render(canvas, origin, uniform, 1.0f);
-    if (const HudPulse& health = Pulse(HudPulseKind::Health); health.IsTinting()) {
-        healthBar_.RenderBlended(canvas, origin, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, health.colour,
-                                 uniform);
-    } else {
-        healthBar_.Render(canvas, origin, uniform, 1.0f);
-    }
+    Pulse(HudPulseKind::Health).Light(healthBar_, canvas, origin, uniform);
     healthBarOverlay_.Render(canvas, origin, uniform, 1.0f);
     manaBarOverlay_.Render(canvas, origin, uniform, 1.0f);
     portrait_.RenderScene(canvas, origin, uniform);
     if (const HudPulse& lowHealth = Pulse(HudPulseKind::LowHealth); lowHealth && lowHealth.active) {
-        if (lowHealth.IsTinting()) {
-            lowHealthBitmap_.RenderBlended(canvas, origin, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha,
-                                           lowHealth.colour, uniform);
-        } else {
-            lowHealthBitmap_.Render(canvas, origin, uniform, 1.0f);
-        }
+        lowHealth.Light(lowHealthBitmap_, canvas, origin, uniform);
     }
     if (const HudPulse& levelUp = Pulse(HudPulseKind::LevelUp); levelUp && levelUp.active) {
         levelUpBitmap_.RenderBlended(canvas, origin, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, levelUp.colour,

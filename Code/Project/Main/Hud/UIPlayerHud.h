@@ -109,6 +109,15 @@ struct HudPulse {
     void Advance(int32_t elapsedMs);
     /// Flashing with its cycles still running: what it lights takes its colour.
     bool IsTinting() const { return pulse != nullptr && active && pulse->IsActive(); }
+    /// Draws what the pulse lights, in its colour while it tints and as it is otherwise.
+    template <class Picture>
+    void Light(Picture& picture, GraphicsCanvas& canvas, Vec2 origin, Vec2 scale) const {
+        if (IsTinting()) {
+            picture.RenderBlended(canvas, origin, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, colour, scale);
+        } else {
+            picture.Render(canvas, origin, scale, 1.0f);
+        }
+    }
     explicit operator bool() const { return pulse != nullptr; }
     ColorPulse* operator->() const { return pulse.get(); }
 };
