@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GAME::Region& region = GAME::Fuzz::OneRegionWorld();
     static const bool written = [] {
         const std::string text = "Class,GridSystem,\ncellSpacingX,4,\ncellSpacingZ,4,\n";
-        GAME::Fuzz::WriteBytes("records/fuzz/grid.dbr", reinterpret_cast<const uint8_t*>(text.data()), text.size());
+        GAME::Fuzz::WriteBytes(GAME::Fuzz::kGridRecord, reinterpret_cast<const uint8_t*>(text.data()), text.size());
         return true;
     }();
     (void)written;

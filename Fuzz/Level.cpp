@@ -4,6 +4,7 @@
 // WriteEntityRecords), so that they are made, placed at the coordinates and ids the bytes give
 // and handed their level data.
 #include "Fuzz/Support/FuzzSupport.h"
+#include "Fuzz/Support/NoLoadingPauses.h"
 
 #include "Engine/Level/Level.h"
 

@@ -1,12 +1,19 @@
 // Copies the built sample game's files into one seed folder per fuzz entry: every file of the
 // data folder, loose or inside its archives, goes by its kind to the entry that reads it, and
-// the levels inside each map, with their terrain and path-mesh chunks, are cut out for the
-// entries that read those alone. Saves are not content: a save folder of a game played on the
-// sample, when given, seeds the entries that read characters, explored maps and save streams.
+// the levels inside each map, with their terrain, grid and path-mesh chunks, are cut out for the
+// entries that read those alone. Each map is also written again as a world file by the content
+// builder's own writer, from the regions, groups and quests it lists. Saves are not content: a
+// save folder of a game played on the sample, when given, seeds the entries that read
+// characters, explored maps, save slots, the play menu's file and save streams.
 //   fuzz_seeds <data folder> <corpus folder> [save folder]
 #include "Engine/Files/File.h"
 #include "Engine/Files/FileSystem.h"
+#include "Engine/Level/GridRegion.h"
+#include "Engine/World/MapFileFormat.h"
 #include "Fuzz/Support/FuzzSupport.h"
+#include "Tools/ContentBuilder/World/MapWriter.h"
+#include "Tools/ContentBuilder/World/WorldFileWriter.h"
+#include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
 
 #include <algorithm>
@@ -92,6 +99,50 @@ Bytes WithFuzzEntityNames(const Bytes& chunk) {
     return out;
 }
 
+/// A grid region's payload (a kind-1 terrain chunk less its kind) with the piece set it names
+/// changed to the bare grid record of the grid-region entry; the cells stay as they were.
+Bytes WithFuzzGridSystem(const Bytes& payload) {
+    const std::string name = GAME::Fuzz::kGridRecord;
+    // The grid's fields from its name on, the bytes from the start up to the end given.
+    auto renamed = [&](size_t start, size_t end, Bytes& out) {
+        GAME::MemoryReader grid(payload.data(), end);
+        grid.Seek(start);
+        grid.Skip(grid.ReadUInt32());
+        PutUInt32(out, static_cast<uint32_t>(name.size()));
+        out.insert(out.end(), name.begin(), name.end());
+        out.insert(out.end(), payload.begin() + static_cast<std::ptrdiff_t>(grid.GetPosition()),
+                   payload.begin() + static_cast<std::ptrdiff_t>(end));
+        return grid.Ok();
+    };
+    GAME::MemoryReader reader(payload.data(), payload.size());
+    const int32_t format = reader.ReadInt32();
+    Bytes out;
+    PutUInt32(out, static_cast<uint32_t>(format));
+    if (format == GAME::GridRegion::kFormatPlain) {
+        return reader.Ok() && renamed(4, payload.size(), out) ? out : payload;
+    }
+    while (reader.Ok() && reader.GetRemaining() >= 8) {
+        const int32_t id = reader.ReadInt32();
+        const uint32_t size = reader.ReadUInt32();
+        if (size > reader.GetRemaining()) {
+            return payload;
+        }
+        const size_t start = reader.GetPosition();
+        Bytes chunk;
+        if (id != GAME::GridRegion::kChunkGrid) {
+            chunk.assign(payload.begin() + static_cast<std::ptrdiff_t>(start),
+                         payload.begin() + static_cast<std::ptrdiff_t>(start + size));
+        } else if (!renamed(start, start + size, chunk)) {
+            return payload;
+        }
+        PutUInt32(out, static_cast<uint32_t>(id));
+        PutUInt32(out, static_cast<uint32_t>(chunk.size()));
+        out.insert(out.end(), chunk.begin(), chunk.end());
+        reader.Skip(size);
+    }
+    return reader.Ok() ? out : payload;
+}
+
 /// The chunks of a level file after its four-byte tag: id, size, bytes. The level goes to its
 /// entry with the names of its entities changed (see WithFuzzEntityNames).
 void CutLevel(const std::string& name, const Bytes& level, Seeds& seeds) {
@@ -116,6 +167,11 @@ void CutLevel(const std::string& name, const Bytes& level, Seeds& seeds) {
         fuzzLevel.insert(fuzzLevel.end(), kept.begin(), kept.end());
         if (id == 6) {
             seeds.Add("Terrain", name + ".terrain", chunk);
+            // From version 11 the chunk opens with its kind; kind 1 is a grid region.
+            if (static_cast<int8_t>(level[3]) > 10 && chunk.size() > 4 && chunk[0] == 1 && chunk[1] == 0 &&
+                chunk[2] == 0 && chunk[3] == 0) {
+                seeds.Add("GridRegion", name + ".grid", WithFuzzGridSystem(Bytes(chunk.begin() + 4, chunk.end())));
+            }
         } else if (id == 11 && chunk.size() >= 8) {
             // The fuzz world has one region: the mesh records name it in place of the sample's.
             GAME::MemoryReader records(chunk.data(), chunk.size());
@@ -143,14 +199,51 @@ void CutLevel(const std::string& name, const Bytes& level, Seeds& seeds) {
     seeds.Add("Level", name, fuzzLevel);
 }
 
+std::string ReadText(GAME::MemoryReader& reader) {
+    const uint32_t length = reader.ReadUInt32();
+    std::string text(std::min<size_t>(length, reader.GetRemaining()), '\0');
+    reader.ReadBytes(text.data(), text.size());
+    return text;
+}
+
+/// The entity groups of a map's chunk, in the form WriteMapGroups writes them.
+std::vector<GAME::MapSourceGroup> ReadGroups(GAME::MemoryReader reader) {
+    std::vector<GAME::MapSourceGroup> groups;
+    const int32_t count = reader.ReadInt32();
+    for (int32_t g = 0; g < count && reader.Ok(); ++g) {
+        GAME::MapSourceGroup group;
+        (void)reader.ReadInt32();
+        group.name = ReadText(reader);
+        (void)ReadText(reader);
+        const int32_t members = reader.ReadInt32();
+        for (int32_t m = 0; m < members && reader.Ok(); ++m) {
+            GAME::MapSourceGroupMember member;
+            for (int w = 0; w < 4; ++w) {
+                member.id.SetWord(w, reader.ReadUInt32());
+            }
+            for (uint32_t& word : member.region.words) {
+                word = reader.ReadUInt32();
+            }
+            member.position = reader.ReadVec3();
+            group.members.push_back(member);
+        }
+        groups.push_back(std::move(group));
+    }
+    return reader.Ok() ? groups : std::vector<GAME::MapSourceGroup>();
+}
+
 /// The levels a map holds (the region chunk lists each with its offset and size in the file) and
-/// its sector data, which is the form of a sector-data file.
+/// its sector data, which is the form of a sector-data file. The world file made of the same map
+/// names each region's level as a file of the levels folder beside it.
 void CutMap(const std::string& name, const Bytes& map, Seeds& seeds) {
-    seeds.Add("WorldMap", name, map);
     if (map.size() < 8) {
+        seeds.Add("WorldMap", name, map);
         return;
     }
     const int version = static_cast<int8_t>(map[3]);
+    std::vector<GAME::MapSourceRegion> regions;
+    std::vector<GAME::MapSourceGroup> groups;
+    std::vector<std::string> quests;
     GAME::MemoryReader reader(map.data(), map.size());
     reader.Skip(4);
     const uint32_t areaSize = reader.ReadUInt32();
@@ -158,35 +251,69 @@ void CutMap(const std::string& name, const Bytes& map, Seeds& seeds) {
         const uint32_t id = reader.ReadUInt32();
         const uint32_t size = reader.ReadUInt32();
         const size_t chunkStart = reader.GetPosition();
-        if (id == 24 && size <= reader.GetRemaining()) {
+        if (size > reader.GetRemaining()) {
+            break;
+        }
+        const auto chunk = static_cast<GAME::MapChunk>(id);
+        if (chunk == GAME::MapChunk::SectorData) {
             seeds.Add("SectorData", name + ".sd",
                       Bytes(map.begin() + static_cast<std::ptrdiff_t>(chunkStart),
                             map.begin() + static_cast<std::ptrdiff_t>(chunkStart + size)));
+        } else if (chunk == GAME::MapChunk::EntityGroups) {
+            groups = ReadGroups(GAME::MemoryReader(map.data() + chunkStart, size));
+        } else if (chunk == GAME::MapChunk::QuestFiles) {
+            GAME::MemoryReader list(map.data() + chunkStart, size);
+            const uint32_t count = list.ReadUInt32();
+            for (uint32_t q = 0; q < count && list.Ok(); ++q) {
+                quests.push_back(ReadText(list));
+            }
         }
-        if (id != 1) {
+        if (chunk != GAME::MapChunk::Regions) {
             reader.Skip(size);
             continue;
         }
         const int32_t count = reader.ReadInt32();
         for (int32_t k = 0; k < count && reader.Ok(); ++k) {
-            reader.Skip(9 * 4 + 16);
-            auto text = [&reader] {
-                const uint32_t length = reader.ReadUInt32();
-                std::string s(std::min<size_t>(length, reader.GetRemaining()), '\0');
-                reader.ReadBytes(s.data(), s.size());
-                return s;
-            };
-            if (version == 5) {
-                (void)text();
+            GAME::MapSourceRegion region;
+            for (int i = 0; i < 3; ++i) {
+                region.box.center[i] = static_cast<float>(reader.ReadInt32());
             }
-            const std::string regionName = text();
+            for (int i = 0; i < 3; ++i) {
+                region.box.half[i] = static_cast<float>(reader.ReadInt32());
+            }
+            region.offset.x = reader.ReadInt32();
+            region.offset.y = reader.ReadInt32();
+            region.offset.z = reader.ReadInt32();
+            region.id.Read(reader);
+            if (version == 5) {
+                region.mapName = ReadText(reader);
+            }
+            const std::string regionName = ReadText(reader);
             const int32_t offset = reader.ReadInt32();
             const int32_t length = reader.ReadInt32();
             if (reader.Ok() && offset > 0 && length > 0 && size_t(offset) + size_t(length) <= map.size()) {
                 CutLevel(name + "." + regionName, Bytes(map.begin() + offset, map.begin() + offset + length), seeds);
             }
+            region.name = "levels/" + regionName;
+            regions.push_back(std::move(region));
         }
         reader.Seek(chunkStart + size);
+    }
+    // The world map entry loads the level of the region that the input's length names (modulo
+    // the regions): the map goes to it once for each region, with the bytes after its end that
+    // name that region, which the map's reader passes over.
+    const size_t count = std::max<size_t>(regions.size(), 1);
+    for (size_t k = 0; k < count; ++k) {
+        Bytes padded = map;
+        padded.resize(map.size() + (count + k - map.size() % count) % count);
+        seeds.Add("WorldMap", name + ".region" + std::to_string(k), padded);
+    }
+    GAME::BinaryWriter world(4096);
+    std::string error;
+    if (!regions.empty() && GAME::WriteWorldFile(regions, world, error, quests, groups)) {
+        seeds.Add("WorldFile", name + ".wrl", Bytes(world.GetData(), world.GetData() + world.GetSize()));
+    } else if (!regions.empty()) {
+        std::printf("no world file from %s: %s\n", name.c_str(), error.c_str());
     }
 }
 

@@ -92,6 +92,10 @@ inline void ForgetObjectsAndRecords() {
 /// entities a level lists are made, placed and kept in its space.
 inline constexpr const char* kEntityRecord = "records/fuzz/actor.dbr";
 
+/// The piece set every grid-region seed names (see fuzz_seeds): a bare grid record without
+/// meshes, which the grid-region entry writes.
+inline constexpr const char* kGridRecord = "records/fuzz/grid.dbr";
+
 /// Writes the entity record beside the inputs and has the records read from loose files; the
 /// file system looks names up in lower case.
 inline void WriteEntityRecords() {
