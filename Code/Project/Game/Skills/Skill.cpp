@@ -675,10 +675,22 @@ void Skill::ForwardRacialBonusDefense(const std::vector<std::string>& races, Rac
     ForEachModifier(modifierSkillIds_, [&](Skill_Modifier& m) { m.ModifyRacialBonusDefense(races, values); });
 }
 
+void Skill::ContributeCharAttributes(CharacterStats& stats) const {
+    if (const std::optional<int32_t> level = GetContributingLevel(SkillContribution::CharAttributes)) {
+        AddLevelCharAttributes(stats, *level);
+    }
+}
+
 void Skill::AddLevelCharAttributes(CharacterStats& stats, int32_t level) const {
     GetProfile().ApplyCharAttributes(stats, level);
     GetProfile().ApplyCharAttributePenalties(stats, level);
     ForwardCharAttributes(stats);
+}
+
+void Skill::ContributeSkillAttributes(SkillAttributeAccumulator& accumulator) const {
+    if (const std::optional<int32_t> level = GetContributingLevel(SkillContribution::SkillAttributes)) {
+        AddLevelSkillAttributes(accumulator, *level);
+    }
 }
 
 void Skill::AddLevelSkillAttributes(SkillAttributeAccumulator& accumulator, int32_t level) const {
@@ -686,9 +698,21 @@ void Skill::AddLevelSkillAttributes(SkillAttributeAccumulator& accumulator, int3
     ForwardSkillAttributes(accumulator);
 }
 
+void Skill::ContributeDamageAttributes(CombatAttributeAccumulator& attack) const {
+    if (const std::optional<int32_t> level = GetContributingLevel(SkillContribution::DamageAttributes)) {
+        AddLevelDamageAttributes(attack, *level);
+    }
+}
+
 void Skill::AddLevelDamageAttributes(CombatAttributeAccumulator& attack, int32_t level) const {
     GetProfile().ApplyDamageAttributes(attack, level);
     ForwardDamageAttributes(attack);
+}
+
+void Skill::ContributeDamageModifiers(CombatAttributeAccumulator& attack) const {
+    if (const std::optional<int32_t> level = GetContributingLevel(SkillContribution::DamageModifiers)) {
+        AddLevelDamageModifiers(attack, *level);
+    }
 }
 
 void Skill::AddLevelDamageModifiers(CombatAttributeAccumulator& attack, int32_t level) const {
@@ -696,9 +720,21 @@ void Skill::AddLevelDamageModifiers(CombatAttributeAccumulator& attack, int32_t 
     ForwardDamageModifiers(attack);
 }
 
+void Skill::ContributeRetaliationAttributes(CombatAttributeAccumulator& target) const {
+    if (const std::optional<int32_t> level = GetContributingLevel(SkillContribution::Retaliation)) {
+        AddLevelRetaliation(target, *level);
+    }
+}
+
 void Skill::AddLevelRetaliation(CombatAttributeAccumulator& target, int32_t level) const {
     GetProfile().ApplyRetaliation(target, level);
     ForwardRetaliation(target);
+}
+
+void Skill::ContributeDefenseAttributes(CombatAttributeAccumulator& accumulator) const {
+    if (const std::optional<int32_t> level = GetContributingLevel(SkillContribution::DefenseAttributes)) {
+        AddLevelDefenseAttributes(accumulator, *level);
+    }
 }
 
 void Skill::AddLevelDefenseAttributes(CombatAttributeAccumulator& accumulator, int32_t level) const {
@@ -706,10 +742,22 @@ void Skill::AddLevelDefenseAttributes(CombatAttributeAccumulator& accumulator, i
     ForwardDefenseAttributes(accumulator);
 }
 
+void Skill::ContributeRacialBonusDamage(const std::vector<std::string>& races, RacialBonusSum& values) const {
+    if (const std::optional<int32_t> level = GetContributingLevel(SkillContribution::RacialBonusDamage)) {
+        AddLevelRacialBonusDamage(races, values, *level);
+    }
+}
+
 void Skill::AddLevelRacialBonusDamage(const std::vector<std::string>& races, RacialBonusSum& values,
                                       int32_t level) const {
     GetProfile().ApplyRacialBonusDamage(races, values, level);
     ForwardRacialBonusDamage(races, values);
+}
+
+void Skill::ContributeRacialBonusDefense(const std::vector<std::string>& races, RacialBonusSum& values) const {
+    if (const std::optional<int32_t> level = GetContributingLevel(SkillContribution::RacialBonusDefense)) {
+        AddLevelRacialBonusDefense(races, values, *level);
+    }
 }
 
 void Skill::AddLevelRacialBonusDefense(const std::vector<std::string>& races, RacialBonusSum& values,

@@ -18,6 +18,7 @@
 #include "Utility/Hash/MD5.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -67,6 +68,24 @@ enum class SkillDistanceProfile : int32_t { Melee = 0, Short = 1, Moderate = 2, 
 
 /// The skill-attribute kinds the base reads, in percent.
 enum class SkillAttributeKind : int32_t { CooldownReduction = 1, ManaCostReduction = 2 };
+
+/// The eight parts of a profile a skill adds to its owner's totals through its contributions.
+enum class SkillContribution : int32_t {
+    CharAttributes,
+    SkillAttributes,
+    DamageAttributes,
+    DamageModifiers,
+    Retaliation,
+    DefenseAttributes,
+    RacialBonusDamage,
+    RacialBonusDefense,
+};
+
+/// The parts that go into the owner's attacks.
+constexpr bool IsDamageSide(SkillContribution part) {
+    return part == SkillContribution::DamageAttributes || part == SkillContribution::DamageModifiers ||
+           part == SkillContribution::RacialBonusDamage;
+}
 
 /// Bit 0 of the flags of the periodic usability check: the mana cost is not tested.
 constexpr uint8_t kUseCheckIgnoreMana = 1;
@@ -193,18 +212,10 @@ public:
     virtual void SpawnPendingFx(const WorldVec3& position);
     virtual void SpawnEndBuffSelfFx(const WorldVec3& position);
 
-    // Attack additions (no enabled test) and contributions (nothing in the base).
+    // Attack additions (no enabled test); the contributions stand below with what they add.
     virtual void AddDamageAttributesToAttack(CombatAttributeAccumulator& attack) const;
     virtual void AddDamageModifiersToAttack(CombatAttributeAccumulator& attack) const;
     virtual void AddRacialBonusToAttack(const std::vector<std::string>& races, RacialBonusSum& values) const;
-    virtual void ContributeCharAttributes(CharacterStats& stats) const {}
-    virtual void ContributeSkillAttributes(SkillAttributeAccumulator& accumulator) const {}
-    virtual void ContributeDamageAttributes(CombatAttributeAccumulator& attack) const {}
-    virtual void ContributeDamageModifiers(CombatAttributeAccumulator& attack) const {}
-    virtual void ContributeRetaliationAttributes(CombatAttributeAccumulator& target) const {}
-    virtual void ContributeDefenseAttributes(CombatAttributeAccumulator& accumulator) const {}
-    virtual void ContributeRacialBonusDamage(const std::vector<std::string>& races, RacialBonusSum& values) const {}
-    virtual void ContributeRacialBonusDefense(const std::vector<std::string>& races, RacialBonusSum& values) const {}
 
     // Entry points of the activated, attack and spawning kinds; nothing in the base.
     /// A projectile of the skill hit characters.
@@ -386,18 +397,35 @@ public:
     void ForwardRacialBonusDamage(const std::vector<std::string>& races, RacialBonusSum& values) const;
     void ForwardRacialBonusDefense(const std::vector<std::string>& races, RacialBonusSum& values) const;
 
-    // What a contributing kind adds at a level: the profile's values of that level (with the
-    // character attribute penalties), then its modifier skills' own.
+    // The contributions, each beside what it adds at a level: the profile's values of that level
+    // (with the character attribute penalties), then its modifier skills' own. Each adds its part
+    // at the level `GetContributingLevel` gives for it, and nothing while that gives none, as in the
+    // base.
+    virtual void ContributeCharAttributes(CharacterStats& stats) const;
     void AddLevelCharAttributes(CharacterStats& stats, int32_t level) const;
+    virtual void ContributeSkillAttributes(SkillAttributeAccumulator& accumulator) const;
     void AddLevelSkillAttributes(SkillAttributeAccumulator& accumulator, int32_t level) const;
+    virtual void ContributeDamageAttributes(CombatAttributeAccumulator& attack) const;
     void AddLevelDamageAttributes(CombatAttributeAccumulator& attack, int32_t level) const;
+    virtual void ContributeDamageModifiers(CombatAttributeAccumulator& attack) const;
     void AddLevelDamageModifiers(CombatAttributeAccumulator& attack, int32_t level) const;
+    virtual void ContributeRetaliationAttributes(CombatAttributeAccumulator& target) const;
     void AddLevelRetaliation(CombatAttributeAccumulator& target, int32_t level) const;
+    virtual void ContributeDefenseAttributes(CombatAttributeAccumulator& accumulator) const;
     void AddLevelDefenseAttributes(CombatAttributeAccumulator& accumulator, int32_t level) const;
+    virtual void ContributeRacialBonusDamage(const std::vector<std::string>& races, RacialBonusSum& values) const;
     void AddLevelRacialBonusDamage(const std::vector<std::string>& races, RacialBonusSum& values, int32_t level) const;
+    virtual void ContributeRacialBonusDefense(const std::vector<std::string>& races, RacialBonusSum& values) const;
     void AddLevelRacialBonusDefense(const std::vector<std::string>& races, RacialBonusSum& values, int32_t level) const;
 
 protected:
+    /// The effective level while `on`, else none.
+    std::optional<int32_t> LevelWhile(bool on) const {
+        return on ? std::optional<int32_t>(GetSkillLevel()) : std::nullopt;
+    }
+    /// The level whose values the contribution of that part adds now; none in the base.
+    virtual std::optional<int32_t> GetContributingLevel(SkillContribution part) const { return std::nullopt; }
+
     /// The owner's driver exists on this machine: the skill is authoritative.
     bool HasSkillServices() const;
     /// Sends the active state (sub-level 0) through the owner's skill services, when there are any.

@@ -57,23 +57,11 @@ void Skill_AttackWeapon::ContributeCharAttributes(CharacterStats& stats) const {
     }
 }
 
-void Skill_AttackWeapon::ContributeRetaliationAttributes(CombatAttributeAccumulator& target) const {
-    if (warmUpActive_) {
-        AddLevelRetaliation(target, GetSkillLevel());
-    }
-}
-
-void Skill_AttackWeapon::ContributeDefenseAttributes(CombatAttributeAccumulator& accumulator) const {
-    if (warmUpActive_) {
-        AddLevelDefenseAttributes(accumulator, GetSkillLevel());
-    }
-}
-
-void Skill_AttackWeapon::ContributeRacialBonusDefense(const std::vector<std::string>& races,
-                                                      RacialBonusSum& values) const {
-    if (warmUpActive_) {
-        AddLevelRacialBonusDefense(races, values, GetSkillLevel());
-    }
+std::optional<int32_t> Skill_AttackWeapon::GetContributingLevel(SkillContribution part) const {
+    // A warm-up grants the skill's defensive side.
+    const bool defensive = part == SkillContribution::Retaliation || part == SkillContribution::DefenseAttributes ||
+                           part == SkillContribution::RacialBonusDefense;
+    return LevelWhile(warmUpActive_ && defensive);
 }
 
 void Skill_AttackWeapon::ExecuteAttack(Character& owner, const std::vector<uint32_t>& targetIds,

@@ -17,9 +17,6 @@ public:
 
     // While warming up the skill grants its character, retaliation and defence values.
     void ContributeCharAttributes(CharacterStats& stats) const override;
-    void ContributeRetaliationAttributes(CombatAttributeAccumulator& target) const override;
-    void ContributeDefenseAttributes(CombatAttributeAccumulator& accumulator) const override;
-    void ContributeRacialBonusDefense(const std::vector<std::string>& races, RacialBonusSum& values) const override;
     void ExecuteAttack(Character& owner, const std::vector<uint32_t>& targetIds, const WorldVec3& position,
                        uint32_t seed, uint32_t weaponId, bool melee) override;
     /// Ends the trails; a charge that struck nothing pays now.
@@ -33,6 +30,7 @@ public:
     bool IsWarmUpActive() const { return warmUpActive_; }
 
 protected:
+    std::optional<int32_t> GetContributingLevel(SkillContribution part) const override;
     bool warmUpActive_ = false;
     bool chargedAttack_ = false;
 };

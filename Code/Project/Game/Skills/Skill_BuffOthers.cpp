@@ -298,37 +298,6 @@ void Skill_BuffAttackRadiusToggled::Deactivate(Character& owner) {
     }
 }
 
-void Skill_BuffAttackRadiusToggled::ContributeCharAttributes(CharacterStats& stats) const {
-    if (activeState_.skillActive) {
-        AddLevelCharAttributes(stats, GetSkillLevel());
-    }
-}
-
-void Skill_BuffAttackRadiusToggled::ContributeSkillAttributes(SkillAttributeAccumulator& accumulator) const {
-    if (activeState_.skillActive) {
-        AddLevelSkillAttributes(accumulator, GetSkillLevel());
-    }
-}
-
-void Skill_BuffAttackRadiusToggled::ContributeRetaliationAttributes(CombatAttributeAccumulator& target) const {
-    if (activeState_.skillActive) {
-        AddLevelRetaliation(target, GetSkillLevel());
-    }
-}
-
-void Skill_BuffAttackRadiusToggled::ContributeDefenseAttributes(CombatAttributeAccumulator& accumulator) const {
-    if (activeState_.skillActive) {
-        AddLevelDefenseAttributes(accumulator, GetSkillLevel());
-    }
-}
-
-void Skill_BuffAttackRadiusToggled::ContributeRacialBonusDefense(const std::vector<std::string>& races,
-                                                                 RacialBonusSum& values) const {
-    if (activeState_.skillActive) {
-        AddLevelRacialBonusDefense(races, values, GetSkillLevel());
-    }
-}
-
 Skill_BuffAttackRadiusDuration::Skill_BuffAttackRadiusDuration() {
     cooldownOnDeactivate_ = false;
 }

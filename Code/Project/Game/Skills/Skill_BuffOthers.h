@@ -81,11 +81,6 @@ public:
 
     void Update(Character& owner, int32_t elapsedMs) override;
     bool IsActive() const override { return switchedOn_; }
-    void ContributeCharAttributes(CharacterStats& stats) const override;
-    void ContributeSkillAttributes(SkillAttributeAccumulator& accumulator) const override;
-    void ContributeRetaliationAttributes(CombatAttributeAccumulator& target) const override;
-    void ContributeDefenseAttributes(CombatAttributeAccumulator& accumulator) const override;
-    void ContributeRacialBonusDefense(const std::vector<std::string>& races, RacialBonusSum& values) const override;
     void ExecuteAttack(Character& owner, const std::vector<uint32_t>& targetIds, const WorldVec3& position,
                        uint32_t seed, uint32_t weaponId, bool melee) override;
     void Deactivate(Character& owner) override;
@@ -94,6 +89,10 @@ public:
                        const WorldVec3& targetPosition) override;
 
 protected:
+    /// While on, all but the damage side: the damage stores make its own attack.
+    std::optional<int32_t> GetContributingLevel(SkillContribution part) const override {
+        return LevelWhile(activeState_.skillActive && !IsDamageSide(part));
+    }
     int32_t pulseIntervalMs_ = 1000;
     bool switchedOn_ = false;
     int32_t remainingMs_ = 0;

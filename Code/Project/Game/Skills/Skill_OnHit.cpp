@@ -134,50 +134,6 @@ void Skill_OnHitBuffSelf::ContributeCharAttributes(CharacterStats& stats) const 
     }
 }
 
-void Skill_OnHitBuffSelf::ContributeSkillAttributes(SkillAttributeAccumulator& accumulator) const {
-    if (BuffRuns()) {
-        AddLevelSkillAttributes(accumulator, GetSkillLevel());
-    }
-}
-
-void Skill_OnHitBuffSelf::ContributeDamageAttributes(CombatAttributeAccumulator& attack) const {
-    if (BuffRuns()) {
-        AddLevelDamageAttributes(attack, GetSkillLevel());
-    }
-}
-
-void Skill_OnHitBuffSelf::ContributeDamageModifiers(CombatAttributeAccumulator& attack) const {
-    if (BuffRuns()) {
-        AddLevelDamageModifiers(attack, GetSkillLevel());
-    }
-}
-
-void Skill_OnHitBuffSelf::ContributeRetaliationAttributes(CombatAttributeAccumulator& target) const {
-    if (BuffRuns()) {
-        AddLevelRetaliation(target, GetSkillLevel());
-    }
-}
-
-void Skill_OnHitBuffSelf::ContributeDefenseAttributes(CombatAttributeAccumulator& accumulator) const {
-    if (BuffRuns()) {
-        AddLevelDefenseAttributes(accumulator, GetSkillLevel());
-    }
-}
-
-void Skill_OnHitBuffSelf::ContributeRacialBonusDamage(const std::vector<std::string>& races,
-                                                      RacialBonusSum& values) const {
-    if (BuffRuns()) {
-        AddLevelRacialBonusDamage(races, values, GetSkillLevel());
-    }
-}
-
-void Skill_OnHitBuffSelf::ContributeRacialBonusDefense(const std::vector<std::string>& races,
-                                                       RacialBonusSum& values) const {
-    if (BuffRuns()) {
-        AddLevelRacialBonusDefense(races, values, GetSkillLevel());
-    }
-}
-
 // ---- Skill_OnHitAttackRadius ---------------------------------------------------------------------
 
 Skill_OnHitAttackRadius::Skill_OnHitAttackRadius() {
@@ -319,37 +275,6 @@ void Skill_OnHitAttackRadius::Deactivate(Character& owner) {
     }
 }
 
-void Skill_OnHitAttackRadius::ContributeCharAttributes(CharacterStats& stats) const {
-    if (activeState_.skillActive) {
-        AddLevelCharAttributes(stats, GetSkillLevel());
-    }
-}
-
-void Skill_OnHitAttackRadius::ContributeSkillAttributes(SkillAttributeAccumulator& accumulator) const {
-    if (activeState_.skillActive) {
-        AddLevelSkillAttributes(accumulator, GetSkillLevel());
-    }
-}
-
-void Skill_OnHitAttackRadius::ContributeRetaliationAttributes(CombatAttributeAccumulator& target) const {
-    if (activeState_.skillActive) {
-        AddLevelRetaliation(target, GetSkillLevel());
-    }
-}
-
-void Skill_OnHitAttackRadius::ContributeDefenseAttributes(CombatAttributeAccumulator& accumulator) const {
-    if (activeState_.skillActive) {
-        AddLevelDefenseAttributes(accumulator, GetSkillLevel());
-    }
-}
-
-void Skill_OnHitAttackRadius::ContributeRacialBonusDefense(const std::vector<std::string>& races,
-                                                           RacialBonusSum& values) const {
-    if (activeState_.skillActive) {
-        AddLevelRacialBonusDefense(races, values, GetSkillLevel());
-    }
-}
-
 // ---- Skill_PassiveOnHitBuffSelf ------------------------------------------------------------------
 
 Skill_PassiveOnHitBuffSelf::Skill_PassiveOnHitBuffSelf() {
@@ -454,50 +379,6 @@ void Skill_PassiveOnHitBuffSelf::ContributeCharAttributes(CharacterStats& stats)
     if (activeState_.skillActive) {
         GetProfile().ApplyCharAttributes(stats, GetSkillLevel());
         ForwardCharAttributes(stats);
-    }
-}
-
-void Skill_PassiveOnHitBuffSelf::ContributeSkillAttributes(SkillAttributeAccumulator& accumulator) const {
-    if (activeState_.skillActive) {
-        AddLevelSkillAttributes(accumulator, GetSkillLevel());
-    }
-}
-
-void Skill_PassiveOnHitBuffSelf::ContributeDamageAttributes(CombatAttributeAccumulator& attack) const {
-    if (activeState_.skillActive) {
-        AddLevelDamageAttributes(attack, GetSkillLevel());
-    }
-}
-
-void Skill_PassiveOnHitBuffSelf::ContributeDamageModifiers(CombatAttributeAccumulator& attack) const {
-    if (activeState_.skillActive) {
-        AddLevelDamageModifiers(attack, GetSkillLevel());
-    }
-}
-
-void Skill_PassiveOnHitBuffSelf::ContributeRetaliationAttributes(CombatAttributeAccumulator& target) const {
-    if (activeState_.skillActive) {
-        AddLevelRetaliation(target, GetSkillLevel());
-    }
-}
-
-void Skill_PassiveOnHitBuffSelf::ContributeDefenseAttributes(CombatAttributeAccumulator& accumulator) const {
-    if (activeState_.skillActive) {
-        AddLevelDefenseAttributes(accumulator, GetSkillLevel());
-    }
-}
-
-void Skill_PassiveOnHitBuffSelf::ContributeRacialBonusDamage(const std::vector<std::string>& races,
-                                                             RacialBonusSum& values) const {
-    if (activeState_.skillActive) {
-        AddLevelRacialBonusDamage(races, values, GetSkillLevel());
-    }
-}
-
-void Skill_PassiveOnHitBuffSelf::ContributeRacialBonusDefense(const std::vector<std::string>& races,
-                                                              RacialBonusSum& values) const {
-    if (activeState_.skillActive) {
-        AddLevelRacialBonusDefense(races, values, GetSkillLevel());
     }
 }
 

@@ -29,13 +29,6 @@ public:
     float GetProgressValue() const override;
     float GetProgressMax() const override;
     void ContributeCharAttributes(CharacterStats& stats) const override;
-    void ContributeSkillAttributes(SkillAttributeAccumulator& accumulator) const override;
-    void ContributeDamageAttributes(CombatAttributeAccumulator& attack) const override;
-    void ContributeDamageModifiers(CombatAttributeAccumulator& attack) const override;
-    void ContributeRetaliationAttributes(CombatAttributeAccumulator& target) const override;
-    void ContributeDefenseAttributes(CombatAttributeAccumulator& accumulator) const override;
-    void ContributeRacialBonusDamage(const std::vector<std::string>& races, RacialBonusSum& values) const override;
-    void ContributeRacialBonusDefense(const std::vector<std::string>& races, RacialBonusSum& values) const override;
     void Deactivate(Character& owner) override;
     void SetActiveState(Character& owner, const SkillActiveState& activeState, bool restoring) override;
     void ActivateSkill(Character& character, const Md5Digest& event, uint32_t targetId,
@@ -43,6 +36,11 @@ public:
 
     int32_t GetBuffRemainingMs() const { return buffRemainingMs_; }
     int32_t GetRearmMs() const { return rearmMs_; }
+
+protected:
+    std::optional<int32_t> GetContributingLevel(SkillContribution part) const override {
+        return LevelWhile(BuffRuns());
+    }
 
 private:
     /// A running triggered buff: its attributes apply.
@@ -65,11 +63,6 @@ public:
     void OnOwnerAttacked(Character& owner, AttackInfo& attack) override;
     bool IsOnHitArmed() const override { return switchedOn_; }
     bool IsActive() const override { return switchedOn_; }
-    void ContributeCharAttributes(CharacterStats& stats) const override;
-    void ContributeSkillAttributes(SkillAttributeAccumulator& accumulator) const override;
-    void ContributeRetaliationAttributes(CombatAttributeAccumulator& target) const override;
-    void ContributeDefenseAttributes(CombatAttributeAccumulator& accumulator) const override;
-    void ContributeRacialBonusDefense(const std::vector<std::string>& races, RacialBonusSum& values) const override;
     void ExecuteAttack(Character& owner, const std::vector<uint32_t>& targetIds, const WorldVec3& position,
                        uint32_t seed, uint32_t weaponId, bool melee) override;
     void Deactivate(Character& owner) override;
@@ -80,6 +73,12 @@ public:
     virtual void SpawnWaveEffects(const WorldVec3& position, int32_t expansionMs, float radius);
 
     const std::vector<uint32_t>& GetPendingTargets() const { return pendingTargets_; }
+
+protected:
+    /// While on, all but the damage side: the damage stores make its own attack.
+    std::optional<int32_t> GetContributingLevel(SkillContribution part) const override {
+        return LevelWhile(activeState_.skillActive && !IsDamageSide(part));
+    }
 
 private:
     bool switchedOn_ = false;
@@ -107,13 +106,6 @@ public:
     float GetProgressValue() const override;
     float GetProgressMax() const override;
     void ContributeCharAttributes(CharacterStats& stats) const override;
-    void ContributeSkillAttributes(SkillAttributeAccumulator& accumulator) const override;
-    void ContributeDamageAttributes(CombatAttributeAccumulator& attack) const override;
-    void ContributeDamageModifiers(CombatAttributeAccumulator& attack) const override;
-    void ContributeRetaliationAttributes(CombatAttributeAccumulator& target) const override;
-    void ContributeDefenseAttributes(CombatAttributeAccumulator& accumulator) const override;
-    void ContributeRacialBonusDamage(const std::vector<std::string>& races, RacialBonusSum& values) const override;
-    void ContributeRacialBonusDefense(const std::vector<std::string>& races, RacialBonusSum& values) const override;
     void Deactivate(Character& owner) override;
     void SetActiveState(Character& owner, const SkillActiveState& activeState, bool restoring) override;
     /// Leaving the learned list takes the filter along.
@@ -126,6 +118,9 @@ public:
     int32_t GetBuffRemainingMs() const { return buffRemainingMs_; }
 
 protected:
+    std::optional<int32_t> GetContributingLevel(SkillContribution part) const override {
+        return LevelWhile(activeState_.skillActive);
+    }
     /// The buff starts or ends: bonus, shield values and the filter follow.
     void SwitchShield(Character& owner, bool on, bool restoring);
 

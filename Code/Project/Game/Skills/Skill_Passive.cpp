@@ -19,54 +19,6 @@ Skill_Passive::Skill_Passive() {
     SetUseCheckFlags(kUseCheckIgnoreMana);
 }
 
-void Skill_Passive::ContributeCharAttributes(CharacterStats& stats) const {
-    if (IsEnabledAndLearned()) {
-        AddLevelCharAttributes(stats, GetSkillLevel());
-    }
-}
-
-void Skill_Passive::ContributeSkillAttributes(SkillAttributeAccumulator& accumulator) const {
-    if (IsEnabledAndLearned()) {
-        AddLevelSkillAttributes(accumulator, GetSkillLevel());
-    }
-}
-
-void Skill_Passive::ContributeDamageAttributes(CombatAttributeAccumulator& attack) const {
-    if (IsEnabledAndLearned()) {
-        AddLevelDamageAttributes(attack, GetSkillLevel());
-    }
-}
-
-void Skill_Passive::ContributeDamageModifiers(CombatAttributeAccumulator& attack) const {
-    if (IsEnabledAndLearned()) {
-        AddLevelDamageModifiers(attack, GetSkillLevel());
-    }
-}
-
-void Skill_Passive::ContributeRetaliationAttributes(CombatAttributeAccumulator& target) const {
-    if (IsEnabledAndLearned()) {
-        AddLevelRetaliation(target, GetSkillLevel());
-    }
-}
-
-void Skill_Passive::ContributeDefenseAttributes(CombatAttributeAccumulator& accumulator) const {
-    if (IsEnabledAndLearned()) {
-        AddLevelDefenseAttributes(accumulator, GetSkillLevel());
-    }
-}
-
-void Skill_Passive::ContributeRacialBonusDamage(const std::vector<std::string>& races, RacialBonusSum& values) const {
-    if (IsEnabledAndLearned()) {
-        AddLevelRacialBonusDamage(races, values, GetSkillLevel());
-    }
-}
-
-void Skill_Passive::ContributeRacialBonusDefense(const std::vector<std::string>& races, RacialBonusSum& values) const {
-    if (IsEnabledAndLearned()) {
-        AddLevelRacialBonusDefense(races, values, GetSkillLevel());
-    }
-}
-
 Skill_Mastery::Skill_Mastery() {
     kindLabel_ = "^bSkill Mastery";
 }

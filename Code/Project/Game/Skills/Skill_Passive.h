@@ -13,14 +13,10 @@ class Skill_Passive : public Skill {
 public:
     Skill_Passive();
 
-    void ContributeCharAttributes(CharacterStats& stats) const override;
-    void ContributeSkillAttributes(SkillAttributeAccumulator& accumulator) const override;
-    void ContributeDamageAttributes(CombatAttributeAccumulator& attack) const override;
-    void ContributeDamageModifiers(CombatAttributeAccumulator& attack) const override;
-    void ContributeRetaliationAttributes(CombatAttributeAccumulator& target) const override;
-    void ContributeDefenseAttributes(CombatAttributeAccumulator& accumulator) const override;
-    void ContributeRacialBonusDamage(const std::vector<std::string>& races, RacialBonusSum& values) const override;
-    void ContributeRacialBonusDefense(const std::vector<std::string>& races, RacialBonusSum& values) const override;
+protected:
+    std::optional<int32_t> GetContributingLevel(SkillContribution part) const override {
+        return LevelWhile(IsEnabledAndLearned());
+    }
 };
 
 /// The eight masteries a tree can belong to.

@@ -253,54 +253,10 @@ void Skill_WeaponPool_ChargedLinear::Update(Character& owner, int32_t elapsedMs)
     }
 }
 
-void Skill_WeaponPool_ChargedLinear::ContributeCharAttributes(CharacterStats& stats) const {
-    if (const int32_t charge = activeState_.skillSubLevel; charge >= 1) {
-        AddLevelCharAttributes(stats, charge);
-    }
-}
-
-void Skill_WeaponPool_ChargedLinear::ContributeSkillAttributes(SkillAttributeAccumulator& accumulator) const {
-    if (const int32_t charge = activeState_.skillSubLevel; charge >= 1) {
-        AddLevelSkillAttributes(accumulator, charge);
-    }
-}
-
-void Skill_WeaponPool_ChargedLinear::ContributeDamageAttributes(CombatAttributeAccumulator& attack) const {
-    if (const int32_t charge = activeState_.skillSubLevel; charge >= 1) {
-        AddLevelDamageAttributes(attack, charge);
-    }
-}
-
-void Skill_WeaponPool_ChargedLinear::ContributeDamageModifiers(CombatAttributeAccumulator& attack) const {
-    if (const int32_t charge = activeState_.skillSubLevel; charge >= 1) {
-        AddLevelDamageModifiers(attack, charge);
-    }
-}
-
-void Skill_WeaponPool_ChargedLinear::ContributeRetaliationAttributes(CombatAttributeAccumulator& target) const {
-    if (const int32_t charge = activeState_.skillSubLevel; charge >= 1) {
-        AddLevelRetaliation(target, charge);
-    }
-}
-
-void Skill_WeaponPool_ChargedLinear::ContributeDefenseAttributes(CombatAttributeAccumulator& accumulator) const {
-    if (const int32_t charge = activeState_.skillSubLevel; charge >= 1) {
-        AddLevelDefenseAttributes(accumulator, charge);
-    }
-}
-
-void Skill_WeaponPool_ChargedLinear::ContributeRacialBonusDamage(const std::vector<std::string>& races,
-                                                                 RacialBonusSum& values) const {
-    if (const int32_t charge = activeState_.skillSubLevel; charge >= 1) {
-        AddLevelRacialBonusDamage(races, values, charge);
-    }
-}
-
-void Skill_WeaponPool_ChargedLinear::ContributeRacialBonusDefense(const std::vector<std::string>& races,
-                                                                  RacialBonusSum& values) const {
-    if (const int32_t charge = activeState_.skillSubLevel; charge >= 1) {
-        AddLevelRacialBonusDefense(races, values, charge);
-    }
+std::optional<int32_t> Skill_WeaponPool_ChargedLinear::GetContributingLevel(SkillContribution part) const {
+    // The charge stands in for the level.
+    const int32_t charge = activeState_.skillSubLevel;
+    return charge >= 1 ? std::optional<int32_t>(charge) : std::nullopt;
 }
 
 void Skill_WeaponPool_ChargedLinear::SetActiveState(Character& owner, const SkillActiveState& activeState,

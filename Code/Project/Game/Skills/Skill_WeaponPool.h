@@ -72,14 +72,6 @@ public:
     bool IsActive() const override { return chargeCount_ != 0; }
     float GetProgressValue() const override { return static_cast<float>(chargeCount_); }
     float GetProgressMax() const override;
-    void ContributeCharAttributes(CharacterStats& stats) const override;
-    void ContributeSkillAttributes(SkillAttributeAccumulator& accumulator) const override;
-    void ContributeDamageAttributes(CombatAttributeAccumulator& attack) const override;
-    void ContributeDamageModifiers(CombatAttributeAccumulator& attack) const override;
-    void ContributeRetaliationAttributes(CombatAttributeAccumulator& target) const override;
-    void ContributeDefenseAttributes(CombatAttributeAccumulator& accumulator) const override;
-    void ContributeRacialBonusDamage(const std::vector<std::string>& races, RacialBonusSum& values) const override;
-    void ContributeRacialBonusDefense(const std::vector<std::string>& races, RacialBonusSum& values) const override;
     void Deactivate(Character& owner) override;
     void SetActiveState(Character& owner, const SkillActiveState& activeState, bool restoring) override;
     void OnPoolAttackHit(Character& character, const std::vector<uint32_t>& targetIds) override;
@@ -87,6 +79,9 @@ public:
     int32_t GetChargeCount() const { return chargeCount_; }
     /// How many charge effects have been made, one per charge shown so far.
     size_t GetChargeEffectCount() const { return chargeAuraHandles_.size(); }
+
+protected:
+    std::optional<int32_t> GetContributingLevel(SkillContribution part) const override;
 
 private:
     int32_t GetMaxCharge() const;

@@ -166,48 +166,6 @@ void SkillBuff::ContributeCharAttributes(CharacterStats& stats) const {
     }
 }
 
-void SkillBuff::ContributeSkillAttributes(SkillAttributeAccumulator& accumulator) const {
-    if (activeState_.skillActive) {
-        AddLevelSkillAttributes(accumulator, GetSkillLevel());
-    }
-}
-
-void SkillBuff::ContributeDamageAttributes(CombatAttributeAccumulator& attack) const {
-    if (activeState_.skillActive) {
-        AddLevelDamageAttributes(attack, GetSkillLevel());
-    }
-}
-
-void SkillBuff::ContributeDamageModifiers(CombatAttributeAccumulator& attack) const {
-    if (activeState_.skillActive) {
-        AddLevelDamageModifiers(attack, GetSkillLevel());
-    }
-}
-
-void SkillBuff::ContributeRetaliationAttributes(CombatAttributeAccumulator& target) const {
-    if (activeState_.skillActive) {
-        AddLevelRetaliation(target, GetSkillLevel());
-    }
-}
-
-void SkillBuff::ContributeDefenseAttributes(CombatAttributeAccumulator& accumulator) const {
-    if (activeState_.skillActive) {
-        AddLevelDefenseAttributes(accumulator, GetSkillLevel());
-    }
-}
-
-void SkillBuff::ContributeRacialBonusDamage(const std::vector<std::string>& races, RacialBonusSum& values) const {
-    if (activeState_.skillActive) {
-        AddLevelRacialBonusDamage(races, values, GetSkillLevel());
-    }
-}
-
-void SkillBuff::ContributeRacialBonusDefense(const std::vector<std::string>& races, RacialBonusSum& values) const {
-    if (activeState_.skillActive) {
-        AddLevelRacialBonusDefense(races, values, GetSkillLevel());
-    }
-}
-
 // ---- SkillBuff_Debuf -----------------------------------------------------------------------------
 
 SkillBuff_Debuf::SkillBuff_Debuf() {

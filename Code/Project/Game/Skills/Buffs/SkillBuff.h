@@ -37,13 +37,6 @@ public:
     float GetProgressValue() const override { return 1.0f; }
     float GetProgressMax() const override { return 1.0f; }
     void ContributeCharAttributes(CharacterStats& stats) const override;
-    void ContributeSkillAttributes(SkillAttributeAccumulator& accumulator) const override;
-    void ContributeDamageAttributes(CombatAttributeAccumulator& attack) const override;
-    void ContributeDamageModifiers(CombatAttributeAccumulator& attack) const override;
-    void ContributeRetaliationAttributes(CombatAttributeAccumulator& target) const override;
-    void ContributeDefenseAttributes(CombatAttributeAccumulator& accumulator) const override;
-    void ContributeRacialBonusDamage(const std::vector<std::string>& races, RacialBonusSum& values) const override;
-    void ContributeRacialBonusDefense(const std::vector<std::string>& races, RacialBonusSum& values) const override;
     void SetActiveState(Character& owner, const SkillActiveState& activeState, bool restoring) override;
 
     // CombatFilter.
@@ -72,6 +65,9 @@ public:
     float GetReductionPercent() const { return reductionPercent_; }
 
 protected:
+    std::optional<int32_t> GetContributingLevel(SkillContribution part) const override {
+        return LevelWhile(activeState_.skillActive);
+    }
     /// Asks the carrier's services to remove this buff by name; false without services.
     bool RequestRemoval();
     /// The carrier this buff's manager face belongs to.

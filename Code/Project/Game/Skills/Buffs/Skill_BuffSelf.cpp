@@ -144,56 +144,6 @@ float Skill_BuffSelfToggled::FilterDamage(int32_t kind, float amount) {
     return FilterShieldDamage(GetProfile(), kind, amount, reductionPercent_, cap, false);
 }
 
-void Skill_BuffSelfToggled::ContributeCharAttributes(CharacterStats& stats) const {
-    if (ContributionsApply()) {
-        AddLevelCharAttributes(stats, GetSkillLevel());
-    }
-}
-
-void Skill_BuffSelfToggled::ContributeSkillAttributes(SkillAttributeAccumulator& accumulator) const {
-    if (ContributionsApply()) {
-        AddLevelSkillAttributes(accumulator, GetSkillLevel());
-    }
-}
-
-void Skill_BuffSelfToggled::ContributeDamageAttributes(CombatAttributeAccumulator& attack) const {
-    if (ContributionsApply()) {
-        AddLevelDamageAttributes(attack, GetSkillLevel());
-    }
-}
-
-void Skill_BuffSelfToggled::ContributeDamageModifiers(CombatAttributeAccumulator& attack) const {
-    if (ContributionsApply()) {
-        AddLevelDamageModifiers(attack, GetSkillLevel());
-    }
-}
-
-void Skill_BuffSelfToggled::ContributeRetaliationAttributes(CombatAttributeAccumulator& target) const {
-    if (ContributionsApply()) {
-        AddLevelRetaliation(target, GetSkillLevel());
-    }
-}
-
-void Skill_BuffSelfToggled::ContributeDefenseAttributes(CombatAttributeAccumulator& accumulator) const {
-    if (ContributionsApply()) {
-        AddLevelDefenseAttributes(accumulator, GetSkillLevel());
-    }
-}
-
-void Skill_BuffSelfToggled::ContributeRacialBonusDamage(const std::vector<std::string>& races,
-                                                        RacialBonusSum& values) const {
-    if (ContributionsApply()) {
-        AddLevelRacialBonusDamage(races, values, GetSkillLevel());
-    }
-}
-
-void Skill_BuffSelfToggled::ContributeRacialBonusDefense(const std::vector<std::string>& races,
-                                                         RacialBonusSum& values) const {
-    if (ContributionsApply()) {
-        AddLevelRacialBonusDefense(races, values, GetSkillLevel());
-    }
-}
-
 // ---- Skill_BuffSelfDuration ----------------------------------------------------------------------
 
 Skill_BuffSelfDuration::Skill_BuffSelfDuration() {

@@ -31,14 +31,6 @@ public:
     void DetachFromOwner(Character& owner) override;
     void Update(Character& owner, int32_t elapsedMs) override;
     bool IsActive() const override { return switchedOn_; }
-    void ContributeCharAttributes(CharacterStats& stats) const override;
-    void ContributeSkillAttributes(SkillAttributeAccumulator& accumulator) const override;
-    void ContributeDamageAttributes(CombatAttributeAccumulator& attack) const override;
-    void ContributeDamageModifiers(CombatAttributeAccumulator& attack) const override;
-    void ContributeRetaliationAttributes(CombatAttributeAccumulator& target) const override;
-    void ContributeDefenseAttributes(CombatAttributeAccumulator& accumulator) const override;
-    void ContributeRacialBonusDamage(const std::vector<std::string>& races, RacialBonusSum& values) const override;
-    void ContributeRacialBonusDefense(const std::vector<std::string>& races, RacialBonusSum& values) const override;
     void Deactivate(Character& owner) override;
     void SetActiveState(Character& owner, const SkillActiveState& activeState, bool restoring) override;
     /// Switches on or off by use.
@@ -60,6 +52,9 @@ public:
     bool AreAttributesSuspended() const { return attributesSuspended_; }
 
 protected:
+    std::optional<int32_t> GetContributingLevel(SkillContribution part) const override {
+        return LevelWhile(ContributionsApply());
+    }
     /// The contributions apply: active and not suspended.
     bool ContributionsApply() const;
     /// Reports sub-level 0 with the flags through the services.
