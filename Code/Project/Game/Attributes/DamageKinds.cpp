@@ -3,6 +3,7 @@
 #include "Utility/Assert.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -16,21 +17,31 @@ using T = CombatType;
 using M = CombatAttributeClass;
 
 // The orders in which the stores read the kinds, by name. A kind that is in none of an order's
-// lists is not read there.
+// lists is not read there. The skill orders are the equipment orders with a few kinds moved or
+// added, so both are put together from the runs they share.
+
+template <size_t... N>
+constexpr std::array<std::string_view, (N + ...)> Join(const std::array<std::string_view, N>&... runs) {
+    std::array<std::string_view, (N + ...)> joined{};
+    auto out = joined.begin();
+    ((out = std::copy(runs.begin(), runs.end(), out)), ...);
+    return joined;
+}
+
 /// Armour items, before the common kinds.
-constexpr std::string_view kDamageArmourOrder[] = {
+constexpr std::array<std::string_view, 1> kDamageArmourOrder = {
     "DamageAttribute_Physical",
 };
 
 /// Weapons, before the common kinds.
-constexpr std::string_view kDamageWeaponOrder[] = {
+constexpr std::array<std::string_view, 7> kDamageWeaponOrder = {
     "DamageAttribute_BasePhysical",     "DamageAttributeAbsBase_Fire",   "DamageAttributeAbsBase_Cold",
     "DamageAttributeAbsBase_Lightning", "DamageAttributeAbsBase_Poison", "DamageAttributeAbsBase_Life",
     "DamageAttributeAbs_BonusPhysical",
 };
 
-/// Every item, after its armour or weapon section.
-constexpr std::string_view kDamageEquipmentOrder[] = {
+/// The common kinds from the physical modifiers to the fumbles, read by items and skills alike.
+constexpr std::array<std::string_view, 51> kDamageCommonRun = {
     "DamageAttributeAbsMod_Physical",
     "DamageAttributeDurMod_Physical",
     "DamageAttributeAbsMod_PierceRatio",
@@ -82,201 +93,113 @@ constexpr std::string_view kDamageEquipmentOrder[] = {
     "DamageAttributeDur_TotalResistanceReductionAbsolute",
     "DamageAttributeDur_Fumble",
     "DamageAttributeDur_ProjectileFumble",
-    "DamageAttributeReflex_Stun",
-    "DamageAttributeAbsMod_Stun",
-    "DamageAttributeReflex_Freeze",
-    "DamageAttributeReflex_Petrify",
-    "DamageAttributeAbs_Convert",
-    "DamageAttributeAbs_Confusion",
-    "DamageAttributeDur_TotalSpeed",
-    "DamageAttributeDur_AttackSpeed",
-    "DamageAttributeDurMod_AttackSpeed",
-    "DamageAttributeDur_SpellCastSpeed",
-    "DamageAttributeDurMod_SpellCastSpeed",
-    "DamageAttributeDur_RunSpeed",
+};
+
+/// The speeds, near the end of both orders.
+constexpr std::array<std::string_view, 7> kDamageSpeedRun = {
+    "DamageAttributeDur_TotalSpeed",     "DamageAttributeDur_AttackSpeed",       "DamageAttributeDurMod_AttackSpeed",
+    "DamageAttributeDur_SpellCastSpeed", "DamageAttributeDurMod_SpellCastSpeed", "DamageAttributeDur_RunSpeed",
     "DamageAttributeDurMod_RunSpeed",
-    "DamageAttributeAbs_Disruption",
+};
+
+/// Stun, freeze, petrify and the influences, as items read them.
+constexpr std::array<std::string_view, 6> kDamageEquipmentControls = {
+    "DamageAttributeReflex_Stun",    "DamageAttributeAbsMod_Stun", "DamageAttributeReflex_Freeze",
+    "DamageAttributeReflex_Petrify", "DamageAttributeAbs_Convert", "DamageAttributeAbs_Confusion",
+};
+
+/// Every item, after its armour or weapon section; disruption comes last.
+constexpr auto kDamageEquipmentOrder = Join(kDamageCommonRun, kDamageEquipmentControls, kDamageSpeedRun,
+                                            std::array<std::string_view, 1>{"DamageAttributeAbs_Disruption"});
+
+/// Skills begin with their physical damage and its kind over time.
+constexpr std::array<std::string_view, 2> kDamageSkillPhysical = {
+    "DamageAttribute_Physical",
+    "DamageAttributeDur_Physical",
+};
+
+/// Disruption right after the fumbles, and the trap, taunt and fear that only skills read.
+constexpr std::array<std::string_view, 10> kDamageSkillControls = {
+    "DamageAttributeAbs_Disruption", "DamageAttributeReflex_Stun",   "DamageAttributeAbsMod_Stun",
+    "DamageAttributeReflex_Trap",    "DamageAttributeReflex_Freeze", "DamageAttributeReflex_Petrify",
+    "DamageAttributeAbs_Taunt",      "DamageAttributeAbs_Convert",   "DamageAttributeAbs_Fear",
+    "DamageAttributeAbs_Confusion",
 };
 
 /// Skills and attribute packs.
-constexpr std::string_view kDamageSkillOrder[] = {
-    "DamageAttribute_Physical",
-    "DamageAttributeDur_Physical",
-    "DamageAttributeAbsMod_Physical",
-    "DamageAttributeDurMod_Physical",
-    "DamageAttributeAbsMod_PierceRatio",
-    "DamageAttributeAbs_Pierce",
-    "DamageAttributeAbsMod_Pierce",
-    "DamageAttributeDur_Bleeding",
-    "DamageAttributeAbsMod_Bleeding",
-    "DamageAttributeDurMod_Bleeding",
-    "DamageAttributeAbs_ElementalDamage",
-    "DamageAttributeAbsMod_Elemental",
-    "DamageAttributeAbs_Fire",
-    "DamageAttributeDur_Fire",
-    "DamageAttributeAbsMod_Fire",
-    "DamageAttributeDurMod_Fire",
-    "DamageAttributeAbs_Cold",
-    "DamageAttributeDur_Cold",
-    "DamageAttributeAbsMod_Cold",
-    "DamageAttributeDurMod_Cold",
-    "DamageAttributeAbs_Lightning",
-    "DamageAttributeDur_Lightning",
-    "DamageAttributeAbsMod_Lightning",
-    "DamageAttributeDurMod_Lightning",
-    "DamageAttributeAbs_Poison",
-    "DamageAttributeDur_Poison",
-    "DamageAttributeAbsMod_Poison",
-    "DamageAttributeDurMod_Poison",
-    "DamageAttributeAbs_PercentCurrentLife",
-    "DamageAttributeAbs_Life",
-    "DamageAttributeDur_Life",
-    "DamageAttributeAbsMod_Life",
-    "DamageAttributeDurMod_Life",
-    "DamageAttributeAbs_LifeLeech",
-    "DamageAttributeDur_LifeLeach",
-    "DamageAttributeDurMod_LifeLeach",
-    "DamageAttributeAbs_ManaBurn",
-    "DamageAttributeAbsMod_ManaBurn",
-    "DamageAttributeDur_ManaLeach",
-    "DamageAttributeDurMod_ManaLeach",
-    "DamageAttributeDur_OffensiveAbility",
-    "DamageAttributeDurMod_OffensiveAbility",
-    "DamageAttributeDur_DefensiveAbility",
-    "DamageAttributeDurMod_DefensiveAbility",
-    "DamageAttributeDur_OffensiveReduction",
-    "DamageAttributeDurMod_OffensiveReduction",
-    "DamageAttributeDur_DefensiveReduction",
-    "DamageAttributeDur_TotalDamageReductionPercent",
-    "DamageAttributeDur_TotalDamageReductionAbsolute",
-    "DamageAttributeDur_TotalResistanceReductionPercent",
-    "DamageAttributeDur_TotalResistanceReductionAbsolute",
-    "DamageAttributeDur_Fumble",
-    "DamageAttributeDur_ProjectileFumble",
-    "DamageAttributeAbs_Disruption",
-    "DamageAttributeReflex_Stun",
-    "DamageAttributeAbsMod_Stun",
-    "DamageAttributeReflex_Trap",
-    "DamageAttributeReflex_Freeze",
-    "DamageAttributeReflex_Petrify",
-    "DamageAttributeAbs_Taunt",
-    "DamageAttributeAbs_Convert",
-    "DamageAttributeAbs_Fear",
-    "DamageAttributeAbs_Confusion",
-    "DamageAttributeDur_TotalSpeed",
-    "DamageAttributeDur_AttackSpeed",
-    "DamageAttributeDurMod_AttackSpeed",
-    "DamageAttributeDur_SpellCastSpeed",
-    "DamageAttributeDurMod_SpellCastSpeed",
-    "DamageAttributeDur_RunSpeed",
-    "DamageAttributeDurMod_RunSpeed",
+constexpr auto kDamageSkillOrder = Join(kDamageSkillPhysical, kDamageCommonRun, kDamageSkillControls, kDamageSpeedRun);
+
+/// Retaliation, up to the elemental kinds.
+constexpr std::array<std::string_view, 10> kRetaliationHeadRun = {
+    "RetaliationAttributeAbs_Physical",       "RetaliationAttributeDur_Physical",
+    "RetaliationAttributeAbsMod_Physical",    "RetaliationAttributeDurMod_Physical",
+    "RetaliationAttributeAbsMod_PierceRatio", "RetaliationAttributeAbs_Pierce",
+    "RetaliationAttributeAbsMod_Pierce",      "RetaliationAttributeDur_Bleeding",
+    "RetaliationAttributeDurMod_Bleeding",    "RetaliationAttributeAbs_ElementalDamage",
+};
+
+constexpr std::array<std::string_view, 4> kRetaliationColdRun = {
+    "RetaliationAttributeAbs_Cold",
+    "RetaliationAttributeDur_Cold",
+    "RetaliationAttributeAbsMod_Cold",
+    "RetaliationAttributeDurMod_Cold",
+};
+
+constexpr std::array<std::string_view, 4> kRetaliationPoisonRun = {
+    "RetaliationAttributeAbs_Poison",
+    "RetaliationAttributeDur_Poison",
+    "RetaliationAttributeAbsMod_Poison",
+    "RetaliationAttributeDurMod_Poison",
+};
+
+constexpr std::array<std::string_view, 4> kRetaliationLightningRun = {
+    "RetaliationAttributeAbs_Lightning",
+    "RetaliationAttributeDur_Lightning",
+    "RetaliationAttributeAbsMod_Lightning",
+    "RetaliationAttributeDurMod_Lightning",
+};
+
+constexpr std::array<std::string_view, 4> kRetaliationFireRun = {
+    "RetaliationAttributeAbs_Fire",
+    "RetaliationAttributeDur_Fire",
+    "RetaliationAttributeAbsMod_Fire",
+    "RetaliationAttributeDurMod_Fire",
+};
+
+/// After the elemental kinds.
+constexpr std::array<std::string_view, 23> kRetaliationTailRun = {
+    "RetaliationAttributeAbs_PercentCurrentLife",
+    "RetaliationAttributeAbs_Life",
+    "RetaliationAttributeDur_Life",
+    "RetaliationAttributeAbsMod_Life",
+    "RetaliationAttributeDurMod_Life",
+    "RetaliationAttributeDur_LifeLeach",
+    "RetaliationAttributeDurMod_LifeLeach",
+    "RetaliationAttributeDur_ManaLeach",
+    "RetaliationAttributeDurMod_ManaLeach",
+    "RetaliationAttributeDur_OffensiveAbility",
+    "RetaliationAttributeDurMod_OffensiveAbility",
+    "RetaliationAttributeDur_DefensiveAbility",
+    "RetaliationAttributeDurMod_DefensiveAbility",
+    "RetaliationAttributeDur_OffensiveReduction",
+    "RetaliationAttributeDurMod_OffensiveReduction",
+    "RetaliationAttributeReflex_Stun",
+    "RetaliationAttributeAbsMod_Stun",
+    "RetaliationAttributeDur_AttackSpeed",
+    "RetaliationAttributeDurMod_AttackSpeed",
+    "RetaliationAttributeDur_SpellCastSpeed",
+    "RetaliationAttributeDurMod_SpellCastSpeed",
+    "RetaliationAttributeDur_RunSpeed",
+    "RetaliationAttributeDurMod_RunSpeed",
 };
 
 /// Items read the elements cold, poison, lightning, fire.
-constexpr std::string_view kRetaliationEquipmentOrder[] = {
-    "RetaliationAttributeAbs_Physical",
-    "RetaliationAttributeDur_Physical",
-    "RetaliationAttributeAbsMod_Physical",
-    "RetaliationAttributeDurMod_Physical",
-    "RetaliationAttributeAbsMod_PierceRatio",
-    "RetaliationAttributeAbs_Pierce",
-    "RetaliationAttributeAbsMod_Pierce",
-    "RetaliationAttributeDur_Bleeding",
-    "RetaliationAttributeDurMod_Bleeding",
-    "RetaliationAttributeAbs_ElementalDamage",
-    "RetaliationAttributeAbs_Cold",
-    "RetaliationAttributeDur_Cold",
-    "RetaliationAttributeAbsMod_Cold",
-    "RetaliationAttributeDurMod_Cold",
-    "RetaliationAttributeAbs_Poison",
-    "RetaliationAttributeDur_Poison",
-    "RetaliationAttributeAbsMod_Poison",
-    "RetaliationAttributeDurMod_Poison",
-    "RetaliationAttributeAbs_Lightning",
-    "RetaliationAttributeDur_Lightning",
-    "RetaliationAttributeAbsMod_Lightning",
-    "RetaliationAttributeDurMod_Lightning",
-    "RetaliationAttributeAbs_Fire",
-    "RetaliationAttributeDur_Fire",
-    "RetaliationAttributeAbsMod_Fire",
-    "RetaliationAttributeDurMod_Fire",
-    "RetaliationAttributeAbs_PercentCurrentLife",
-    "RetaliationAttributeAbs_Life",
-    "RetaliationAttributeDur_Life",
-    "RetaliationAttributeAbsMod_Life",
-    "RetaliationAttributeDurMod_Life",
-    "RetaliationAttributeDur_LifeLeach",
-    "RetaliationAttributeDurMod_LifeLeach",
-    "RetaliationAttributeDur_ManaLeach",
-    "RetaliationAttributeDurMod_ManaLeach",
-    "RetaliationAttributeDur_OffensiveAbility",
-    "RetaliationAttributeDurMod_OffensiveAbility",
-    "RetaliationAttributeDur_DefensiveAbility",
-    "RetaliationAttributeDurMod_DefensiveAbility",
-    "RetaliationAttributeDur_OffensiveReduction",
-    "RetaliationAttributeDurMod_OffensiveReduction",
-    "RetaliationAttributeReflex_Stun",
-    "RetaliationAttributeAbsMod_Stun",
-    "RetaliationAttributeDur_AttackSpeed",
-    "RetaliationAttributeDurMod_AttackSpeed",
-    "RetaliationAttributeDur_SpellCastSpeed",
-    "RetaliationAttributeDurMod_SpellCastSpeed",
-    "RetaliationAttributeDur_RunSpeed",
-    "RetaliationAttributeDurMod_RunSpeed",
-};
+constexpr auto kRetaliationEquipmentOrder = Join(kRetaliationHeadRun, kRetaliationColdRun, kRetaliationPoisonRun,
+                                                 kRetaliationLightningRun, kRetaliationFireRun, kRetaliationTailRun);
 
 /// Skills read them fire, cold, lightning, poison.
-constexpr std::string_view kRetaliationSkillOrder[] = {
-    "RetaliationAttributeAbs_Physical",
-    "RetaliationAttributeDur_Physical",
-    "RetaliationAttributeAbsMod_Physical",
-    "RetaliationAttributeDurMod_Physical",
-    "RetaliationAttributeAbsMod_PierceRatio",
-    "RetaliationAttributeAbs_Pierce",
-    "RetaliationAttributeAbsMod_Pierce",
-    "RetaliationAttributeDur_Bleeding",
-    "RetaliationAttributeDurMod_Bleeding",
-    "RetaliationAttributeAbs_ElementalDamage",
-    "RetaliationAttributeAbs_Fire",
-    "RetaliationAttributeDur_Fire",
-    "RetaliationAttributeAbsMod_Fire",
-    "RetaliationAttributeDurMod_Fire",
-    "RetaliationAttributeAbs_Cold",
-    "RetaliationAttributeDur_Cold",
-    "RetaliationAttributeAbsMod_Cold",
-    "RetaliationAttributeDurMod_Cold",
-    "RetaliationAttributeAbs_Lightning",
-    "RetaliationAttributeDur_Lightning",
-    "RetaliationAttributeAbsMod_Lightning",
-    "RetaliationAttributeDurMod_Lightning",
-    "RetaliationAttributeAbs_Poison",
-    "RetaliationAttributeDur_Poison",
-    "RetaliationAttributeAbsMod_Poison",
-    "RetaliationAttributeDurMod_Poison",
-    "RetaliationAttributeAbs_PercentCurrentLife",
-    "RetaliationAttributeAbs_Life",
-    "RetaliationAttributeDur_Life",
-    "RetaliationAttributeAbsMod_Life",
-    "RetaliationAttributeDurMod_Life",
-    "RetaliationAttributeDur_LifeLeach",
-    "RetaliationAttributeDurMod_LifeLeach",
-    "RetaliationAttributeDur_ManaLeach",
-    "RetaliationAttributeDurMod_ManaLeach",
-    "RetaliationAttributeDur_OffensiveAbility",
-    "RetaliationAttributeDurMod_OffensiveAbility",
-    "RetaliationAttributeDur_DefensiveAbility",
-    "RetaliationAttributeDurMod_DefensiveAbility",
-    "RetaliationAttributeDur_OffensiveReduction",
-    "RetaliationAttributeDurMod_OffensiveReduction",
-    "RetaliationAttributeReflex_Stun",
-    "RetaliationAttributeAbsMod_Stun",
-    "RetaliationAttributeDur_AttackSpeed",
-    "RetaliationAttributeDurMod_AttackSpeed",
-    "RetaliationAttributeDur_SpellCastSpeed",
-    "RetaliationAttributeDurMod_SpellCastSpeed",
-    "RetaliationAttributeDur_RunSpeed",
-    "RetaliationAttributeDurMod_RunSpeed",
-};
+constexpr auto kRetaliationSkillOrder = Join(kRetaliationHeadRun, kRetaliationFireRun, kRetaliationColdRun,
+                                             kRetaliationLightningRun, kRetaliationPoisonRun, kRetaliationTailRun);
 
 // What every family's row shares: its identity, the exclusive and global keys of its stem and
 // its text tag.
