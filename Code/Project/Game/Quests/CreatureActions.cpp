@@ -13,10 +13,10 @@
 #include "Game/Quests/QuestParty.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Quests/TriggerConditions.h"
+#include "Game/Quests/TriggerText.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEngineNetworkInterface.h"
 #include "Game/WorldObjects/Proxy.h"
-#include "Utility/Strings/Paths.h"
 
 #include <array>
 
@@ -24,13 +24,8 @@ namespace GAME {
 
 namespace {
 
-std::string Bold(const std::string& text) {
-    return "{B" + text + "}";
-}
-
-std::string RecordShown(const std::string& record) {
-    return record.empty() ? std::string("[empty]") : GetFileName(record, true);
-}
+using TriggerText::Bold;
+using TriggerText::RecordLabel;
 
 /// Single player, or the host of a network game: creature orders are carried out here.
 bool CommandsCreaturesHere() {
@@ -64,7 +59,7 @@ std::string ProxyRecordOf(const QuestNetMsg_ProxySpawn& message) {
 } // namespace
 
 const std::string& Action_SetCharacterInvincible::BuildDescription() {
-    description_ = "Make " + Bold(RecordShown(GetCharacterRecord())) + " invincible";
+    description_ = "Make " + Bold(RecordLabel(GetCharacterRecord())) + " invincible";
     return description_;
 }
 
@@ -102,7 +97,7 @@ void Action_SetCharacterInvincible::Apply() {
 // ---- Task a creature to a location -----------------------------------------------------------
 
 const std::string& Action_TaskCreatureToLocation::BuildDescription() {
-    description_ = "Task " + Bold(RecordShown(creature_)) + " To " + Bold(RecordShown(location_)) + " and " +
+    description_ = "Task " + Bold(RecordLabel(creature_)) + " To " + Bold(RecordLabel(location_)) + " and " +
                    Bold(fight_ ? " Fight" : " Don't Fight");
     return description_;
 }
@@ -250,7 +245,7 @@ const char* Action_NpcPlayAnimation::AnimationTypeName(int32_t animation) {
 }
 
 const std::string& Action_NpcPlayAnimation::BuildDescription() {
-    description_ = "Npc " + Bold(RecordShown(GetCharacterRecord())) + " play animation " +
+    description_ = "Npc " + Bold(RecordLabel(GetCharacterRecord())) + " play animation " +
                    Bold(AnimationTypeName(animation_)) + " and " +
                    Bold(allowInterruptions_ ? "Allow Interruptions" : "Don't Allow Interruptions");
     return description_;
@@ -310,8 +305,8 @@ void Action_NpcPlayAnimation::Apply() {
 // ---- Fire a skill ---------------------------------------------------------------------------
 
 const std::string& Action_FireSkill::BuildDescription() {
-    description_ = "Fire Skill " + Bold(RecordShown(skill_)) + " from " + Bold(RecordShown(source_)) + " to " +
-                   Bold(RecordShown(target_)) + " and " +
+    description_ = "Fire Skill " + Bold(RecordLabel(skill_)) + " from " + Bold(RecordLabel(source_)) + " to " +
+                   Bold(RecordLabel(target_)) + " and " +
                    Bold(allowInterruptions_ ? "Allow Interruptions" : "Don't Allow Interruptions");
     return description_;
 }
@@ -412,7 +407,7 @@ Action_KillCreature::Action_KillCreature(uint32_t id) : TriggerAction(id) {
 }
 
 const std::string& Action_KillCreature::BuildDescription() {
-    description_ = "Kill Creature " + Bold(RecordShown(creatureRecord_));
+    description_ = "Kill Creature " + Bold(RecordLabel(creatureRecord_));
     return description_;
 }
 

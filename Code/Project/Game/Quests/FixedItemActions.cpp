@@ -7,13 +7,13 @@
 #include "Game/Quests/QuestLocation.h"
 #include "Game/Quests/QuestNetMsg.h"
 #include "Game/Quests/QuestRepository.h"
+#include "Game/Quests/TriggerText.h"
 #include "Game/Rules/Commands/ConfigCommands.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEngineNetworkInterface.h"
 #include "Game/WorldObjects/FixedItem.h"
 #include "Game/WorldObjects/FixedItemDoor.h"
 #include "Game/WorldObjects/Proxy.h"
-#include "Utility/Strings/Paths.h"
 
 #include <memory>
 
@@ -21,13 +21,8 @@ namespace GAME {
 
 namespace {
 
-std::string Bold(const std::string& text) {
-    return "{B" + text + "}";
-}
-
-std::string RecordShown(const std::string& record) {
-    return record.empty() ? std::string("[empty]") : GetFileName(record, true);
-}
+using TriggerText::Bold;
+using TriggerText::RecordLabel;
 
 bool RunsGameRules() {
     return TheGameEngine().IsServerAuthority();
@@ -44,7 +39,7 @@ bool IsNetworkClient() {
 DoorActionBase::DoorActionBase(uint32_t id, uint32_t doorState) : TriggerAction(id), doorState_(doorState) {}
 
 const std::string& DoorActionBase::BuildDescription() {
-    description_ = DescriptionVerb() + Bold(RecordShown(door_));
+    description_ = DescriptionVerb() + Bold(RecordLabel(door_));
     return description_;
 }
 
@@ -163,12 +158,12 @@ void FixedItemLockActionBase::Apply() {
 }
 
 const std::string& Action_LockFixedItem::BuildDescription() {
-    description_ = "Lock Fixed Item " + Bold(RecordShown(GetFixedItemName()));
+    description_ = "Lock Fixed Item " + Bold(RecordLabel(GetFixedItemName()));
     return description_;
 }
 
 const std::string& Action_UnlockFixedItem::BuildDescription() {
-    description_ = "Unlock Fixed Item " + Bold(RecordShown(GetFixedItemName())) + " and " +
+    description_ = "Unlock Fixed Item " + Bold(RecordLabel(GetFixedItemName())) + " and " +
                    Bold(canReFire_ ? "Refire" : "Don't Refire");
     return description_;
 }
@@ -180,7 +175,7 @@ void Action_UnlockFixedItem::StreamExtraDefinition(IOStream& stream) {
 // ---- Spawning at a quest location -----------------------------------------------------------
 
 const std::string& Action_SpawnEntityAtLocation::BuildDescription() {
-    description_ = "Spawn " + Bold(RecordShown(entity_)) + " At " + Bold(RecordShown(GetEntityRecord()));
+    description_ = "Spawn " + Bold(RecordLabel(entity_)) + " At " + Bold(RecordLabel(GetEntityRecord()));
     return description_;
 }
 

@@ -11,10 +11,10 @@
 #include "Game/Quests/QuestNetMsg.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Quests/RewardActions.h"
+#include "Game/Quests/TriggerText.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/WorldObjects/FixedItem.h"
 #include "Game/WorldObjects/Proxy.h"
-#include "Utility/Strings/Paths.h"
 
 #include <algorithm>
 
@@ -22,20 +22,15 @@ namespace GAME {
 
 namespace {
 
-std::string RecordShown(const std::string& record) {
-    return record.empty() ? std::string("[empty]") : GetFileName(record, true);
-}
-
-std::string Bold(const std::string& text) {
-    return "{B" + text + "}";
-}
+using TriggerText::Bold;
+using TriggerText::RecordLabel;
 
 int Difficulty() {
     return std::clamp(TheGameEngine().GetDifficulty(), 0, 2);
 }
 
 std::string ItemNames(const std::array<std::string, 3>& items) {
-    return RecordShown(items[0]) + "," + RecordShown(items[1]) + "," + RecordShown(items[2]);
+    return RecordLabel(items[0]) + "," + RecordLabel(items[1]) + "," + RecordLabel(items[2]);
 }
 
 void StreamItems(IOStream& stream, std::array<std::string, 3>& items) {
@@ -68,7 +63,7 @@ std::string CreatureItemActionBase::ItemsText() const {
 // ---- Dispense through an NPC or a monster ---------------------------------------------------
 
 const std::string& Action_DispenseItemFromNpc::BuildDescription() {
-    description_ = "Dispense Item " + Bold(ItemsText()) + " From NPC " + Bold(RecordShown(GetNpcRecord()));
+    description_ = "Dispense Item " + Bold(ItemsText()) + " From NPC " + Bold(RecordLabel(GetNpcRecord()));
     return description_;
 }
 
@@ -92,7 +87,7 @@ void Action_DispenseItemFromNpc::TryDispense() {
 // ---- Drop from a character ------------------------------------------------------------------
 
 const std::string& Action_DropItemFromNpc::BuildDescription() {
-    description_ = "Drop Item " + Bold(ItemsText()) + " From " + Bold(RecordShown(GetNpcRecord()));
+    description_ = "Drop Item " + Bold(ItemsText()) + " From " + Bold(RecordLabel(GetNpcRecord()));
     return description_;
 }
 
@@ -128,7 +123,7 @@ Action_DispenseItemFromChest::Action_DispenseItemFromChest(uint32_t id) : Trigge
 }
 
 const std::string& Action_DispenseItemFromChest::BuildDescription() {
-    description_ = "Dispense Item " + Bold(ItemNames(items_)) + " From Chest " + Bold(RecordShown(chest_));
+    description_ = "Dispense Item " + Bold(ItemNames(items_)) + " From Chest " + Bold(RecordLabel(chest_));
     return description_;
 }
 

@@ -6,6 +6,7 @@
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestParty.h"
 #include "Game/Quests/Trigger.h"
+#include "Game/Quests/TriggerText.h"
 #include "Game/Rules/GameEngine.h"
 #include "Utility/Strings/Paths.h"
 
@@ -15,9 +16,7 @@ namespace GAME {
 
 namespace {
 
-std::string Bold(const std::string& text) {
-    return "{B" + text + "}";
-}
+using TriggerText::Bold;
 
 /// The quest of the step that owns the action's trigger, or null.
 const Quest* QuestOf(const TriggerAction& action) {

@@ -7,19 +7,14 @@
 #include "Game/Characters/Npc.h"
 #include "Game/Quests/QuestParty.h"
 #include "Game/Quests/QuestRepository.h"
-#include "Utility/Strings/Paths.h"
+#include "Game/Quests/TriggerText.h"
 
 namespace GAME {
 
 namespace {
 
-std::string Bold(const std::string& text) {
-    return "{B" + text + "}";
-}
-
-std::string RecordLabel(const std::string& record) {
-    return record.empty() ? std::string("[empty]") : GetFileName(record, true);
-}
+using TriggerText::Bold;
+using TriggerText::RecordLabel;
 
 Npc* FindNpc(uint32_t id) {
     return id != 0 ? ObjectManager::Instance().GetObject<Npc>(id) : nullptr;

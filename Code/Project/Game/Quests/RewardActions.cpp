@@ -15,26 +15,18 @@
 #include "Game/Items/LootTables.h"
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestParty.h"
+#include "Game/Quests/TriggerText.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/SkillManager.h"
-#include "Utility/Strings/Paths.h"
 #include "Utility/Unicode.h"
 
 namespace GAME {
 
 namespace {
 
-std::string RecordLabel(const std::string& record) {
-    return record.empty() ? std::string("[empty]") : GetFileName(record, true);
-}
-
-std::string Bold(const std::string& text) {
-    return "{B" + text + "}";
-}
-
-std::string Marked(const std::string& text) {
-    return "{R" + (text.empty() ? std::string("[empty]") : text) + "}";
-}
+using TriggerText::Bold;
+using TriggerText::Marked;
+using TriggerText::RecordLabel;
 
 int Difficulty() {
     return std::clamp(TheGameEngine().GetDifficulty(), 0, 2);

@@ -9,9 +9,9 @@
 #include "Engine/Sound/SoundPak.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Characters/Character.h"
+#include "Game/Quests/TriggerText.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameUIInterface.h"
-#include "Utility/Strings/Paths.h"
 
 #include <array>
 #include <cstdio>
@@ -20,13 +20,8 @@ namespace GAME {
 
 namespace {
 
-std::string Bold(const std::string& text) {
-    return "{B" + text + "}";
-}
-
-std::string RecordLabel(const std::string& record) {
-    return record.empty() ? std::string("[empty]") : GetFileName(record, true);
-}
+using TriggerText::Bold;
+using TriggerText::RecordLabel;
 
 /// Six significant digits, as the editor shows floats.
 std::string FloatText(float value) {

@@ -13,10 +13,10 @@
 #include "Game/Quests/QuestParty.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Quests/Trigger.h"
+#include "Game/Quests/TriggerText.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/WorldObjects/FixedItem.h"
 #include "Game/WorldObjects/Proxy.h"
-#include "Utility/Strings/Paths.h"
 
 #include <algorithm>
 
@@ -24,17 +24,21 @@ namespace GAME {
 
 namespace {
 
-/// A record shown as its file name without folders and extension; "[empty]" for none.
-std::string RecordLabel(const std::string& record) {
-    return record.empty() ? std::string("[empty]") : GetFileName(record, true);
+using TriggerText::Bold;
+using TriggerText::Marked;
+using TriggerText::RecordLabel;
+
+/// The bold "Not " that opens the description of a negated condition.
+std::string NotPrefix(const TriggerCondition& condition) {
+    return condition.IsNot() ? Bold("Not ") : "";
 }
 
-std::string Bold(const std::string& text) {
-    return "{B" + text + "}";
-}
-
-std::string Marked(const std::string& text) {
-    return "{R" + (text.empty() ? std::string("[empty]") : text) + "}";
+/// The condition is met by the player or entity it names: the trigger takes it as its target and
+/// is updated.
+void SatisfyFor(TriggerCondition& condition, uint32_t targetId) {
+    condition.SetSatisfied(true);
+    condition.GetOwner()->SetTarget(targetId);
+    condition.UpdateTrigger(false);
 }
 
 /// Also asked while the content builder streams quest definitions, where no rules exist.
@@ -64,6 +68,20 @@ void AnnounceSatisfied(uint32_t conditionId) {
     if (IsServerAuthority()) {
         QuestRepository::Get().SendQuestNetMsg(QuestNetMsg_ConditionSatisfied(conditionId, QuestLocalPlayerId()), 0);
     }
+}
+
+/// A counted kill meets the condition: the host tells the clients when the kill was counted here,
+/// and the trigger takes the killer and the creature as its targets.
+void SatisfyByKill(TriggerCondition& condition, uint32_t killer, uint32_t creature, bool announce) {
+    condition.SetSatisfied(true);
+    if (announce) {
+        AnnounceSatisfied(condition.GetId());
+    }
+    if (Trigger* trigger = condition.GetOwner()) {
+        trigger->SetTarget(killer);
+        trigger->SetSecondaryTarget(creature);
+    }
+    condition.UpdateTrigger(false);
 }
 
 void RegisterDeathListener(const std::string& record, CreatureDeathListener* listener) {
@@ -108,7 +126,7 @@ bool VolumeConditionBase::IsBound(uint32_t volumeId) const {
 }
 
 const std::string& Condition_EnterVolume::BuildDescription() {
-    description_ = (IsNot() ? Bold("Not ") : "") + "Enter Bounding Volume";
+    description_ = NotPrefix(*this) + "Enter Bounding Volume";
     return description_;
 }
 
@@ -124,9 +142,7 @@ void Condition_EnterVolume::OnEnterVolume(uint32_t volumeId, uint32_t entityId) 
     if (ObjectManager::Instance().GetObject<Entity>(entityId) == nullptr || !IsPartyPlayer(entityId)) {
         return;
     }
-    SetSatisfied(true);
-    GetOwner()->SetTarget(entityId);
-    UpdateTrigger(false);
+    SatisfyFor(*this, entityId);
 }
 
 Condition_ExitVolume::Condition_ExitVolume(uint32_t id) : VolumeConditionBase(id) {
@@ -134,7 +150,7 @@ Condition_ExitVolume::Condition_ExitVolume(uint32_t id) : VolumeConditionBase(id
 }
 
 const std::string& Condition_ExitVolume::BuildDescription() {
-    description_ = (IsNot() ? Bold("Not ") : "") + "Exit Bounding Volume";
+    description_ = NotPrefix(*this) + "Exit Bounding Volume";
     return description_;
 }
 
@@ -146,16 +162,14 @@ void Condition_ExitVolume::OnExitBoundingVolume(const GameEvent_ExitBoundingVolu
     if (player == nullptr || !player->IsLocallyControlled()) {
         return;
     }
-    SetSatisfied(true);
-    GetOwner()->SetTarget(event.entityId);
-    UpdateTrigger(false);
+    SatisfyFor(*this, event.entityId);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Kills
 
 const std::string& Condition_KillCreature::BuildDescription() {
-    description_ = (IsNot() ? Bold("Not ") : "") + "Kill Creature " + Bold(RecordLabel(creatureRecord_));
+    description_ = NotPrefix(*this) + "Kill Creature " + Bold(RecordLabel(creatureRecord_));
     return description_;
 }
 
@@ -176,19 +190,11 @@ void Condition_KillCreature::OnCreatureDeath(const GameEvent_CreatureDeath& even
 }
 
 void Condition_KillCreature::SatisfyFromKill(uint32_t killer, uint32_t creature, bool announce) {
-    SetSatisfied(true);
-    if (announce) {
-        AnnounceSatisfied(GetId());
-    }
-    if (Trigger* trigger = GetOwner()) {
-        trigger->SetTarget(killer);
-        trigger->SetSecondaryTarget(creature);
-    }
-    UpdateTrigger(false);
+    SatisfyByKill(*this, killer, creature, announce);
 }
 
 const std::string& Condition_KillAllCreaturesFromProxy::BuildDescription() {
-    description_ = (IsNot() ? Bold("Not ") : "") + "Kill All Creatures From Proxy " + Bold(RecordLabel(proxyRecord_));
+    description_ = NotPrefix(*this) + "Kill All Creatures From Proxy " + Bold(RecordLabel(proxyRecord_));
     return description_;
 }
 
@@ -223,8 +229,8 @@ void Condition_KillAllCreaturesFromProxy::CountKill(int32_t poolSize, bool annou
 }
 
 const std::string& Condition_KillCreatureHerd::BuildDescription() {
-    description_ = (IsNot() ? Bold("Not ") : "") + "Player Kills " +
-                   Bold(std::to_string(creatureCount_) + " " + RecordLabel(creatureRecord_));
+    description_ =
+        NotPrefix(*this) + "Player Kills " + Bold(std::to_string(creatureCount_) + " " + RecordLabel(creatureRecord_));
     return description_;
 }
 
@@ -257,15 +263,7 @@ void Condition_KillCreatureHerd::CountKill(uint32_t killer, uint32_t creature, b
     if (killCount_ < creatureCount_) {
         return;
     }
-    SetSatisfied(true);
-    if (announce) {
-        AnnounceSatisfied(GetId());
-    }
-    if (Trigger* trigger = GetOwner()) {
-        trigger->SetTarget(killer);
-        trigger->SetSecondaryTarget(creature);
-    }
-    UpdateTrigger(false);
+    SatisfyByKill(*this, killer, creature, announce);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -276,7 +274,7 @@ Condition_UseFixedItem::Condition_UseFixedItem(uint32_t id) : TriggerCondition(i
 }
 
 const std::string& Condition_UseFixedItem::BuildDescription() {
-    description_ = (IsNot() ? Bold("Not ") : "") + "Use Item " + Bold(RecordLabel(itemRecord_));
+    description_ = NotPrefix(*this) + "Use Item " + Bold(RecordLabel(itemRecord_));
     return description_;
 }
 
@@ -292,9 +290,7 @@ void Condition_UseFixedItem::OnFixedItemUse(const GameEvent_FixedItemUse& event)
     if (used == nullptr || !IsSamePath(used->GetObjectNameString(), itemRecord_) || !IsPartyPlayer(event.userId)) {
         return;
     }
-    SetSatisfied(true);
-    GetOwner()->SetTarget(event.userId);
-    UpdateTrigger(false);
+    SatisfyFor(*this, event.userId);
 }
 
 Condition_PickupItem::Condition_PickupItem(uint32_t id) : TriggerCondition(id) {
@@ -302,7 +298,7 @@ Condition_PickupItem::Condition_PickupItem(uint32_t id) : TriggerCondition(id) {
 }
 
 const std::string& Condition_PickupItem::BuildDescription() {
-    description_ = (IsNot() ? Bold("Not ") : "") + "Picks Up Item " + Bold(RecordLabel(itemRecord_));
+    description_ = NotPrefix(*this) + "Picks Up Item " + Bold(RecordLabel(itemRecord_));
     return description_;
 }
 
@@ -320,13 +316,11 @@ void Condition_PickupItem::OnItemAdd(const GameEvent_ItemAdd& event) {
         !IsSamePath(item->GetObjectNameString(), itemRecord_)) {
         return;
     }
-    SetSatisfied(true);
-    GetOwner()->SetTarget(event.ownerId);
-    UpdateTrigger(false);
+    SatisfyFor(*this, event.ownerId);
 }
 
 const std::string& Condition_CharacterHasItem::BuildDescription() {
-    description_ = (IsNot() ? Bold("Not ") : "") + "Has Item " + Bold(RecordLabel(itemName_));
+    description_ = NotPrefix(*this) + "Has Item " + Bold(RecordLabel(itemName_));
     return description_;
 }
 
@@ -346,7 +340,7 @@ void Condition_CharacterHasItem::Evaluate(bool& result) {
 // Conversations and tokens
 
 const std::string& Condition_ConversationStart::BuildDescription() {
-    description_ = (IsNot() ? Bold("Not ") : "") + "On Interact with " + Bold(RecordLabel(personRecord_));
+    description_ = NotPrefix(*this) + "On Interact with " + Bold(RecordLabel(personRecord_));
     return description_;
 }
 
@@ -360,9 +354,7 @@ void Condition_ConversationStart::OnConversationBegin(const std::string& npcReco
         playerId != QuestLocalPlayerId()) {
         return;
     }
-    SetSatisfied(true);
-    GetOwner()->SetTarget(playerId);
-    UpdateTrigger(false);
+    SatisfyFor(*this, playerId);
     if (OwnerHasFired()) {
         QuestRepository::Get().DeferQuestNetMsg(QuestNetMsg_ConversationStart(GetId(), QuestLocalPlayerId()), 0);
     }
@@ -376,19 +368,19 @@ void Condition_ConversationStart::SatisfyFromPeer(uint32_t target, bool skipCond
     }
 }
 
-const std::string& Condition_OwnsTriggerToken::BuildDescription() {
-    description_ = (IsNot() ? Bold("Not ") : "") + "Owns Token " + Marked(tokenName_);
-    return description_;
-}
-
-void Condition_OwnsTriggerToken::ClearTokenReference(const std::string& name) {
+void TokenConditionBase::ClearTokenReference(const std::string& name) {
     if (name == tokenName_) {
         tokenName_.clear();
     }
 }
 
-void Condition_OwnsTriggerToken::StreamKindDefinition(IOStream& stream) {
+void TokenConditionBase::StreamKindDefinition(IOStream& stream) {
     stream.StreamString("tokenName", tokenName_);
+}
+
+const std::string& Condition_OwnsTriggerToken::BuildDescription() {
+    description_ = NotPrefix(*this) + "Owns Token " + Marked(tokenName_);
+    return description_;
 }
 
 void Condition_OwnsTriggerToken::Evaluate(bool& result) {
@@ -397,32 +389,20 @@ void Condition_OwnsTriggerToken::Evaluate(bool& result) {
     result = result && (IsNot() != owns);
 }
 
-Condition_GotToken::Condition_GotToken(uint32_t id) : TriggerCondition(id) {
+Condition_GotToken::Condition_GotToken(uint32_t id) : TokenConditionBase(id) {
     tokenHandler_.SetOwner(this);
 }
 
 const std::string& Condition_GotToken::BuildDescription() {
-    description_ = (IsNot() ? Bold("Not ") : "") + "Got Token " + Marked(tokenName_);
+    description_ = NotPrefix(*this) + "Got Token " + Marked(tokenName_);
     return description_;
-}
-
-void Condition_GotToken::ClearTokenReference(const std::string& name) {
-    if (name == tokenName_) {
-        tokenName_.clear();
-    }
-}
-
-void Condition_GotToken::StreamKindDefinition(IOStream& stream) {
-    stream.StreamString("tokenName", tokenName_);
 }
 
 void Condition_GotToken::OnGotToken(const GameEvent_GotToken& event) {
     if (OwnerHasFired() || !IsSamePath(event.tokenName, tokenName_)) {
         return;
     }
-    SetSatisfied(true);
-    GetOwner()->SetTarget(event.playerId);
-    UpdateTrigger(false);
+    SatisfyFor(*this, event.playerId);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -433,7 +413,7 @@ Condition_OnLevelLoad::Condition_OnLevelLoad(uint32_t id) : TriggerCondition(id)
 }
 
 const std::string& Condition_OnLevelLoad::BuildDescription() {
-    description_ = (IsNot() ? Bold("Not ") : "") + "On Game Level Load";
+    description_ = NotPrefix(*this) + "On Game Level Load";
     return description_;
 }
 
@@ -452,8 +432,7 @@ Condition_OnQuestComplete::Condition_OnQuestComplete(uint32_t id) : TriggerCondi
 }
 
 const std::string& Condition_OnQuestComplete::BuildDescription() {
-    description_ =
-        (IsNot() ? Bold("Not ") : "") + "Quest " + Bold(questFile_.empty() ? "[empty]" : questFile_) + " Complete";
+    description_ = NotPrefix(*this) + "Quest " + Bold(questFile_.empty() ? "[empty]" : questFile_) + " Complete";
     return description_;
 }
 
@@ -507,7 +486,7 @@ Condition_MoveCompleted::Condition_MoveCompleted(uint32_t id) : CharacterDoneCon
 }
 
 const std::string& Condition_MoveCompleted::BuildDescription() {
-    description_ = (IsNot() ? Bold("Not ") : "") + "Move completed";
+    description_ = NotPrefix(*this) + "Move completed";
     return description_;
 }
 
@@ -516,7 +495,7 @@ Condition_AnimationCompleted::Condition_AnimationCompleted(uint32_t id) : Charac
 }
 
 const std::string& Condition_AnimationCompleted::BuildDescription() {
-    description_ = (IsNot() ? Bold("Not ") : "") + "Animation completed";
+    description_ = NotPrefix(*this) + "Animation completed";
     return description_;
 }
 

@@ -141,32 +141,35 @@ private:
     std::string personRecord_;
 };
 
-class Condition_OwnsTriggerToken : public TriggerCondition {
+/// The two token conditions: one token name, read from the definition and cleared when the token
+/// goes.
+class TokenConditionBase : public TriggerCondition {
 public:
-    explicit Condition_OwnsTriggerToken(uint32_t id) : TriggerCondition(id) {}
-    void Evaluate(bool& result) override;
-    const char* GetTypeName() const override { return "Condition_OwnsTriggerToken"; }
-    const std::string& BuildDescription() override;
+    using TriggerCondition::TriggerCondition;
     bool ReferencesToken(const std::string& name) const override { return name == tokenName_; }
     void ClearTokenReference(const std::string& name) override;
     void StreamKindDefinition(IOStream& stream) override;
 
-private:
+protected:
     std::string tokenName_;
 };
 
-class Condition_GotToken : public TriggerCondition {
+class Condition_OwnsTriggerToken : public TokenConditionBase {
+public:
+    using TokenConditionBase::TokenConditionBase;
+    void Evaluate(bool& result) override;
+    const char* GetTypeName() const override { return "Condition_OwnsTriggerToken"; }
+    const std::string& BuildDescription() override;
+};
+
+class Condition_GotToken : public TokenConditionBase {
 public:
     explicit Condition_GotToken(uint32_t id);
     const char* GetTypeName() const override { return "Condition_GotToken"; }
     const std::string& BuildDescription() override;
-    bool ReferencesToken(const std::string& name) const override { return name == tokenName_; }
-    void ClearTokenReference(const std::string& name) override;
-    void StreamKindDefinition(IOStream& stream) override;
     void OnGotToken(const GameEvent_GotToken& event);
 
 private:
-    std::string tokenName_;
     GotTokenHandler<Condition_GotToken> tokenHandler_;
 };
 
