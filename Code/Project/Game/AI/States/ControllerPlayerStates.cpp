@@ -133,6 +133,54 @@ uint32_t ControllerPlayerState::DefaultWeaponAttackId() const {
     return character != nullptr ? character->GetSkillManager().GetDefaultWeaponAttackId() : 0;
 }
 
+bool ControllerPlayerState::IsOther(uint32_t objectId) {
+    return objectId == GetController().GetOtherId();
+}
+
+template <class T>
+void ControllerPlayerState::IdleUnlessOtherIs() {
+    if (ObjectManager::Instance().GetObject<T>(GetController().GetOtherId()) == nullptr) {
+        GetController().SetState("Idle");
+    }
+}
+
+void ControllerPlayerState::ActOnOtherIn(const char* state) {
+    GetController().SetState(state, ActOn(GetController().GetOtherId()));
+}
+
+template <class Action, class... Extra>
+void ControllerPlayerState::RequestOnOther(Extra... extra) {
+    if (Character* player = GetCharacter()) {
+        GetController().RequestAction(
+            std::make_unique<Action>(player->GetObjectId(), GetController().GetOtherId(), extra...));
+    }
+}
+
+void ControllerPlayerState::SwitchOnEnd(const Md5Digest& event, const char* state) {
+    if (event == EndEvent()) {
+        GetController().SetState(state);
+    }
+}
+
+bool ControllerPlayerState::RequestSkillAttack(const char* targetGoneState) {
+    ControllerPlayer& controller = GetController();
+    const uint32_t targetId = controller.GetOtherId();
+    WorldVec3 aim = controller.GetStateLocation();
+    if (targetId != 0) {
+        auto* target = ObjectManager::Instance().GetObject<Character>(targetId);
+        if (target == nullptr) {
+            controller.SetState(targetGoneState);
+            return false;
+        }
+        aim = target->GetPosition();
+    }
+    Character* player = GetCharacter();
+    const int32_t index =
+        player != nullptr ? player->GetSkillIndex(static_cast<uint32_t>(controller.GetSkillId())) : -1;
+    controller.RequestAttack(targetId, aim, index, CRand());
+    return true;
+}
+
 bool ControllerPlayerState::UseItem(uint32_t itemId, bool consume) {
     Character* player = GetCharacter();
     if (player == nullptr || itemId == 0) {
@@ -479,26 +527,21 @@ void ControllerPlayerStateApproach::OnEnter() {
 // kind.
 
 void ControllerPlayerStateMoveToNpc::Update(int elapsedMs) {
-    if (ObjectManager::Instance().GetObject<Npc>(GetController().GetOtherId()) == nullptr) {
-        GetController().SetState("Idle");
-    }
+    IdleUnlessOtherIs<Npc>();
 }
 
 void ControllerPlayerStateMoveToNpc::OnMoveEnded() {
-    GetController().SetState("TalkToNpc", ActOn(GetController().GetOtherId()));
+    ActOnOtherIn("TalkToNpc");
 }
 
 void ControllerPlayerStateMoveToNpc::OnNpc(uint32_t npcId) {
-    if (npcId != GetController().GetOtherId()) {
+    if (!IsOther(npcId)) {
         ControllerPlayerState::OnNpc(npcId);
     }
 }
 
 void ControllerPlayerStateTalkToNpc::OnEnter() {
-    if (Character* player = GetCharacter()) {
-        GetController().RequestAction(
-            std::make_unique<EngageNpcAction>(player->GetObjectId(), GetController().GetOtherId(), 0, 0));
-    }
+    RequestOnOther<EngageNpcAction>(0, 0);
 }
 
 void ControllerPlayerStateTalkToNpc::OnNpc(uint32_t npcId) {
@@ -509,98 +552,81 @@ void ControllerPlayerStateTalkToNpc::OnNpc(uint32_t npcId) {
 }
 
 void ControllerPlayerStateMoveToItem::Update(int elapsedMs) {
-    if (ObjectManager::Instance().GetObject<Item>(GetController().GetOtherId()) == nullptr) {
-        GetController().SetState("Idle");
-    }
+    IdleUnlessOtherIs<Item>();
 }
 
 void ControllerPlayerStateMoveToItem::OnMoveEnded() {
-    GetController().SetState("PickupItem", ActOn(GetController().GetOtherId()));
+    ActOnOtherIn("PickupItem");
 }
 
 void ControllerPlayerStateMoveToItem::OnItem(const WorldVec3& position, uint32_t itemId) {
-    if (itemId != GetController().GetOtherId()) {
+    if (!IsOther(itemId)) {
         ControllerPlayerState::OnItem(position, itemId);
     }
 }
 
 void ControllerPlayerStatePickupItem::OnEnter() {
-    if (Character* player = GetCharacter()) {
-        GetController().RequestAction(
-            std::make_unique<PickUpAction>(player->GetObjectId(), GetController().GetOtherId()));
-    }
+    RequestOnOther<PickUpAction>();
 }
 
 void ControllerPlayerStatePickupItem::OnAnimationEvent(const Md5Digest& event) {
-    if (event == EndEvent()) {
-        GetController().SetState("Idle");
-    }
+    SwitchOnEnd(event, "Idle");
 }
 
 void ControllerPlayerStatePickupItem::OnItem(const WorldVec3& position, uint32_t itemId) {
-    if (itemId != GetController().GetOtherId()) {
+    if (!IsOther(itemId)) {
         ControllerPlayerState::OnItem(position, itemId);
     }
 }
 
 void ControllerPlayerStateMoveToFixedItem::Update(int elapsedMs) {
-    if (ObjectManager::Instance().GetObject<FixedItem>(GetController().GetOtherId()) == nullptr) {
-        GetController().SetState("Idle");
-    }
+    IdleUnlessOtherIs<FixedItem>();
 }
 
 void ControllerPlayerStateMoveToFixedItem::OnMoveEnded() {
-    GetController().SetState("UseFixedItem", ActOn(GetController().GetOtherId()));
+    ActOnOtherIn("UseFixedItem");
 }
 
 void ControllerPlayerStateMoveToFixedItem::OnFixedItem(uint32_t objectId) {
-    if (objectId != GetController().GetOtherId()) {
+    if (!IsOther(objectId)) {
         ControllerPlayerState::OnFixedItem(objectId);
     }
 }
 
 void ControllerPlayerStateUseFixedItem::OnEnter() {
-    if (Character* player = GetCharacter()) {
-        GetController().RequestAction(std::make_unique<UseAction>(player->GetObjectId(), GetController().GetOtherId()));
-    }
+    RequestOnOther<UseAction>();
 }
 
 void ControllerPlayerStateUseFixedItem::OnAnimationEvent(const Md5Digest& event) {
-    if (event == EndEvent()) {
-        GetController().SetState("Idle");
-    }
+    SwitchOnEnd(event, "Idle");
 }
 
 void ControllerPlayerStateUseFixedItem::OnFixedItem(uint32_t objectId) {
-    if (objectId != GetController().GetOtherId()) {
+    if (!IsOther(objectId)) {
         ControllerPlayerState::OnFixedItem(objectId);
     }
 }
 
 void ControllerPlayerStateMoveToStrategicMovement::Update(int elapsedMs) {
-    if (ObjectManager::Instance().GetObject<StrategicMovementBase>(GetController().GetOtherId()) == nullptr) {
-        GetController().SetState("Idle");
-    }
+    IdleUnlessOtherIs<StrategicMovementBase>();
 }
 
 void ControllerPlayerStateMoveToStrategicMovement::OnMoveEnded() {
-    GetController().SetState("DoStrategicMovement", ActOn(GetController().GetOtherId()));
+    ActOnOtherIn("DoStrategicMovement");
 }
 
 void ControllerPlayerStateMoveToStrategicMovement::OnStrategicMovement(uint32_t objectId) {
-    if (objectId != GetController().GetOtherId()) {
+    if (!IsOther(objectId)) {
         ControllerPlayerState::OnStrategicMovement(objectId);
     }
 }
 
 void ControllerPlayerStateDoStrategicMovement::OnEnter() {
-    if (Character* player = GetCharacter()) {
-        GetController().RequestAction(std::make_unique<UseAction>(player->GetObjectId(), GetController().GetOtherId()));
-    }
+    RequestOnOther<UseAction>();
 }
 
 void ControllerPlayerStateDoStrategicMovement::OnStrategicMovement(uint32_t objectId) {
-    if (objectId != GetController().GetOtherId()) {
+    if (!IsOther(objectId)) {
         ControllerPlayerState::OnStrategicMovement(objectId);
     }
 }
@@ -639,22 +665,9 @@ bool ControllerPlayerStateMoveToUseSkill::UseSkill(bool force, uint32_t skillId,
 }
 
 void ControllerPlayerStateUseSkill::OnEnter() {
-    ControllerPlayer& controller = GetController();
-    const uint32_t targetId = controller.GetOtherId();
-    WorldVec3 aim = controller.GetStateLocation();
-    if (targetId != 0) {
-        auto* target = ObjectManager::Instance().GetObject<Character>(targetId);
-        if (target == nullptr) {
-            controller.SetState("Idle");
-            return;
-        }
-        aim = target->GetPosition();
+    if (RequestSkillAttack("Idle")) {
+        reuseTimerMs_ = kReuseMs;
     }
-    Character* player = GetCharacter();
-    const int32_t index =
-        player != nullptr ? player->GetSkillIndex(static_cast<uint32_t>(controller.GetSkillId())) : -1;
-    controller.RequestAttack(targetId, aim, index, CRand());
-    reuseTimerMs_ = kReuseMs;
 }
 
 void ControllerPlayerStateUseSkill::Update(int elapsedMs) {
@@ -824,27 +837,11 @@ bool ControllerPlayerStateTrapped::UseSkill(bool force, uint32_t skillId, WorldV
 }
 
 void ControllerPlayerStateUseSkillWhileTrapped::OnEnter() {
-    ControllerPlayer& controller = GetController();
-    const uint32_t targetId = controller.GetOtherId();
-    WorldVec3 aim = controller.GetStateLocation();
-    if (targetId != 0) {
-        auto* target = ObjectManager::Instance().GetObject<Character>(targetId);
-        if (target == nullptr) {
-            controller.SetState("Trapped");
-            return;
-        }
-        aim = target->GetPosition();
-    }
-    Character* player = GetCharacter();
-    const int32_t index =
-        player != nullptr ? player->GetSkillIndex(static_cast<uint32_t>(controller.GetSkillId())) : -1;
-    controller.RequestAttack(targetId, aim, index, CRand());
+    RequestSkillAttack("Trapped");
 }
 
 void ControllerPlayerStateUseSkillWhileTrapped::OnAnimationEvent(const Md5Digest& event) {
-    if (event == EndEvent()) {
-        GetController().SetState("Trapped");
-    }
+    SwitchOnEnd(event, "Trapped");
 }
 
 void ControllerPlayerStateUseSkillWhileTrapped::OnTrapEnd() {
@@ -865,9 +862,7 @@ void ControllerPlayerStateRespawning::OnEnter() {
 }
 
 void ControllerPlayerStateRespawning::OnAnimationEvent(const Md5Digest& event) {
-    if (event == EndEvent()) {
-        GetController().SetState("Idle");
-    }
+    SwitchOnEnd(event, "Idle");
 }
 
 void ControllerPlayerStateRespawning::OnDead() {

@@ -63,6 +63,23 @@ protected:
     bool ResolveSkillTarget(int32_t kind, bool continuous, uint32_t& targetId);
     /// The character's default weapon attack; 0 without the character.
     uint32_t DefaultWeaponAttackId() const;
+
+    /// Whether the id is the object the state acts on (the controller's other id).
+    bool IsOther(uint32_t objectId);
+    /// Switches to "Idle" on the update in which the object the state acts on is no longer a T.
+    template <class T>
+    void IdleUnlessOtherIs();
+    /// Hands the object the hero walked to on to the state that acts on it.
+    void ActOnOtherIn(const char* state);
+    /// Requests the hero's action on the object the state acts on; nothing without the character.
+    template <class Action, class... Extra>
+    void RequestOnOther(Extra... extra);
+    /// Switches to the state on the "End" animation event.
+    void SwitchOnEnd(const Md5Digest& event, const char* state);
+    /// Requests the attack of the controller's skill on the state's target, or at the state's
+    /// place without one. When the target is gone it switches to the fallback state instead and
+    /// returns false.
+    bool RequestSkillAttack(const char* targetGoneState);
 };
 
 /// Passes at once to "LongIdle"; ignores commands, hold effects and item uses.
