@@ -265,7 +265,7 @@ void ControllerMonsterStateScared::StandStill() {
 
 void ControllerMonsterStateScared::MoveTo(const WorldVec3& point) {
     if (Character* self = GetCharacter()) {
-        moveAskedFrom_ = self->GetPosition();
+        moveEnd_.Asked(*self);
     }
     GetController().RequestMoveTo(point, 0, 0);
 }
@@ -282,8 +282,7 @@ void ControllerMonsterStateScared::MoveOrStand() {
 void ControllerMonsterStateScared::OnEnter() {
     moveCountdownMs_ = 0;
     standCountdownMs_ = 0;
-    moveAskedFrom_.reset();
-    chooseInNextFrame_ = false;
+    moveEnd_.Reset();
     WorldVec3 point;
     if (ChooseScaredPoint(point)) {
         PlayFleeSound();
@@ -299,8 +298,7 @@ void ControllerMonsterStateScared::Update(int elapsedMs) {
         controller.SetState("Return");
         return;
     }
-    if (chooseInNextFrame_) {
-        chooseInNextFrame_ = false;
+    if (moveEnd_.TakeDeferred()) {
         MoveOrStand();
         return;
     }
@@ -318,13 +316,7 @@ void ControllerMonsterStateScared::Update(int elapsedMs) {
 }
 
 void ControllerMonsterStateScared::OnMoveEnded() {
-    // A move that ends where it began (a monster with no run animation ends it as it is asked
-    // for) would otherwise have the next one asked for at once, and so on without end within the
-    // same frame: the next move waits for the next update.
-    const std::optional<WorldVec3> from = std::exchange(moveAskedFrom_, std::nullopt);
-    Character* self = GetCharacter();
-    if (from.has_value() && self != nullptr && self->GetPosition() == *from) {
-        chooseInNextFrame_ = true;
+    if (moveEnd_.DeferIfUnmoved(GetCharacter())) {
         return;
     }
     MoveOrStand();

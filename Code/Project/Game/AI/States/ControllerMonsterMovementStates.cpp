@@ -147,34 +147,26 @@ bool ControllerMonsterStateRoam::ChooseRoamPoint() {
                                    b.roamDistance, b.minRoamDistance, b.maxYViewDistance)) {
         return false;
     }
-    walkAskedFrom_ = self->GetPosition();
+    moveEnd_.Asked(*self);
     controller.RequestWalk(controller.ReserveDestination(point), 0);
     return true;
 }
 
 void ControllerMonsterStateRoam::OnEnter() {
-    walkAskedFrom_.reset();
-    chooseInNextFrame_ = false;
+    moveEnd_.Reset();
     if (!ChooseRoamPoint()) {
         GetController().SetState("Idle");
     }
 }
 
 void ControllerMonsterStateRoam::Update(int /*elapsedMs*/) {
-    if (chooseInNextFrame_) {
-        chooseInNextFrame_ = false;
+    if (moveEnd_.TakeDeferred()) {
         RoamOnOrRest();
     }
 }
 
 void ControllerMonsterStateRoam::OnMoveEnded() {
-    // A walk that ends where it began (a monster with no walk animation ends it as it is asked
-    // for) would otherwise have the next point chosen at once, and again each time the chance
-    // falls that way, all within the same frame: the next choice waits for the next update.
-    const std::optional<WorldVec3> from = std::exchange(walkAskedFrom_, std::nullopt);
-    Character* self = GetCharacter();
-    if (from.has_value() && self != nullptr && self->GetPosition() == *from) {
-        chooseInNextFrame_ = true;
+    if (moveEnd_.DeferIfUnmoved(GetCharacter())) {
         return;
     }
     RoamOnOrRest();
@@ -333,7 +325,7 @@ bool ControllerMonsterStatePatrol::WalkToPatrolPoint() {
         if (!((there - self->GetPosition()).Length() > 1.0f) || !self->IsReachable(there, 0.5f)) {
             continue;
         }
-        walkAskedFrom_ = self->GetPosition();
+        moveEnd_.Asked(*self);
         controller.RequestWalk(there, point->GetObjectId());
         return true;
     }
@@ -356,8 +348,7 @@ void ControllerMonsterStatePatrol::AdvancePatrol() {
 void ControllerMonsterStatePatrol::OnEnter() {
     ControllerMonster& controller = GetController();
     idleCountdownMs_ = 0;
-    walkAskedFrom_.reset();
-    chooseInNextFrame_ = false;
+    moveEnd_.Reset();
     const std::vector<UniqueId>& points = controller.GetPatrolPoints();
     if (points.empty()) {
         controller.SetState("Return");
@@ -379,13 +370,7 @@ void ControllerMonsterStatePatrol::OnEnter() {
 }
 
 void ControllerMonsterStatePatrol::OnMoveEnded() {
-    // A walk that ends where it began (a monster with no walk animation ends it as it is asked
-    // for) would otherwise have the walk to the next point asked for at once, and so on round the
-    // route without end within the same frame: the next step waits for the next update.
-    const std::optional<WorldVec3> from = std::exchange(walkAskedFrom_, std::nullopt);
-    Character* self = GetCharacter();
-    if (from.has_value() && self != nullptr && self->GetPosition() == *from) {
-        chooseInNextFrame_ = true;
+    if (moveEnd_.DeferIfUnmoved(GetCharacter())) {
         return;
     }
     ChooseNextStep();
@@ -406,8 +391,7 @@ void ControllerMonsterStatePatrol::ChooseNextStep() {
 }
 
 void ControllerMonsterStatePatrol::Update(int elapsedMs) {
-    if (chooseInNextFrame_) {
-        chooseInNextFrame_ = false;
+    if (moveEnd_.TakeDeferred()) {
         ChooseNextStep();
         return;
     }

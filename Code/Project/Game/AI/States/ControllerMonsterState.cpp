@@ -135,6 +135,19 @@ int32_t RandomTime(int32_t minMs, int32_t maxMs) {
     return minMs + drawn % (maxMs - minMs + 1);
 }
 
+void MoveEndDeferral::Asked(Character& self) {
+    askedFrom_ = self.GetPosition();
+}
+
+bool MoveEndDeferral::DeferIfUnmoved(Character* self) {
+    const std::optional<WorldVec3> from = std::exchange(askedFrom_, std::nullopt);
+    if (from.has_value() && self != nullptr && self->GetPosition() == *from) {
+        deferred_ = true;
+        return true;
+    }
+    return false;
+}
+
 bool PickRandomPointInVicinity(WorldVec3& point, Character& monster, const WorldVec3& centre, float minRadius,
                                float maxRadius, float minDistance, float maxHeightDifference) {
     const WorldVec3 here = monster.GetPosition();

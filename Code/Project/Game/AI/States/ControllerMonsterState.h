@@ -14,7 +14,9 @@
 #include "Game/AI/ControllerAIState.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace GAME {
@@ -159,5 +161,29 @@ WorldVec3 ReserveDestination(uint32_t characterId, const WorldVec3& point, float
 void ReleaseDestination(uint32_t characterId);
 /// A random time from min to max milliseconds; min when max is below it.
 int32_t RandomTime(int32_t minMs, int32_t maxMs);
+
+/// Keeps a state that chooses its next move when one ends from choosing again within the same
+/// frame. A move that ends where it began (a monster with no walk or run animation ends it as it
+/// is asked for) would otherwise be followed by the next at once, and so on without end: the next
+/// choice then waits for the state's next update.
+class MoveEndDeferral {
+public:
+    void Reset() {
+        askedFrom_.reset();
+        deferred_ = false;
+    }
+    /// Notes where the monster stands as it asks for a move.
+    void Asked(Character& self);
+    /// At the end of a move: true, with the choice put off to the next update, when the monster
+    /// stands where the move began.
+    bool DeferIfUnmoved(Character* self);
+    /// On an update: true once after a choice was put off.
+    bool TakeDeferred() { return std::exchange(deferred_, false); }
+
+private:
+    /// Where the monster stood when it asked for the move that runs.
+    std::optional<WorldVec3> askedFrom_;
+    bool deferred_ = false;
+};
 
 } // namespace GAME

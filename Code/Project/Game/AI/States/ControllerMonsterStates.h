@@ -183,10 +183,7 @@ private:
     bool ChooseRoamPoint();
     /// At a point reached: one time in five on to another point, else a rest.
     void RoamOnOrRest();
-    /// Where the monster stood when it last asked for a walk to a point, while that walk runs.
-    std::optional<WorldVec3> walkAskedFrom_;
-    /// That walk ended where it began: the next choice is made at the next update.
-    bool chooseInNextFrame_ = false;
+    MoveEndDeferral moveEnd_;
 };
 
 class ControllerMonsterStateWander : public MonsterStateBase {
@@ -243,10 +240,7 @@ private:
     /// At a point reached: by chance a pause there, else on to the next point.
     void ChooseNextStep();
     int32_t idleCountdownMs_ = 0;
-    /// Where the monster stood when it last asked for a walk to a point, while that walk runs.
-    std::optional<WorldVec3> walkAskedFrom_;
-    /// That walk ended where it began: the next step is chosen at the next update.
-    bool chooseInNextFrame_ = false;
+    MoveEndDeferral moveEnd_;
 };
 
 class ControllerMonsterStateFollowLeader : public MonsterStateBase {
@@ -356,10 +350,7 @@ private:
     void MoveTo(const WorldVec3& point);
     int32_t moveCountdownMs_ = 0;
     int32_t standCountdownMs_ = 0;
-    /// Where the monster stood when it last asked for a move away, while that move runs.
-    std::optional<WorldVec3> moveAskedFrom_;
-    /// That move ended where it began: the next one is chosen at the next update.
-    bool chooseInNextFrame_ = false;
+    MoveEndDeferral moveEnd_;
 };
 
 /// A dying or dead monster ignores stuns, panic and a second death call.
