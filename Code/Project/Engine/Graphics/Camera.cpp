@@ -12,6 +12,24 @@ Vec3 CameraSpace(const Coords& transform, Vec3 point) {
     return transform.Inverse().TransformPoint(point);
 }
 
+/// Where a screen rectangle between the unit points a and b lies across the view, whose half
+/// extents are given in the camera's space: from +half at the screen's left and top edges to
+/// -half at its right and bottom ones.
+struct RectExtent {
+    float xMin;
+    float xMax;
+    float yMin;
+    float yMax;
+};
+
+RectExtent ExtentOf(Vec2 a, Vec2 b, float halfWidth, float halfHeight) {
+    const float x1 = halfWidth * (1.0f - 2.0f * a.x);
+    const float x2 = halfWidth * (1.0f - 2.0f * b.x);
+    const float y1 = halfHeight * (1.0f - 2.0f * a.y);
+    const float y2 = halfHeight * (1.0f - 2.0f * b.y);
+    return {std::min(x1, x2), std::max(x1, x2), std::min(y1, y2), std::max(y1, y2)};
+}
+
 } // namespace
 
 Vec2 Camera::ProjectToScreen(Vec3 point, const IntRect& viewport) const {
@@ -66,16 +84,7 @@ std::vector<Plane> Camera::GetFrustumPlanesForRect(Vec2 a, Vec2 b, const IntRect
     auto add = [&](Vec3 n, float d) { planes.push_back(ToPlacement(n, d, inverse)); };
 
     if (projection_ == kOrthographic) {
-        const float w = orthoWidth_ * 0.5f;
-        const float h = orthoHeight_ * 0.5f;
-        const float x1 = w * (1.0f - 2.0f * a.x);
-        const float x2 = w * (1.0f - 2.0f * b.x);
-        const float y1 = h * (1.0f - 2.0f * a.y);
-        const float y2 = h * (1.0f - 2.0f * b.y);
-        const float xMin = std::min(x1, x2);
-        const float xMax = std::max(x1, x2);
-        const float yMin = std::min(y1, y2);
-        const float yMax = std::max(y1, y2);
+        const auto [xMin, xMax, yMin, yMax] = ExtentOf(a, b, orthoWidth_ * 0.5f, orthoHeight_ * 0.5f);
         add({1, 0, 0}, -xMin);
         add({-1, 0, 0}, xMax);
         add({0, -1, 0}, yMax);
@@ -89,15 +98,7 @@ std::vector<Plane> Camera::GetFrustumPlanesForRect(Vec2 a, Vec2 b, const IntRect
     }
 
     const float t = std::tan(fieldOfView_ * 0.5f);
-    const float s = aspectScale_ * viewport.GetAspectRatio() * t;
-    const float x1 = s * (1.0f - 2.0f * a.x);
-    const float x2 = s * (1.0f - 2.0f * b.x);
-    const float y1 = t * (1.0f - 2.0f * a.y);
-    const float y2 = t * (1.0f - 2.0f * b.y);
-    const float xMin = std::min(x1, x2);
-    const float xMax = std::max(x1, x2);
-    const float yMin = std::min(y1, y2);
-    const float yMax = std::max(y1, y2);
+    const auto [xMin, xMax, yMin, yMax] = ExtentOf(a, b, aspectScale_ * viewport.GetAspectRatio() * t, t);
 
     if (yMax - yMin > 0.0f) {
         add(Vec3(1, 0, -xMin).Normalized(), 0.0f);
