@@ -1,5 +1,6 @@
 #include "Engine/Network/NetworkShim.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Entities/ActorConfigCommand.h"
 #include "Engine/Network/ConnectionPackets.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,38 @@ TEST(NetworkShim, ActionsWithoutAPacketAreNeitherSentNorRecorded) {
     stub.SetStatisticsEnabled(true);
     stub.ReplicateAction(std::make_unique<ChatPacket>(), 7);
     EXPECT_EQ(stub.FindStats(7, 18), nullptr);
+    gEngine = nullptr;
+}
+
+/// A command that travels as a chat packet, or that has no packet.
+class ChatCommand : public ActorConfigCommand {
+public:
+    ChatCommand(uint32_t actorId, bool hasPacket)
+        : ActorConfigCommand(actorId, ConfigCommandType::SetInvincible), hasPacket_(hasPacket) {}
+    std::unique_ptr<NetPacket> CreatePacket() const override {
+        return hasPacket_ ? std::make_unique<ChatPacket>() : nullptr;
+    }
+
+private:
+    bool hasPacket_;
+};
+
+TEST(NetworkShim, CommandsAreCountedUnderTheirActorWhenTheyHaveAPacket) {
+    Engine engine;
+    gEngine = &engine;
+    ClientNetworkShim shim;
+    shim.SetStatisticsEnabled(true);
+    shim.SubmitConfigCommand(nullptr);
+    shim.SubmitConfigCommand(std::make_unique<ChatCommand>(9, false));
+    EXPECT_EQ(shim.FindStats(9, 18), nullptr);
+    shim.SubmitConfigCommand(std::make_unique<ChatCommand>(9, true));
+    ASSERT_NE(shim.FindStats(9, 18), nullptr);
+    EXPECT_EQ(shim.FindStats(9, 18)->count, 1);
+
+    StubNetworkShim stub;
+    stub.SetStatisticsEnabled(true);
+    stub.SubmitConfigCommand(std::make_unique<ChatCommand>(9, true));
+    EXPECT_EQ(stub.FindStats(9, 18), nullptr);
     gEngine = nullptr;
 }
 

@@ -37,29 +37,24 @@ void NetworkShim::SubmitConfigCommand(std::unique_ptr<ActorConfigCommand> comman
     if (command == nullptr || !command->IsReplicated()) {
         return;
     }
-    std::unique_ptr<NetPacket> packet = command->CreatePacket();
-    if (packet == nullptr) {
-        return;
-    }
-    if (ConnectionManager* manager = TheEngine().GetConnectionManager()) {
-        manager->SendToServer(*packet);
-    }
-    if (statisticsEnabled_) {
-        const uint32_t type = packet->GetHeader().packetType;
-        RecordPacket(command->GetActorId(), type, std::string(GetPacketTypeText(type)));
+    if (std::unique_ptr<NetPacket> packet = command->CreatePacket(); packet != nullptr) {
+        SendToHost(*packet, command->GetActorId());
     }
 }
 
 void NetworkShim::ReplicateAction(std::unique_ptr<NetPacket> packet, uint32_t characterId) {
-    if (packet == nullptr) {
-        return;
+    if (packet != nullptr) {
+        SendToHost(*packet, characterId);
     }
+}
+
+void NetworkShim::SendToHost(NetPacket& packet, uint32_t objectId) {
     if (ConnectionManager* manager = TheEngine().GetConnectionManager()) {
-        manager->SendToServer(*packet);
+        manager->SendToServer(packet);
     }
     if (statisticsEnabled_) {
-        const uint32_t type = packet->GetHeader().packetType;
-        RecordPacket(characterId, type, std::string(GetPacketTypeText(type)));
+        const uint32_t type = packet.GetHeader().packetType;
+        RecordPacket(objectId, type, std::string(GetPacketTypeText(type)));
     }
 }
 

@@ -48,6 +48,10 @@ public:
     const ShimPacketStats* FindStats(uint32_t objectId, uint32_t type) const;
 
 private:
+    /// Hands the packet to the current connection manager for the host and counts it for the
+    /// object while statistics are on.
+    void SendToHost(NetPacket& packet, uint32_t objectId);
+
     bool statisticsEnabled_ = false;
     std::map<uint32_t, std::map<uint32_t, std::unique_ptr<ShimPacketStats>>> statistics_;
 };
