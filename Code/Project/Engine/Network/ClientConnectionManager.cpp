@@ -132,28 +132,18 @@ void ClientConnectionManager::Update(int /*elapsedMs*/) {
             resolver_->HandlePacket(*packet, origin);
         }
     }
-    if (controlSocket_ != nullptr) {
-        for (int i = 0; i < kMaxControlPacketsPerUpdate; ++i) {
-            std::unique_ptr<NetPacket> packet = controlSocket_->Receive();
-            if (packet == nullptr) {
-                break;
-            }
-            if (packet->HasReadFailed()) {
-                continue;
-            }
-            PacketOrigin origin;
-            origin.source = controlSocket_->GetLastSource();
-            packet->RefreshObjectIds();
-            // Hosts answer the local-network query on this socket.
-            if (lanBrowsing_ && packet->GetHeader().packetType == ToId(PacketType::ServerAnnounce)) {
-                serverBrowser_.AddAnnouncement(static_cast<ServerAnnouncePacket&>(*packet), origin.source,
-                                               SystemTimer::ReadClock());
-            }
-            if (resolver_ != nullptr) {
-                resolver_->HandlePacket(*packet, origin);
-            }
+    ReadControlPackets([this](NetPacket& packet, const sockaddr_in& source) {
+        PacketOrigin origin;
+        origin.source = source;
+        // Hosts answer the local-network query on this socket.
+        if (lanBrowsing_ && packet.GetHeader().packetType == ToId(PacketType::ServerAnnounce)) {
+            serverBrowser_.AddAnnouncement(static_cast<ServerAnnouncePacket&>(packet), origin.source,
+                                           SystemTimer::ReadClock());
         }
-    }
+        if (resolver_ != nullptr) {
+            resolver_->HandlePacket(packet, origin);
+        }
+    });
     if (silenceCheck_ && connected_ && connection_ != nullptr && connection_->AllPingsAre(NetworkConnection::kNoPing)) {
         Log(LogLevel::Error, "Lost Connection with Server, Disconnecting.");
         Disconnect();

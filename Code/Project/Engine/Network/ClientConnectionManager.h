@@ -20,7 +20,6 @@ namespace GAME {
 
 class ClientConnectionManager : public ConnectionManager {
 public:
-    static constexpr int kMaxControlPacketsPerUpdate = 256;
     /// How long a game listed on the internet is asked straight at its address before, with a
     /// STUN server set, a path through address translators is negotiated instead.
     static constexpr int32_t kDirectTryMs = 5000;

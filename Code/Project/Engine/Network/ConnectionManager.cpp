@@ -197,6 +197,25 @@ int32_t ConnectionManager::BindConnectionOnFreePort(NetworkConnection& connectio
     return -1;
 }
 
+void ConnectionManager::ReadControlPackets(
+    const std::function<void(NetPacket& packet, const sockaddr_in& source)>& handle) {
+    if (controlSocket_ == nullptr) {
+        return;
+    }
+    for (int i = 0; i < kMaxControlPacketsPerUpdate; ++i) {
+        std::unique_ptr<NetPacket> packet = controlSocket_->Receive();
+        if (packet == nullptr) {
+            break;
+        }
+        if (packet->HasReadFailed()) {
+            continue;
+        }
+        const sockaddr_in source = controlSocket_->GetLastSource();
+        packet->RefreshObjectIds();
+        handle(*packet, source);
+    }
+}
+
 void ConnectionManager::SetEntityList(std::unique_ptr<NetworkEntityList> list) {
     entityList_ = std::move(list);
 }

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,8 @@ public:
     /// Ports tried in one run of the port search, and the jump between the two runs.
     static constexpr uint32_t kPortsPerRun = 20;
     static constexpr uint32_t kPortJump = 101;
+    /// Control datagrams read in one update, so a flood cannot hold the frame.
+    static constexpr int kMaxControlPacketsPerUpdate = 256;
 
     ConnectionManager();
     virtual ~ConnectionManager();
@@ -198,6 +201,10 @@ public:
     }
 
 protected:
+    /// Hands each packet waiting on the control socket that reads whole, its object ids
+    /// refreshed, to handle with its sender: at most kMaxControlPacketsPerUpdate in one call, and
+    /// none without the socket.
+    void ReadControlPackets(const std::function<void(NetPacket& packet, const sockaddr_in& source)>& handle);
     void SetEntityList(std::unique_ptr<NetworkEntityList> list);
     void ReplaceConnection(std::unique_ptr<NetworkConnection> connection);
 

@@ -465,21 +465,7 @@ void ServerConnectionManager::HandleLinkRequest(ServerConnectRequestPacket& requ
 }
 
 void ServerConnectionManager::ReadControlSocket() {
-    if (controlSocket_ == nullptr) {
-        return;
-    }
-    for (int i = 0; i < kMaxControlPacketsPerUpdate; ++i) {
-        std::unique_ptr<NetPacket> packet = controlSocket_->Receive();
-        if (packet == nullptr) {
-            break;
-        }
-        if (packet->HasReadFailed()) {
-            continue;
-        }
-        const sockaddr_in source = controlSocket_->GetLastSource();
-        packet->RefreshObjectIds();
-        HandleControlPacket(*packet, source);
-    }
+    ReadControlPackets([this](NetPacket& packet, const sockaddr_in& source) { HandleControlPacket(packet, source); });
 }
 
 void ServerConnectionManager::HandleControlPacket(NetPacket& packet, const sockaddr_in& source) {

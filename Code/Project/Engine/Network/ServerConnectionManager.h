@@ -36,9 +36,7 @@ public:
     static constexpr size_t kMaxNegotiations = 8;
     static constexpr int32_t kNegotiationLimitMs = 8000;
     static constexpr int32_t kNegotiatedWaitMs = 20000;
-    /// Control datagrams read in one update, and packets taken from one link in one update, so a
-    /// flood cannot hold the frame.
-    static constexpr int kMaxControlPacketsPerUpdate = 256;
+    /// Packets taken from one link in one update, so a flood cannot hold the frame.
     static constexpr int kMaxLinkPacketsPerUpdate = 4096;
 
     ServerConnectionManager();
