@@ -343,6 +343,46 @@ TEST_F(PlayerHud, TheHeldSlotsRolloverMakesWayForTheListItsHoldOpens) {
     EXPECT_FALSE(list.IsOpen());
 }
 
+// A skill is described as wide as the sample line in its style, a potion as its widest fixed
+// line and the empty choice as its widest line, on the choice list and on a slot alike.
+TEST_F(PlayerHud, HotSlotRolloversTakeTheirWidthFromWhatTheyDescribe) {
+    const std::wstring sample = L"The quick brown fox jumped over the lazy dog";
+    const std::string sampleStyle = TheGameEngine().GetTextStyle(29);
+    hud_->OpenHotSlotSelection(&hud_->GetHotSlot(0));
+    UIWindowHudSlotSelect& list = hud_->GetSlotSelectWindow();
+    const auto& picks = list.GetPicks();
+    ASSERT_EQ(picks.size(), 5u);
+    RolloverContent skill;
+    picks[0]->GetRolloverText(skill);
+    EXPECT_EQ(skill.widthMode, RolloverWidthMode::kSampleLine);
+    EXPECT_EQ(skill.sampleText, sample);
+    EXPECT_EQ(skill.sampleStyle, sampleStyle);
+    EXPECT_FALSE(skill.lines.empty());
+    RolloverContent potion;
+    picks[2]->GetRolloverText(potion);
+    EXPECT_EQ(potion.widthMode, RolloverWidthMode::kWidestFixedLine);
+    EXPECT_TRUE(potion.sampleText.empty());
+    EXPECT_FALSE(potion.lines.empty());
+    RolloverContent none;
+    picks[4]->GetRolloverText(none);
+    EXPECT_EQ(none.widthMode, RolloverWidthMode::kWidestLine);
+    list.SetOpen(false);
+
+    HotSlotOptionSkill blow(SkillId(kHeavyBlow));
+    blow.SetOwner(hero_);
+    hero_->GetHotSlotCtrl().SetSlot(1, &blow);
+    Frames(1);
+    UIHotSlot& second = hud_->GetHotSlot(1);
+    ASSERT_EQ(second.GetState(), static_cast<int32_t>(HotSlotState::Ready));
+    second.GetButton().SetInFocus(true);
+    RolloverContent slot;
+    second.GetButton().GetRolloverText(slot);
+    EXPECT_EQ(slot.widthMode, RolloverWidthMode::kSampleLine);
+    EXPECT_EQ(slot.sampleText, sample);
+    EXPECT_EQ(slot.sampleStyle, sampleStyle);
+    EXPECT_FALSE(slot.lines.empty());
+}
+
 TEST_F(PlayerHud, APressedSkillSlotAimsWithItsFingerAndTheSuspendKeyDropsIt) {
     const uint32_t heavyBlow = SkillId(kHeavyBlow);
     HotSlotOptionSkill blow(heavyBlow);

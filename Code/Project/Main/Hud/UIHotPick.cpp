@@ -5,8 +5,8 @@
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Characters/HotSlotOption.h"
-#include "Game/Rules/DescriptionLine.h"
 #include "Game/Rules/GameEngine.h"
+#include "Main/Hud/UIHotSlot.h"
 #include "Main/Widgets/RolloverLine.h"
 #include "Main/Widgets/UIRollOverManager.h"
 
@@ -16,8 +16,6 @@ namespace GAME {
 
 namespace {
 
-constexpr const wchar_t* kSampleText = L"The quick brown fox jumped over the lazy dog";
-constexpr int32_t kSampleTextStyle = 29;
 constexpr int32_t kEmptyTextStyle = 0;
 constexpr CanvasColor kHighlight{0.0f, 1.0f, 0.0f, 0.5f};
 
@@ -97,17 +95,8 @@ void UIHotPick::GetRolloverText(RolloverContent& content) {
     content.delayMs = 500;
     content.anchor = {screenPosition_.x, screenPosition_.y, rect_.width, rect_.height};
     if (option_ != nullptr) {
-        std::vector<DescriptionLine> description;
-        option_->AddRolloverLines(description);
-        BuildRolloverLines(description, content.lines);
+        DescribeHotSlotOption(*option_, content);
         content.placement = RolloverPlacement::kLeft;
-        if (option_->GetKind() == HotSlotKind::Skill) {
-            content.widthMode = RolloverWidthMode::kSampleLine;
-            content.sampleText = kSampleText;
-            content.sampleStyle = TextStyleName(kSampleTextStyle);
-        } else {
-            content.widthMode = RolloverWidthMode::kWidestFixedLine;
-        }
         return;
     }
     content.placement = RolloverPlacement::kRight;

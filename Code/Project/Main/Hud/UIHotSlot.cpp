@@ -39,6 +39,19 @@ std::string TextStyleName(int32_t style) {
 
 } // namespace
 
+void DescribeHotSlotOption(const HotSlotOption& option, RolloverContent& content) {
+    std::vector<DescriptionLine> description;
+    option.AddRolloverLines(description);
+    BuildRolloverLines(description, content.lines);
+    if (option.GetKind() == HotSlotKind::Skill) {
+        content.widthMode = RolloverWidthMode::kSampleLine;
+        content.sampleText = kSampleText;
+        content.sampleStyle = TextStyleName(kSampleTextStyle);
+    } else {
+        content.widthMode = RolloverWidthMode::kWidestFixedLine;
+    }
+}
+
 // --- The button ---
 
 void UIHotSlotButton::LoadFromRecord(const std::string& recordName) {
@@ -66,19 +79,10 @@ void UIHotSlotButton::GetRolloverText(RolloverContent& content) {
         if (owner_.GetState() != static_cast<int32_t>(HotSlotState::Ready)) {
             return;
         }
-        std::vector<DescriptionLine> description;
-        option->AddRolloverLines(description);
-        BuildRolloverLines(description, content.lines);
+        DescribeHotSlotOption(*option, content);
         content.placement = RolloverPlacement::kAbove;
         content.delayMs = kHotSlotRolloverDelayMs;
         content.anchor = anchor;
-        if (option->GetKind() == HotSlotKind::Skill) {
-            content.widthMode = RolloverWidthMode::kSampleLine;
-            content.sampleText = kSampleText;
-            content.sampleStyle = TextStyleName(kSampleTextStyle);
-        } else {
-            content.widthMode = RolloverWidthMode::kWidestFixedLine;
-        }
         return;
     }
     content.placement = RolloverPlacement::kAbove;

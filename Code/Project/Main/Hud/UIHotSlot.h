@@ -27,6 +27,11 @@ class Skill;
 class UIHotSlot;
 
 /// The button inside every hot slot; its default rollover describes an empty slot.
+/// Fills a rollover with a hot-slot option's description, as wide as a sample line for a skill
+/// and as its widest fixed line for anything else: so the slots and the picks of their choice
+/// list describe an option.
+void DescribeHotSlotOption(const HotSlotOption& option, RolloverContent& content);
+
 class UIHotSlotButton : public UIButtonStatic {
 public:
     explicit UIHotSlotButton(UIHotSlot& owner) : owner_(owner) {}
