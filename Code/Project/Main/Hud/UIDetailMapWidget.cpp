@@ -406,4 +406,10 @@ bool UIDetailMapWidget::ProjectToPane(const WorldVec3& position, Vec2& out) cons
     return true;
 }
 
+bool UIDetailMapWidget::ProjectMarkerToPane(const MapMarker& marker, Vec2& at, Vec2& ahead) const {
+    WorldVec3 facing = marker.position;
+    facing.TranslateLocal(marker.facing);
+    return ProjectToPane(marker.position, at) && ProjectToPane(facing, ahead);
+}
+
 } // namespace GAME

@@ -136,6 +136,8 @@ public:
     /// A marker's position as a pane pixel through the map camera; false before the first map
     /// picture (no camera region) or for a position without a region.
     bool ProjectToPane(const WorldVec3& position, Vec2& out) const;
+    /// Projects a marker and the point one step along its facing; false unless both land.
+    bool ProjectMarkerToPane(const MapMarker& marker, Vec2& at, Vec2& ahead) const;
 
     // Written directly by the detail map window.
     /// In world units: x along the game camera's horizontal right axis, z along its forward axis.

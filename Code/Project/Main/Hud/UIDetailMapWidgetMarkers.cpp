@@ -49,9 +49,7 @@ void UIDetailMapWidget::DrawCompassMarkers(GraphicsCanvas& canvas, Vec2 origin, 
         for (const MapMarker& marker : markers_) {
             Vec2 p{};
             Vec2 q{};
-            WorldVec3 ahead = marker.position;
-            ahead.TranslateLocal(marker.facing);
-            if (!ProjectToPane(marker.position, p) || !ProjectToPane(ahead, q)) {
+            if (!ProjectMarkerToPane(marker, p, q)) {
                 continue;
             }
             p = PullOntoCompassRim(marker.kind, p, centre, rim);
@@ -97,9 +95,7 @@ void UIDetailMapWidget::DrawMapMarkers(GraphicsCanvas& canvas, Vec2 origin, Vec2
             }
             Vec2 p{};
             Vec2 q{};
-            WorldVec3 ahead = marker.position;
-            ahead.TranslateLocal(marker.facing);
-            if (!ProjectToPane(marker.position, p) || !ProjectToPane(ahead, q)) {
+            if (!ProjectMarkerToPane(marker, p, q)) {
                 continue;
             }
             drawer.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
