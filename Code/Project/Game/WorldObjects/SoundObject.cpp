@@ -21,7 +21,9 @@ void SoundObject::Load(const LoadTable& record) {
     ambient_.Load(record);
     periodic_.Load(record);
     startOnLoad_ = record.GetBool("startOnLoad", false);
-    if (startOnLoad_) {
+    // The content builder loads the record, and places it in its level, with no rules: the sound
+    // starts only in a game, whose rules draw its first period.
+    if (startOnLoad_ && gGameEngine != nullptr) {
         ambient_.Enable(true);
         periodic_.Enable(gGameEngine->GetRandom());
         // Records are read before the object is placed; a sound started now would be left at a

@@ -73,6 +73,33 @@ TEST(MapKindTest, PacksTheMapIntoTheArchiveOfItsFirstFolder) {
               outputs.at("Resource/levels.arc"));
 }
 
+TEST(MapKindTest, ASoundThatStartsOnLoadIsPlacedWithoutTheRules) {
+    // The builder makes each entity of a level from its record with no engine and no rules; a
+    // sound object that starts on load draws its first period from the rules only in a game.
+    const std::string records = std::string(kRecords) + R"([Birdsong]
+Class = "SoundPak"
+[Birds]
+Class = "SoundObject"
+mesh = ""
+periodicSound = "records\\ground\\birdsong.dbr"
+randomPeriod = true
+randomPeriodMin = 5.0
+randomPeriodMax = 15.0
+startOnLoad = true
+)";
+    const std::string west = std::string(kWest) + "entity records\\ground\\birds.dbr 4 4\n";
+    std::vector<BuildProblem> problems;
+    const auto outputs = Build({{"Records/Ground.toml", records},
+                                {"Maps/Test/Test.layout", kLayout},
+                                {"Maps/Test/West.level", west},
+                                {"Maps/Test/East.level", kEast}},
+                               problems);
+    for (const BuildProblem& problem : problems) {
+        ADD_FAILURE() << problem.ToString();
+    }
+    EXPECT_TRUE(outputs.contains("Resource/levels.arc"));
+}
+
 TEST(MapKindTest, RefusesWhatMakesNoMap) {
     struct Case {
         const char* what;
