@@ -2,8 +2,9 @@
 // continued game reads into its hero (name, tutorial pages, waypoints, money, skills, selections,
 // experience, biography, statistics, the controller's sacks and equipment, the hot slots). The
 // hero, its controller and three items come from records of their bare classes (see
-// WriteHeroRecords); any other name the bytes give is looked up and not found. Reading must
-// never crash, hang or allocate without bound, whatever the counts, names and places say.
+// WriteHeroRecords), beside bare rules as in a game (see TheRules); any other name the bytes give
+// is looked up and not found. Reading must never crash, hang or allocate without bound, whatever
+// the counts, names and places say.
 #include "Fuzz/Support/CharacterFileInput.h"
 #include "Fuzz/Support/HeroRecords.h"
 
@@ -12,6 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)GAME::Fuzz::TheEngine();
     GAME::Fuzz::WriteHeroRecords();
+    (void)GAME::Fuzz::TheRules();
     GAME::ObjectManager& objects = GAME::ObjectManager::Instance();
     // The game checks the header's signature before it reads on; here the block is read whatever
     // the header says, so that damaged blocks behind a sound header are reached.

@@ -10,6 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)GAME::Fuzz::TheEngine();
     GAME::Fuzz::WriteHeroRecords();
+    (void)GAME::Fuzz::TheRules();
     const std::string path = GAME::Fuzz::WriteBytes("Quest.myw", data, size);
     GAME::QuestRepository& quests = GAME::QuestRepository::Get();
     quests.Reset();

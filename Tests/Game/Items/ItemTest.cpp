@@ -166,6 +166,8 @@ private:
 };
 
 TEST_F(ItemTest, InventoryListsOnceAndLooksPastStaleIds) {
+    // An inventory is filled in a game, whose rules count the items a player takes for his hints.
+    MakeRules();
     Item* first = Make("Records\\Item\\Coin.dbr");
     Item* second = Make("Records\\Item\\Pebble.dbr");
     Item* third = Make("Records\\Item\\Coin.dbr");

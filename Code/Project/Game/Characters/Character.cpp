@@ -332,6 +332,7 @@ void Character::Load(const LoadTable& record) {
 }
 
 void Character::LoadEffectPacks() {
+    // The content builder loads every character record with no rules, whose table names the packs.
     if (gGameEngine == nullptr) {
         return;
     }

@@ -83,12 +83,13 @@ void Player::StreamCharacterBlock(IOStream& stream) {
         stream.StreamBool("isInMainQuest", inMainQuest_);
     }
 
-    bool popupsOff = gGameEngine != nullptr && gGameEngine->GetTutorialPopupsOff();
-    if (reading && gGameEngine != nullptr) {
-        gGameEngine->ResetTutorialState();
+    GameEngine& rules = TheGameEngine();
+    bool popupsOff = rules.GetTutorialPopupsOff();
+    if (reading) {
+        rules.ResetTutorialState();
     }
-    if (stream.StreamBool("disableAutoPopV2", popupsOff) && reading && gGameEngine != nullptr) {
-        gGameEngine->SetTutorialPopupsOff(popupsOff);
+    if (stream.StreamBool("disableAutoPopV2", popupsOff) && reading) {
+        rules.SetTutorialPopupsOff(popupsOff);
     }
     uint32_t pageCount = GameEngine::kTutorialPageCount;
     stream.StreamUInt32("numTutorialPagesV2", pageCount);
@@ -101,16 +102,15 @@ void Player::StreamCharacterBlock(IOStream& stream) {
             }
             pages.push_back(page);
         }
-        if (pageCount == GameEngine::kTutorialPageCount && gGameEngine != nullptr) {
+        if (pageCount == GameEngine::kTutorialPageCount) {
             for (int32_t page : pages) {
                 if (page != -1) {
-                    gGameEngine->UnlockTutorial(static_cast<uint32_t>(page), false);
+                    rules.UnlockTutorial(static_cast<uint32_t>(page), false);
                 }
             }
         }
     } else {
-        static const std::vector<int32_t> kNoOrder;
-        const std::vector<int32_t>& order = gGameEngine != nullptr ? gGameEngine->GetTutorialUnlockOrder() : kNoOrder;
+        const std::vector<int32_t>& order = rules.GetTutorialUnlockOrder();
         for (uint32_t i = 0; i < pageCount; ++i) {
             int32_t page = i < order.size() ? order[i] : -1;
             stream.StreamInt32("currentPageV2", page);
@@ -161,11 +161,7 @@ void Player::StreamCharacterBlock(IOStream& stream) {
 void Player::StreamOwedGoods(IOStream& stream) {
     if (!stream.IsReading()) {
         // A file without owed goods is written as before.
-        const TradeManager* trades = gGameEngine != nullptr ? gGameEngine->GetTradeManager() : nullptr;
-        if (trades == nullptr) {
-            return;
-        }
-        TradeManager::OwedGoods owed = trades->GetOwedGoods(GetObjectId());
+        TradeManager::OwedGoods owed = TheGameEngine().GetTradeManager()->GetOwedGoods(GetObjectId());
         if (owed.items.empty() && owed.gold == 0) {
             return;
         }
@@ -183,7 +179,7 @@ void Player::StreamOwedGoods(IOStream& stream) {
         return;
     }
     ObjectManager& objects = ObjectManager::Instance();
-    TradeManager* trades = gGameEngine != nullptr ? gGameEngine->GetTradeManager() : nullptr;
+    TradeManager& trades = *TheGameEngine().GetTradeManager();
     for (uint32_t i = 0; i < count; ++i) {
         ItemReplicaInfo info;
         info.Stream(stream);
@@ -202,11 +198,7 @@ void Player::StreamOwedGoods(IOStream& stream) {
         // Without room it stays owed, and the trades give it once the hero is in the world,
         // where an item that finds no room lands beside him.
         objects.DestroyObject(item, __FILE__, __LINE__);
-        if (trades != nullptr) {
-            trades->OweFromLoad(GetObjectId(), info);
-        } else {
-            Log(LogLevel::Error, "Player: no room for an item owed by a trade (\"%s\")", info.baseName.c_str());
-        }
+        trades.OweFromLoad(GetObjectId(), info);
     }
     int32_t gold = 0;
     if (stream.StreamInt32("tradeOwedGold", gold) && gold != 0) {

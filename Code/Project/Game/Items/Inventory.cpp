@@ -22,16 +22,16 @@ Inventory::~Inventory() {
 void Inventory::AddItem(uint32_t itemId, uint8_t flag) {
     ObjectManager& objects = ObjectManager::Instance();
     Item* item = objects.GetObject<Item>(itemId);
-    if (gGameEngine != nullptr &&
-        (gGameEngine->GetLocalPlayerId() == 0 || gGameEngine->GetLocalPlayerId() == ownerId_)) {
-        ++gGameEngine->GetHintState().itemsPickedUp;
+    GameEngine& rules = TheGameEngine();
+    if (rules.GetLocalPlayerId() == 0 || rules.GetLocalPlayerId() == ownerId_) {
+        ++rules.GetHintState().itemsPickedUp;
         if (item != nullptr && (item->IsA<OneShot_PotionHealth>() || item->IsA<OneShot_PotionMana>())) {
-            gGameEngine->GetHintState().potionPickedUp = true;
-            gGameEngine->UnlockTutorial(kPotionTutorialPage, true);
+            rules.GetHintState().potionPickedUp = true;
+            rules.UnlockTutorial(kPotionTutorialPage, true);
         } else if (item != nullptr && item->IsA<OneShot_Sack>()) {
-            gGameEngine->UnlockTutorial(kSackTutorialPage, true);
+            rules.UnlockTutorial(kSackTutorialPage, true);
         } else if (item != nullptr && item->IsA<ItemRelic>()) {
-            gGameEngine->UnlockTutorial(kRelicTutorialPage, true);
+            rules.UnlockTutorial(kRelicTutorialPage, true);
         }
     }
     if (item != nullptr) {

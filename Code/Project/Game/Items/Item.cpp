@@ -115,6 +115,7 @@ GraphicsTexture* Item::LoadPicture(GraphicsTexture*& texture, const std::string&
 }
 
 void Item::ReleasePictures(std::initializer_list<GraphicsTexture*> textures) {
+    // The content builder makes and deletes every item class with no engine.
     GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
     if (graphics == nullptr) {
         return;

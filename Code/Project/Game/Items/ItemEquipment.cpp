@@ -125,6 +125,7 @@ void ItemEquipment::Load(const LoadTable& record) {
     skillAugment_->Load(record);
 
     std::string costRecordName = record.GetString("itemCostName", "");
+    // The content builder loads every item record with no rules, and so without their cost record.
     if (costRecordName.empty() && gGameEngine != nullptr) {
         costRecordName = gGameEngine->GetGameEngineTable().GetString("itemCostName", kDefaultItemCostRecord);
     }

@@ -34,7 +34,8 @@ void PlayerInventoryCtrl::SetOwner(uint32_t ownerId, ControllerPlayer* controlle
 }
 
 void PlayerInventoryCtrl::GetSackPixelSize(size_t index, int32_t& width, int32_t& height) {
-    // Without game rules, or when the record gives no size, a sack is 0 by 0 and takes nothing.
+    // The content builder makes a player's controller, and with it the first sack, with no rules.
+    // Without them, or when their record gives no size, a sack is 0 by 0 and takes nothing.
     width = 0;
     height = 0;
     if (gGameEngine != nullptr) {
