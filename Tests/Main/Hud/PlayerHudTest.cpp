@@ -634,6 +634,12 @@ TEST_F(PlayerHud, StatusIconsComeAndGoWithTheEffectsAndCloseUpTheRow) {
     ASSERT_EQ(icons.GetIcons().size(), 1u);
     EXPECT_EQ(icons.GetIcons()[0]->GetSkillId(), SkillId(kBattleFury));
     EXPECT_EQ(icons.GetIcons()[0]->GetUpBitmap().GetTextureName(), "InGameUI/HUD/Skills/BattleFury.tex");
+    RolloverContent described;
+    icons.GetIcons()[0]->GetRolloverText(described);
+    EXPECT_FALSE(described.lines.empty()) << "the fury's title and level";
+    EXPECT_EQ(described.widthMode, RolloverWidthMode::kSampleLine);
+    EXPECT_EQ(described.sampleText, L"The quick brown fox jumped over the lazy dog");
+    EXPECT_EQ(described.sampleStyle, TheGameEngine().GetTextStyle(29));
     Draw();
     Screenshot("hud_status_icon");
     fury->Deactivate(*hero_);

@@ -24,8 +24,6 @@ namespace GAME {
 
 namespace {
 
-constexpr const wchar_t* kSampleText = L"The quick brown fox jumped over the lazy dog";
-constexpr int32_t kSampleTextStyle = 29;
 constexpr int32_t kEmptyTextStyle = 0;
 constexpr int32_t kHotSlotRolloverDelayMs = 1000;
 constexpr CanvasColor kRefusedVeil{1.0f, 0.0f, 0.0f, 0.5f};
@@ -44,9 +42,7 @@ void DescribeHotSlotOption(const HotSlotOption& option, RolloverContent& content
     option.AddRolloverLines(description);
     BuildRolloverLines(description, content.lines);
     if (option.GetKind() == HotSlotKind::Skill) {
-        content.widthMode = RolloverWidthMode::kSampleLine;
-        content.sampleText = kSampleText;
-        content.sampleStyle = TextStyleName(kSampleTextStyle);
+        WrapAtSkillSample(content);
     } else {
         content.widthMode = RolloverWidthMode::kWidestFixedLine;
     }

@@ -4,7 +4,6 @@
 #include "Engine/Records/LoadTable.h"
 #include "Game/Characters/Player.h"
 #include "Game/Rules/DescriptionLine.h"
-#include "Game/Rules/GameEngine.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillManager.h"
 #include "Game/Skills/SkillProfile.h"
@@ -18,8 +17,6 @@ namespace GAME {
 
 namespace {
 
-constexpr const wchar_t* kSampleText = L"The quick brown fox jumped over the lazy dog";
-constexpr int32_t kSampleTextStyle = 29;
 constexpr int32_t kStatusRolloverKind = 3;
 
 Skill* FindSkill(uint32_t id) {
@@ -55,9 +52,7 @@ void UISkillStatusIcon::GetRolloverText(RolloverContent& content) {
     content.width = 180.0f;
     content.height = 0.0f;
     content.placement = kStatusRolloverKind;
-    content.widthMode = RolloverWidthMode::kSampleLine;
-    content.sampleText = kSampleText;
-    content.sampleStyle = TheGameEngine().GetTextStyle(kSampleTextStyle);
+    WrapAtSkillSample(content);
     content.anchor = {lastOrigin_.x, lastOrigin_.y, width_, height_};
 }
 

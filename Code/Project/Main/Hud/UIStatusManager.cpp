@@ -38,8 +38,6 @@ namespace {
 
 constexpr int32_t kMaxLifeAttribute = 4;
 constexpr int32_t kMaxManaAttribute = 5;
-constexpr const wchar_t* kSampleText = L"The quick brown fox jumped over the lazy dog";
-constexpr int32_t kSampleTextStyle = 29;
 constexpr int32_t kRolloverKind = 3;
 constexpr float kRolloverWidth = 180.0f;
 constexpr float kBuffRectFactor = 0.4f;
@@ -358,9 +356,7 @@ void UIStatusWidget::GetRolloverText(RolloverContent& content) {
     content.width = kRolloverWidth;
     content.height = 0.0f;
     content.placement = kRolloverKind;
-    content.widthMode = RolloverWidthMode::kSampleLine;
-    content.sampleText = kSampleText;
-    content.sampleStyle = TheGameEngine().GetTextStyle(kSampleTextStyle);
+    WrapAtSkillSample(content);
     content.anchor = entry.rect;
 }
 

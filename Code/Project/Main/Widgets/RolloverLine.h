@@ -10,6 +10,7 @@
 namespace GAME {
 
 struct DescriptionLine;
+struct RolloverContent;
 
 struct RolloverLine {
     static constexpr int32_t kMargin = 6;
@@ -31,5 +32,8 @@ struct RolloverLine {
 /// Appends one rollover line per description line, in the font style and indent the game's
 /// text-style table gives its style number (the default style and no indent for a number it lacks).
 void BuildRolloverLines(const std::vector<DescriptionLine>& description, std::vector<RolloverLine>& lines);
+/// Wraps a box at the drawn width of the sample line a skill's description is measured by, "The
+/// quick brown fox jumped over the lazy dog" in the game's text style 29.
+void WrapAtSkillSample(RolloverContent& content);
 
 } // namespace GAME

@@ -148,9 +148,7 @@ void UISkillButtonIncrement::GetRolloverText(RolloverContent& content) {
     // Below the button, as the status icons place a skill's rollover: above it, a skill of the top
     // row would hide the window's tab titles.
     content.placement = RolloverPlacement::kBelow;
-    content.widthMode = RolloverWidthMode::kSampleLine;
-    content.sampleText = L"The quick brown fox jumped over the lazy dog";
-    content.sampleStyle = TheGameEngine().GetTextStyle(29);
+    WrapAtSkillSample(content);
     const Vec2 position = GetPosition(0);
     content.anchor = {position.x, position.y, GetRect().width * lastScale_.x, GetRect().height * lastScale_.y};
 }

@@ -96,7 +96,6 @@ protected:
 class UISkillButtonIncrement : public UISkillButtonSlot {
 public:
     static constexpr size_t kFlagCount = 10;
-    static constexpr const char* kRolloverSample = "The quick brown fox jumped over the lazy dog";
 
     void LoadFromRecord(const std::string& recordName) override;
     /// Remembers the scale of the drawing for the rollover's rectangle.
