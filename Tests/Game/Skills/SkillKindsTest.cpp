@@ -566,6 +566,42 @@ TEST_F(SkillKindsTest, AChaosBeamStrikesWhenItArrivesAndIsReadyAgainAfterItsRetu
     }
 }
 
+// A striking spell leaves its spell aura on each foe it strikes, and on nobody it spares.
+TEST_F(SkillKindsTest, AStrikingSpellLeavesItsAuraOnTheFoesItStrikes) {
+    folder_->Write("records/fx/beam.dbr", "Class,ChaosBeam,\n");
+    folder_->Write("records/fx/glow.dbr", "Class,EffectEntity,\n");
+    struct Case {
+        const char* className;
+        const char* lines;
+        int32_t frames; ///< 100 ms frames run after the hit
+    };
+    const Case cases[] = {
+        {"Skill_AttackSpell", "", 0},
+        {"Skill_DispelMagic", "", 0},
+        {"Skill_AttackSpellChaos", "chaosBeamName,records/fx/beam.dbr,\nmaxDistance,10,\n", 15},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.className);
+        const std::string tag = std::to_string(serial);
+        const auto [user, near, side, ally] = PlaceScene(serial++);
+        Skill* spell = Learn(*user, "records/skills/aura" + tag + ".dbr", c.className,
+                             std::string("offensiveFireMin,40,\noffensiveFireMax,40,\n"
+                                         "skillSpellAura,records/fx/glow.dbr,\nskillSpellAuraDuration,3,\n") +
+                                 c.lines);
+        ASSERT_NE(spell, nullptr);
+        Hit(*user, *spell, near->GetObjectId(), "Hit");
+        for (int frame = 0; frame < c.frames; ++frame) {
+            user->GetSkillManager().Update(100);
+        }
+        EXPECT_NEAR(1000.0f - near->GetLife(), 40.0f, 0.01f);
+        EXPECT_TRUE(near->HasAura("records/fx/glow.dbr"));
+        EXPECT_FALSE(side->HasAura("records/fx/glow.dbr"));
+        EXPECT_FALSE(ally->HasAura("records/fx/glow.dbr"));
+        EXPECT_FALSE(user->HasAura("records/fx/glow.dbr"));
+    }
+}
+
 // The colossus grows over its scale time and takes the large size only once grown; cut short it
 // shrinks back without losing a size it never took, and at its end it returns to its own.
 TEST_F(SkillKindsTest, AColossusTakesTheLargeSizeOnlyOnceGrownAndGivesItBackOnce) {
