@@ -21,6 +21,7 @@
 #include "Game/Skills/Skill_PassiveKinds.h"
 #include "Game/WorldObjects/ProjectileBase.h"
 #include "Game/WorldObjects/Prop.h"
+#include "Utility/Random/RandomUniform.h"
 #include "Utility/Strings/Paths.h"
 
 #include <algorithm>
@@ -120,6 +121,17 @@ uint32_t Skill::NewSeed() {
 
 Character* Skill::FindCharacter(uint32_t id) {
     return id != 0 ? ObjectManager::Instance().GetObject<Character>(id) : nullptr;
+}
+
+void Skill::ForEachCharacter(const std::vector<uint32_t>& targetIds, uint32_t seed,
+                             const std::function<void(Character& target, RandomUniform& random)>& strike) {
+    RandomUniform random;
+    random.Seed(seed);
+    for (uint32_t id : targetIds) {
+        if (Character* target = FindCharacter(id)) {
+            strike(*target, random);
+        }
+    }
 }
 
 Skill::~Skill() {

@@ -18,6 +18,7 @@
 #include "Utility/Hash/MD5.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -38,6 +39,7 @@ class RecordKey;
 class Object;
 class ProjectileBase;
 class Prop;
+class RandomUniform;
 class SkillAttributeAccumulator;
 class SkillManagerBase;
 class SkillProfile;
@@ -112,6 +114,10 @@ public:
     static uint32_t NewSeed();
     /// The character of the object id, or null for 0 or any other object.
     static Character* FindCharacter(uint32_t id);
+    /// Calls `strike` with each character of the list in turn and the one source, seeded with
+    /// `seed`, that their attacks draw from in that order, as they do on every machine.
+    static void ForEachCharacter(const std::vector<uint32_t>& targetIds, uint32_t seed,
+                                 const std::function<void(Character& target, RandomUniform& random)>& strike);
 
     /// Digests the normalised record name, then `Initialize`.
     void Load(const LoadTable& record) override;

@@ -165,6 +165,34 @@ void SkillActivated::Initialize(const LoadTable& record) {
     ReadRecordKeys(RecordKeys(), record, *this);
 }
 
+void SkillActivated::StrikeTargets(Character& owner, const std::vector<uint32_t>& targetIds, uint32_t seed,
+                                   const StrikeLook& look) {
+    ForEachCharacter(targetIds, seed,
+                     [&](Character& target, RandomUniform& random) { Strike(owner, target, random, look); });
+}
+
+void SkillActivated::Strike(Character& owner, Character& target, RandomUniform& random, const StrikeLook& look) {
+    AttackInfo attack(random);
+    FillAttackParameters(owner, &target, AttackType::Direct, false, 0, attack, 100.0f);
+    const WorldVec3 at = target.GetCoords().GetOrigin();
+    GetRagDollParameters(attack.hitReaction,
+                         look.waveOrigin != nullptr ? WorldCoords(*look.waveOrigin) : target.GetCoords(), at);
+    SpawnTargetFx(look.fxPoint != nullptr ? target.GetAttachPointCoords(*look.fxPoint).GetOrigin() : at);
+    target.ReceiveAttack(attack);
+    if (look.soundAndAura) {
+        PlayHitSound(at);
+        AddSpellAura(target);
+    }
+}
+
+void SkillActivated::AddSpellAura(Character& target) const {
+    if (const std::string& aura = GetProfile().GetSpellAuraName(); !aura.empty()) {
+        const int32_t level = GetSkillLevel();
+        const float seconds = level < 1 ? 1.0f : std::trunc(GetProfile().GetSpellAuraDuration(level));
+        target.AddAura(aura, false, seconds);
+    }
+}
+
 SkillServicesBase* SkillActivated::GetServices() const {
     return skillManager_ != nullptr ? skillManager_->GetSkillServices() : nullptr;
 }

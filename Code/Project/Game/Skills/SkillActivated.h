@@ -143,6 +143,23 @@ public:
     float GetCameraShakeAmplitude() const { return cameraShakeAmplitude_; }
 
 protected:
+    /// How a direct hit of the skill looks and what follows it.
+    struct StrikeLook {
+        /// A wave from this point throws the rag dolls away from it; else each target's own frame.
+        const WorldVec3* waveOrigin = nullptr;
+        /// The hit effect at this attach point of the target; else at its feet.
+        const Md5Digest* fxPoint = nullptr;
+        /// The hit sound and the spell aura follow the hit.
+        bool soundAndAura = false;
+    };
+    /// The skill's direct hit, without weapon, on each character of the list, the attacks drawing
+    /// in turn from one source seeded with `seed`.
+    void StrikeTargets(Character& owner, const std::vector<uint32_t>& targetIds, uint32_t seed, const StrikeLook& look);
+    /// One such hit on one character, its attack drawing from `random`.
+    void Strike(Character& owner, Character& target, RandomUniform& random, const StrikeLook& look);
+    /// Leaves the profile's "skillSpellAura" on a character the skill struck, for its duration at
+    /// the level (whole seconds; one second below level 1).
+    void AddSpellAura(Character& target) const;
     /// The owner's skill services, or null.
     SkillServicesBase* GetServices() const;
     /// Plays the special animation, else the kind (with fallback); copies the rag-doll words.

@@ -85,35 +85,9 @@ void Skill_AttackSpell::ActivateSkill(Character& character, const Md5Digest& eve
     services->SendSkillTargetResult(GetObjectId(), {targetId}, character.GetCoords().GetOrigin(), NewSeed(), 0, false);
 }
 
-void Skill_AttackSpell::StrikeTargets(Character& owner, const std::vector<uint32_t>& targetIds, uint32_t seed,
-                                      bool soundAndAura, const Md5Digest* fxPoint) {
-    RandomUniform random;
-    random.Seed(seed);
-    const int32_t level = GetSkillLevel();
-    for (uint32_t id : targetIds) {
-        Character* target = FindCharacter(id);
-        if (target == nullptr) {
-            continue;
-        }
-        AttackInfo attack(random);
-        FillAttackParameters(owner, target, AttackType::Direct, false, 0, attack, 100.0f);
-        const WorldVec3 at = target->GetCoords().GetOrigin();
-        GetRagDollParameters(attack.hitReaction, target->GetCoords(), at);
-        SpawnTargetFx(fxPoint != nullptr ? target->GetAttachPointCoords(*fxPoint).GetOrigin() : at);
-        target->ReceiveAttack(attack);
-        if (soundAndAura) {
-            PlayHitSound(at);
-            if (const std::string& aura = GetProfile().GetSpellAuraName(); !aura.empty()) {
-                const float seconds = level < 1 ? 1.0f : std::trunc(GetProfile().GetSpellAuraDuration(level));
-                target->AddAura(aura, false, seconds);
-            }
-        }
-    }
-}
-
 void Skill_AttackSpell::ExecuteAttack(Character& owner, const std::vector<uint32_t>& targetIds,
                                       const WorldVec3& position, uint32_t seed, uint32_t weaponId, bool melee) {
-    StrikeTargets(owner, targetIds, seed, true, nullptr);
+    StrikeTargets(owner, targetIds, seed, {.soundAndAura = true});
     NotifySecondariesHit(owner, 0, targetIds, position);
 }
 
@@ -232,20 +206,7 @@ bool Skill_AttackRadius::ChooseTarget(Character& character, uint32_t& targetId, 
 
 void Skill_AttackRadius::ExecuteAttack(Character& owner, const std::vector<uint32_t>& targetIds,
                                        const WorldVec3& position, uint32_t seed, uint32_t weaponId, bool melee) {
-    RandomUniform random;
-    random.Seed(seed);
-    for (uint32_t id : targetIds) {
-        Character* target = FindCharacter(id);
-        if (target == nullptr) {
-            continue;
-        }
-        AttackInfo attack(random);
-        FillAttackParameters(owner, target, AttackType::Direct, false, 0, attack, 100.0f);
-        const WorldVec3 at = target->GetCoords().GetOrigin();
-        GetRagDollParameters(attack.hitReaction, WorldCoords(position), at);
-        SpawnTargetFx(at);
-        target->ReceiveAttack(attack);
-    }
+    StrikeTargets(owner, targetIds, seed, {.waveOrigin = &position});
     NotifySecondariesHit(owner, 0, targetIds, position);
 }
 
@@ -415,26 +376,7 @@ void Skill_AttackSpellChaos::ExecuteAttack(Character& owner, const std::vector<u
         }
         return;
     }
-    RandomUniform random;
-    random.Seed(seed);
-    const int32_t level = GetSkillLevel();
-    for (uint32_t id : targetIds) {
-        Character* target = FindCharacter(id);
-        if (target == nullptr) {
-            continue;
-        }
-        AttackInfo attack(random);
-        FillAttackParameters(owner, target, AttackType::Direct, false, 0, attack, 100.0f);
-        const WorldVec3 at = target->GetCoords().GetOrigin();
-        GetRagDollParameters(attack.hitReaction, target->GetCoords(), at);
-        SpawnTargetFx(target->GetAttachPointCoords(TargetPoint()).GetOrigin());
-        target->ReceiveAttack(attack);
-        PlayHitSound(at);
-        if (const std::string& aura = GetProfile().GetSpellAuraName(); !aura.empty()) {
-            const float seconds = level < 1 ? 1.0f : std::trunc(GetProfile().GetSpellAuraDuration(level));
-            target->AddAura(aura, false, seconds);
-        }
-    }
+    StrikeTargets(owner, targetIds, seed, {.fxPoint = &TargetPoint(), .soundAndAura = true});
 }
 
 void Skill_AttackSpellChaos::Update(Character& owner, int32_t elapsedMs) {

@@ -22,12 +22,6 @@ public:
                        const WorldVec3& targetPosition) override;
     void ExecuteAttack(Character& owner, const std::vector<uint32_t>& targetIds, const WorldVec3& position,
                        uint32_t seed, uint32_t weaponId, bool melee) override;
-
-protected:
-    /// The spell's hit on each character of the list: damage without weapon, effects, sound and
-    /// the spell aura when asked.
-    void StrikeTargets(Character& owner, const std::vector<uint32_t>& targetIds, uint32_t seed, bool soundAndAura,
-                       const Md5Digest* fxPoint);
 };
 
 /// A wave that spreads from the user at "expansionTime" per unit and strikes as it arrives.

@@ -262,19 +262,7 @@ void Skill_BuffAttackRadiusToggled::ExecuteAttack(Character& owner, const std::v
     if (targetIds.empty()) {
         return;
     }
-    RandomUniform random;
-    random.Seed(seed);
-    for (uint32_t id : targetIds) {
-        Character* target = FindCharacter(id);
-        if (target == nullptr) {
-            continue;
-        }
-        AttackInfo attack(random);
-        FillAttackParameters(owner, target, AttackType::Direct, false, 0, attack, 100.0f);
-        GetRagDollParameters(attack.hitReaction, WorldCoords(position), target->GetCoords().GetOrigin());
-        SpawnTargetFx(target->GetCoords().GetOrigin());
-        target->ReceiveAttack(attack);
-    }
+    StrikeTargets(owner, targetIds, seed, {.waveOrigin = &position});
     NotifySecondariesHit(owner, 0, targetIds, position);
 }
 

@@ -62,33 +62,16 @@ void Skill_DispelMagic::ExecuteAttack(Character& owner, const std::vector<uint32
     if (targetIds.empty()) {
         return;
     }
-    RandomUniform random;
-    random.Seed(seed);
-    const int32_t level = GetSkillLevel();
-    for (uint32_t id : targetIds) {
-        Character* target = FindCharacter(id);
-        if (target == nullptr) {
-            continue;
-        }
-        const WorldVec3 at = target->GetCoords().GetOrigin();
-        if (owner.GetTeam().IsAlly(target->GetTeam())) {
-            target->GetSkillManager().Cleanse();
-            SpawnTargetFx(at);
-            continue;
+    ForEachCharacter(targetIds, seed, [&](Character& target, RandomUniform& random) {
+        if (owner.GetTeam().IsAlly(target.GetTeam())) {
+            target.GetSkillManager().Cleanse();
+            SpawnTargetFx(target.GetCoords().GetOrigin());
+            return;
         }
         // Neither allied nor hostile counts as an enemy.
-        target->GetSkillManager().Dispel();
-        AttackInfo attack(random);
-        FillAttackParameters(owner, target, AttackType::Direct, false, 0, attack, 100.0f);
-        GetRagDollParameters(attack.hitReaction, WorldCoords(position), at);
-        SpawnTargetFx(at);
-        target->ReceiveAttack(attack);
-        PlayHitSound(at);
-        if (const std::string& aura = GetProfile().GetSpellAuraName(); !aura.empty()) {
-            const float seconds = level < 1 ? 1.0f : std::trunc(GetProfile().GetSpellAuraDuration(level));
-            target->AddAura(aura, false, seconds);
-        }
-    }
+        target.GetSkillManager().Dispel();
+        Strike(owner, target, random, {.waveOrigin = &position, .soundAndAura = true});
+    });
     NotifySecondariesHit(owner, 0, targetIds, position);
 }
 

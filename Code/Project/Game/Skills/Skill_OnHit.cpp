@@ -252,19 +252,7 @@ void Skill_OnHitAttackRadius::Update(Character& owner, int32_t elapsedMs) {
 
 void Skill_OnHitAttackRadius::ExecuteAttack(Character& owner, const std::vector<uint32_t>& targetIds,
                                             const WorldVec3& position, uint32_t seed, uint32_t weaponId, bool melee) {
-    RandomUniform random;
-    random.Seed(seed);
-    for (uint32_t id : targetIds) {
-        Character* target = ObjectManager::Instance().GetObject<Character>(id);
-        if (target == nullptr) {
-            continue;
-        }
-        AttackInfo attack(random);
-        FillAttackParameters(owner, target, AttackType::Direct, false, 0, attack, 100.0f);
-        GetRagDollParameters(attack.hitReaction, WorldCoords(position), target->GetCoords().GetOrigin());
-        SpawnTargetFx(target->GetCoords().GetOrigin());
-        target->ReceiveAttack(attack);
-    }
+    StrikeTargets(owner, targetIds, seed, {.waveOrigin = &position});
     NotifySecondariesHit(owner, 0, targetIds, position);
 }
 

@@ -75,7 +75,7 @@ void Skill_AttackSpellTeleportSelf::ExecuteAttack(Character& owner, const std::v
     const WorldVec3 arrival = owner.GetCoords().GetOrigin();
     PlayHitSound(arrival);
     SpawnTargetFx(arrival);
-    StrikeTargets(owner, targetIds, seed, true, nullptr);
+    StrikeTargets(owner, targetIds, seed, {.soundAndAura = true});
     NotifySecondariesHit(owner, 0, targetIds, position);
     if (auto* controller = ObjectManager::Instance().GetObject<ControllerMonster>(owner.GetControllerId())) {
         controller->OnTeleported(position);
