@@ -168,10 +168,10 @@ void SkillActivated::Initialize(const LoadTable& record) {
 void SkillActivated::StrikeTargets(Character& owner, const std::vector<uint32_t>& targetIds, uint32_t seed,
                                    const StrikeLook& look) {
     ForEachCharacter(targetIds, seed,
-                     [&](Character& target, RandomUniform& random) { Strike(owner, target, random, look); });
+                     [&](Character& target, RandomUniform& random) { StrikeTarget(owner, target, random, look); });
 }
 
-void SkillActivated::Strike(Character& owner, Character& target, RandomUniform& random, const StrikeLook& look) {
+void SkillActivated::StrikeTarget(Character& owner, Character& target, RandomUniform& random, const StrikeLook& look) {
     AttackInfo attack(random);
     FillAttackParameters(owner, &target, AttackType::Direct, false, 0, attack, 100.0f);
     const WorldVec3 at = target.GetCoords().GetOrigin();
@@ -348,31 +348,25 @@ bool SkillActivated::StrikeRadiusTargets(Character& character, uint32_t targetId
 void SkillActivated::ApplyAttacks(Character& character, const std::vector<uint32_t>& targetIds,
                                   const WorldVec3& position, uint32_t seed, AttackType attackKind, bool useWeapon,
                                   uint32_t weaponId, bool splitDamage, bool playMeleeHitSound) {
-    RandomUniform random;
-    random.Seed(seed);
     float percent = 100.0f;
     if (splitDamage) {
         percent = targetIds.size() >= 2 ? 100.0f / static_cast<float>(targetIds.size()) : 0.0f;
     }
     bool hitSoundPlayed = false;
-    for (uint32_t id : targetIds) {
-        Character* target = ObjectManager::Instance().GetObject<Character>(id);
-        if (target == nullptr) {
-            continue;
-        }
+    ForEachCharacter(targetIds, seed, [&](Character& target, RandomUniform& random) {
         AttackInfo attack(random);
-        FillAttackParameters(character, target, attackKind, useWeapon, weaponId, attack, percent);
-        const WorldVec3 targetPosition = target->GetCoords().GetOrigin();
+        FillAttackParameters(character, &target, attackKind, useWeapon, weaponId, attack, percent);
+        const WorldVec3 targetPosition = target.GetCoords().GetOrigin();
         GetRagDollParameters(attack.hitReaction, WorldCoords(position), targetPosition);
         SpawnTargetFx(targetPosition);
-        const bool hit = target->ReceiveAttack(attack);
+        const bool hit = target.ReceiveAttack(attack);
         if (playMeleeHitSound && hit && !hitSoundPlayed) {
             hitSoundPlayed = true;
             if (!PlayWeaponHitSound(weaponId, character.GetCoords())) {
                 character.PlayAttackSound();
             }
         }
-    }
+    });
 }
 
 void SkillActivated::ApplyAttackToTargets(Character& character, const std::vector<uint32_t>& targetIds,

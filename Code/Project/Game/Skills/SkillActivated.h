@@ -156,7 +156,7 @@ protected:
     /// in turn from one source seeded with `seed`.
     void StrikeTargets(Character& owner, const std::vector<uint32_t>& targetIds, uint32_t seed, const StrikeLook& look);
     /// One such hit on one character, its attack drawing from `random`.
-    void Strike(Character& owner, Character& target, RandomUniform& random, const StrikeLook& look);
+    void StrikeTarget(Character& owner, Character& target, RandomUniform& random, const StrikeLook& look);
     /// Leaves the profile's "skillSpellAura" on a character the skill struck, for its duration at
     /// the level (whole seconds; one second below level 1).
     void AddSpellAura(Character& target) const;

@@ -283,18 +283,12 @@ void Skill_AttackRadiusLightning::Strike(Character& owner) {
     boltId_ = 0;
     SpawnTargetFx(strikeCoords_.GetOrigin());
     SendCameraShake();
-    RandomUniform random;
-    random.Seed(strikeSeed_);
-    for (uint32_t id : pendingTargets_) {
-        Character* target = FindCharacter(id);
-        if (target == nullptr) {
-            continue;
-        }
+    ForEachCharacter(pendingTargets_, strikeSeed_, [&](Character& target, RandomUniform& random) {
         AttackInfo attack(random);
-        FillAttackParameters(owner, target, AttackType::Direct, false, 0, attack, 100.0f);
-        GetRagDollParameters(attack.hitReaction, strikeCoords_, target->GetCoords().GetOrigin());
-        target->ReceiveAttack(attack);
-    }
+        FillAttackParameters(owner, &target, AttackType::Direct, false, 0, attack, 100.0f);
+        GetRagDollParameters(attack.hitReaction, strikeCoords_, target.GetCoords().GetOrigin());
+        target.ReceiveAttack(attack);
+    });
     const std::vector<uint32_t> struck = std::move(pendingTargets_);
     pendingTargets_.clear();
     NotifySecondariesHit(owner, primaryTargetId_, struck, strikeCoords_.GetOrigin());

@@ -267,21 +267,15 @@ void Skill_E3FauxAttack::ActivateSkill(Character& character, const Md5Digest& ev
 
 void Skill_E3FauxAttack::ExecuteAttack(Character& owner, const std::vector<uint32_t>& targetIds,
                                        const WorldVec3& position, uint32_t seed, uint32_t weaponId, bool melee) {
-    RandomUniform random;
-    random.Seed(seed);
-    for (uint32_t id : targetIds) {
-        Character* target = ObjectManager::Instance().GetObject<Character>(id);
-        if (target == nullptr) {
-            continue;
-        }
+    ForEachCharacter(targetIds, seed, [&](Character& target, RandomUniform& random) {
         AttackInfo attack(random);
         attack.attackerId = owner.GetObjectId();
         attack.attackType = AttackType::Direct;
-        const WorldVec3 at = target->GetCoords().GetOrigin();
+        const WorldVec3 at = target.GetCoords().GetOrigin();
         SpawnTargetFx(at);
-        target->ReceiveAttack(attack);
+        target.ReceiveAttack(attack);
         PlayHitSound(at);
-    }
+    });
 }
 
 } // namespace GAME

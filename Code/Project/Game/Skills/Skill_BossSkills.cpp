@@ -161,28 +161,22 @@ void Skill_RodoviSkillTransfer::ActivateSkill(Character& character, const Md5Dig
 void Skill_RodoviSkillTransfer::ExecuteAttack(Character& owner, const std::vector<uint32_t>& targetIds,
                                               const WorldVec3& /*position*/, uint32_t seed, uint32_t /*weaponId*/,
                                               bool /*melee*/) {
-    RandomUniform random;
-    random.Seed(seed);
-    for (uint32_t id : targetIds) {
-        Character* target = Objects().GetObject<Character>(id);
-        if (target == nullptr) {
-            continue;
-        }
+    ForEachCharacter(targetIds, seed, [&](Character& target, RandomUniform& random) {
         AttackInfo attack(random);
         attack.attackerId = owner.GetObjectId();
         attack.attackType = AttackType::Direct;
-        const WorldVec3 at = target->GetCoords().GetOrigin();
+        const WorldVec3 at = target.GetCoords().GetOrigin();
         SpawnTargetFx(at);
-        target->ReceiveAttack(attack);
+        target.ReceiveAttack(attack);
         PlayHitSound(at);
         if (ChaosBeam* beam = GetGodBeam()) {
-            beam->SetEndpoints(CentreOf(*target), CentreOf(owner));
+            beam->SetEndpoints(CentreOf(target), CentreOf(owner));
             beam->SetVisibleRange(0.0f, 0.0f);
             PlaceBeam(*beam, owner);
             beamPlaced_ = true;
-            beamTargetId_ = target->GetObjectId();
+            beamTargetId_ = target.GetObjectId();
         }
-    }
+    });
 }
 
 void Skill_RodoviSkillTransfer::Update(Character& owner, int32_t elapsedMs) {

@@ -70,7 +70,7 @@ void Skill_DispelMagic::ExecuteAttack(Character& owner, const std::vector<uint32
         }
         // Neither allied nor hostile counts as an enemy.
         target.GetSkillManager().Dispel();
-        Strike(owner, target, random, {.waveOrigin = &position, .soundAndAura = true});
+        StrikeTarget(owner, target, random, {.waveOrigin = &position, .soundAndAura = true});
     });
     NotifySecondariesHit(owner, 0, targetIds, position);
 }

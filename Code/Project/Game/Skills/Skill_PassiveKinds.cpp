@@ -75,18 +75,12 @@ void Skill_MeleeModifier::ExecuteAttack(Character& owner, const std::vector<uint
     if (targetIds.empty()) {
         return;
     }
-    RandomUniform random;
-    random.Seed(seed);
-    for (uint32_t id : targetIds) {
-        Character* target = ObjectManager::Instance().GetObject<Character>(id);
-        if (target == nullptr) {
-            continue;
-        }
+    ForEachCharacter(targetIds, seed, [&](Character& target, RandomUniform& random) {
         AttackInfo attack(random);
-        FillAttackParameters(owner, target, AttackType::Probability, false, 0, attack, 0.0f);
-        SpawnTargetFx(target->GetCoords().GetOrigin());
-        target->ReceiveAttack(attack);
-    }
+        FillAttackParameters(owner, &target, AttackType::Probability, false, 0, attack, 0.0f);
+        SpawnTargetFx(target.GetCoords().GetOrigin());
+        target.ReceiveAttack(attack);
+    });
 }
 
 void Skill_MeleeModifierRadius::OnChargedHit(Character& owner, uint32_t targetId, const WorldVec3& targetPosition) {
@@ -121,18 +115,12 @@ void Skill_ProjectileModifier::ExecuteAttack(Character& owner, const std::vector
     if (targetIds.empty()) {
         return;
     }
-    RandomUniform random;
-    random.Seed(seed);
-    for (uint32_t id : targetIds) {
-        Character* target = ObjectManager::Instance().GetObject<Character>(id);
-        if (target == nullptr) {
-            continue;
-        }
+    ForEachCharacter(targetIds, seed, [&](Character& target, RandomUniform& random) {
         AttackInfo attack(random);
-        FillAttackParameters(owner, target, AttackType::Projectile, false, weaponId, attack, 0.0f);
-        GetRagDollParameters(attack.hitReaction, WorldCoords(position), target->GetCoords().GetOrigin());
-        target->ReceiveAttack(attack);
-    }
+        FillAttackParameters(owner, &target, AttackType::Projectile, false, weaponId, attack, 0.0f);
+        GetRagDollParameters(attack.hitReaction, WorldCoords(position), target.GetCoords().GetOrigin());
+        target.ReceiveAttack(attack);
+    });
 }
 
 void Skill_ProjectileModifier::SpawnImpactFx(const WorldVec3& position) {
