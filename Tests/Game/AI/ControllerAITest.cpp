@@ -33,6 +33,10 @@ public:
         journal_.push_back("quest move " + name_ + " " + std::to_string(characterId) +
                            (GetAIController().IsQuestInterruptible() ? " interruptible" : ""));
     }
+    void QuestWalk(uint32_t characterId, const WorldVec3&) override {
+        journal_.push_back("quest walk " + name_ + " " + std::to_string(characterId) +
+                           (GetAIController().IsQuestInterruptible() ? " interruptible" : ""));
+    }
     void QuestPlayAnimation(int32_t animationIndex, bool loop) override {
         journal_.push_back("quest animation " + name_ + " " + std::to_string(animationIndex) + (loop ? " loop" : ""));
     }
@@ -220,14 +224,15 @@ TEST_F(ControllerAITest, DefaultReactionsToStunAndDeathDropTheTemporaryStates) {
 
 TEST_F(ControllerAITest, QuestCommandsBeforeTheFirstUpdateReachTheFirstRealState) {
     controller_.QuestMove(12, WorldVec3(), true);
+    controller_.QuestWalk(14, WorldVec3(), false);
     controller_.QuestPlayAnimation(3, true, false);
     ControllerAIStatePreStart& preStart = *static_cast<ControllerAIStatePreStart*>(controller_.GetCurrentState());
     preStart.QueueUseSkillCommand(40, 12, "records/skills/bolt.dbr");
     preStart.QueuePositionCommand(12, WorldVec3());
-    EXPECT_EQ(controller_.GetQueuedQuestCommands().size(), 4u);
+    EXPECT_EQ(controller_.GetQueuedQuestCommands().size(), 5u);
 
     controller_.Update(16);
-    EXPECT_EQ(Journal(), (Lines{"enter Idle", "update Idle", "quest move Idle 12 interruptible",
+    EXPECT_EQ(Journal(), (Lines{"enter Idle", "update Idle", "quest move Idle 12 interruptible", "quest walk Idle 14",
                                 "quest animation Idle 3 loop", "quest skill Idle 40 12"}));
     EXPECT_TRUE(controller_.GetQueuedQuestCommands().empty());
 

@@ -6,6 +6,8 @@
 #include "Game/Skills/Skill.h"
 #include "Utility/Log.h"
 
+#include <utility>
+
 namespace GAME {
 
 Character* ControllerAIState::GetCharacter() const {
@@ -70,22 +72,25 @@ void ControllerAIStatePreStart::OnEnter() {
 
 // The queued record carries the flag the controller holds now: the quest operations of the
 // controller store it before they reach this state.
-void ControllerAIStatePreStart::QuestMove(uint32_t characterId, const WorldVec3& location) {
-    QuestCommand command;
-    command.type = QuestCommandType::Move;
-    command.characterId = characterId;
-    command.location = location;
+void ControllerAIStatePreStart::Queue(QuestCommand command) {
     command.interruptible = GetAIController().IsQuestInterruptible();
     GetAIController().QueueQuestCommand(command);
 }
 
-void ControllerAIStatePreStart::QuestWalk(uint32_t characterId, const WorldVec3& location) {
+void ControllerAIStatePreStart::QueueToward(QuestCommandType type, uint32_t characterId, const WorldVec3& location) {
     QuestCommand command;
-    command.type = QuestCommandType::Walk;
+    command.type = type;
     command.characterId = characterId;
     command.location = location;
-    command.interruptible = GetAIController().IsQuestInterruptible();
-    GetAIController().QueueQuestCommand(command);
+    Queue(std::move(command));
+}
+
+void ControllerAIStatePreStart::QuestMove(uint32_t characterId, const WorldVec3& location) {
+    QueueToward(QuestCommandType::Move, characterId, location);
+}
+
+void ControllerAIStatePreStart::QuestWalk(uint32_t characterId, const WorldVec3& location) {
+    QueueToward(QuestCommandType::Walk, characterId, location);
 }
 
 void ControllerAIStatePreStart::QuestPlayAnimation(int32_t animationIndex, bool loop) {
@@ -93,8 +98,7 @@ void ControllerAIStatePreStart::QuestPlayAnimation(int32_t animationIndex, bool 
     command.type = QuestCommandType::PlayAnimation;
     command.animationIndex = animationIndex;
     command.loop = loop;
-    command.interruptible = GetAIController().IsQuestInterruptible();
-    GetAIController().QueueQuestCommand(command);
+    Queue(std::move(command));
 }
 
 void ControllerAIStatePreStart::QueueUseSkillCommand(uint32_t skillId, uint32_t targetId,
@@ -104,17 +108,11 @@ void ControllerAIStatePreStart::QueueUseSkillCommand(uint32_t skillId, uint32_t 
     command.skillId = skillId;
     command.characterId = targetId;
     command.skillName = skillName;
-    command.interruptible = GetAIController().IsQuestInterruptible();
-    GetAIController().QueueQuestCommand(command);
+    Queue(std::move(command));
 }
 
 void ControllerAIStatePreStart::QueuePositionCommand(uint32_t characterId, const WorldVec3& location) {
-    QuestCommand command;
-    command.type = QuestCommandType::Position;
-    command.characterId = characterId;
-    command.location = location;
-    command.interruptible = GetAIController().IsQuestInterruptible();
-    GetAIController().QueueQuestCommand(command);
+    QueueToward(QuestCommandType::Position, characterId, location);
 }
 
 } // namespace GAME

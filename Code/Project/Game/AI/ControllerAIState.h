@@ -178,6 +178,12 @@ public:
     void QueueUseSkillCommand(uint32_t skillId, uint32_t targetId, const std::string& skillName);
     /// Queues a position command, which the controller drops when it replays.
     void QueuePositionCommand(uint32_t characterId, const WorldVec3& location);
+
+private:
+    /// Queues the command with the quest flag the controller holds now.
+    void Queue(QuestCommand command);
+    /// Queues a move, walk or position command.
+    void QueueToward(QuestCommandType type, uint32_t characterId, const WorldVec3& location);
 };
 
 } // namespace GAME
