@@ -70,6 +70,36 @@ TEST_F(QuestRepositoryTest, ActionsAreFoundByIdAndAnIdOutsideAnyListFindsNothing
     }
 }
 
+// The search by class walks every trigger of every step: the flags pick the unfired or the fired
+// triggers and, for conditions, the satisfied or the unsatisfied ones.
+TEST_F(QuestRepositoryTest, ActionsAndConditionsAreFoundByClassAmongTheTriggersTheFlagsPick) {
+    Quest* quest = Load("quests/find.qst",
+                        QuestText("Find", {{"", {TriggerText({Testing::Owns("x")}, {Testing::GiveMoney(1)})}},
+                                           {"", {TriggerText({Testing::Owns("y")}, {Testing::GiveMoney(2)})}}}));
+    ASSERT_NE(quest, nullptr);
+    Trigger& fired = *quest->GetStep(0)->GetTrigger(0);
+    Trigger& waiting = *quest->GetStep(1)->GetTrigger(0);
+    fired.SetHasFired(true);
+    waiting.GetCondition(0)->SetSatisfied(true);
+    using R = QuestRepository;
+    const auto actions = [&](uint32_t flags) { return Quests().FindActions("Action_GiveMoney", flags); };
+    EXPECT_EQ(actions(R::kUnfiredTriggers), std::vector<TriggerAction*>{waiting.GetAction(0)});
+    EXPECT_EQ(actions(R::kFiredTriggers), std::vector<TriggerAction*>{fired.GetAction(0)});
+    EXPECT_EQ(actions(R::kUnfiredTriggers | R::kFiredTriggers),
+              (std::vector<TriggerAction*>{fired.GetAction(0), waiting.GetAction(0)}));
+    EXPECT_TRUE(Quests().FindActions("Action_GiveExp", R::kUnfiredTriggers | R::kFiredTriggers).empty());
+
+    const uint32_t all = R::kUnfiredTriggers | R::kFiredTriggers;
+    const auto conditions = [&](uint32_t flags) {
+        return Quests().FindConditions("Condition_OwnsTriggerToken", flags);
+    };
+    EXPECT_EQ(conditions(all | R::kSatisfied), std::vector<TriggerCondition*>{waiting.GetCondition(0)});
+    EXPECT_EQ(conditions(all | R::kUnsatisfied), std::vector<TriggerCondition*>{fired.GetCondition(0)});
+    EXPECT_EQ(conditions(R::kFiredTriggers | R::kSatisfied), std::vector<TriggerCondition*>{});
+    EXPECT_EQ(conditions(R::kUnfiredTriggers | R::kSatisfied | R::kUnsatisfied),
+              std::vector<TriggerCondition*>{waiting.GetCondition(0)});
+}
+
 TEST_F(QuestRepositoryTest, ResetDropsEverythingIncludingMessagesOfTheEndedGame) {
     Quest* quest = Load("quests/reset.qst", QuestText("Reset", {{"", {TriggerText({}, {Testing::GiveMoney(3)})}}}));
     ASSERT_NE(quest, nullptr);

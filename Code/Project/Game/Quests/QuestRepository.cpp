@@ -28,6 +28,25 @@ namespace {
 
 QuestRepository* gRepository = nullptr;
 
+/// Hands every trigger of every step of the quests to the visit, the unfired ones when the flags
+/// ask for them and the fired ones when they ask for those, in the quests' and steps' order.
+template <class Visit>
+void ForEachTriggerOf(const std::vector<std::unique_ptr<Quest>>& quests, uint32_t flags, Visit&& visit) {
+    for (const auto& quest : quests) {
+        for (int s = 0; s < quest->GetStepCount(); ++s) {
+            const QuestStep& step = *quest->GetStep(s);
+            for (int t = 0; t < step.GetTriggerCount(); ++t) {
+                const Trigger& trigger = *step.GetTrigger(t);
+                const uint32_t wanted =
+                    trigger.HasFired() ? QuestRepository::kFiredTriggers : QuestRepository::kUnfiredTriggers;
+                if ((flags & wanted) != 0) {
+                    visit(trigger);
+                }
+            }
+        }
+    }
+}
+
 /// The listeners of a name, copied: a listener may register others while it is told.
 template <class Map>
 auto ListenersOf(const Map& map, const std::string& key) {
@@ -301,48 +320,27 @@ void QuestRepository::RegisterQuest(const UniqueId& questId, Quest* quest) {
 
 std::vector<TriggerAction*> QuestRepository::FindActions(std::string_view className, uint32_t flags) const {
     std::vector<TriggerAction*> found;
-    for (const auto& quest : quests_) {
-        for (int s = 0; s < quest->GetStepCount(); ++s) {
-            const QuestStep& step = *quest->GetStep(s);
-            for (int t = 0; t < step.GetTriggerCount(); ++t) {
-                const Trigger& trigger = *step.GetTrigger(t);
-                if (!((flags & kUnfiredTriggers) != 0 && !trigger.HasFired()) &&
-                    !((flags & kFiredTriggers) != 0 && trigger.HasFired())) {
-                    continue;
-                }
-                for (int a = 0; a < trigger.GetActionCount(); ++a) {
-                    if (className == trigger.GetAction(a)->GetTypeName()) {
-                        found.push_back(trigger.GetAction(a));
-                    }
-                }
+    ForEachTriggerOf(quests_, flags, [&](const Trigger& trigger) {
+        for (int a = 0; a < trigger.GetActionCount(); ++a) {
+            if (className == trigger.GetAction(a)->GetTypeName()) {
+                found.push_back(trigger.GetAction(a));
             }
         }
-    }
+    });
     return found;
 }
 
 std::vector<TriggerCondition*> QuestRepository::FindConditions(std::string_view className, uint32_t flags) const {
     std::vector<TriggerCondition*> found;
-    for (const auto& quest : quests_) {
-        for (int s = 0; s < quest->GetStepCount(); ++s) {
-            const QuestStep& step = *quest->GetStep(s);
-            for (int t = 0; t < step.GetTriggerCount(); ++t) {
-                const Trigger& trigger = *step.GetTrigger(t);
-                if (!((flags & kUnfiredTriggers) != 0 && !trigger.HasFired()) &&
-                    !((flags & kFiredTriggers) != 0 && trigger.HasFired())) {
-                    continue;
-                }
-                for (int c = 0; c < trigger.GetConditionCount(); ++c) {
-                    TriggerCondition* condition = trigger.GetCondition(c);
-                    const bool wanted =
-                        condition->IsSatisfied() ? (flags & kSatisfied) != 0 : (flags & kUnsatisfied) != 0;
-                    if (wanted && className == condition->GetTypeName()) {
-                        found.push_back(condition);
-                    }
-                }
+    ForEachTriggerOf(quests_, flags, [&](const Trigger& trigger) {
+        for (int c = 0; c < trigger.GetConditionCount(); ++c) {
+            TriggerCondition* condition = trigger.GetCondition(c);
+            const bool wanted = condition->IsSatisfied() ? (flags & kSatisfied) != 0 : (flags & kUnsatisfied) != 0;
+            if (wanted && className == condition->GetTypeName()) {
+                found.push_back(condition);
             }
         }
-    }
+    });
     return found;
 }
 
