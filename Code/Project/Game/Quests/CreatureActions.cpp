@@ -13,7 +13,7 @@
 #include "Game/Quests/QuestParty.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Quests/TriggerConditions.h"
-#include "Game/Quests/TriggerText.h"
+#include "Game/Quests/TriggerMarkup.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEngineNetworkInterface.h"
 #include "Game/WorldObjects/Proxy.h"
@@ -24,8 +24,8 @@ namespace GAME {
 
 namespace {
 
-using TriggerText::Bold;
-using TriggerText::RecordLabel;
+using TriggerMarkup::Bold;
+using TriggerMarkup::RecordLabel;
 
 /// Single player, or the host of a network game: creature orders are carried out here.
 bool CommandsCreaturesHere() {

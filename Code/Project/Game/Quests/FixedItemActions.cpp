@@ -7,7 +7,7 @@
 #include "Game/Quests/QuestLocation.h"
 #include "Game/Quests/QuestNetMsg.h"
 #include "Game/Quests/QuestRepository.h"
-#include "Game/Quests/TriggerText.h"
+#include "Game/Quests/TriggerMarkup.h"
 #include "Game/Rules/Commands/ConfigCommands.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEngineNetworkInterface.h"
@@ -21,8 +21,8 @@ namespace GAME {
 
 namespace {
 
-using TriggerText::Bold;
-using TriggerText::RecordLabel;
+using TriggerMarkup::Bold;
+using TriggerMarkup::RecordLabel;
 
 bool RunsGameRules() {
     return TheGameEngine().IsServerAuthority();

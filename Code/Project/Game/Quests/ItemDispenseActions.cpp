@@ -11,7 +11,7 @@
 #include "Game/Quests/QuestNetMsg.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Quests/RewardActions.h"
-#include "Game/Quests/TriggerText.h"
+#include "Game/Quests/TriggerMarkup.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/WorldObjects/FixedItem.h"
 #include "Game/WorldObjects/Proxy.h"
@@ -22,8 +22,8 @@ namespace GAME {
 
 namespace {
 
-using TriggerText::Bold;
-using TriggerText::RecordLabel;
+using TriggerMarkup::Bold;
+using TriggerMarkup::RecordLabel;
 
 int Difficulty() {
     return std::clamp(TheGameEngine().GetDifficulty(), 0, 2);

@@ -6,7 +6,7 @@
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestParty.h"
 #include "Game/Quests/Trigger.h"
-#include "Game/Quests/TriggerText.h"
+#include "Game/Quests/TriggerMarkup.h"
 #include "Game/Rules/GameEngine.h"
 #include "Utility/Strings/Paths.h"
 
@@ -16,7 +16,7 @@ namespace GAME {
 
 namespace {
 
-using TriggerText::Bold;
+using TriggerMarkup::Bold;
 
 /// The quest of the step that owns the action's trigger, or null.
 const Quest* QuestOf(const TriggerAction& action) {

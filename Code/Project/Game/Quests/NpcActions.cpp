@@ -7,14 +7,14 @@
 #include "Game/Characters/Npc.h"
 #include "Game/Quests/QuestParty.h"
 #include "Game/Quests/QuestRepository.h"
-#include "Game/Quests/TriggerText.h"
+#include "Game/Quests/TriggerMarkup.h"
 
 namespace GAME {
 
 namespace {
 
-using TriggerText::Bold;
-using TriggerText::RecordLabel;
+using TriggerMarkup::Bold;
+using TriggerMarkup::RecordLabel;
 
 Npc* FindNpc(uint32_t id) {
     return id != 0 ? ObjectManager::Instance().GetObject<Npc>(id) : nullptr;

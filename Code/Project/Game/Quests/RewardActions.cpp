@@ -15,7 +15,7 @@
 #include "Game/Items/LootTables.h"
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestParty.h"
-#include "Game/Quests/TriggerText.h"
+#include "Game/Quests/TriggerMarkup.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/SkillManager.h"
 #include "Utility/Unicode.h"
@@ -24,9 +24,9 @@ namespace GAME {
 
 namespace {
 
-using TriggerText::Bold;
-using TriggerText::Marked;
-using TriggerText::RecordLabel;
+using TriggerMarkup::Bold;
+using TriggerMarkup::Marked;
+using TriggerMarkup::RecordLabel;
 
 int Difficulty() {
     return std::clamp(TheGameEngine().GetDifficulty(), 0, 2);

@@ -9,7 +9,7 @@
 #include "Engine/Sound/SoundPak.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Characters/Character.h"
-#include "Game/Quests/TriggerText.h"
+#include "Game/Quests/TriggerMarkup.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameUIInterface.h"
 
@@ -20,8 +20,8 @@ namespace GAME {
 
 namespace {
 
-using TriggerText::Bold;
-using TriggerText::RecordLabel;
+using TriggerMarkup::Bold;
+using TriggerMarkup::RecordLabel;
 
 /// Six significant digits, as the editor shows floats.
 std::string FloatText(float value) {

@@ -13,7 +13,7 @@
 #include "Game/Quests/QuestParty.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Quests/Trigger.h"
-#include "Game/Quests/TriggerText.h"
+#include "Game/Quests/TriggerMarkup.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/WorldObjects/FixedItem.h"
 #include "Game/WorldObjects/Proxy.h"
@@ -24,9 +24,9 @@ namespace GAME {
 
 namespace {
 
-using TriggerText::Bold;
-using TriggerText::Marked;
-using TriggerText::RecordLabel;
+using TriggerMarkup::Bold;
+using TriggerMarkup::Marked;
+using TriggerMarkup::RecordLabel;
 
 /// The bold "Not " that opens the description of a negated condition.
 std::string NotPrefix(const TriggerCondition& condition) {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace GAME::TriggerText {
+namespace GAME::TriggerMarkup {
 
 inline std::string Bold(const std::string& text) {
     return "{B" + text + "}";
@@ -22,4 +22,4 @@ inline std::string RecordLabel(const std::string& record) {
     return record.empty() ? std::string("[empty]") : GetFileName(record, true);
 }
 
-} // namespace GAME::TriggerText
+} // namespace GAME::TriggerMarkup
