@@ -1,9 +1,6 @@
-// Random bytes as a world's map file: reading it, and loading from inside it the level of one
-// region it lists, must never crash, hang or allocate without bound. Entities named by the bare
-// actor record of the level entry are made as well. Which region's level is loaded follows the
-// input's length: each input reads one level through the map, as the levels entry reads one
-// alone, and the inputs of a corpus reach every region's. Loading every region's level of the
-// sample map spent most of an input on the path-mesh tiles of three regions over again.
+// Random bytes as a world's map file: reading it, and loading the level of each region it lists
+// from inside it, must never crash, hang or allocate without bound. Entities named by the bare
+// actor record of the level entry are made as well.
 #include "Fuzz/Support/FuzzSupport.h"
 #include "Fuzz/Support/NoLoadingPauses.h"
 
@@ -13,8 +10,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GAME::World* world = GAME::Fuzz::TheEngine().GetWorld();
     GAME::Fuzz::WriteEntityRecords();
     GAME::Fuzz::WriteBytes("fuzz.map", data, size);
-    if (world->LoadMap("fuzz.map", true) && world->GetNumRegions() > 0) {
-        (void)world->GetLoadedLevel(static_cast<int>(size % static_cast<size_t>(world->GetNumRegions())));
+    if (world->LoadMap("fuzz.map", true)) {
+        for (int index = 0; index < world->GetNumRegions() && index < 4; ++index) {
+            (void)world->GetLoadedLevel(index);
+        }
     }
     world->Clear();
     GAME::Fuzz::ForgetObjectsAndRecords();

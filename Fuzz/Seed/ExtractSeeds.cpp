@@ -236,8 +236,8 @@ std::vector<GAME::MapSourceGroup> ReadGroups(GAME::MemoryReader reader) {
 /// its sector data, which is the form of a sector-data file. The world file made of the same map
 /// names each region's level as a file of the levels folder beside it.
 void CutMap(const std::string& name, const Bytes& map, Seeds& seeds) {
+    seeds.Add("WorldMap", name, map);
     if (map.size() < 8) {
-        seeds.Add("WorldMap", name, map);
         return;
     }
     const int version = static_cast<int8_t>(map[3]);
@@ -298,15 +298,6 @@ void CutMap(const std::string& name, const Bytes& map, Seeds& seeds) {
             regions.push_back(std::move(region));
         }
         reader.Seek(chunkStart + size);
-    }
-    // The world map entry loads the level of the region that the input's length names (modulo
-    // the regions): the map goes to it once for each region, with the bytes after its end that
-    // name that region, which the map's reader passes over.
-    const size_t count = std::max<size_t>(regions.size(), 1);
-    for (size_t k = 0; k < count; ++k) {
-        Bytes padded = map;
-        padded.resize(map.size() + (count + k - map.size() % count) % count);
-        seeds.Add("WorldMap", name + ".region" + std::to_string(k), padded);
     }
     GAME::BinaryWriter world(4096);
     std::string error;
