@@ -785,6 +785,23 @@ SkillActivatedWeaponPool::SkillActivatedWeaponPool() {
     activationKind_ = SkillActivationKind::Attack;
 }
 
+void SkillActivatedWeaponPool::ReportCharge(int32_t charge) {
+    if (SkillServicesBase* services = GetServices()) {
+        SkillActiveState state;
+        state.Set(charge, false, false);
+        services->SendSkillActiveState(GetObjectId(), state);
+    }
+}
+
+bool SkillActivatedWeaponPool::PayForPoolHit(const std::vector<uint32_t>& targetIds) {
+    if (targetIds.empty()) {
+        return false;
+    }
+    ConsumeManaCost();
+    StartCooldownFromProfile();
+    return GetServices() != nullptr;
+}
+
 Skill_WPAttack* SkillActivatedWeaponPool::GetCurrentPoolAttack() const {
     return ObjectManager::Instance().GetObject<Skill_WPAttack>(currentPoolAttackId_);
 }

@@ -334,6 +334,12 @@ public:
     uint32_t GetCurrentPoolAttackId() const { return currentPoolAttackId_; }
 
 protected:
+    /// Sends the charge as the skill's sub-level through the owner's services, when it has any.
+    void ReportCharge(int32_t charge);
+    /// A pool attack hit targets: the use pays its mana and starts its cooldown. False when the
+    /// list is empty (nothing is paid) or when this machine does not keep the charges.
+    bool PayForPoolHit(const std::vector<uint32_t>& targetIds);
+
     /// The pool attack the last Start picked, while it exists.
     Skill_WPAttack* GetCurrentPoolAttack() const;
 

@@ -80,21 +80,8 @@ bool Skill_WeaponPool_ChargedFinale::IsCharged() const {
            static_cast<uint32_t>(GetProfile().GetChargeLevel(GetSkillLevel()));
 }
 
-void Skill_WeaponPool_ChargedFinale::ReportCharge(int32_t charge) {
-    if (SkillServicesBase* services = GetServices()) {
-        SkillActiveState state;
-        state.Set(charge, false, false);
-        services->SendSkillActiveState(GetObjectId(), state);
-    }
-}
-
 void Skill_WeaponPool_ChargedFinale::OnPoolAttackHit(Character& character, const std::vector<uint32_t>& targetIds) {
-    if (targetIds.empty()) {
-        return;
-    }
-    ConsumeManaCost();
-    StartCooldownFromProfile();
-    if (GetServices() == nullptr) {
+    if (!PayForPoolHit(targetIds)) {
         return;
     }
     ++chargeCount_;
@@ -210,21 +197,8 @@ float Skill_WeaponPool_ChargedLinear::GetProgressMax() const {
     return static_cast<float>(GetMaxCharge());
 }
 
-void Skill_WeaponPool_ChargedLinear::ReportCharge(int32_t charge) {
-    if (SkillServicesBase* services = GetServices()) {
-        SkillActiveState state;
-        state.Set(charge, false, false);
-        services->SendSkillActiveState(GetObjectId(), state);
-    }
-}
-
 void Skill_WeaponPool_ChargedLinear::OnPoolAttackHit(Character& character, const std::vector<uint32_t>& targetIds) {
-    if (targetIds.empty()) {
-        return;
-    }
-    ConsumeManaCost();
-    StartCooldownFromProfile();
-    if (GetServices() == nullptr) {
+    if (!PayForPoolHit(targetIds)) {
         return;
     }
     if (static_cast<uint32_t>(chargeCount_) < static_cast<uint32_t>(GetMaxCharge())) {

@@ -54,7 +54,6 @@ public:
 
 private:
     bool IsCharged() const;
-    void ReportCharge(int32_t charge);
 
     uint32_t chargeAuraHandle_ = 0;
     int32_t chargeCount_ = 0;
@@ -85,7 +84,6 @@ protected:
 
 private:
     int32_t GetMaxCharge() const;
-    void ReportCharge(int32_t charge);
 
     uint32_t shownChargeAura_ = 0;
     std::vector<uint32_t> chargeAuraHandles_;
