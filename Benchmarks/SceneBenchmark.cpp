@@ -15,6 +15,7 @@
 #include "Engine/Scene/GraphicsNormalRenderer.h"
 #include "OpenGLES/OpenGLESDevice.h"
 #include "Tests/Engine/Scene/SceneFixture.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 #include "Tests/Support/GLContext.h"
 #include "Tests/Support/GameFolder.h"
 
@@ -100,6 +101,8 @@ struct SceneData {
         renderer.Render(canvas, nullptr);
     }
 
+    /// The engine the frames through the world draw beside, as the game's do; it outlives the rest.
+    Testing::ProcessEngine processEngine;
     std::unique_ptr<Testing::GLContext> context;
     std::unique_ptr<Testing::GameFolder> folder;
     ResourceLoader loader;

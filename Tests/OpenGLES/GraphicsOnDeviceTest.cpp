@@ -96,7 +96,7 @@ std::string Tex(int32_t framesPerSecond, const std::vector<std::string>& frames)
 
 class GraphicsOnDevice : public Testing::EngineOnDevice {
 protected:
-    GraphicsOnDevice() : EngineOnDevice(kSize) {}
+    GraphicsOnDevice() : EngineOnDevice(kSize) { processEngine_.reset(); }
 
     /// Clears the surface to opaque black, as a drawn shadow map leaves it; the target stays.
     void PaintBlack(RenderSurface* surface) {

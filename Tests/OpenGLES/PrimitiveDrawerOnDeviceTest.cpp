@@ -35,7 +35,7 @@ std::string BasicSet() {
 
 class PrimitivesOnDevice : public Testing::EngineOnDevice {
 protected:
-    PrimitivesOnDevice() : EngineOnDevice(kSize) {}
+    PrimitivesOnDevice() : EngineOnDevice(kSize) { processEngine_.reset(); }
     void WriteStartFiles() override { folder_.Write("shaders/basic.ssh", BasicSet()); }
     void TearDown() override {
         DebugRenderManager::DestroyInstance();

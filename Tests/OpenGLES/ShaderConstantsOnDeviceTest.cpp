@@ -44,7 +44,7 @@ std::string TextureSet() {
 
 class ShaderConstantsOnDevice : public Testing::EngineOnDevice {
 protected:
-    ShaderConstantsOnDevice() : EngineOnDevice(16) {}
+    ShaderConstantsOnDevice() : EngineOnDevice(16) { processEngine_.reset(); }
     void WriteStartFiles() override {
         folder_.Write("shaders/palette.ssh", PaletteSet());
         folder_.Write("shaders/texture.ssh", TextureSet());

@@ -9,7 +9,6 @@
 #include "Engine/Records/DatabaseArchive.h"
 #include "Main/Menus/MenuComponent.h"
 #include "Tests/Support/Engine/EngineOnDevice.h"
-#include "Tests/Support/Engine/ProcessEngine.h"
 
 #include <string>
 #include <utility>
@@ -28,8 +27,6 @@ protected:
     static std::pair<float, float> Middle(const MenuComponent& component, const ScreenScale& scale);
 
     DatabaseArchive archive_;
-    /// The engine, from before the derived fixture's menus are made until after they are gone.
-    ProcessEngine processEngine_;
 };
 
 /// A menu screen whose engine reads the built defaults and an options file of its own in the
@@ -40,7 +37,7 @@ protected:
 
     std::string OptionsText() const;
 
-    Engine& engine_ = processEngine_.Get();
+    Engine& engine_ = processEngine_->Get();
 };
 
 InputDevice::PointerEvent Pointer(int32_t kind, float x, float y);

@@ -12,7 +12,6 @@
 #include "Main/Widgets/UITextButtons.h"
 #include "Tests/Support/ArzFixture.h"
 #include "Tests/Support/Engine/EngineOnDevice.h"
-#include "Tests/Support/Engine/ProcessEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -76,8 +75,6 @@ protected:
 
     ArzBuilder arz_;
     DatabaseArchive archive_;
-    /// The engine, from before the derived fixture's widgets are made until after they are gone.
-    ProcessEngine processEngine_;
 };
 
 /// The widget screen over the sample game as the content builder wrote it, with its English
