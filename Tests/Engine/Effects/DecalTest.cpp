@@ -2,6 +2,7 @@
 #include "EffectTestSupport.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/Region.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ protected:
     bool Alive() const { return ObjectManager::Instance().GetObject(id_) != nullptr; }
     void TearDown() override { Testing::DestroyObjects({&id_, 1}); }
     uint32_t id_ = 0;
+    Testing::ProcessEngine processEngine_;
     /// Outlives the decals placed in it, which TearDown destroys.
     Region region_{AABB{{0, 0, 0}, {100, 10, 100}}};
 };

@@ -7,6 +7,7 @@
 #include "Engine/Resources/ResourceLoader.h"
 #include "Engine/World/Region.h"
 #include "Tests/Support/ByteBuilder.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 #include "Tests/Support/GameFolder.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,7 @@ protected:
         return ObjectManager::Instance().GetObject(entity.GetObjectId()) != nullptr;
     }
 
+    Testing::ProcessEngine processEngine_;
     Testing::GameFolder folder_;
     Testing::GameClock clock_;
     ResourceLoader loader_;

@@ -3,6 +3,7 @@
 #include "Engine/Effects/Beams.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/Region.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 #include "Utility/Random/CRandom.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,7 @@ TEST(LineEffectTest, StopWhenCompleteStopsTheClockForGood) {
 
 class BeamTest : public ::testing::Test {
 protected:
+    Testing::ProcessEngine processEngine_;
     Region region_{AABB{{0, 0, 0}, {500, 50, 500}}};
 };
 

@@ -4,6 +4,7 @@
 #include "Engine/Objects/DeleteGate.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/Region.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 #include "Tests/Support/LogCapture.h"
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
@@ -69,6 +70,8 @@ protected:
         ObjectManager::Instance().DestroyObject(entity);
         ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
     }
+    /// Entities are updated and freed beside an engine, as in the game.
+    Testing::ProcessEngine processEngine_;
 };
 
 TEST_F(EntityTest, HierarchyUpdateRunsTheInitialUpdateOnceThenUpdatesAttachedEntities) {

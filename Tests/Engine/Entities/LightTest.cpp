@@ -12,6 +12,7 @@
 #include "Engine/Scene/LightKinds.h"
 #include "Engine/World/LightDescription.h"
 #include "Tests/Support/ArzFixture.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,7 @@ protected:
         return planes;
     }
 
+    Testing::ProcessEngine processEngine_;
     ResourceLoader loader_;
     GraphicsEngine engine_;
     std::vector<Object*> made_;

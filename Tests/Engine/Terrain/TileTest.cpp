@@ -8,6 +8,7 @@
 #include "Engine/Terrain/TerrainTile.h"
 #include "Engine/World/Region.h"
 #include "Tests/Engine/Terrain/TerrainFixture.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 #include "Tests/Support/GameFolder.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,7 @@ protected:
         return all.size();
     }
 
+    Testing::ProcessEngine processEngine_;
     Testing::GameFolder folder_;
     ResourceLoader loader_;
     GraphicsEngine engine_;

@@ -61,9 +61,9 @@ protected:
             ObjectManager::Instance().DestroyObject(character);
         }
         DestroyGameEngine();
-        engine_.reset();
         ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
         ObjectManager::DeleteInstance();
+        engine_.reset();
     }
     /// A character whose unarmed set has the listed animation keys, all playing the same file.
     Character* Make(const std::string& name, std::initializer_list<const char*> animations) {

@@ -1,6 +1,7 @@
 #include "Engine/Entities/Entity.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/EntityGroup.h"
 #include "Engine/Entities/EntityGuidMap.h"
 #include "Engine/Network/NetPacketSerializer.h"
@@ -19,10 +20,8 @@ GAME_REGISTER_CLASS(Entity, Object);
 
 namespace {
 
-/// A graphics engine that runs alone (the scene tests on a device) draws and marks entities with
-/// no engine to count frames.
 uint32_t CurrentFrame() {
-    return gEngine != nullptr ? gEngine->GetFrameNumber() : 0;
+    return TheEngine().GetFrameNumber();
 }
 
 /// Runs when the object manager queues a registered object: an entity hears of it, then every
@@ -82,8 +81,7 @@ Entity::~Entity() {
         } else {
             region->RemoveEntity(this);
         }
-        // The tests on a device free entities still in a world that a graphics engine alone draws.
-        if (PhysicsEngine* physics = gEngine != nullptr ? gEngine->GetPhysicsEngine() : nullptr) {
+        if (PhysicsEngine* physics = TheEngine().GetPhysicsEngine()) {
             physics->RemoveEntity(this);
         }
     }

@@ -1,6 +1,7 @@
 #include "Engine/Entities/Light.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Effects/EffectWorld.h"
 #include "Engine/Entities/EditorFilter.h"
 #include "Engine/Graphics/DebugRenderManager.h"
@@ -26,6 +27,7 @@ constexpr float kMarkerRadius = 0.25f;
 Light::Light() = default;
 
 Light::~Light() {
+    // The content builder frees the lights of the levels it read, with no engine.
     if (gEngine != nullptr && gEngine->IsToolMode() && EditorFilter::Exists()) {
         EditorFilter::Get().RemoveEntity(GetObjectId());
     }
@@ -97,8 +99,7 @@ void Light::IntersectRay(const Ray& ray, RayHit& hit, uint32_t flags) const {
 
 void Light::InitialUpdate() {
     Entity::InitialUpdate();
-    // The scene tests on a device update lights under a graphics engine alone.
-    if (gEngine != nullptr && gEngine->IsToolMode()) {
+    if (TheEngine().IsToolMode()) {
         EditorFilter::Get().AddEntity(GetObjectId(), EditorFilterType::Light);
     }
     UpdateBounds();

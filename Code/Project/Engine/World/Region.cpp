@@ -623,11 +623,8 @@ void Region::RemoveEntity(Entity* entity) {
     if (entity == nullptr) {
         return;
     }
-    // The tests on a device take entities out of a world that a graphics engine alone draws.
-    if (gEngine != nullptr) {
-        if (NetworkEntityList* list = gEngine->GetNetworkEntityList()) {
-            list->RemoveEntityFromAllHosts(entity);
-        }
+    if (NetworkEntityList* list = TheEngine().GetNetworkEntityList()) {
+        list->RemoveEntityFromAllHosts(entity);
     }
     // The level is looked at and left under its lock, which a load holds from its start to its
     // end. So no load can begin between the look and the removal, and an entity that a load has
@@ -647,7 +644,7 @@ void Region::RemoveEntity(Entity* entity) {
     if (!unlinked) {
         entity->SetCoords(WorldCoords());
     }
-    if (PhysicsEngine* physics = gEngine != nullptr ? gEngine->GetPhysicsEngine() : nullptr) {
+    if (PhysicsEngine* physics = TheEngine().GetPhysicsEngine()) {
         physics->RemoveEntity(entity);
     }
 }
