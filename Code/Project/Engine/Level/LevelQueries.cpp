@@ -3,6 +3,7 @@
 // position the caller chose, as are the contact points that come back.
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/Actor.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Level/GridRegion.h"
@@ -100,10 +101,9 @@ void Level::CollectRenderables(GraphicsSceneRenderer& scene, const ConvexVolume&
         SpaceNode<Entity>::CollectInVolume(space_->GetRoot(), updateList_, planes, false);
     }
     list.assign(updateList_.begin(), updateList_.end());
-    // A graphics engine drawing alone has neither an engine's render filter nor its occluders.
-    IFilterFunction* filter = gEngine != nullptr ? gEngine->GetRenderFilter() : nullptr;
+    IFilterFunction* filter = TheEngine().GetRenderFilter();
     // What stands between the eye and the player is marked to fade, in this level's frame.
-    const WorldFrustum* occluders = gEngine != nullptr ? gEngine->GetOccluderFrustum() : nullptr;
+    const WorldFrustum* occluders = TheEngine().GetOccluderFrustum();
     std::vector<ConvexVolume> occluderPlanes;
     if (occluders != nullptr && occluders->GetRegion() != nullptr) {
         occluders->GetPlanesInRegion(region_, occluderPlanes.emplace_back());

@@ -1,6 +1,7 @@
 // The frame light list of the normal renderer, the lighting style keys and the constants it sets
 // on every shader pass it begins.
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Graphics/DebugRenderManager.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
@@ -94,8 +95,8 @@ void GraphicsNormalRenderer::BuildLightList(GraphicsCanvas& canvas, std::vector<
         return ScreenArea(a.scissor) > ScreenArea(b.scissor);
     });
     RenderShadowMaps(canvas, out);
-    if (engine != nullptr && engine->IsStatisticsShown() && debugLights_ && gEngine != nullptr) {
-        gEngine->PrintStatistics("%d lights", static_cast<int32_t>(out.size()));
+    if (engine != nullptr && engine->IsStatisticsShown() && debugLights_) {
+        TheEngine().PrintStatistics("%d lights", static_cast<int32_t>(out.size()));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Engine/Scene/ShadowCasterSet.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Entities/Actor.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Graphics/GraphicsEngine.h"
@@ -187,13 +188,15 @@ bool ShadowCasterSet::RenderDirectionalShadow(GraphicsCanvas& canvas, const Came
             renderer.GetRegionTransform(entity->GetRegion());
             entity->CollectRenderables(renderer, none);
         }
-        if (engine != nullptr && engine->IsShadowDebugShown() && engine->IsStatisticsShown() && gEngine != nullptr) {
-            gEngine->PrintStatistics("Directional shadow: %d planes in frustum.", static_cast<int32_t>(planes.size()));
+        if (engine != nullptr && engine->IsShadowDebugShown() && engine->IsStatisticsShown()) {
+            Engine& statistics = TheEngine();
+            statistics.PrintStatistics("Directional shadow: %d planes in frustum.",
+                                       static_cast<int32_t>(planes.size()));
             for (size_t r = 0; r < 4; ++r) {
                 const auto& row = worldToShadow.m[r];
-                gEngine->PrintStatistics(r == 0 ? " matrix: <%.4f, %.4f, %.4f, %.4f>"
-                                                : "         <%.4f, %.4f, %.4f, %.4f>",
-                                         row[0], row[1], row[2], row[3]);
+                statistics.PrintStatistics(r == 0 ? " matrix: <%.4f, %.4f, %.4f, %.4f>"
+                                                  : "         <%.4f, %.4f, %.4f, %.4f>",
+                                           row[0], row[1], row[2], row[3]);
             }
         }
         drewMap_ = true;

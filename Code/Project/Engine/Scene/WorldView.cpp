@@ -1,6 +1,7 @@
 #include "Engine/Scene/WorldView.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Environment/DayNightCycle.h"
 #include "Engine/Environment/SectorEnvironmentManager.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
@@ -117,8 +118,8 @@ void WorldView::SetUpAndRender(const std::vector<Region*>& regions, const ClipPo
         sky = cycle.GetSkyAmbientColour();
         ground = cycle.GetGroundAmbientColour();
     }
-    if (gEngine != nullptr && gEngine->GetEnvironmentManager() != nullptr) {
-        const SectorEnvironmentManager& environment = *gEngine->GetEnvironmentManager();
+    if (const SectorEnvironmentManager* manager = TheEngine().GetEnvironmentManager()) {
+        const SectorEnvironmentManager& environment = *manager;
         const int state = indoors ? kIndoor : kOutdoor;
         const auto c = Tinted(sun.GetColor(), environment.GetLightTint(state));
         sun.SetColor(c[0], c[1], c[2], 1.0f);
@@ -179,8 +180,8 @@ void WorldView::SetUpAndRender(const std::vector<Region*>& regions, const ClipPo
         }
     }
     for (Region* region : regions) {
-        if (debugRegions_ && gEngine != nullptr) {
-            gEngine->PrintStatistics("%s> Rendering Region %s", "-", region->GetName());
+        if (debugRegions_) {
+            TheEngine().PrintStatistics("%s> Rendering Region %s", "-", region->GetName());
         }
         renderer.AddRegion(region, region->GetTransformTo(region_));
     }
