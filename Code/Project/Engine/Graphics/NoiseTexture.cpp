@@ -1,6 +1,7 @@
 #include "Engine/Graphics/NoiseTexture.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/GraphicsShader2.h"
 #include "Engine/Graphics/RenderDevice.h"
@@ -99,10 +100,8 @@ void NoiseTexture::ResetSequentialMode() {
     gSequential.store(true);
 }
 
-// Also updated under a graphics engine alone (the water and scene tests on a device), where no
-// frame time passes.
 void NoiseTexture::Update(int32_t sourceCount) {
-    Advance(sourceCount, gEngine != nullptr ? static_cast<float>(gEngine->GetFrameTime()) : 0.0f);
+    Advance(sourceCount, static_cast<float>(TheEngine().GetFrameTime()));
 }
 
 void NoiseTexture::Advance(int32_t n, float elapsedMs) {

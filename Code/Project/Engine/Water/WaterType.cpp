@@ -1,6 +1,7 @@
 #include "Engine/Water/WaterType.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/GraphicsNoiseGen.h"
 #include "Engine/Graphics/GraphicsShader2.h"
@@ -129,9 +130,8 @@ void WaterType::ReleaseTextures() {
     }
 }
 
-// Reached from the water manager's draw, which a graphics engine also runs alone.
 void WaterType::UpdateAnimation() {
-    const uint32_t frame = gEngine != nullptr ? gEngine->GetFrameNumber() : 0;
+    const uint32_t frame = TheEngine().GetFrameNumber();
     if (frame == lastFrame_) {
         return;
     }
@@ -300,10 +300,8 @@ void WaterTypeRegistry::Clear() {
         if (!entry.type) {
             continue;
         }
-        if (gEngine != nullptr) {
-            Log(LogLevel::Detail, "Warning: removing water type '%s' with '%u' references remaining.",
-                entry.type->GetName(), entry.references);
-        }
+        Log(LogLevel::Detail, "Warning: removing water type '%s' with '%u' references remaining.",
+            entry.type->GetName(), entry.references);
         entry.type.reset();
         entry.references = 0;
     }
