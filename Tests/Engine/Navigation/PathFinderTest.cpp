@@ -7,6 +7,7 @@
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Tests/Engine/Navigation/NavigationFixture.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 #include "Tools/ContentBuilder/Navigation/NavigationBaker.h"
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
@@ -486,6 +487,7 @@ TEST_F(PathFinderTest, WithoutRecastTheQueriesAnswerNothing) {
 }
 
 TEST(PathFinderSingleton, ConcurrentFirstCallsMakeOneInstance) {
+    const Testing::ProcessEngine engine;
     PathFinder::Destroy();
     PathFinder* seen[4] = {};
     std::vector<std::thread> threads;

@@ -9,6 +9,7 @@
 #include "Engine/Scene/WorldView.h"
 #include "Engine/World/Portal.h"
 #include "Engine/World/Region.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,7 @@ TEST(Reflections, TheMirroredCameraLooksUpFromBelowThePlane) {
 }
 
 TEST(WorldViewPortals, TheFadeFallsFromEightToElevenUnits) {
+    const Testing::ProcessEngine engine;
     Region region(AABB{{0, 0, 0}, {50, 20, 50}});
     Portal portal;
     portal.SetGeometry({{Vec3{0, 0, 0}, Vec3{1, 0, 0}, Vec3{0, 1, 0}}});

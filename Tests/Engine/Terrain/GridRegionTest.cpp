@@ -19,6 +19,7 @@
 #include "Engine/World/Region.h"
 #include "Tests/Support/ArzFixture.h"
 #include "Tests/Support/ByteBuilder.h"
+#include "Tests/Support/Engine/ProcessEngine.h"
 #include "Tests/Support/GameFolder.h"
 #include "Tests/Support/GridPieces.h"
 #include "Tests/Support/LogCapture.h"
@@ -97,6 +98,7 @@ protected:
                    : "";
     }
 
+    Testing::ProcessEngine processEngine_;
     Testing::GameFolder folder_;
     ResourceLoader loader_;
     GraphicsEngine engine_;

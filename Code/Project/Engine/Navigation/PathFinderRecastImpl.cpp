@@ -1,6 +1,7 @@
 #include "Engine/Navigation/PathFinderRecastImpl.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Navigation/DynamicObstacle.h"
 #include "Engine/Navigation/PathRecast.h"
 #include "Engine/World/Portal.h"
@@ -89,9 +90,7 @@ void PathMeshRecastDeleteThread::Run() {
 PathFinderRecastImpl::PathFinderRecastImpl() {
     deleteThread_.SetPriority(Thread::kPriorityMinimum);
     deleteThread_.Start();
-    if (gEngine != nullptr) {
-        logChannel_ = gEngine->RegisterLogChannel(kLogChannel);
-    }
+    logChannel_ = TheEngine().RegisterLogChannel(kLogChannel);
 }
 
 PathFinderRecastImpl::~PathFinderRecastImpl() {
