@@ -30,7 +30,7 @@ wchar_t ToUpper(wchar_t c) {
     return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - L'a' + L'A') : c;
 }
 
-/// A graphics engine running alone (the tests on a device) draws text with its markups.
+/// A graphics engine running alone (the render device's own tests) draws text with its markups.
 bool MarkupEnabled() {
     return gEngine == nullptr || gEngine->AreTextMarkupsEnabled();
 }
