@@ -11,6 +11,7 @@
 // credits, as the end-game play test does. A picture of every screen goes to the screenshot folder
 // as campaign_<step>.png.
 #include "Engine/Core/Engine.h"
+#include "Game/Characters/CharacterRagDoll.h"
 #include "Game/Characters/HotSlotOption.h"
 #include "Game/Characters/Monster.h"
 #include "Game/Characters/Player.h"
@@ -51,6 +52,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -506,10 +508,13 @@ TEST_F(Play, Campaign) {
     EXPECT_TRUE(used) << "the cleave is brought down on the wolf";
     EXPECT_TRUE(cleaved) << "the cleave wounds the wolf";
     Picture("20_cleave");
-    EXPECT_EQ(FellWolves(1).size(), 1u) << "the last wolf falls; before the last blow " << WhyNotFelled() << "; "
-                                        << (steps_.NearestLiving(kWolf, 60.0f) != nullptr ? "a wolf is left"
-                                                                                          : "no wolf is left")
-                                        << ", a fang carried " << hero->HasItem(kFang);
+    const std::vector<uint32_t> lastFelled = FellWolves(1);
+    EXPECT_EQ(lastFelled.size(), 1u) << "the last wolf falls; before the last blow " << WhyNotFelled() << "; "
+                                     << (steps_.NearestLiving(kWolf, 60.0f) != nullptr ? "a wolf is left"
+                                                                                       : "no wolf is left")
+                                     << ", a fang carried " << hero->HasItem(kFang);
+    std::vector<uint32_t> fallen = felled;
+    fallen.insert(fallen.end(), lastFelled.begin(), lastFelled.end());
 
     // The fangs the wolves left lie by them; one is picked up, and the hunt is done.
     std::vector<uint32_t> fangs;
@@ -537,6 +542,18 @@ TEST_F(Play, Campaign) {
         << "the fang is the hunt's end";
     steps_.Steps(10);
     Picture("21_fang");
+
+    // A kill is counted once the fallen wolf's death has played out: its rag doll comes to rest,
+    // which can take it up to its step limit, and the body goes. The game is left only after
+    // that, or the kill would go with the level.
+    const auto doneDying = [&] {
+        return std::all_of(fallen.begin(), fallen.end(), [](uint32_t id) {
+            const auto* wolf = ObjectManager::Instance().GetObject<Monster>(id);
+            return wolf == nullptr || wolf->GetLifeState() == LifeState::Dead;
+        });
+    };
+    ASSERT_TRUE(steps_.Until(doneDying, CharacterRagDoll::kMaxSteps)) << "the fallen wolves finish dying";
+    EXPECT_EQ(hero->GetPlayStats().GetNumberOfKills(), fallen.size()) << "each wolf felled is a kill";
 
     // Saved from the pause menu, left for the main menu.
     ASSERT_TRUE(steps_.SaveByThePauseMenu([&](bool told) { Picture(told ? "23_saved" : "22_pause_menu"); }))
