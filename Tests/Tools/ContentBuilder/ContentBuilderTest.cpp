@@ -241,6 +241,21 @@ TEST_F(ContentBuilderTest, RefusalsNameTheFileAndLine) {
          "Records/Bad.toml:2:", "names the variable charLevel"},
         {"regeneration variable", "[A]\nlifeRegenEquation = \"lifeTotal*averagePlayerLevel\"\n",
          "Records/Bad.toml:2:", "names the variable averagePlayerLevel"},
+        // The rules describe an attribute by its kind's tag, whichever record grants it.
+        {"attribute text of a bonus record", "[A]\ndefensivePhysical = 10.0\n", "Records/Bad.toml:2:",
+         "\"defensivePhysical\" is described with the text tag DefensePhysical, which no text defines"},
+        {"attribute text of a sword",
+         "[A]\nClass = \"WeaponMelee_Sword\"\noffensivePhysicalMin = 2.0\n"
+         "offensiveColdMin = [3.0]\n",
+         "Records/Bad.toml:4:", "with the text tag DamageCold"},
+        {"chance text of an attribute", "[A]\ncharacterStrength = 0.0\nskillCooldownReductionChance = 20.0\n",
+         "Records/Bad.toml:3:", "with the text tag ChanceOfTag"},
+        {"inherited attribute text",
+         "[Base]\n\ncharacterLife = 5\n[A]\n_parent = \"Base\"\nClass = \"ArmorJewelry_Ring\"\n",
+         "Records/Bad.toml:3:", "with the text tag CharacterLife"},
+        {"speed word",
+         "[A]\nClass = \"WeaponMelee_Sword\"\ncharacterBaseAttackSpeedTag = \"CharacterAttackSpeedBrisk\"\n",
+         "Records/Bad.toml:3:", "names the text tag CharacterAttackSpeedBrisk, which no text defines"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -275,6 +290,11 @@ TEST_F(ContentBuilderTest, ReferencesToPackedFilesAndFullyReadEquationsPass) {
         "[M]\nClass = \"Monster\"\nunarmedRunAnim = \"Creatures/Wolf/Run.anm\"\nchanceToEquipHead = 50.0\n"
         "lootHeadItem6 = [\"\"]\nchanceToEquipHeadItem6 = 1\nlongRangeMax = 12.0\nchanceToEquipMisc3 = 10.0\n"
         "specialAttack5Chance = 20.0\n"
+        // A character's own attributes are shown as figures, never described; neither is a
+        // template its children are checked for, nor an attribute of 0, which is absent.
+        "[MonsterBase]\ndefensiveCold = 5.0\n"
+        "[N]\n_parent = \"MonsterBase\"\nClass = \"Monster\"\ndefensivePhysical = 10.0\ncharacterRunSpeed = 2.0\n"
+        "[P]\ndefensivePierce = 0.0\ncharacterStrength = [0.0]\n"
         "[W]\nClass = \"WeaponMelee_Sword\"\noffensivePhysicalMin = 2.0\ncharacterBaseAttackSpeed = 1.0\n"
         "[H]\nClass = \"FixedItemShrine\"\nshrineRadius = 4.0\noneTimeUse = true\ngoldGeneratorChance = 5.0\n"
         "[T]\nClass = \"LootMasterTable\"\nloot6Chance = 5.0\nloot6Weight6 = 1\nnumberWeights = [1, 2]\n"

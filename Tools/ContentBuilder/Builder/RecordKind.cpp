@@ -3,6 +3,7 @@
 #include "DatabaseWriter.h"
 #include "EquationCheck.h"
 #include "RecordReadCheck.h"
+#include "RuleTextTags.h"
 #include "TomlDocument.h"
 
 #include "Engine/Objects/Object.h"
@@ -11,6 +12,7 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -208,6 +210,11 @@ public:
                 }
                 entries.push_back(std::move(entry));
             }
+            if (IsDescribed(name, className)) {
+                for (const SourceValue* source : sources) {
+                    CheckRuleTextTags(*source);
+                }
+            }
             CheckReads(name, className, entries, sources);
             writer.AddRecord(name, className, entries);
         }
@@ -316,7 +323,7 @@ private:
                     build_.AddProblem(value.file, value.line,
                                       "\"" + entry.key + "\" names the record " + text + ", which does not exist");
                 }
-            } else if (IsTextTag(text)) {
+            } else if (IsTextTag(text) || (KeyNamesTextTag(entry.key) && !text.empty())) {
                 if (!build_.HasTextTag(text)) {
                     build_.AddProblem(value.file, value.line,
                                       "\"" + entry.key + "\" names the text tag " + text + ", which no text defines");
@@ -329,6 +336,48 @@ private:
                 }
             } else if (IsEquationKey(entry.key) && !text.empty()) {
                 CheckEquation(value, text);
+            }
+        }
+    }
+
+    /// Whether the game may describe the attributes of a record to the player: not those of a
+    /// character's own record, whose statistics are shown as numbers alone, nor those of a
+    /// template without a class, which its children are checked for.
+    bool IsDescribed(const std::string& name, const std::string& className) {
+        if (className.empty()) {
+            if (parents_.empty()) {
+                for (const auto& [child, record] : records_) {
+                    parents_.insert(record.parent);
+                }
+            }
+            return !parents_.contains(name);
+        }
+        static const RTTI_ClassInfo* const character = FindClass(Object::StaticClassInfo(), "Character");
+        const RTTI_ClassInfo* info = FindClass(Object::StaticClassInfo(), className);
+        return info == nullptr || character == nullptr || !info->IsA(*character);
+    }
+
+    /// Refuses a value for which the rules show a text that no text defines: the description
+    /// of the attribute whose key it is. A 0 means the attribute is absent and shows nothing.
+    void CheckRuleTextTags(const SourceValue& value) {
+        const DatabaseWriter::Entry& entry = value.entry;
+        const std::vector<std::string>& tags = RuleTextTagsOfKey(entry.key);
+        if (tags.empty()) {
+            return;
+        }
+        // Only integers and floats are attribute values; the sign bit alone is a float's -0.
+        const uint32_t valueBits = entry.type == ValueType::Float ? 0x7FFFFFFFu : 0xFFFFFFFFu;
+        const bool present = (entry.type == ValueType::Int || entry.type == ValueType::Float) &&
+                             std::any_of(entry.words.begin(), entry.words.end(),
+                                         [valueBits](uint32_t word) { return (word & valueBits) != 0; });
+        if (!present) {
+            return;
+        }
+        for (const std::string& tag : tags) {
+            if (!build_.HasTextTag(tag) && ruleTagsReported_.insert({&value, tag}).second) {
+                build_.AddProblem(value.file, value.line,
+                                  "\"" + entry.key + "\" is described with the text tag " + tag +
+                                      ", which no text defines");
             }
         }
     }
@@ -424,6 +473,8 @@ private:
     std::map<std::string, SourceRecord> records_; ///< by stored name, so they are written sorted
     std::set<const SourceValue*> checked_;
     std::set<std::pair<const SourceValue*, std::string>> reported_;
+    std::set<std::pair<const SourceValue*, std::string>> ruleTagsReported_;
+    std::set<std::string> parents_; ///< stored names of the records others take values from
 };
 
 } // namespace
