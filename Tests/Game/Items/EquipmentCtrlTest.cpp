@@ -31,15 +31,6 @@ protected:
             folder_.Write("records/item/" + name + ".dbr", "Class," + cls + ",\n");
         }
     }
-    void TearDown() override {
-        ObjectManager& objects = ObjectManager::Instance();
-        for (uint32_t id : made_) {
-            if (Object* object = objects.GetObject(id)) {
-                objects.DestroyObject(object);
-            }
-        }
-        GameEngineTest::TearDown();
-    }
     uint32_t Item(const std::string& name) {
         ItemReplicaInfo info;
         info.baseName = "records/item/" + name + ".dbr";
@@ -83,8 +74,6 @@ protected:
         EXPECT_TRUE(reader.StreamInt32("after", after)) << "the equipment block ends at its own end";
         EXPECT_EQ(after, 7);
     }
-
-    std::vector<uint32_t> made_;
 };
 
 TEST_F(EquipmentCtrlTest, HandRules) {

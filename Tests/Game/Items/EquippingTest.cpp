@@ -42,12 +42,8 @@ protected:
         hero_->GetCombatManager().GetEquipManager().SetOwner(hero_);
     }
     void TearDown() override {
+        DestroyMade();
         ObjectManager& objects = ObjectManager::Instance();
-        for (uint32_t id : made_) {
-            if (Object* object = objects.GetObject(id)) {
-                objects.DestroyObject(object);
-            }
-        }
         objects.DestroyObject(controller_);
         objects.DestroyObject(hero_);
         GameEngineTest::TearDown();
@@ -70,7 +66,6 @@ protected:
     ResourceLoader loader_;
     Character* hero_ = nullptr;
     ControllerCharacter* controller_ = nullptr;
-    std::vector<uint32_t> made_;
 };
 
 TEST_F(EquippingTest, WearingAndTakingOffRestoresTheCharacter) {

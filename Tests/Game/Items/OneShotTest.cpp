@@ -22,15 +22,6 @@ protected:
         folder_.Write("records/letter.dbr", "Class,QuestItem,\ndescription,tagLetter,\nitemClassification,Quest,\n");
         folder_.Write("records/dye.dbr", "Class,OneShot_Dye,\nfemaleTexture,red.tex,\n");
     }
-    void TearDown() override {
-        ObjectManager& objects = ObjectManager::Instance();
-        for (uint32_t id : made_) {
-            if (Object* object = objects.GetObject(id)) {
-                objects.DestroyObject(object);
-            }
-        }
-        GameEngineTest::TearDown();
-    }
     template <class T>
     T* MakeItem(const char* record, uint32_t var1 = 0) {
         ItemReplicaInfo info;
@@ -40,8 +31,6 @@ protected:
         made_.push_back(item != nullptr ? item->GetObjectId() : 0);
         return item != nullptr && item->IsA<T>() ? static_cast<T*>(item) : nullptr;
     }
-
-    std::vector<uint32_t> made_;
 };
 
 TEST_F(OneShotTest, GoldCarriesItsAmountInTheReplicaRecord) {

@@ -20,15 +20,6 @@ protected:
         Potion("records/potions/large.dbr", "OneShot_PotionHealth", 700, 3.0f);
         Potion("records/potions/mana.dbr", "OneShot_PotionMana", 0, 1.0f);
     }
-    void TearDown() override {
-        ObjectManager& objects = ObjectManager::Instance();
-        for (uint32_t id : made_) {
-            if (Object* object = objects.GetObject(id)) {
-                objects.DestroyObject(object);
-            }
-        }
-        GameEngineTest::TearDown();
-    }
     void Potion(const std::string& name, const std::string& cls, int life, float delay) {
         folder_.Write(name, "Class," + cls + ",\nbonusLifePoints," + std::to_string(life) +
                                 ",\nbonusManaPoints,50,\nuseDelayTime," + std::to_string(delay) + ",\n");
@@ -42,8 +33,6 @@ protected:
         return item != nullptr && item->IsA<OneShot_Potion>() ? static_cast<OneShot_Potion*>(item) : nullptr;
     }
     using GameEngineTest::Make;
-
-    std::vector<uint32_t> made_;
 };
 
 TEST_F(PotionTest, StacksHoldTheLimitAndDrinkTheNewestFirst) {

@@ -43,18 +43,6 @@ protected:
         return item != nullptr && item->IsA<T>() ? static_cast<T*>(item) : nullptr;
     }
     using GameEngineTest::Make;
-
-    void TearDown() override {
-        ObjectManager& objects = ObjectManager::Instance();
-        for (uint32_t id : made_) {
-            if (Object* object = id != 0 ? objects.GetObject(id) : nullptr) {
-                objects.DestroyObject(object);
-            }
-        }
-        GameEngineTest::TearDown();
-    }
-
-    std::vector<uint32_t> made_;
 };
 
 TEST_F(RelicTest, ShardsCombineUpToCompletionAndKeepTheLeftover) {

@@ -230,12 +230,7 @@ protected:
         if (gGameEngine != nullptr && gGameEngine->GetPlayerManagerClient() != nullptr) {
             gGameEngine->GetPlayerManagerClient()->SetLocalPlayer(0);
         }
-        ObjectManager& objects = ObjectManager::Instance();
-        for (uint32_t id : made_) {
-            if (Object* object = objects.GetObject(id)) {
-                objects.DestroyObject(object);
-            }
-        }
+        DestroyMade();
         GameEngineTest::TearDown();
     }
     template <class T>
@@ -293,7 +288,6 @@ protected:
     ResourceLoader loader_;
     GraphicsEngine graphics_;
     Player* hero_ = nullptr;
-    std::vector<uint32_t> made_;
     /// How long a frame of play lasts, and how many frames follow a talk or a pick-up.
     uint32_t frameMilliseconds_ = 16;
     int settleFrames_ = 1;

@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace GAME::Testing {
 
@@ -26,6 +27,7 @@ protected:
         }
     }
     void TearDown() override {
+        DestroyMade();
         DestroyGameEngine();
         bareEngine_.reset();
         ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
@@ -39,8 +41,21 @@ protected:
         return *CreateGameEngine();
     }
 
+    /// Destroys the objects in made_ that still stand, before the game rules go.
+    void DestroyMade() {
+        ObjectManager& objects = ObjectManager::Instance();
+        for (uint32_t id : made_) {
+            if (Object* object = id != 0 ? objects.GetObject(id) : nullptr) {
+                objects.DestroyObject(object);
+            }
+        }
+        made_.clear();
+    }
+
     GameFolder folder_;
     std::optional<ProcessEngine> bareEngine_;
+    /// Ids of the objects the test made (0 for one that failed), destroyed when it ends.
+    std::vector<uint32_t> made_;
 };
 
 } // namespace GAME::Testing

@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -78,6 +80,13 @@ protected:
         mode.SetOwner(hero_);
         mode.TakeFromInventory(itemId);
         return mode.DropOnTrade();
+    }
+    /// A trade opened with the sword offered against the partner's ring in the cell and 30 gold.
+    void OpenSwordForRing(uint32_t sword, const std::array<float, 2>& cell, const ItemReplicaInfo& ring) {
+        ASSERT_NO_FATAL_FAILURE(StartTrade());
+        ASSERT_TRUE(Offer(sword));
+        inbound_->TradeAddItem(kPartner, Hero(), cell, ring);
+        inbound_->TradeSetGold(kPartner, Hero(), 30);
     }
     static ItemReplicaInfo Record(const std::string& name, uint32_t id, uint32_t seed) {
         ItemReplicaInfo info;
@@ -920,11 +929,8 @@ TEST_F(TradeTest, WhatATradeLeavesIsSavedOnce) {
         SCOPED_TRACE(complete ? "completed" : "cancelled");
         const int32_t gold = hero_->GetMoney();
         const uint32_t sword = Stored("sword", complete ? 0 : 4, 0, complete ? 21 : 22);
-        StartTrade();
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(Offer(sword));
-        inbound_->TradeAddItem(kPartner, Hero(), {8.0f, 0.0f}, Record("ring", IdOfSlot(1, complete ? 800 : 801), 7));
-        inbound_->TradeSetGold(kPartner, Hero(), 30);
+        ASSERT_NO_FATAL_FAILURE(
+            OpenSwordForRing(sword, {8.0f, 0.0f}, Record("ring", IdOfSlot(1, complete ? 800 : 801), 7)));
         if (complete) {
             trades_->Finalize();
             PartnerAccepts();
@@ -969,11 +975,7 @@ TEST_F(TradeTest, LateGoodsStayOwedUntilTheyArrive) {
     SavingThroughTheHost saving(ui);
     const int32_t gold = hero_->GetMoney();
     const uint32_t sword = Stored("sword", 0, 0, 31);
-    StartTrade();
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(Offer(sword));
-    inbound_->TradeAddItem(kPartner, Hero(), {8.0f, 0.0f}, Record("ring", IdOfSlot(1, 802), 9));
-    inbound_->TradeSetGold(kPartner, Hero(), 30);
+    ASSERT_NO_FATAL_FAILURE(OpenSwordForRing(sword, {8.0f, 0.0f}, Record("ring", IdOfSlot(1, 802), 9)));
     trades_->Finalize();
     PartnerAccepts();
     PartnerAccepts();
@@ -1094,11 +1096,7 @@ TEST_F(TradeTest, ACompletedTradeIsWrittenOnceAsItsOffersAreSealed) {
 
     const int32_t gold = hero_->GetMoney();
     const uint32_t sword = Stored("sword", 0, 0, 41);
-    StartTrade();
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(Offer(sword));
-    inbound_->TradeAddItem(kPartner, Hero(), {4.0f, 0.0f}, Record("ring", IdOfSlot(1, 950), 42));
-    inbound_->TradeSetGold(kPartner, Hero(), 30);
+    ASSERT_NO_FATAL_FAILURE(OpenSwordForRing(sword, {4.0f, 0.0f}, Record("ring", IdOfSlot(1, 950), 42)));
     const size_t before = ui.saves.size();
     trades_->Finalize();
     PartnerAccepts();

@@ -51,26 +51,34 @@ std::map<std::string, std::string> Build(const std::map<std::string, std::string
     return builder.BuildOutputs(content.path(), problems);
 }
 
-TEST(MapKindTest, PacksTheMapIntoTheArchiveOfItsFirstFolder) {
-    std::vector<BuildProblem> problems;
-    const auto outputs = Build({{"Records/Ground.toml", kRecords},
-                                {"Maps/Test/Test.layout", kLayout},
-                                {"Maps/Test/West.level", kWest},
-                                {"Maps/Test/East.level", kEast}},
-                               problems);
+/// The two-region map of the records, layout and levels above, any of them replaced.
+std::map<std::string, std::string> MapFiles(std::string records = kRecords, std::string layout = kLayout,
+                                            std::string west = kWest, std::string east = kEast) {
+    return {{"Records/Ground.toml", std::move(records)},
+            {"Maps/Test/Test.layout", std::move(layout)},
+            {"Maps/Test/West.level", std::move(west)},
+            {"Maps/Test/East.level", std::move(east)}};
+}
+
+std::map<std::string, std::string> Without(std::map<std::string, std::string> files, const std::string& path) {
+    files.erase(path);
+    return files;
+}
+
+void ExpectNoProblems(const std::vector<BuildProblem>& problems) {
     for (const BuildProblem& problem : problems) {
         ADD_FAILURE() << problem.ToString();
     }
+}
+
+TEST(MapKindTest, PacksTheMapIntoTheArchiveOfItsFirstFolder) {
+    std::vector<BuildProblem> problems;
+    const auto outputs = Build(MapFiles(), problems);
+    ExpectNoProblems(problems);
     ASSERT_TRUE(outputs.contains("Resource/levels.arc"));
     // The same sources give the same bytes.
     std::vector<BuildProblem> again;
-    EXPECT_EQ(Build({{"Records/Ground.toml", kRecords},
-                     {"Maps/Test/Test.layout", kLayout},
-                     {"Maps/Test/West.level", kWest},
-                     {"Maps/Test/East.level", kEast}},
-                    again)
-                  .at("Resource/levels.arc"),
-              outputs.at("Resource/levels.arc"));
+    EXPECT_EQ(Build(MapFiles(), again).at("Resource/levels.arc"), outputs.at("Resource/levels.arc"));
 }
 
 TEST(MapKindTest, ASoundThatStartsOnLoadIsPlacedWithoutTheRules) {
@@ -89,14 +97,8 @@ startOnLoad = true
 )";
     const std::string west = std::string(kWest) + "entity records\\ground\\birds.dbr 4 4\n";
     std::vector<BuildProblem> problems;
-    const auto outputs = Build({{"Records/Ground.toml", records},
-                                {"Maps/Test/Test.layout", kLayout},
-                                {"Maps/Test/West.level", west},
-                                {"Maps/Test/East.level", kEast}},
-                               problems);
-    for (const BuildProblem& problem : problems) {
-        ADD_FAILURE() << problem.ToString();
-    }
+    const auto outputs = Build(MapFiles(records, kLayout, west), problems);
+    ExpectNoProblems(problems);
     EXPECT_TRUE(outputs.contains("Resource/levels.arc"));
 }
 
@@ -109,47 +111,23 @@ TEST(MapKindTest, RefusesWhatMakesNoMap) {
     const std::string noRock = std::string(kRecords).replace(std::string(kRecords).find("[Rock]"), 6, "[Slate]");
     const std::string grassEntity = std::string(kEast) + "entity records\\ground\\grass.dbr 3 3\n";
     const Case cases[] = {
-        {"a region without its level",
-         {{"Records/Ground.toml", kRecords}, {"Maps/Test/Test.layout", kLayout}, {"Maps/Test/West.level", kWest}},
+        {"a region without its level", Without(MapFiles(), "Maps/Test/East.level"),
          "Maps/Test/Test.layout:3: the region's level Maps/Test/East.level does not exist"},
-        {"a level no layout names",
-         {{"Records/Ground.toml", kRecords},
-          {"Maps/Test/Test.layout", "file Levels/Test/Test.map\nregion East 0 0\n"},
-          {"Maps/Test/West.level", kWest},
-          {"Maps/Test/East.level", kEast}},
+        {"a level no layout names", MapFiles(kRecords, "file Levels/Test/Test.map\nregion East 0 0\n"),
          "Maps/Test/West.level: is the level of no region: no layout beside it names it"},
-        {"a layer record that is missing",
-         {{"Records/Ground.toml", noRock},
-          {"Maps/Test/Test.layout", kLayout},
-          {"Maps/Test/West.level", kWest},
-          {"Maps/Test/East.level", kEast}},
+        {"a layer record that is missing", MapFiles(noRock),
          "Maps/Test/West.level: only 1 of the 2 layer records make a terrain type"},
-        {"an entity whose record makes no entity",
-         {{"Records/Ground.toml", kRecords},
-          {"Maps/Test/Test.layout", kLayout},
-          {"Maps/Test/West.level", kWest},
-          {"Maps/Test/East.level", grassEntity}},
+        {"an entity whose record makes no entity", MapFiles(kRecords, kLayout, kWest, grassEntity),
          "Maps/Test/East.level:3: the record records\\ground\\grass.dbr makes no entity"},
-        {"a title whose tag is no text",
-         {{"Records/Ground.toml", kRecords},
-          {"Maps/Test/Test.layout", std::string(kLayout) + "title West tagAreaWest\n"},
-          {"Maps/Test/West.level", kWest},
-          {"Maps/Test/East.level", kEast}},
+        {"a title whose tag is no text", MapFiles(kRecords, std::string(kLayout) + "title West tagAreaWest\n"),
          "Maps/Test/Test.layout:5: the text tag tagAreaWest is not defined"},
         {"a level painted with a fog the layout lacks",
-         {{"Records/Ground.toml", kRecords},
-          {"Maps/Test/Test.layout", kLayout},
-          {"Maps/Test/West.level", kWest},
-          {"Maps/Test/East.level", std::string(kEast) + "sector fog Mist\n"}},
+         MapFiles(kRecords, kLayout, kWest, std::string(kEast) + "sector fog Mist\n"),
          "Maps/Test/East.level:3: the fog Mist is not defined by the layout"},
         {"a lake of a water type no line defines",
-         {{"Records/Ground.toml", kRecords},
-          {"Maps/Test/Test.layout", kLayout},
-          {"Maps/Test/West.level", kWest},
-          {"Maps/Test/East.level", std::string(kEast) + "lake Pond height 2 outline 4 4 8 4 6 8\n"}},
+         MapFiles(kRecords, kLayout, kWest, std::string(kEast) + "lake Pond height 2 outline 4 4 8 4 6 8\n"),
          "Maps/Test/East.level:3: no water line defines the type 'Pond'"},
-        {"maps without records",
-         {{"Maps/Test/Test.layout", kLayout}, {"Maps/Test/West.level", kWest}, {"Maps/Test/East.level", kEast}},
+        {"maps without records", Without(MapFiles(), "Records/Ground.toml"),
          "Maps: the maps need the record database, which was not built"},
     };
     for (const Case& c : cases) {
@@ -200,9 +178,7 @@ std::map<std::string, std::string> VaultFiles(std::string field, std::string vau
 TEST(MapKindTest, AGridRegionJoinsTheMapThroughItsGate) {
     std::vector<BuildProblem> problems;
     const auto outputs = Build(VaultFiles(kField, kVault), problems);
-    for (const BuildProblem& problem : problems) {
-        ADD_FAILURE() << problem.ToString();
-    }
+    ExpectNoProblems(problems);
     ASSERT_TRUE(outputs.contains("Resource/levels.arc"));
     std::vector<BuildProblem> again;
     EXPECT_EQ(Build(VaultFiles(kField, kVault), again).at("Resource/levels.arc"), outputs.at("Resource/levels.arc"));

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -101,27 +102,33 @@ protected:
     FileSystem* previous_ = nullptr;
 };
 
-/// Two regions side by side, the second 16 units east of the first so that they share its edge,
-/// each with its name, box, ground for the navigation bake and the level written from its source.
-bool LayOutTwoRegions(const LevelSource& first, const LevelSource& second, const char* firstName,
-                      const char* secondName, std::vector<MapSourceRegion>& regions, NavigationBakeInput& navigation,
-                      std::string& error) {
-    const LevelSource* sources[2] = {&first, &second};
-    regions.assign(2, MapSourceRegion{});
-    for (uint32_t i = 0; i < 2; ++i) {
+struct RegionSource {
+    const LevelSource& level;
+    const char* name;
+};
+
+/// Regions side by side, each 16 units east of the one before so that they share its edge, each
+/// with its name, box, ground for the navigation bake and the level written from its source.
+bool LayOutRegions(std::initializer_list<RegionSource> sources, std::vector<MapSourceRegion>& regions,
+                   NavigationBakeInput& navigation, std::string& error) {
+    regions.assign(sources.size(), MapSourceRegion{});
+    uint32_t i = 0;
+    for (const RegionSource& source : sources) {
         regions[i].id = Guid(7, 7, 7, i + 1);
-        regions[i].box = sources[i]->Bounds();
+        regions[i].box = source.level.Bounds();
         regions[i].offset = {static_cast<int32_t>(16 * i), 0, 0};
-        regions[i].name = i == 0 ? firstName : secondName;
+        regions[i].name = source.name;
         navigation.regions.push_back({regions[i].id, regions[i].offset});
-        AddGroundTriangles(*sources[i], i, navigation);
+        AddGroundTriangles(source.level, i, navigation);
+        ++i;
     }
-    for (uint32_t i = 0; i < 2; ++i) {
+    i = 0;
+    for (const RegionSource& source : sources) {
         BinaryWriter level(1 << 16);
-        if (!WriteLevel(*sources[i], navigation, level, error)) {
+        if (!WriteLevel(source.level, navigation, level, error)) {
             return false;
         }
-        regions[i].level.assign(level.GetData(), level.GetData() + level.GetSize());
+        regions[i++].level.assign(level.GetData(), level.GetData() + level.GetSize());
     }
     return true;
 }
@@ -138,7 +145,7 @@ TEST_F(MapWriterTest, TwoRegionsLoadWithTerrainAndPathMesh) {
     // The regions share the edge x = 16 of the first.
     std::vector<MapSourceRegion> regions;
     NavigationBakeInput navigation;
-    ASSERT_TRUE(LayOutTwoRegions(sources[0], sources[1], "meadow.lvl", "field.lvl", regions, navigation, error))
+    ASSERT_TRUE(LayOutRegions({{sources[0], "meadow.lvl"}, {sources[1], "field.lvl"}}, regions, navigation, error))
         << error;
     regions[0].mapName = "Levels/Meadow";
     regions[1].mapName = "Levels/Field";
@@ -215,7 +222,7 @@ TEST_F(MapWriterTest, AnEditableLevelKeepsItsGroundAndItsImpassableCells) {
     std::vector<MapSourceRegion> regions;
     NavigationBakeInput navigation;
     std::string error;
-    ASSERT_TRUE(LayOutTwoRegions(plain, kept, "plain.lvl", "kept.lvl", regions, navigation, error)) << error;
+    ASSERT_TRUE(LayOutRegions({{plain, "plain.lvl"}, {kept, "kept.lvl"}}, regions, navigation, error)) << error;
     ASSERT_NO_FATAL_FAILURE(WriteMapFile("world.map", regions, {}));
 
     StartEngine();
@@ -285,7 +292,7 @@ TEST_F(MapWriterTest, RegionsCarryTheirMapPicturesDrawnFromTheirGround) {
     std::vector<MapSourceRegion> regions;
     NavigationBakeInput navigation;
     std::string error;
-    ASSERT_TRUE(LayOutTwoRegions(meadow, meadow, "meadow.lvl", "copy.lvl", regions, navigation, error)) << error;
+    ASSERT_TRUE(LayOutRegions({{meadow, "meadow.lvl"}, {meadow, "copy.lvl"}}, regions, navigation, error)) << error;
     // Without pictures the map has no range chunk; with one, every region has a range.
     ASSERT_NO_FATAL_FAILURE(WriteMapFile("plain.map", regions, {}));
     regions[0].picture = EncodePng(picture);
@@ -345,18 +352,11 @@ TEST_F(MapWriterTest, PaintedSectorsGiveTheAreaItsTitleItsFogAndItsBossLair) {
     EXPECT_EQ(source.sectors[1].kind, SectorKind::Fog);
     EXPECT_EQ(source.sectors[1].width, 6);
 
-    std::vector<MapSourceRegion> regions(1);
-    regions[0].id = Guid(7, 7, 7, 1);
-    regions[0].box = source.Bounds();
-    regions[0].mapName = "Levels/Meadow";
-    regions[0].name = "meadow.lvl";
+    std::vector<MapSourceRegion> regions;
     NavigationBakeInput navigation;
-    navigation.regions.push_back({regions[0].id, regions[0].offset});
-    AddGroundTriangles(source, 0, navigation);
     std::string error;
-    BinaryWriter level(1 << 16);
-    ASSERT_TRUE(WriteLevel(source, navigation, level, error)) << error;
-    regions[0].level.assign(level.GetData(), level.GetData() + level.GetSize());
+    ASSERT_TRUE(LayOutRegions({{source, "meadow.lvl"}}, regions, navigation, error)) << error;
+    regions[0].mapName = "Levels/Meadow";
     ASSERT_NO_FATAL_FAILURE(WriteMapFile("world.map", regions, {{0, {3, 2, 4}}}, layout.sectors));
 
     StartEngine();
