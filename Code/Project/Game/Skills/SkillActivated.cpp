@@ -49,6 +49,15 @@ const LoadTable& BorrowIdentity(Skill& skill, const std::string& recordName, Md5
     return record;
 }
 
+void DescribeBuffSkillNameKey(std::vector<RecordKeyRead>& reads) {
+    reads.push_back({kBuffSkillNameKey, LoadTableBinary::ValueType::String});
+}
+
+const LoadTable& BorrowBuffIdentity(Skill& skill, const LoadTable& record, std::string& buffName, Md5Digest& nameHash) {
+    buffName = record.GetString(kBuffSkillNameKey, "");
+    return BorrowIdentity(skill, buffName, nameHash);
+}
+
 void ApplySkillBonus(Character& target, float life, float mana, const std::string& effectName) {
     Bonus bonus;
     bonus.lifePoints = life;

@@ -22,6 +22,7 @@ class Character;
 class ProjectileBase;
 class RandomUniform;
 class SkillServicesBase;
+struct RecordKeyRead;
 
 /// How an attack action aims a skill: lead the target, and who shoots at whom. Copied whole.
 struct SkillAimData {
@@ -70,6 +71,13 @@ void ApplySkillBonus(Character& target, float life, float mana, const std::strin
 /// skill's and the skill is initialised from it, the empty table standing in for a missing or
 /// unnamed record. Answers the record's table.
 const LoadTable& BorrowIdentity(Skill& skill, const std::string& recordName, Md5Digest& nameHash);
+
+/// The key of the kinds that name a buff skill's record and take their values from it.
+inline constexpr const char* kBuffSkillNameKey = "buffSkillName";
+/// Lists kBuffSkillNameKey among the keys a kind reads from its own record.
+void DescribeBuffSkillNameKey(std::vector<RecordKeyRead>& reads);
+/// Reads the buff skill's name from the record as it stands and borrows that record's identity.
+const LoadTable& BorrowBuffIdentity(Skill& skill, const LoadTable& record, std::string& buffName, Md5Digest& nameHash);
 
 /// How a skill is used; set by each constructor of the family and never changed.
 enum class SkillActivationKind : int32_t { Plain = 0, BuffSelf = 1, Attack = 2, BuffOther = 3 };

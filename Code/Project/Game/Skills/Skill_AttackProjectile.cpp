@@ -365,11 +365,10 @@ Skill_AttackProjectileDebuf::Skill_AttackProjectileDebuf() {
 namespace {
 
 constexpr const char* kProjectileNamesKey = "projectileNames";
-constexpr const char* kDebufBuffKey = "buffSkillName";
 
 void DescribeProjectileDebufKeys(std::vector<RecordKeyRead>& reads) {
     reads.push_back({kProjectileNamesKey, LoadTableBinary::ValueType::String});
-    reads.push_back({kDebufBuffKey, LoadTableBinary::ValueType::String});
+    DescribeBuffSkillNameKey(reads);
 }
 
 } // namespace
@@ -379,8 +378,7 @@ GAME_REGISTER_RECORD_KEYS(Skill_AttackProjectileDebuf, DescribeProjectileDebufKe
 
 void Skill_AttackProjectileDebuf::Load(const LoadTable& record) {
     record.GetStringArray(kProjectileNamesKey, projectileNames_);
-    buffSkillName_ = record.GetString(kDebufBuffKey, "");
-    BorrowIdentity(*this, buffSkillName_, nameHash_);
+    BorrowBuffIdentity(*this, record, buffSkillName_, nameHash_);
 }
 
 std::string Skill_AttackProjectileDebuf::GetProjectileName() const {

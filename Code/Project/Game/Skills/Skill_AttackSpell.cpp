@@ -465,22 +465,11 @@ Skill_AttackBuff::Skill_AttackBuff() {
     displayEnabled_ = false;
 }
 
-namespace {
-
-constexpr const char* kAttackBuffKey = "buffSkillName";
-
-void DescribeAttackBuffKeys(std::vector<RecordKeyRead>& reads) {
-    reads.push_back({kAttackBuffKey, LoadTableBinary::ValueType::String});
-}
-
-} // namespace
-
 // Its own record names the buff skill; everything else comes from that record.
-GAME_REGISTER_RECORD_KEYS(Skill_AttackBuff, DescribeAttackBuffKeys, RecordKeyScope::ReplacesParents);
+GAME_REGISTER_RECORD_KEYS(Skill_AttackBuff, DescribeBuffSkillNameKey, RecordKeyScope::ReplacesParents);
 
 void Skill_AttackBuff::Load(const LoadTable& record) {
-    buffSkillName_ = record.GetString(kAttackBuffKey, "");
-    BorrowIdentity(*this, buffSkillName_, nameHash_);
+    BorrowBuffIdentity(*this, record, buffSkillName_, nameHash_);
 }
 
 void Skill_AttackBuff::ActivateSkill(Character& character, const Md5Digest& event, uint32_t targetId,

@@ -60,22 +60,12 @@ Skill_BuffRadius::Skill_BuffRadius() {
     displayEnabled_ = false;
 }
 
-namespace {
-
-constexpr const char* kBuffSkillKey = "buffSkillName";
-
-/// What the radius and other-buff kinds read from their own record: only the buff skill's name.
-void DescribeBuffNameKey(std::vector<RecordKeyRead>& reads) {
-    reads.push_back({kBuffSkillKey, LoadTableBinary::ValueType::String});
-}
-
-} // namespace
-
-GAME_REGISTER_RECORD_KEYS(Skill_BuffRadius, DescribeBuffNameKey, RecordKeyScope::ReplacesParents);
-GAME_REGISTER_RECORD_KEYS(Skill_BuffOther, DescribeBuffNameKey, RecordKeyScope::ReplacesParents);
+// The radius and other-buff kinds read only the buff skill's name from their own record.
+GAME_REGISTER_RECORD_KEYS(Skill_BuffRadius, DescribeBuffSkillNameKey, RecordKeyScope::ReplacesParents);
+GAME_REGISTER_RECORD_KEYS(Skill_BuffOther, DescribeBuffSkillNameKey, RecordKeyScope::ReplacesParents);
 
 void Skill_BuffRadius::Load(const LoadTable& record) {
-    buffName_ = record.GetString(kBuffSkillKey, "");
+    buffName_ = record.GetString(kBuffSkillNameKey, "");
     NormalizePath(buffName_);
     isDebuff_ = BorrowIdentity(*this, buffName_, nameHash_).GetBool("debufSkill", false);
 }
@@ -322,7 +312,7 @@ Skill_BuffOther::Skill_BuffOther() {
 }
 
 void Skill_BuffOther::Load(const LoadTable& record) {
-    buffName_ = record.GetString(kBuffSkillKey, "");
+    buffName_ = record.GetString(kBuffSkillNameKey, "");
     NormalizePath(buffName_);
     BorrowIdentity(*this, buffName_, nameHash_);
 }

@@ -367,12 +367,7 @@ SkillSecondary_BuffRadius::SkillSecondary_BuffRadius() {
 
 namespace {
 
-constexpr const char* kSecondaryBuffKey = "buffSkillName";
 constexpr const char* kPetSkillKey = "petSkillName";
-
-void DescribeSecondaryBuffKeys(std::vector<RecordKeyRead>& reads) {
-    reads.push_back({kSecondaryBuffKey, LoadTableBinary::ValueType::String});
-}
 
 void DescribePetModifierKeys(std::vector<RecordKeyRead>& reads) {
     reads.push_back({kPetSkillKey, LoadTableBinary::ValueType::String});
@@ -381,11 +376,11 @@ void DescribePetModifierKeys(std::vector<RecordKeyRead>& reads) {
 } // namespace
 
 // Both read a name from their own record and take everything else from the record it names.
-GAME_REGISTER_RECORD_KEYS(SkillSecondary_BuffRadius, DescribeSecondaryBuffKeys, RecordKeyScope::ReplacesParents);
+GAME_REGISTER_RECORD_KEYS(SkillSecondary_BuffRadius, DescribeBuffSkillNameKey, RecordKeyScope::ReplacesParents);
 GAME_REGISTER_RECORD_KEYS(SkillSecondary_PetModifier, DescribePetModifierKeys, RecordKeyScope::ReplacesParents);
 
 void SkillSecondary_BuffRadius::Load(const LoadTable& record) {
-    buffSkillName_ = record.GetString(kSecondaryBuffKey, "");
+    buffSkillName_ = record.GetString(kBuffSkillNameKey, "");
     NormalizePath(buffSkillName_);
     BorrowIdentity(*this, buffSkillName_, nameHash_);
 }
@@ -510,7 +505,7 @@ void SkillSecondary_PetModifier::Load(const LoadTable& record) {
     NormalizePath(petSkillName_);
     ObjectManager& objects = ObjectManager::Instance();
     const LoadTable& petRecord = petSkillName_.empty() ? objects.GetLoadTable("") : objects.LoadTable(petSkillName_);
-    const std::string buffName = petRecord.GetString(kSecondaryBuffKey, "");
+    const std::string buffName = petRecord.GetString(kBuffSkillNameKey, "");
     BorrowIdentity(*this, buffName.empty() ? petSkillName_ : buffName, nameHash_);
 }
 
