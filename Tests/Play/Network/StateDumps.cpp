@@ -8,6 +8,13 @@ namespace GAME::Testing {
 
 namespace {
 
+/// How far two machines' dumps may differ on a hero's life and on his energy. A wounded hero gets
+/// both back by himself (the sample hero 1.5 life and 1 energy a second), and each machine writes
+/// its dump at a moment of its own, a second or more apart on a busy machine: three seconds of
+/// regeneration, besides the tenth the figures are rounded to.
+constexpr float kHeroLifeTolerance = 0.1f + 3.0f * 1.5f;
+constexpr float kHeroManaTolerance = 0.1f + 3.0f * 1.0f;
+
 float Distance(const DumpPoint& a, const DumpPoint& b) {
     const float dx = a.x - b.x;
     const float dy = a.y - b.y;
@@ -209,7 +216,8 @@ std::string CompareStateDumps(const ParsedStateDump& a, const ParsedStateDump& b
             differences +=
                 "hero " + hero.name + " stands at " + PointText(hero.at) + " and at " + PointText(other.at) + "\n";
         }
-        if (std::fabs(hero.life - other.life) > 0.1f || std::fabs(hero.mana - other.mana) > 0.1f) {
+        if (std::fabs(hero.life - other.life) > kHeroLifeTolerance ||
+            std::fabs(hero.mana - other.mana) > kHeroManaTolerance) {
             differences += "hero " + hero.name + " has life and mana " + std::to_string(hero.life) + " " +
                            std::to_string(hero.mana) + " and " + std::to_string(other.life) + " " +
                            std::to_string(other.mana) + "\n";

@@ -66,6 +66,8 @@ TEST(StateDumps, AgreeWithinTheToleranceAndNameEachDisagreement) {
     };
     // Ylva a few units on, as the other machine last heard of her: the same.
     EXPECT_EQ(compare(Second(Replaced(kFirst, "at 10.0 5.0 20.0", "at 16.0 5.0 23.0"))), "");
+    // Her wound a few seconds further healed on the other machine's dump: the same.
+    EXPECT_EQ(compare(Second(Replaced(Replaced(kFirst, "life 80.5", "life 84.5"), "mana 12.0", "mana 14.5"))), "");
 
     struct Case {
         const char* what;
