@@ -11,6 +11,7 @@
 #include "Engine/Core/AchievementStore.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Sound/Jukebox.h"
+#include "Engine/Text/LocalizationManager.h"
 #include "Game/Rules/PlayStats.h"
 #include "Main/App/Game.h"
 #include "Main/Menus/CreditsMenu.h"
@@ -295,12 +296,16 @@ TEST_F(ValleyAchievementsPlay, TheValleyEarnsItsKillsFirstLevelQuestsFirstBossAn
     for (const AchievementsView::Row& row : service->GetView()->GetRows()) {
         shown[row.name] = row.percent;
     }
-    // The page lists each achievement under its name from the texts.
+    // The page lists each achievement under its name from the texts. The second level opens the
+    // first mastery before any is taken, and the first boss is named as the game names the cyclops.
     const std::map<std::string, std::string> earned{{"kill10monsters", "Ten Foes Fallen"},
-                                                    {"firstmastery", "Master of One Art"},
+                                                    {"firstmastery", "The First Art Opens"},
                                                     {"finishgreecequests", "Deeds of the First Act"},
-                                                    {"killfirstdarivoz", "First of the Darivoz"},
+                                                    {"killfirstdarivoz", "Cyclops of the Ridge Felled"},
                                                     {"endnormal", "The Valley Saved"}};
+    EXPECT_NE(earned.at("killfirstdarivoz")
+                  .find(ToNarrowString(LocalizationManager::Instance().LookupTag("tagMonsterCyclops"))),
+              std::string::npos);
     for (const auto& [identifier, name] : earned) {
         ASSERT_EQ(shown.count(name), 1u) << identifier << " is not shown as \"" << name << "\"";
         EXPECT_EQ(shown[name], 100.0) << identifier;
