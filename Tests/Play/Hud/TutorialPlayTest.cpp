@@ -4,15 +4,18 @@
 // its own. Pictures go to the screenshot folder as tutorial_<step>_<size>.png.
 #include "Tests/Play/Hud/HudPlay.h"
 
+#include "Engine/Text/LocalizationManager.h"
 #include "Main/Hud/UITutorialWindow.h"
 #include "Main/Hud/UIWindowTutorial.h"
 #include "Main/Menus/MenuManager.h"
 #include "Main/Menus/PlayMenu.h"
+#include "Main/Widgets/UITextContainers.h"
 
 namespace GAME::Testing {
 namespace {
 
 constexpr int32_t kLevelUpPage = 14;
+constexpr int32_t kFirstPotionPage = 13;
 
 class TutorialPlay : public HudPlayBase {
 protected:
@@ -72,6 +75,28 @@ TEST_F(TutorialPlay, ANewHeroSeesEachTipOnceAndAContinuedOneNoneAgain) {
     Steps(2);
     EXPECT_FALSE(book.IsOpen());
     EXPECT_TRUE(ui_->GetPlayerHud()->GetExitWindow().IsOpen()) << "the back key returns to the pause menu";
+}
+
+// A tip whose text names a key shows the key bound to its action: the first draught picked up
+// tells that R drinks a red one.
+TEST_F(TutorialPlay, ATipThatNamesAKeyShowsTheKeyBoundToIt) {
+    ASSERT_FALSE(Unlocked(kFirstPotionPage));
+    auto* potion = ObjectManager::Instance().CreateObjectFromFile<Item>(kHealthPotion);
+    ASSERT_NE(potion, nullptr);
+    ASSERT_TRUE(Hero()->ReceiveItem(*potion));
+    ASSERT_TRUE(Until([&] { return Popup().IsOpen() && !Popup().IsSliding(); }, 60))
+        << "the first draught raises a tip";
+    ASSERT_TRUE(Unlocked(kFirstPotionPage));
+    std::wstring text;
+    for (const UIWidget* widget : Popup().GetPages().GetWidgets()) {
+        if (const auto* lines = dynamic_cast<const WrappedTextGizmo*>(widget)) {
+            for (const std::wstring& line : lines->GetLines()) {
+                text += (text.empty() || text.back() == L' ' ? L"" : L" ") + line;
+            }
+        }
+    }
+    EXPECT_NE(text.find(L"or press R, to drink a red one"), std::wstring::npos) << ToNarrowString(text);
+    EXPECT_FALSE(Picture("tutorial_potion_key").empty());
 }
 
 } // namespace
