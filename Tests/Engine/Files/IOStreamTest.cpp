@@ -310,6 +310,70 @@ TEST_F(IOStreamTest, TruncatedOrOversizedValuesLeaveTheVariable) {
     }
 }
 
+// A sealed stream ends with "description" and the SHA-1 of every byte before it: a reader that
+// checks it reads the stream as though it ended before the seal, and one changed bit anywhere
+// breaks it. A stream without a seal reads as before, and one cut at an item's edge says so.
+TEST_F(IOStreamTest, ASealVouchesForEveryByteAndACutStreamIsDamaged) {
+    IOStreamWrite writer(dir_ / "sealed.bin", 1, false, 0);
+    writer.BeginBlock();
+    int32_t a = 5;
+    writer.StreamInt32("a", a);
+    writer.EndBlock();
+    writer.Seal();
+    ASSERT_TRUE(writer.Close());
+    const std::string sealed = Testing::ReadFile(dir_ / "sealed.bin");
+    const std::string content = Bytes().Begin().Text("a").U32(5).End().out;
+    ASSERT_EQ(sealed.size(), content.size() + 4 + 11 + 4 + 20);
+    EXPECT_EQ(sealed.substr(0, content.size() + 15), content + Bytes().Text("description").out);
+
+    IOStreamRead reader(dir_ / "sealed.bin", 1, false, 0);
+    EXPECT_EQ(reader.CheckSeal(), IOStreamRead::SealState::kWhole);
+    reader.BeginBlock();
+    int32_t read = 0;
+    EXPECT_TRUE(reader.StreamInt32("a", read));
+    reader.EndBlock();
+    EXPECT_EQ(read, 5);
+    EXPECT_TRUE(reader.IsWhole()) << "the seal is not part of what is read";
+
+    for (size_t at = 0; at < sealed.size(); ++at) {
+        std::string damaged = sealed;
+        damaged[at] = static_cast<char>(damaged[at] ^ (1 << (at % 8)));
+        Testing::LogCapture log;
+        IOStreamRead flipped(Write(damaged, "flipped.bin"), 1, false, 0);
+        flipped.CheckSeal();
+        flipped.BeginBlock();
+        flipped.StreamInt32("a", read);
+        flipped.EndBlock();
+        EXPECT_FALSE(flipped.IsWhole()) << "bit flipped at byte " << at;
+    }
+
+    const std::string unsealed = content + Bytes().Text("b").U32(1).out;
+    IOStreamRead old(Write(unsealed, "old.bin"), 1, false, 0);
+    EXPECT_EQ(old.CheckSeal(), IOStreamRead::SealState::kNone);
+    old.BeginBlock();
+    old.StreamInt32("a", read);
+    old.EndBlock();
+    EXPECT_TRUE(old.StreamInt32("b", read));
+    EXPECT_TRUE(old.IsWhole());
+
+    const std::tuple<const char*, std::string> cuts[] = {
+        {"cut after the block", content},
+        {"cut inside the block", Bytes().Begin().Text("a").U32(5).out},
+        {"cut inside the end marker's value", content.substr(0, content.size() - 4)},
+    };
+    for (const auto& [what, bytes] : cuts) {
+        Testing::LogCapture log;
+        IOStreamRead cut(Write(bytes, "cut.bin"), 1, false, 0);
+        cut.BeginBlock();
+        cut.StreamInt32("a", read);
+        cut.EndBlock();
+        EXPECT_FALSE(cut.StreamInt32("b", read)) << what;
+        EXPECT_TRUE(cut.IsDamaged()) << what;
+        EXPECT_FALSE(cut.IsWhole()) << what;
+        EXPECT_EQ(log.Count(LogLevel::Error), 1u) << what;
+    }
+}
+
 TEST_F(IOStreamTest, UnopenedStreamsAnswerFalse) {
     Write("", "empty.bin");
     // A folder opens as a C stream too, but holds no bytes of a save.

@@ -220,7 +220,7 @@ TEST_F(PlayerTest, ControllerBlockFollowsTheController) {
     });
 }
 
-TEST_F(PlayerTest, TriggerTokensRoundTripAndDamagedCountsStop) {
+TEST_F(PlayerTest, TriggerTokensRoundTripAndADamagedListGivesNone) {
     Player* hero = Make();
     TriggerToken gate("OpenedTheGate");
     gate.AddFileReference("quests/gate.que");
@@ -251,13 +251,12 @@ TEST_F(PlayerTest, TriggerTokensRoundTripAndDamagedCountsStop) {
     });
     Player* third = Make();
     Load(damaged, [&](IOStream& s) {
-        EXPECT_TRUE(third->StreamTriggerTokens(s));
+        EXPECT_FALSE(third->StreamTriggerTokens(s));
         int32_t after = 0;
-        EXPECT_TRUE(s.StreamInt32("after", after));
+        EXPECT_TRUE(s.StreamInt32("after", after)) << "the block is left at its end";
         EXPECT_EQ(after, 5);
     });
-    ASSERT_EQ(third->GetTriggerTokens().size(), 1u);
-    EXPECT_EQ(third->GetTriggerTokens()[0].GetName(), "Only");
+    EXPECT_TRUE(third->GetTriggerTokens().empty()) << "a list cut short gives no part of it";
 }
 
 } // namespace

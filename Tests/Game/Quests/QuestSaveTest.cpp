@@ -1,6 +1,7 @@
 #include "Engine/Files/IOStreamWrite.h"
 #include "Game/Quests/Trigger.h"
 #include "Tests/Game/Quests/QuestKinds.h"
+#include "Tests/Game/Quests/UnsealedQuestSave.h"
 #include "Tests/Support/LogCapture.h"
 #include "Utility/Bytes/Crc32.h"
 
@@ -206,6 +207,107 @@ TEST_F(QuestSaveTest, OnlyChangedQuestsAreWrittenAndAFailedWriteKeepsTheChange) 
     Quests().SaveQuests(MainFolder(), BackupFolder(), "", kSlot, "Hero", false);
     Quests().SaveQuests("", BackupFolder(), kList, kSlot, "Hero", true);
     Quests().WaitForSave();
+}
+
+// Every byte of a saved quest file is vouched for: a single flipped bit or a cut anywhere in
+// the main copy of the quest's state or of the quest list sends the whole load to the backup,
+// with no state of the damaged copy left behind, and the next save writes the main folder anew
+// while the backup keeps what it held.
+TEST_F(QuestSaveTest, AnyFlippedBitOrCutInTheMainFolderLoadsTheWholeBackup) {
+    Fresh();
+    Quests().RebuildActiveTriggers();
+    Give("a");
+    Save();
+    Quest& saved = *Quests().GetQuest(0);
+    const std::string stateFile = MainFile(saved);
+    const std::string listFile = MainFolder() + kList;
+    const std::vector<uint8_t> backupState = BackupBytes(BackupFile(saved));
+    struct Damage {
+        std::string file;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Damage> damages;
+    for (const std::string& file : {stateFile, listFile}) {
+        const std::vector<uint8_t> whole = store_.Get(file, kSlot);
+        for (size_t i = 0; i < whole.size(); i += 3) {
+            std::vector<uint8_t> flipped = whole;
+            flipped[i] ^= static_cast<uint8_t>(1u << (i % 8));
+            damages.push_back({file, std::move(flipped)});
+        }
+        for (size_t cut = 1; cut < whole.size(); cut += 17) {
+            damages.push_back({file, std::vector<uint8_t>(whole.begin(), whole.begin() + cut)});
+        }
+    }
+    int missed = 0;
+    for (const Damage& damage : damages) {
+        const std::vector<uint8_t> good = store_.Get(damage.file, kSlot);
+        store_.Put(damage.file, kSlot, std::string(damage.bytes.begin(), damage.bytes.end()));
+        Quest& loaded = Fresh();
+        Testing::LogCapture quiet;
+        const bool fromBackup = Quests().LoadQuests(MainFolder(), kList, kSlot, false);
+        if (!fromBackup || !loaded.GetStep(0)->GetTrigger(0)->HasFired() ||
+            loaded.GetStep(0)->GetTrigger(1)->HasFired() || Quests().GetFiredTriggers().size() != 1 ||
+            Quests().GetRewards().size() != 1 || !Quests().GetDiscardedQuests().empty()) {
+            ++missed;
+        }
+        store_.Put(damage.file, kSlot, std::string(good.begin(), good.end()));
+    }
+    EXPECT_EQ(missed, 0) << "of " << damages.size() << " damaged main copies";
+
+    store_.Put(stateFile, kSlot, "not a save at all");
+    Quest& loaded = Fresh();
+    Testing::LogCapture quiet;
+    ASSERT_TRUE(Quests().LoadQuests(MainFolder(), kList, kSlot, false));
+    EXPECT_TRUE(loaded.IsChanged()) << "the main folder is written anew at the next save";
+    Save();
+    EXPECT_EQ(BackupBytes(BackupFile(loaded)), backupState) << "the backup holds the same state as before";
+    Fresh();
+    EXPECT_FALSE(Quests().LoadQuests(MainFolder(), kList, kSlot, false)) << "the main folder is whole again";
+}
+
+// When both copies of a quest's state are damaged, neither is applied in part: the quest starts
+// afresh and its records are dropped, while the other quests keep their saved state.
+TEST_F(QuestSaveTest, AQuestWhoseCopiesAreBothDamagedStartsAfreshAlone) {
+    Fresh();
+    Quest* other = Load("quests/other.qst", QuestText("Other", {{"", {TriggerText({Testing::Owns("a")}, {})}}}));
+    ASSERT_NE(other, nullptr);
+    Quests().RebuildActiveTriggers();
+    Give("a");
+    Save();
+    Quest& saved = *Quests().GetQuest(0);
+    std::vector<uint8_t> bytes = store_.Get(MainFile(saved), kSlot);
+    bytes.resize(bytes.size() - 45);
+    store_.Put(MainFile(saved), kSlot, std::string(bytes.begin(), bytes.end()));
+    Testing::WriteFile(BackupFile(saved), std::string(bytes.begin(), bytes.end()));
+
+    Quest& loaded = Fresh();
+    Quest* otherLoaded = Load("quests/other.qst", QuestText("Other", {{"", {TriggerText({Testing::Owns("a")}, {})}}}));
+    ASSERT_NE(otherLoaded, nullptr);
+    Testing::LogCapture log;
+    EXPECT_TRUE(Quests().LoadQuests(MainFolder(), kList, kSlot, false));
+    EXPECT_TRUE(log.Contains("its quest starts afresh"));
+    EXPECT_FALSE(loaded.GetStep(0)->GetTrigger(0)->HasFired());
+    EXPECT_FALSE(loaded.IsStarted());
+    EXPECT_TRUE(otherLoaded->GetStep(0)->GetTrigger(0)->HasFired()) << "the other quest is read from the backup";
+    EXPECT_TRUE(Quests().GetRewards().empty()) << "the afresh quest's reward is dropped";
+}
+
+// Files saved before quest files carried a seal load as they always did.
+TEST_F(QuestSaveTest, QuestFilesSavedWithoutASealStillLoad) {
+    Quest& quest = Fresh();
+    store_.Put(MainFile(quest), kSlot,
+               std::string(std::begin(Testing::kUnsealedQuestState), std::end(Testing::kUnsealedQuestState)));
+    store_.Put(MainFolder() + kList, kSlot,
+               std::string(std::begin(Testing::kUnsealedQuestList), std::end(Testing::kUnsealedQuestList)));
+    Testing::LogCapture log;
+    EXPECT_FALSE(Quests().LoadQuests(MainFolder(), kList, kSlot, false));
+    EXPECT_FALSE(log.Contains("damaged"));
+    EXPECT_TRUE(quest.IsStarted());
+    EXPECT_TRUE(quest.GetStep(0)->GetTrigger(0)->HasFired());
+    EXPECT_FALSE(quest.GetStep(0)->GetTrigger(1)->HasFired());
+    EXPECT_EQ(Quests().GetFiredTriggers().size(), 1u);
+    ASSERT_EQ(Quests().GetRewards().size(), 1u);
+    EXPECT_EQ(Quests().GetRewards()[0].titleTag, "tagTitle");
 }
 
 // The store keeps a slot in memory until it is committed: the saver thread commits its own saves,

@@ -17,6 +17,7 @@
 #include "Main/Menus/MenuList.h"
 #include "Main/Menus/MenuTextBox.h"
 #include "Platform/Desktop/ToolBox.h"
+#include "Tests/Main/Saves/UnsealedSaveFiles.h"
 #include "Tests/Support/GameFolder.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempDir.h"
@@ -286,6 +287,89 @@ TEST_F(CharacterSaves, AFlippedBitAnywhereIsCaughtAndTheBackupIsUsedAndLeftSound
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].playerName, L"Kept");
     EXPECT_FALSE(list[0].unreadable);
+}
+
+// The hero's trigger tokens are checked whole like his character file: a flipped bit or a cut
+// anywhere in the main copy takes the tokens and the quest state from their backup, never a part
+// of the damaged list, and the player is told as for a hero read from his backup.
+TEST_F(CharacterSaves, DamagedQuestTokensAreReadFromTheBackupWithTheHerosMessage) {
+    ASSERT_TRUE(game_->CreateCharacter(2, L"Ylva", 1, true, 0, 1));
+    Player* hero = Load(2);
+    ASSERT_NE(hero, nullptr);
+    hero->AddTriggerToken(TriggerToken("wolfPelt"));
+    hero->AddTriggerToken(TriggerToken("elderSpoken"));
+    hero->Update(0);
+    ASSERT_EQ(hero->GetTriggerTokens().size(), 2u);
+    ASSERT_TRUE(game_->WriteQuests(hero, Game::GetDefaultMapName(), 1, false));
+    const std::string mapFile = game_->GetMapSavePath(2, Game::GetDefaultMapName(), "", 1);
+    const std::string questFolder = mapFile.substr(0, mapFile.size() - std::string("map.dat").size());
+    const std::string tokenKey = "_save2/World01.map/Epic/QuestToken.myw";
+    const std::vector<uint8_t> whole = store_->LoadFile(tokenKey, 2).value();
+    auto loadWithQuests = [&] {
+        Player* player = game_->LoadCharacter(CharacterFile(2), true, questFolder + "QuestToken.myw", questFolder,
+                                              "Quest.myw", true, 2);
+        if (player != nullptr) {
+            loaded_.push_back(player);
+        }
+        return player;
+    };
+    std::vector<std::vector<uint8_t>> damages;
+    for (size_t i = 0; i < whole.size(); ++i) {
+        std::vector<uint8_t> flipped = whole;
+        flipped[i] ^= static_cast<uint8_t>(1u << (i % 8));
+        damages.push_back(std::move(flipped));
+    }
+    // A cut just before the seal leaves the whole list as files were saved before seals: that one
+    // is read as such, and rightly.
+    constexpr size_t kSealSize = 4 + 11 + 4 + 20;
+    for (size_t cut = 1; cut < whole.size(); cut += 7) {
+        if (cut != whole.size() - kSealSize) {
+            damages.emplace_back(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+        }
+    }
+    int missed = 0;
+    for (const std::vector<uint8_t>& damaged : damages) {
+        ASSERT_TRUE(store_->SaveFile(tokenKey, damaged, 2));
+        LogCapture quiet;
+        Player* player = loadWithQuests();
+        ASSERT_NE(player, nullptr);
+        const auto& tokens = player->GetTriggerTokens();
+        if (!game_->AreQuestsFromBackup() || tokens.size() != 2 || !player->HasTriggerToken("wolfPelt") ||
+            !player->HasTriggerToken("elderSpoken")) {
+            ++missed;
+        }
+    }
+    EXPECT_EQ(missed, 0) << "of " << damages.size() << " damaged token files";
+
+    ASSERT_TRUE(store_->SaveFile(tokenKey, whole, 2));
+    Player* sound = loadWithQuests();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_FALSE(game_->AreQuestsFromBackup());
+    EXPECT_EQ(sound->GetTriggerTokens().size(), 2u);
+}
+
+// Map and token files saved before save files carried a seal still load and list the hero.
+TEST_F(CharacterSaves, MapAndTokenFilesSavedWithoutASealStillLoad) {
+    ASSERT_TRUE(game_->CreateCharacter(2, L"Ylva", 1, true, 0, 1));
+    ASSERT_TRUE(store_->SaveFile("_save2/World01.map/Epic/map.dat",
+                                 std::vector<uint8_t>(std::begin(kUnsealedMapFile), std::end(kUnsealedMapFile)), 2));
+    ASSERT_TRUE(store_->SaveFile("_save2/World01.map/Epic/QuestToken.myw",
+                                 std::vector<uint8_t>(std::begin(kUnsealedQuestTokens), std::end(kUnsealedQuestTokens)),
+                                 2));
+    std::vector<CharacterListEntry> list;
+    LogCapture log;
+    game_->ListCharacters(list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].mapPath, Game::GetDefaultMapName());
+    EXPECT_EQ(list[0].difficulty, 1);
+    const std::string mapFile = game_->GetMapSavePath(2, Game::GetDefaultMapName(), "", 1);
+    const std::string questFolder = mapFile.substr(0, mapFile.size() - std::string("map.dat").size());
+    Player* player =
+        game_->LoadCharacter(CharacterFile(2), true, questFolder + "QuestToken.myw", questFolder, "Quest.myw", true, 2);
+    ASSERT_NE(player, nullptr);
+    loaded_.push_back(player);
+    EXPECT_FALSE(game_->AreQuestsFromBackup());
+    EXPECT_FALSE(log.Contains("damaged"));
 }
 
 TEST_F(CharacterSaves, SavesSignedWithTheOldFixedValueStillLoad) {

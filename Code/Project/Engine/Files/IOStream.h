@@ -27,6 +27,8 @@ public:
     static constexpr uint32_t kMaxStringLength = 1048576;
     static constexpr int32_t kBeginBlockValue = static_cast<int32_t>(0xb01dfaceu);
     static constexpr int32_t kEndBlockValue = static_cast<int32_t>(0xdeadc0deu);
+    /// The key of the seal that ends a sealed save stream (IOStreamWrite::Seal).
+    static constexpr std::string_view kSealKey = "description";
     static constexpr std::string_view kBeginBlockKey = "begin_block";
     static constexpr std::string_view kEndBlockKey = "end_block";
 

@@ -5,6 +5,7 @@
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Files/SaveStore.h"
 #include "Utility/Bytes/MemoryReader.h"
+#include "Utility/Hash/Sha1.h"
 #include "Utility/Log.h"
 #include "Utility/Math/Matrix.h"
 #include "Utility/Math/UniqueId.h"
@@ -66,6 +67,14 @@ IOStreamRead::IOStreamRead(std::string_view path, int32_t mode, bool handOff, in
     open_ = size_ != 0;
 }
 
+IOStreamRead::IOStreamRead(std::string_view name, std::vector<uint8_t> bytes)
+    : path_(name), mode_(kPlatformFile), handOff_(false), handOffArgument_(0),
+      reader_(std::make_unique<MemoryReader>(MemoryReader::FromBytes(std::move(bytes)))) {
+    data_ = reader_->GetBase();
+    size_ = reader_->GetSize();
+    open_ = size_ != 0;
+}
+
 IOStreamRead::~IOStreamRead() {
     Close();
 }
@@ -84,20 +93,50 @@ bool IOStreamRead::AtEnd() const {
     return reader_ == nullptr || reader_->AtEnd();
 }
 
-bool IOStreamRead::Damaged(std::string_view key, uint32_t itemStart) {
-    if (!damageLogged_) {
-        damageLogged_ = true;
-        Log(LogLevel::Error, "Save stream '%s' is damaged: the item '%s' at byte %u runs past its end", path_, key,
-            itemStart);
+void IOStreamRead::MarkDamaged(const char* what, std::string_view key, uint32_t at) {
+    if (!damaged_) {
+        damaged_ = true;
+        Log(LogLevel::Error, "Save stream '%s' is damaged: %s '%s' at byte %u", path_, what, key, at);
     }
+}
+
+bool IOStreamRead::Damaged(std::string_view key, uint32_t itemStart) {
+    MarkDamaged("the item runs past its end:", key, itemStart);
     reader_->Seek(itemStart);
     return false;
+}
+
+IOStreamRead::SealState IOStreamRead::CheckSeal() {
+    // The seal is the item "description" with a 20-byte value, the last of the stream.
+    constexpr uint32_t kDigestSize = std::tuple_size_v<Sha1Digest>;
+    constexpr uint32_t kSealSize = kWord + kSealKey.size() + kWord + kDigestSize;
+    if (!open_ || size_ < kSealSize) {
+        return SealState::kNone;
+    }
+    const uint32_t at = size_ - kSealSize;
+    if (!MarkerAt(data_, size_, at, kSealKey) || PeekWord(data_, at + kWord + kSealKey.size()) != kDigestSize) {
+        return SealState::kNone;
+    }
+    const Sha1Digest digest = ComputeSha1(data_, at);
+    if (std::memcmp(digest.data(), data_ + size_ - kDigestSize, kDigestSize) != 0) {
+        MarkDamaged("its seal does not match at", kSealKey, at);
+        return SealState::kBroken;
+    }
+    sealedBytes_ = std::move(reader_);
+    reader_ = std::make_unique<MemoryReader>(data_, at);
+    size_ = at;
+    return SealState::kWhole;
 }
 
 bool IOStreamRead::TakeKey(std::string_view key) {
     MemoryReader& reader = *reader_;
     const uint32_t at = reader.GetPosition();
     if (!reader.CanRead(kWord)) {
+        // A stream that stops where an item should follow was cut short.
+        if (open_ && reader.AtEnd()) {
+            MarkDamaged("it ends before the item", key, at);
+            return false;
+        }
         return reader.AtEnd() ? false : Damaged(key, at);
     }
     const uint32_t length = PeekWord(data_, at);
@@ -243,8 +282,10 @@ void IOStreamRead::BeginBlock() {
 
 void IOStreamRead::EndBlock() {
     MemoryReader& reader = *reader_;
+    const uint32_t start = reader.GetPosition();
     if (TakeKey(kEndBlockKey)) {
         if (!reader.CanRead(kWord)) {
+            MarkDamaged("the item runs past its end:", kEndBlockKey, start);
             reader.Seek(size_);
         } else {
             reader.Skip(kWord);
@@ -265,6 +306,8 @@ void IOStreamRead::EndBlock() {
             }
         }
     }
+    // A block that never ends was cut short.
+    MarkDamaged("the block never ends:", kEndBlockKey, reader.GetPosition());
     reader.Seek(size_);
 }
 

@@ -21,6 +21,8 @@ public:
     enum Mode : int32_t { kGameFile = 0, kPlatformFile = 1 };
 
     IOStreamRead(std::string_view path, int32_t mode, bool handOff, int32_t handOffArgument);
+    /// Reads bytes held in memory; the name only labels the log lines.
+    IOStreamRead(std::string_view name, std::vector<uint8_t> bytes);
     ~IOStreamRead() override;
     IOStreamRead(const IOStreamRead&) = delete;
     IOStreamRead& operator=(const IOStreamRead&) = delete;
@@ -47,9 +49,19 @@ public:
     bool IsAtBlockBegin() const override;
     void Rewind() override;
 
+    enum class SealState { kNone, kWhole, kBroken };
+    /// Looks for the seal a sealed stream ends with (IOStreamWrite::Seal); call it before the
+    /// first read. With a seal that matches, the stream reads as though it ended before the seal;
+    /// one that does not match marks the stream damaged. Streams written before seals have none.
+    SealState CheckSeal();
+    /// True when the stream is open, its seal (if it has one) matched and it was read to its end
+    /// without running into damage: nothing of the file was lost on the way.
+    bool IsWhole() const { return open_ && !damaged_ && AtEnd(); }
+
     uint32_t GetSize() const { return size_; }
-    /// True once an item was found running past the end of the stream.
-    bool IsDamaged() const { return damageLogged_; }
+    /// True once an item was found running past the end of the stream, the stream ended where an
+    /// item was expected, or its seal did not match.
+    bool IsDamaged() const { return damaged_; }
     /// True when every byte has been read (or skipped by a block's end).
     bool AtEnd() const;
     const uint8_t* GetData() const { return data_; }
@@ -67,6 +79,8 @@ private:
     /// Logs a value or key that does not fit the stream, puts the cursor back to the item's
     /// start and answers false.
     bool Damaged(std::string_view key, uint32_t itemStart);
+    /// Marks the stream damaged with one log line (however many reads run into the damage).
+    void MarkDamaged(const char* what, std::string_view key, uint32_t at);
 
     std::string path_;
     int32_t mode_;
@@ -76,8 +90,10 @@ private:
     const uint8_t* data_ = nullptr; ///< mapped from the game file, or the reader's own block
     uint32_t size_ = 0;
     bool open_ = false;
-    bool damageLogged_ = false; ///< one line per stream, however many reads run into the damage
+    bool damaged_ = false;
     std::unique_ptr<MemoryReader> reader_;
+    /// Holds the loaded bytes once reader_ was narrowed to leave a stream's seal out.
+    std::unique_ptr<MemoryReader> sealedBytes_;
 };
 
 } // namespace GAME

@@ -3,6 +3,7 @@
 #include "Engine/Files/SaveStore.h"
 #include "Utility/Bytes/AtomicFile.h"
 #include "Utility/Bytes/BinaryWriter.h"
+#include "Utility/Hash/Sha1.h"
 #include "Utility/Log.h"
 #include "Utility/Math/Matrix.h"
 #include "Utility/Math/UniqueId.h"
@@ -49,6 +50,12 @@ uint32_t IOStreamWrite::GetSize() const {
 
 const uint8_t* IOStreamWrite::GetData() const {
     return writer_->GetData();
+}
+
+void IOStreamWrite::Seal() {
+    const Sha1Digest digest = ComputeSha1(GetData(), GetSize());
+    std::string seal(reinterpret_cast<const char*>(digest.data()), digest.size());
+    StreamString(kSealKey, seal);
 }
 
 bool IOStreamWrite::StreamInt32(std::string_view key, int32_t& value) {

@@ -45,6 +45,11 @@ public:
     uint32_t GetSize() const;
     const uint8_t* GetData() const;
 
+    /// Ends the stream with its seal: the item "description" holding the 20-byte SHA-1 of every
+    /// byte before it, as the character file ends. A reader can then tell a whole file from one
+    /// with a changed byte anywhere (IOStreamRead::CheckSeal). Nothing may be written after it.
+    void Seal();
+
 private:
     std::string path_;
     int32_t mode_;

@@ -268,7 +268,8 @@ public:
     /// Puts an item into the equipment or the sacks; false, with the item left alone, when
     /// neither has room. A drop beside the hero needs the world, which a load is not in yet.
     bool TakeItemIfRoom(Item& item);
-    /// The trigger-token block of "QuestToken.myw"; true.
+    /// The trigger-token block of "QuestToken.myw". A reader appends the tokens only when every
+    /// one of them was read whole, and answers whether they were.
     bool StreamTriggerTokens(IOStream& stream);
 
     // --- Replication (PlayerReplication.cpp) ---

@@ -22,6 +22,7 @@
 #include "Utility/Log.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace GAME {
 
@@ -279,22 +280,28 @@ bool Player::StreamTriggerTokens(IOStream& stream) {
     stream.StreamInt32("versionNumber", version);
     stream.BeginBlock();
     auto count = static_cast<int32_t>(ownedTokens_.size());
-    stream.StreamInt32("numberOfTriggerTokens", count);
-    if (stream.IsReading()) {
-        for (int32_t i = 0; i < count; ++i) {
-            TriggerToken token;
-            if (!token.Stream(stream)) {
-                break;
-            }
-            ownedTokens_.push_back(std::move(token));
-        }
-    } else {
+    const bool counted = stream.StreamInt32("numberOfTriggerTokens", count);
+    if (!stream.IsReading()) {
         for (TriggerToken& token : ownedTokens_) {
             token.Stream(stream);
         }
+        stream.EndBlock();
+        return true;
+    }
+    // Tokens are taken only when the list was read to its last one: half a list would leave the
+    // hero without what he earned after the break.
+    std::vector<TriggerToken> read;
+    bool whole = counted;
+    for (int32_t i = 0; whole && i < count; ++i) {
+        TriggerToken token;
+        whole = token.Stream(stream);
+        read.push_back(std::move(token));
     }
     stream.EndBlock();
-    return true;
+    if (whole) {
+        std::move(read.begin(), read.end(), std::back_inserter(ownedTokens_));
+    }
+    return whole;
 }
 
 } // namespace GAME

@@ -81,12 +81,18 @@ public:
     // Saves (the folders end with their separator).
     void SaveQuests(const std::string& mainFolder, const std::string& backupFolder, const std::string& listFileName,
                     uint32_t saveSlot, const std::string& playerName, bool threaded);
-    void LoadQuests(const std::string& folder, const std::string& listFileName, uint32_t saveSlot, bool fromBackup);
+    /// Reads all quest state. Every file must be whole (its seal matches, or, for a file saved
+    /// before seals, it reads to its end): a main folder with an interrupted save or any damaged
+    /// file is left aside whole and the backup folder read instead, which answers true. A damaged
+    /// file of the backup folder is not applied: that quest starts afresh.
+    bool LoadQuests(const std::string& folder, const std::string& listFileName, uint32_t saveSlot, bool fromBackup);
     /// Returns once no save is waiting or running.
     void WaitForSave();
     /// Reads (or writes at once) the per-quest files of the folder.
     void SaveQuestStates(const std::string& folder, bool writing, uint32_t saveSlot, bool backupPass);
-    void StreamQuestList(IOStream& stream);
+    /// Writes the quest list, or reads it; a reader that finds a record cut short keeps the lists
+    /// as they were and answers false.
+    bool StreamQuestList(IOStream& stream);
     void StreamQuestFileState(IOStream& stream, Quest& quest);
     void DiscardQuestState(Quest& quest);
     /// "%08x%08x%08x%08x.que" of the quest id's words.
@@ -172,6 +178,15 @@ private:
                                                    const std::string& listFileName, uint32_t saveSlot,
                                                    const std::string& playerName);
     bool IsDiscarded(const UniqueId& questId) const;
+    enum class FileRead { kApplied, kMissing, kDamaged };
+    /// Applies one per-quest file when it is whole; a damaged one leaves the quest as it was.
+    FileRead ReadQuestStateFile(const std::string& path, bool handOff, uint32_t saveSlot, Quest& quest);
+    /// Reads every file of the folder; false at the first damaged file, with the quests, the
+    /// lists and the discarded quests put back as they were before.
+    bool ReadFolderWhole(const std::string& folder, const std::string& listFileName, uint32_t saveSlot, bool handOff);
+    /// Reads every file of the folder that is whole and passes over the damaged ones.
+    void ReadFolderBestEffort(const std::string& folder, const std::string& listFileName, uint32_t saveSlot,
+                              bool handOff);
     Quest* FindQuestOf(const TriggerCondition& condition) const;
 
     CriticalSection lock_;

@@ -86,27 +86,27 @@ void QuestRepository::StreamQuestFileState(IOStream& stream, Quest& quest) {
     stream.EndBlock();
 }
 
-void QuestRepository::StreamQuestList(IOStream& stream) {
+bool QuestRepository::StreamQuestList(IOStream& stream) {
     CriticalSectionLock lock(lock_);
     const bool reading = stream.IsReading();
+    // A reader fills these and keeps them only when every record was read whole: half a list
+    // would drop what fired after the break without a word.
+    std::vector<FiredTrigger> fired;
+    std::vector<Reward> rewards;
+    bool whole = true;
     stream.BeginBlock();
     auto triggerCount = static_cast<int32_t>(firedTriggers_.size());
-    stream.StreamInt32("numberOfTriggers", triggerCount);
+    whole = stream.StreamInt32("numberOfTriggers", triggerCount) || !reading;
     if (reading) {
-        firedTriggers_.clear();
-        for (int32_t i = 0; i < triggerCount; ++i) {
+        for (int32_t i = 0; whole && i < triggerCount; ++i) {
             IOStream::Digest digest{};
             FiredTrigger record;
-            if (!stream.StreamMD5("questName", digest)) {
-                break;
-            }
+            whole = stream.StreamMD5("questName", digest) && stream.StreamInt32("stepIdx", record.stepIndex) &&
+                    stream.StreamInt32("triggerIdx", record.triggerIndex) &&
+                    stream.StreamUInt32("target", record.target);
             record.questId = IdOfDigest(digest);
-            stream.StreamInt32("stepIdx", record.stepIndex);
-            stream.StreamInt32("triggerIdx", record.triggerIndex);
-            stream.StreamUInt32("target", record.target);
-            if (!IsDiscarded(record.questId) &&
-                std::find(firedTriggers_.begin(), firedTriggers_.end(), record) == firedTriggers_.end()) {
-                firedTriggers_.push_back(record);
+            if (whole && !IsDiscarded(record.questId) && std::find(fired.begin(), fired.end(), record) == fired.end()) {
+                fired.push_back(record);
             }
         }
     } else {
@@ -122,22 +122,17 @@ void QuestRepository::StreamQuestList(IOStream& stream) {
 
     stream.BeginBlock();
     auto rewardCount = static_cast<int32_t>(rewards_.size());
-    stream.StreamInt32("numRewards", rewardCount);
+    whole = (stream.StreamInt32("numRewards", rewardCount) || !reading) && whole;
     if (reading) {
-        rewards_.clear();
-        for (int32_t i = 0; i < rewardCount; ++i) {
+        for (int32_t i = 0; whole && i < rewardCount; ++i) {
             IOStream::Digest digest{};
             Reward reward;
-            if (!stream.StreamMD5("questName", digest)) {
-                break;
-            }
+            whole = stream.StreamMD5("questName", digest) && stream.StreamInt32("region", reward.region) &&
+                    stream.StreamString("locationTag", reward.locationTag) &&
+                    stream.StreamString("titleTag", reward.titleTag) && stream.StreamWString("text", reward.text);
             reward.questId = IdOfDigest(digest);
-            stream.StreamInt32("region", reward.region);
-            stream.StreamString("locationTag", reward.locationTag);
-            stream.StreamString("titleTag", reward.titleTag);
-            stream.StreamWString("text", reward.text);
-            if (!IsDiscarded(reward.questId)) {
-                rewards_.push_back(std::move(reward));
+            if (whole && !IsDiscarded(reward.questId)) {
+                rewards.push_back(std::move(reward));
             }
         }
     } else {
@@ -151,7 +146,15 @@ void QuestRepository::StreamQuestList(IOStream& stream) {
         }
     }
     stream.EndBlock();
+    if (reading && !whole) {
+        return false;
+    }
+    if (reading) {
+        firedTriggers_ = std::move(fired);
+        rewards_ = std::move(rewards);
+    }
     RebuildActiveTriggers();
+    return true;
 }
 
 std::unique_ptr<QuestSaveRequest> QuestRepository::TakeSnapshot(const std::string& mainFolder,
@@ -176,15 +179,19 @@ std::unique_ptr<QuestSaveRequest> QuestRepository::TakeSnapshot(const std::strin
         // Both folders get the same state: streamed twice now, before anything can change it.
         file.main = Writer(mainFolder + name, true, saveSlot);
         StreamQuestFileState(*file.main, *quest);
+        file.main->Seal();
         file.backup = Writer(backupFolder + name, false, 0);
         StreamQuestFileState(*file.backup, *quest);
+        file.backup->Seal();
         request->quests.push_back(std::move(file));
     }
     if (!listFileName.empty()) {
         request->listMain = Writer(mainFolder + listFileName, true, saveSlot);
         StreamQuestList(*request->listMain);
+        request->listMain->Seal();
         request->listBackup = Writer(backupFolder + listFileName, false, 0);
         StreamQuestList(*request->listBackup);
+        request->listBackup->Seal();
     }
     return request;
 }
@@ -220,71 +227,140 @@ void QuestRepository::SaveQuestStates(const std::string& folder, bool writing, u
             const uint32_t changes = quest->GetSaveMark()->changes.load(std::memory_order_acquire);
             auto writer = Writer(path, !backupPass, saveSlot);
             StreamQuestFileState(*writer, *quest);
+            writer->Seal();
             if (writer->Close() && backupPass) {
                 quest->GetSaveMark()->saved.store(changes, std::memory_order_release);
             }
-        } else {
-            IOStreamRead reader(path, IOStreamRead::kPlatformFile, !backupPass, static_cast<int32_t>(saveSlot));
-            StreamQuestFileState(reader, *quest);
+        } else if (ReadQuestStateFile(path, !backupPass, saveSlot, *quest) == FileRead::kDamaged) {
+            DiscardQuestState(*quest);
         }
     }
 }
 
 namespace {
 
-/// True when the file can be read as far as its first entry: a per-quest file with its
-/// "crcFile", a list with its "numberOfTriggers". A missing file counts as readable.
-bool IsReadable(const std::string& path, bool handOff, uint32_t slot, std::string_view firstKey) {
-    IOStreamRead reader(path, IOStreamRead::kPlatformFile, handOff, static_cast<int32_t>(slot));
-    if (!reader.IsOpen()) {
-        return true;
-    }
-    reader.BeginBlock();
-    uint32_t value = 0;
-    int32_t count = 0;
-    const bool found =
-        firstKey == "crcFile" ? reader.StreamUInt32(firstKey, value) : reader.StreamInt32(firstKey, count);
-    return found && !reader.IsDamaged();
+/// The state a quest holds now, to put back should a damaged file have been read into it.
+std::vector<uint8_t> StateBytes(Quest& quest) {
+    IOStreamWrite writer("", 1, false, 0);
+    quest.StreamState(writer);
+    return {writer.GetData(), writer.GetData() + writer.GetSize()};
+}
+
+void RestoreState(Quest& quest, std::vector<uint8_t> bytes) {
+    IOStreamRead reader("quest state", std::move(bytes));
+    quest.StreamState(reader);
 }
 
 } // namespace
 
-void QuestRepository::LoadQuests(const std::string& folder, const std::string& listFileName, uint32_t saveSlot,
+QuestRepository::FileRead QuestRepository::ReadQuestStateFile(const std::string& path, bool handOff, uint32_t saveSlot,
+                                                              Quest& quest) {
+    IOStreamRead reader(path, IOStreamRead::kPlatformFile, handOff, static_cast<int32_t>(saveSlot));
+    if (!reader.IsOpen()) {
+        StreamQuestFileState(reader, quest);
+        return FileRead::kMissing;
+    }
+    if (reader.CheckSeal() == IOStreamRead::SealState::kBroken) {
+        return FileRead::kDamaged;
+    }
+    const bool wasDiscarded = IsDiscarded(quest.GetQuestId());
+    std::vector<uint8_t> before = StateBytes(quest);
+    StreamQuestFileState(reader, quest);
+    // A state saved for another version of the quest file is discarded, which is no damage.
+    if (reader.IsWhole() || (!wasDiscarded && IsDiscarded(quest.GetQuestId()) && !reader.IsDamaged())) {
+        return FileRead::kApplied;
+    }
+    RestoreState(quest, std::move(before));
+    return FileRead::kDamaged;
+}
+
+bool QuestRepository::ReadFolderWhole(const std::string& folder, const std::string& listFileName, uint32_t saveSlot,
+                                      bool handOff) {
+    std::vector<std::vector<uint8_t>> before;
+    before.reserve(quests_.size());
+    for (auto& quest : quests_) {
+        before.push_back(StateBytes(*quest));
+    }
+    const std::vector<UniqueId> discardedBefore = discardedQuests_;
+    auto putBack = [&](const std::string& damaged) {
+        Engine::Log(Engine::kLogError, "Quest save file '%s' is damaged; loading its backup", damaged);
+        for (size_t i = 0; i < quests_.size(); ++i) {
+            RestoreState(*quests_[i], std::move(before[i]));
+        }
+        CriticalSectionLock lock(lock_);
+        discardedQuests_ = discardedBefore;
+        return false;
+    };
+    for (auto& quest : quests_) {
+        const std::string path = folder + StateFileName(quest->GetQuestId());
+        if (ReadQuestStateFile(path, handOff, saveSlot, *quest) == FileRead::kDamaged) {
+            return putBack(path);
+        }
+    }
+    if (!listFileName.empty()) {
+        IOStreamRead list(folder + listFileName, IOStreamRead::kPlatformFile, handOff, static_cast<int32_t>(saveSlot));
+        if (list.IsOpen() &&
+            (list.CheckSeal() == IOStreamRead::SealState::kBroken || !StreamQuestList(list) || !list.IsWhole())) {
+            return putBack(folder + listFileName);
+        }
+    }
+    return true;
+}
+
+void QuestRepository::ReadFolderBestEffort(const std::string& folder, const std::string& listFileName,
+                                           uint32_t saveSlot, bool handOff) {
+    for (auto& quest : quests_) {
+        const std::string path = folder + StateFileName(quest->GetQuestId());
+        if (ReadQuestStateFile(path, handOff, saveSlot, *quest) == FileRead::kDamaged) {
+            Engine::Log(Engine::kLogError, "Quest save file '%s' is damaged too; its quest starts afresh", path);
+            DiscardQuestState(*quest);
+        }
+    }
+    if (listFileName.empty()) {
+        return;
+    }
+    IOStreamRead list(folder + listFileName, IOStreamRead::kPlatformFile, handOff, static_cast<int32_t>(saveSlot));
+    if (!list.IsOpen()) {
+        return;
+    }
+    const bool broken = list.CheckSeal() == IOStreamRead::SealState::kBroken;
+    if (broken || !StreamQuestList(list) || !list.IsWhole()) {
+        // The records that fired cannot be told from the damage: none is replayed, and the
+        // discarded quests' records are dropped as a whole list would drop them.
+        Engine::Log(Engine::kLogError, "Quest save file '%s' is damaged too; its records are left out",
+                    folder + listFileName);
+        CriticalSectionLock lock(lock_);
+        firedTriggers_.clear();
+        rewards_.clear();
+    }
+}
+
+bool QuestRepository::LoadQuests(const std::string& folder, const std::string& listFileName, uint32_t saveSlot,
                                  bool fromBackup) {
-    const bool handOff = !fromBackup;
-    bool sound = true;
     if (!fromBackup) {
+        bool sound = true;
         IOStreamRead marker(folder + kMarkerName, IOStreamRead::kPlatformFile, true, static_cast<int32_t>(saveSlot));
         if (marker.IsOpen()) {
             uint32_t streaming = 1;
             sound = marker.StreamUInt32("streaming", streaming) && streaming == 0;
         }
-        // A main folder whose files cannot be parsed is as good as an interrupted one.
-        for (auto& quest : quests_) {
-            sound = sound && IsReadable(folder + StateFileName(quest->GetQuestId()), true, saveSlot, "crcFile");
-        }
-        if (!listFileName.empty()) {
-            sound = sound && IsReadable(folder + listFileName, true, saveSlot, "numberOfTriggers");
-        }
         if (!sound) {
             Engine::Log(Engine::kLogError, "Quest save in '%s' is incomplete; loading its backup", folder);
-            LoadQuests(BackupFolderOf(folder), listFileName, saveSlot, true);
-            return;
+        }
+        if (sound && ReadFolderWhole(folder, listFileName, saveSlot, true)) {
+            // Also without a quest list: otherwise no trigger would run until the next save.
+            RebuildActiveTriggers();
+            return false;
         }
     }
+    ReadFolderBestEffort(fromBackup ? folder : BackupFolderOf(folder), listFileName, saveSlot, false);
+    // The main folder is left as the interruption or the damage made it: the next save writes
+    // every quest into it anew.
     for (auto& quest : quests_) {
-        IOStreamRead reader(folder + StateFileName(quest->GetQuestId()), IOStreamRead::kPlatformFile, handOff,
-                            static_cast<int32_t>(saveSlot));
-        StreamQuestFileState(reader, *quest);
+        quest->MarkChanged();
     }
-    if (!listFileName.empty()) {
-        IOStreamRead list(folder + listFileName, IOStreamRead::kPlatformFile, handOff, static_cast<int32_t>(saveSlot));
-        if (list.IsOpen()) {
-            StreamQuestList(list);
-        }
-    }
-    // Also without a quest list: otherwise no trigger would run until the next save.
     RebuildActiveTriggers();
+    return !fromBackup;
 }
 
 } // namespace GAME

@@ -181,6 +181,9 @@ public:
     bool IsSaveMarkerClear(const std::string& folder, const char* marker, int32_t saveId) const;
     bool IsBackupSaving() const { return backupSave_; }
     bool IsLoadedFromBackup() const { return loadedFromBackup_; }
+    /// True when the last character loaded took its quest saves from their backup, because the
+    /// main copies were interrupted or damaged.
+    bool AreQuestsFromBackup() const { return questsFromBackup_; }
 
     // --- Character file and list (GameCharacterFile.cpp) ---
 
@@ -362,6 +365,7 @@ private:
     uint32_t playerId_ = 0;
     bool backupSave_ = false;
     bool loadedFromBackup_ = false;
+    bool questsFromBackup_ = false;
     /// Set by a copy refused because it is no main-campaign character; no backup is tried then.
     bool lastLoadWrongCampaign_ = false;
     WorldCoords startCoords_;

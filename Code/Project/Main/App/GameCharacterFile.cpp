@@ -68,6 +68,28 @@ std::string BackupForm(const std::string& path, int fromEnd) {
     return path.substr(0, at) + "/backup" + path.substr(at);
 }
 
+enum class TokenRead { kWhole, kMissing, kDamaged };
+
+/// Reads the hero's trigger tokens when the file is whole; a damaged file gives him none of them.
+TokenRead ReadQuestTokens(Player& player, const std::string& path, bool fromBackup, int32_t saveId) {
+    IOStreamRead tokens(path, IOStreamRead::kPlatformFile, !fromBackup, fromBackup ? 0 : saveId);
+    if (!tokens.IsOpen()) {
+        return TokenRead::kMissing;
+    }
+    const size_t before = player.GetTriggerTokens().size();
+    if (tokens.CheckSeal() != IOStreamRead::SealState::kBroken && player.StreamTriggerTokens(tokens) &&
+        tokens.IsWhole()) {
+        return TokenRead::kWhole;
+    }
+    const std::vector<TriggerToken> read(player.GetTriggerTokens().begin() + static_cast<std::ptrdiff_t>(before),
+                                         player.GetTriggerTokens().end());
+    for (const TriggerToken& token : read) {
+        player.RemoveTriggerToken(token);
+    }
+    Engine::Log(Engine::kLogError, "The quest token file %s is damaged.", path);
+    return TokenRead::kDamaged;
+}
+
 void DestroyPlayer(Player* player) {
     if (player != nullptr) {
         ObjectManager::Instance().DestroyObject(player);
@@ -233,6 +255,7 @@ Player* Game::LoadCharacter(const std::string& path, bool withQuests, const std:
     // Every load starts afresh: a flag left from an earlier one would send this character's quest
     // files to its backup.
     loadedFromBackup_ = false;
+    questsFromBackup_ = false;
     const size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     if (IsSaveMarkerClear(folder, kCharacterMarker, saveId)) {
@@ -295,13 +318,20 @@ Player* Game::LoadCharacterCopy(const std::string& givenPath, bool withQuests, c
         QuestRepository& quests = QuestRepository::Get();
         quests.Reset();
         quests.LoadQuestFiles();
-        const bool fromBackup = backupSave_ || loadedFromBackup_;
-        const std::string tokenPath = fromBackup ? BackupForm(questTokenPath, 3) : questTokenPath;
-        std::unique_ptr<IOStreamRead> tokens = fromBackup ? std::make_unique<IOStreamRead>(tokenPath, 1, false, 0)
-                                                          : std::make_unique<IOStreamRead>(tokenPath, 1, true, saveId);
-        if (tokens->IsOpen() && player->StreamTriggerTokens(*tokens)) {
+        bool fromBackup = backupSave_ || loadedFromBackup_;
+        TokenRead tokens =
+            ReadQuestTokens(*player, fromBackup ? BackupForm(questTokenPath, 3) : questTokenPath, fromBackup, saveId);
+        if (tokens == TokenRead::kDamaged && !fromBackup) {
+            // The tokens and the quest state go together: both come from the backup.
+            Engine::Log(Engine::kLogInfo, "Reading the quest saves of %s from their backup.", questFolder);
+            fromBackup = true;
+            questsFromBackup_ = true;
+            tokens = ReadQuestTokens(*player, BackupForm(questTokenPath, 3), true, saveId);
+        }
+        if (tokens != TokenRead::kMissing &&
             quests.LoadQuests(fromBackup ? BackupForm(questFolder, 3) : questFolder, questFileName,
-                              static_cast<uint32_t>(saveId), fromBackup);
+                              static_cast<uint32_t>(saveId), fromBackup)) {
+            questsFromBackup_ = true;
         }
     }
 

@@ -145,6 +145,7 @@ bool Game::WriteQuests(Player* player, const std::string& mapPath, int32_t diffi
         const std::string path = primary + kQuestTokenFile;
         IOStreamWrite tokens(path, 1, true, saveId);
         player->StreamTriggerTokens(tokens);
+        tokens.Seal();
         if (!CloseSaveWrite(tokens, path)) {
             return false;
         }
@@ -156,6 +157,7 @@ bool Game::WriteQuests(Player* player, const std::string& mapPath, int32_t diffi
         const std::string path = backup + kQuestTokenFile;
         IOStreamWrite tokens(path, 1, false, 0);
         player->StreamTriggerTokens(tokens);
+        tokens.Seal();
         if (!CloseSaveWrite(tokens, path)) {
             return false;
         }

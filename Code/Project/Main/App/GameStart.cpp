@@ -293,7 +293,7 @@ void Game::BeginPlay(bool removeMenu) {
         Jukebox::Get().EnableAmbient();
     }
     rules.ResumeQuests();
-    if (loadedFromBackup_) {
+    if (loadedFromBackup_ || questsFromBackup_) {
         // What the damaged copy held since the backup was written is gone; the player should
         // know why he finds his hero as he was a while ago.
         rules.GetMessageQueue().AddMessageTag(MessageButtons::Confirm, 0, 0, kFromBackupTag, false, 0, false);
@@ -429,6 +429,7 @@ void Game::ReturnToMenus(const std::string& messageTag) {
     }
     QuestRepository::Get().WaitForSave();
     loadedFromBackup_ = false;
+    questsFromBackup_ = false;
     if (Player* player = GetPlayer(); player != nullptr) {
         rules.SetCameraTarget(nullptr);
         DestroyPlayerObject(player);
