@@ -348,6 +348,48 @@ TEST_F(CharacterSaves, DamagedQuestTokensAreReadFromTheBackupWithTheHerosMessage
     EXPECT_EQ(sound->GetTriggerTokens().size(), 2u);
 }
 
+// A flipped bit in the map file ("Levels" read as "Levehs") lists the hero under the map his
+// backup names; with both copies damaged, starting him on that map again keeps his quest saves
+// rather than writing fresh ones over them.
+TEST_F(CharacterSaves, ADamagedMapFileNeitherMovesTheHeroNorResetsHisQuests) {
+    ASSERT_TRUE(game_->CreateCharacter(2, L"Ylva", 1, true, 0, 1));
+    Player* hero = Load(2);
+    ASSERT_NE(hero, nullptr);
+    hero->AddTriggerToken(TriggerToken("wolfPelt"));
+    hero->Update(0);
+    ASSERT_TRUE(game_->WriteQuests(hero, Game::GetDefaultMapName(), 1, false));
+    const std::string mapKey = "_save2/World01.map/Epic/map.dat";
+    const std::string tokenKey = "_save2/World01.map/Epic/QuestToken.myw";
+    const std::vector<uint8_t> map = store_->LoadFile(mapKey, 2).value();
+    const std::vector<uint8_t> tokens = store_->LoadFile(tokenKey, 2).value();
+    const std::string backupMap = game_->GetCharacterFolder(2, true) + "backup/World01.map/Epic/map.dat";
+    WritePlain(backupMap, map);
+
+    std::vector<uint8_t> damaged = map;
+    const std::string levels = "Levels";
+    const auto at = std::search(damaged.begin(), damaged.end(), levels.begin(), levels.end());
+    ASSERT_NE(at, damaged.end());
+    at[4] ^= 0x04;
+    ASSERT_TRUE(store_->SaveFile(mapKey, damaged, 2));
+    LogCapture log;
+    std::vector<CharacterListEntry> list;
+    game_->ListCharacters(list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].mapPath, Game::GetDefaultMapName()) << "listed as his backup names it";
+    EXPECT_TRUE(log.Contains("is damaged"));
+
+    WritePlain(backupMap, damaged);
+    list.clear();
+    game_->ListCharacters(list);
+    EXPECT_TRUE(list.empty()) << "neither copy tells which map he plays";
+    ASSERT_TRUE(game_->CreateCharacterInSlot(2, L"Ylva", 2, Game::GetDefaultMapName(), "", 0, 1));
+    EXPECT_EQ(store_->LoadFile(tokenKey, 2).value(), tokens) << "his quest tokens are kept";
+    list.clear();
+    game_->ListCharacters(list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].mapPath, Game::GetDefaultMapName());
+}
+
 // Map and token files saved before save files carried a seal still load and list the hero.
 TEST_F(CharacterSaves, MapAndTokenFilesSavedWithoutASealStillLoad) {
     ASSERT_TRUE(game_->CreateCharacter(2, L"Ylva", 1, true, 0, 1));

@@ -90,6 +90,27 @@ TokenRead ReadQuestTokens(Player& player, const std::string& path, bool fromBack
     return TokenRead::kDamaged;
 }
 
+/// Reads every field of a map file; true when the copy is whole.
+bool IsMapFileWhole(IOStreamRead& reader) {
+    if (!reader.IsOpen() || reader.CheckSeal() == IOStreamRead::SealState::kBroken) {
+        return false;
+    }
+    int32_t version = kMapVersion;
+    std::string text;
+    reader.StreamInt32("mapVersion", version);
+    reader.StreamString("mapPath", text);
+    if (version > 1) {
+        reader.StreamString("modName", text);
+    }
+    bool streamSpawn = false;
+    reader.StreamBool("streamSpawnCoords", streamSpawn);
+    if (streamSpawn) {
+        WorldCoords spawn;
+        reader.StreamWorldCoords("spawnCoords", spawn);
+    }
+    return reader.IsWhole();
+}
+
 void DestroyPlayer(Player* player) {
     if (player != nullptr) {
         ObjectManager::Instance().DestroyObject(player);
@@ -185,6 +206,31 @@ void Game::ReadCharacterSummary(IOStream& stream, std::wstring& name, int32_t& s
     stream.EndBlock();
 }
 
+std::unique_ptr<IOStreamRead> Game::OpenWholeMapFile(const std::string& primaryPath, const std::string& backupPath,
+                                                     int32_t saveId) {
+    for (const bool backup : {false, true}) {
+        if (backup && backupPath.empty()) {
+            break;
+        }
+        const std::string& path = backup ? backupPath : primaryPath;
+        auto open = [&] {
+            return backup ? std::make_unique<IOStreamRead>(path, IOStreamRead::kPlatformFile, false, 0)
+                          : std::make_unique<IOStreamRead>(path, IOStreamRead::kPlatformFile, true, saveId);
+        };
+        std::unique_ptr<IOStreamRead> check = open();
+        if (!check->IsOpen()) {
+            continue;
+        }
+        if (IsMapFileWhole(*check)) {
+            std::unique_ptr<IOStreamRead> reader = open();
+            reader->CheckSeal();
+            return reader;
+        }
+        Engine::Log(Engine::kLogError, "The map file %s is damaged.", path);
+    }
+    return nullptr;
+}
+
 bool Game::WriteMapFile(Player& player, const std::string& mapPath, const std::string& customMapName,
                         int32_t difficulty) {
     const std::string path = GetQuestFolder(difficulty, mapPath, player) + kMapFile;
@@ -201,6 +247,7 @@ bool Game::WriteMapFile(Player& player, const std::string& mapPath, const std::s
     if (inRegion) {
         writer.StreamWorldCoords("spawnCoords", spawn);
     }
+    writer.Seal();
     return CloseSaveWrite(writer, path);
 }
 
@@ -371,17 +418,18 @@ void Game::AddCharacterListEntries(std::vector<CharacterListEntry>& out, const s
                                    const UniqueId& uniqueId) const {
     for (int32_t difficulty = 0; difficulty < 3; ++difficulty) {
         const std::string file = std::string(GameEngine::GetDifficultyName(difficulty)) + "/" + kMapFile;
-        IOStreamRead primary(mapFolder + file, 1, true, saveId);
-        std::unique_ptr<IOStreamRead> backup;
-        if (!primary.IsOpen() && !characterFolder.empty() && mapFolder.starts_with(characterFolder + "/")) {
-            // A slot that lost its primary copies still lists what its backup holds.
-            backup = std::make_unique<IOStreamRead>(
-                characterFolder + "/backup/" + mapFolder.substr(characterFolder.size() + 1) + file, 1, false, 0);
+        std::string backupPath;
+        if (!characterFolder.empty() && mapFolder.starts_with(characterFolder + "/")) {
+            backupPath = characterFolder + "/backup/" + mapFolder.substr(characterFolder.size() + 1) + file;
         }
-        IOStreamRead& reader = backup != nullptr ? *backup : primary;
-        if (!reader.IsOpen()) {
+        // A damaged map file would list the hero under a map he never played, whose quests the
+        // loading screen would then make afresh: the backup stands in for it, as it does for a
+        // slot that lost its primary copies.
+        std::unique_ptr<IOStreamRead> opened = OpenWholeMapFile(mapFolder + file, backupPath, saveId);
+        if (opened == nullptr) {
             continue;
         }
+        IOStreamRead& reader = *opened;
         int32_t version = kMapVersion;
         reader.StreamInt32("mapVersion", version);
         CharacterListEntry entry;

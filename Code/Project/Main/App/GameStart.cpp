@@ -100,10 +100,31 @@ bool Game::CreateCharacterInSlot(int32_t saveId, const std::wstring& playerName,
         TheGameEngine().ResetTutorialState();
     }
     QuestRepository::Get().Reset();
-    const bool written =
-        WriteCharacter(player, mapPath, customMapName, difficulty) && WriteQuests(player, mapPath, difficulty, false);
+    // A hero of this slot may have played this map and difficulty already, with a map file that
+    // was lost or damaged: fresh quests would then be written over his progress in both copies.
+    const bool questsSaved = !mapPath.empty() && HoldsQuestSave(*player, mapPath, difficulty);
+    if (questsSaved) {
+        Engine::Log(Engine::kLogInfo, "Kept the quest saves of \"%s\" found for the character of slot %d.", mapPath,
+                    saveId);
+    }
+    const bool written = WriteCharacter(player, mapPath, customMapName, difficulty) &&
+                         (questsSaved || WriteQuests(player, mapPath, difficulty, false));
     DestroyPlayerObject(player);
     return written;
+}
+
+bool Game::HoldsQuestSave(const Player& player, const std::string& mapPath, int32_t difficulty) {
+    const std::string primary = GetQuestFolder(difficulty, mapPath, player);
+    backupSave_ = true;
+    const std::string backup = GetQuestFolder(difficulty, mapPath, player);
+    backupSave_ = false;
+    for (const char* file : {kQuestTokenFile, kQuestFile}) {
+        if (OpenSaveRead(primary + file, player.GetSaveId())->IsOpen() ||
+            IOStreamRead(backup + file, IOStreamRead::kPlatformFile, false, 0).IsOpen()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool Game::ImportCharacter(const std::wstring& sourceName, const std::wstring& newName) {
@@ -177,17 +198,14 @@ bool Game::StartFromSave(const CharacterListEntry& entry, bool loadWorld) {
     if (mapFile.empty()) {
         return false;
     }
-    std::unique_ptr<IOStreamRead> map = OpenSaveRead(mapFile, entry.saveId);
-    if (!map->IsOpen()) {
-        // The character file falls back to its backup copy; its map file does likewise.
-        backupSave_ = true;
-        const std::string backupFile =
-            GetMapSavePath(entry.saveId, entry.mapPath, entry.customMapName, entry.difficulty);
-        map = OpenSaveRead(backupFile, entry.saveId);
-        backupSave_ = false;
-        if (!map->IsOpen()) {
-            return false;
-        }
+    // The character file falls back to its backup copy; its map file does likewise, when it is
+    // missing or damaged.
+    backupSave_ = true;
+    const std::string backupFile = GetMapSavePath(entry.saveId, entry.mapPath, entry.customMapName, entry.difficulty);
+    backupSave_ = false;
+    std::unique_ptr<IOStreamRead> map = OpenWholeMapFile(mapFile, backupFile, entry.saveId);
+    if (map == nullptr) {
+        return false;
     }
     int32_t mapVersion = 2;
     map->StreamInt32("mapVersion", mapVersion);
