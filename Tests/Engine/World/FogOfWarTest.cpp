@@ -1,7 +1,9 @@
 #include "Engine/World/FogOfWar.h"
 #include "Engine/World/Region.h"
 #include "Tests/Engine/World/WorldFixture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempDir.h"
+#include "Utility/Bytes/Crc32.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +50,7 @@ TEST(FogOfWarTest, RevealClearsTheCentreAndShadesTheEdge) {
     EXPECT_EQ(fog.GetCell(64, 63), 0);
 }
 
-TEST(FogOfWarTest, FileStartsWithCheckWordOneAndReadsBack) {
+TEST(FogOfWarTest, FileStartsWithTheCrcOfTheRestAndReadsBack) {
     TempDir dir;
     FogOfWar fog;
     fog.Init(16, 32);
@@ -57,7 +59,9 @@ TEST(FogOfWarTest, FileStartsWithCheckWordOneAndReadsBack) {
     fog.Save(path);
     const std::string bytes = ReadFile(path);
     ASSERT_EQ(bytes.size(), 20u + 16u * 32u);
-    EXPECT_EQ(bytes.substr(0, 4), std::string("\x01\x00\x00\x00", 4));
+    const uint32_t crc = Crc32(bytes.data() + 4, static_cast<int>(bytes.size() - 4));
+    EXPECT_EQ(bytes.substr(0, 4), std::string({static_cast<char>(crc), static_cast<char>(crc >> 8),
+                                               static_cast<char>(crc >> 16), static_cast<char>(crc >> 24)}));
     // Column-major cells: column c, row r at 20 + c × height + r.
     EXPECT_EQ(static_cast<uint8_t>(bytes[20 + 8 * 32 + (32 - 1 - 16)]), fog.GetCell(8, 32 - 1 - 16));
 
@@ -143,10 +147,31 @@ TEST(FogOfWarTest, DamagedFilesAreIgnored) {
     std::string wrongCheck = bytes;
     wrongCheck[0] = 7;
     expectIgnored(wrongCheck, "check word neither 1 nor the CRC");
-    expectIgnored(bytes.substr(0, bytes.size() - 1), "size does not match");
-    std::string wrongWidth = bytes;
+    // Every flipped bit is told, and the player's log says why the region looks unexplored.
+    for (size_t at = 0; at < bytes.size(); at += 5) {
+        std::string flipped = bytes;
+        flipped[at] = static_cast<char>(flipped[at] ^ (1 << (at % 8)));
+        LogCapture log;
+        expectIgnored(flipped, "a flipped bit");
+        EXPECT_TRUE(log.Contains("is damaged")) << "bit flipped at byte " << at;
+    }
+    for (const size_t cut : {size_t{0}, size_t{19}, size_t{20}, bytes.size() / 2, bytes.size() - 1}) {
+        LogCapture log;
+        expectIgnored(bytes.substr(0, cut), "a cut file");
+        EXPECT_TRUE(log.Contains("is damaged")) << "cut at " << cut;
+    }
+    // Files of earlier builds carry the check word 1: they are read unchecked as before.
+    std::string unchecked = bytes;
+    unchecked.replace(0, 4, std::string("\x01\x00\x00\x00", 4));
+    WriteFile(dir / "old.fow", unchecked);
+    FogOfWar old;
+    old.Init(16, 16);
+    old.Load(dir / "old.fow");
+    EXPECT_EQ(old.GetCells(), fog.GetCells());
+    std::string wrongWidth = unchecked;
     wrongWidth[4] = 17;
     expectIgnored(wrongWidth, "width not a power of two");
+    expectIgnored(unchecked.substr(0, unchecked.size() - 1), "size does not match");
     expectIgnored(bytes.substr(0, 12), "shorter than the header");
 }
 

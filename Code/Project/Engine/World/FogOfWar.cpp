@@ -135,10 +135,15 @@ void FogOfWar::Save(const std::string& path) const {
             data.WriteUInt8(GetCell(c, r));
         }
     }
-    std::vector<uint8_t> bytes = {1, 0, 0, 0};
-    if (data.GetData() != nullptr) {
-        bytes.insert(bytes.end(), data.GetData(), data.GetData() + data.GetSize());
+    if (data.GetData() == nullptr) {
+        return;
     }
+    // The check word is the CRC of the rest, so a changed or lost cell is told on loading. (Files
+    // of earlier builds carry the word 1, which checks nothing and is still read.)
+    const uint32_t check = Crc32(data.GetData(), static_cast<int>(data.GetSize()));
+    std::vector<uint8_t> bytes = {static_cast<uint8_t>(check), static_cast<uint8_t>(check >> 8),
+                                  static_cast<uint8_t>(check >> 16), static_cast<uint8_t>(check >> 24)};
+    bytes.insert(bytes.end(), data.GetData(), data.GetData() + data.GetSize());
     // Regions of one level share its file and save from their own threads: one writer at a
     // time, and the old map stays whole until the new one has reached the disk.
     static std::mutex writerLock;
@@ -164,17 +169,24 @@ void FogOfWar::Load(const std::string& path) {
             return;
         }
     }
+    // The region's map starts unexplored again; the player should not find it so without a word.
+    auto refuse = [&](const char* why) {
+        Log(LogLevel::Error, "The explored map %s is damaged (%s); the region is shown unexplored", path, why);
+    };
     if (bytes.size() < size_t{kHeaderBytes}) {
+        refuse("too short");
         return;
     }
     const uint32_t check = static_cast<uint32_t>(ReadInt32At(bytes, 0));
     if (check != 1 && check != Crc32(bytes.data() + 4, static_cast<int>(bytes.size() - 4))) {
+        refuse("its check word does not match");
         return;
     }
     const int32_t width = ReadInt32At(bytes, 4);
     const int32_t height = ReadInt32At(bytes, 8);
     if (!IsValidSize(width) || !IsValidSize(height) ||
         bytes.size() != size_t{kHeaderBytes} + static_cast<size_t>(width) * static_cast<size_t>(height)) {
+        refuse("its size does not match");
         return;
     }
     width_ = width;
