@@ -9,6 +9,8 @@ newcomer looking for nothing, so each backticked span is checked against the fil
   file (.arz, .dbr, .qst, .msh ...) must have its source's name in Content/; a path under build/
   must end in a target or a folder CMake names; a path the game makes at run time must have each
   of its parts written in the code.
+- a file named without its folder must be the name of a tracked file (or, built, have its
+  source in Content/).
 - a name (a class, Class::Method, a key, a test or benchmark) must stand as a word in a source,
   build or content file; in `key = value` the key, and a quoted class name, are checked.
 - a command's first word must be a tracked script or a program the build makes.
@@ -75,6 +77,8 @@ class Checker:
     def __init__(self):
         self.files, self.folders, self.words = load_tree()
         self.sorted_words = sorted(self.words)
+        self.basenames = {os.path.basename(f) for f in self.files}
+        self.endings = {os.path.splitext(f)[1] for f in self.files if os.path.splitext(f)[1]}
         self.content_stems = {os.path.splitext(os.path.basename(f))[0].lower()
                               for f in self.files if f.startswith("Content/")}
 
@@ -185,6 +189,11 @@ class Checker:
             return self.check_command(s)
         if "/" in s:
             return self.check_path(s)
+        ending = os.path.splitext(s)[1]
+        if re.fullmatch(r"[\w.-]+", s) and ending in self.endings | BUILT_ENDINGS:
+            # A file named without its folder: some tracked file has that name, or a built one
+            # has its source in Content/.
+            return s in self.basenames or self.check_path(s)
         if NAME.fullmatch(s):
             return self.check_name(s)
         return None
