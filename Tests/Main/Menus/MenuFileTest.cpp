@@ -3,6 +3,8 @@
 #include "Engine/Network/GameInfo.h"
 #include "Main/Menus/MenuManager.h"
 #include "Main/Menus/PlayMenu.h"
+#include "Tests/Support/LogCapture.h"
+#include "Utility/Bytes/Crc32.h"
 
 #include <gtest/gtest.h>
 
@@ -129,9 +131,68 @@ TEST(MenuFile, TheBytesWrittenForAKnownState) {
                                      .Int(12)
                                      .Int(1)
                                      .text;
-    EXPECT_EQ(PlayMenu::BuildMenuFile(GameMode::kHost, NetworkKind::kLocal, info), expected);
-    // Eight 4-byte fields, four bytes a name character and the bytes of the two strings.
+    const auto check = static_cast<int32_t>(Crc32(expected.data(), static_cast<int>(expected.size())));
+    EXPECT_EQ(PlayMenu::BuildMenuFile(GameMode::kHost, NetworkKind::kLocal, info),
+              Bytes().Int(check).text.insert(0, expected));
+    // Eight 4-byte fields, four bytes a name character and the bytes of the two strings, then
+    // the CRC of them all.
     EXPECT_EQ(expected.size(), 32u + 4u * 4u + 4u + 24u);
+}
+
+// A file the menu wrote is checked whole: a flipped bit anywhere, a byte too many or a cut in
+// its check leaves the menu at its defaults (a changed game mode could otherwise host a game on
+// the internet). Files of earlier builds carry no check and read as they always did.
+TEST(MenuFile, ADamagedFileFallsBackToTheDefaults) {
+    GameInfo info;
+    info.SetPlayerName(L"Ylva");
+    info.SetServerName(std::string_view("Vale"));
+    info.SetLevelName(std::string_view("Levels/World/World01.map"));
+    info.SetMaxPlayers(4);
+    info.SetLevelRange(12);
+    info.SetDifficulty(1);
+    const std::string written = PlayMenu::BuildMenuFile(GameMode::kSinglePlayer, NetworkKind::kLocal, info);
+    const Read whole = Apply(written);
+    EXPECT_TRUE(whole.complete);
+    EXPECT_EQ(whole.kind, NetworkKind::kLocal);
+    EXPECT_EQ(whole.info.GetPlayerName(), L"Ylva");
+    EXPECT_EQ(whole.info.GetDifficulty(), 1);
+
+    std::vector<std::string> damaged;
+    for (size_t at = 0; at < written.size(); ++at) {
+        for (int bit = 0; bit < 8; ++bit) {
+            std::string flipped = written;
+            flipped[at] = static_cast<char>(flipped[at] ^ (1 << bit));
+            damaged.push_back(flipped);
+        }
+    }
+    damaged.push_back(written + "x");
+    damaged.push_back(written.substr(0, written.size() - 2));
+    // The game mode and the network kind never take a value the file did not hold, and nearly
+    // every damage is told. (A flipped bit in a string's length can still let the numbers after
+    // it be read from one another's place: files of earlier builds have no check and must read.)
+    int wrongMode = 0;
+    int told = 0;
+    for (const std::string& bytes : damaged) {
+        Testing::LogCapture log;
+        const Read read = Apply(bytes);
+        wrongMode += read.mode != GameMode::kSinglePlayer ||
+                             (read.kind != NetworkKind::kInternet && read.kind != NetworkKind::kLocal)
+                         ? 1
+                         : 0;
+        told += log.Contains("is damaged") ? 1 : 0;
+    }
+    EXPECT_EQ(wrongMode, 0) << "of " << damaged.size() << " damaged files";
+    EXPECT_GT(told, static_cast<int>(damaged.size()) * 9 / 10) << "the damage is told";
+    const std::string hosting = std::string(1, '\x02') + written.substr(1);
+    EXPECT_FALSE(Apply(hosting).complete);
+    EXPECT_EQ(Apply(hosting).mode, GameMode::kSinglePlayer) << "a flipped bit does not host a game";
+
+    const std::string unchecked = written.substr(0, written.size() - 4);
+    const Read old = Apply(unchecked);
+    EXPECT_TRUE(old.complete);
+    EXPECT_EQ(old.kind, NetworkKind::kLocal);
+    EXPECT_EQ(old.info.GetLevelName(), "Levels/World/World01.map");
+    EXPECT_EQ(old.info.GetLevelRange(), 12);
 }
 
 } // namespace

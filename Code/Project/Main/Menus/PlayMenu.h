@@ -148,7 +148,8 @@ public:
     /// The menu file of the kind: "Main/PlayMenu.mnu" or "User/PlayMenu.mnu" in the save folder.
     static std::string GetMenuFilePath(bool singlePlayer);
     /// Applies a menu file's bytes to the manager and the game description; true when the file
-    /// was complete (or empty), so that the remembered character is to be selected.
+    /// was complete (or empty), so that the remembered character is to be selected. A damaged
+    /// file (one that fails its check, or holds bytes beyond its fields) applies nothing.
     static bool ApplyMenuFile(const std::string& bytes, int32_t& gameMode, int32_t& networkKind, GameInfo& info);
     static std::string BuildMenuFile(int32_t gameMode, int32_t networkKind, const GameInfo& info);
 

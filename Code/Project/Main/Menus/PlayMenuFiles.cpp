@@ -1,10 +1,13 @@
 // The play menu's menu file: the game mode, the network kind and the game description fields the
-// play menu edits, remembered between runs. 32-bit little-endian fields, no header.
+// play menu edits, remembered between runs. 32-bit little-endian fields, no header, and after the
+// last field the CRC-32 of the fields, which files of earlier builds lack.
 #include "Engine/Network/GameInfo.h"
 #include "Main/App/Game.h"
 #include "Main/Menus/MenuManager.h"
 #include "Main/Menus/PlayMenu.h"
 #include "Utility/Bytes/BinaryWriter.h"
+#include "Utility/Bytes/Crc32.h"
+#include "Utility/Log.h"
 
 #include <algorithm>
 #include <fstream>
@@ -20,7 +23,7 @@ constexpr uint32_t kLongestString = 0x100000;
 /// Reads the fields in file order; each read fails once a field no longer fits.
 class FieldReader {
 public:
-    explicit FieldReader(const std::string& bytes) : bytes_(bytes) {}
+    explicit FieldReader(std::string_view bytes) : bytes_(bytes) {}
 
     std::optional<int32_t> Int() {
         if (Remaining() < 4) {
@@ -58,17 +61,69 @@ public:
             skipped = true;
             return std::string();
         }
-        std::string text = bytes_.substr(position_, count);
+        std::string text(bytes_.substr(position_, count));
         position_ += count;
         return text;
     }
 
-private:
     uint32_t Remaining() const { return static_cast<uint32_t>(bytes_.size() - position_); }
 
-    const std::string& bytes_;
+private:
+    std::string_view bytes_;
     size_t position_ = 0;
 };
+
+/// The fields of a menu file, each present when it was read whole.
+struct MenuFields {
+    std::optional<int32_t> mode;
+    std::optional<int32_t> kind;
+    std::optional<std::wstring> name;
+    std::optional<std::string> gameName;
+    std::optional<std::string> levelName;
+    std::optional<int32_t> maxPlayers;
+    std::optional<int32_t> levelRange;
+    std::optional<int32_t> difficulty;
+    bool stringRefused = false;
+    uint32_t bytesLeft = 0;
+};
+
+/// Reads the fields in file order up to the first that does not fit.
+MenuFields ReadMenuFields(std::string_view bytes) {
+    MenuFields fields;
+    FieldReader reader(bytes);
+    std::string lastNarrow;
+    auto narrow = [&](std::optional<std::string>& out) {
+        bool skipped = false;
+        out = reader.Narrow(skipped);
+        if (out && !skipped) {
+            lastNarrow = *out;
+        }
+        // A refused string gives the field the last string taken from this file.
+        if (out && skipped) {
+            out = lastNarrow;
+            fields.stringRefused = true;
+        }
+        return out.has_value();
+    };
+    (fields.mode = reader.Int()) && (fields.kind = reader.Int()) && (fields.name = reader.Wide()) &&
+        narrow(fields.gameName) && narrow(fields.levelName) && (fields.maxPlayers = reader.Int()) &&
+        (fields.levelRange = reader.Int()) && (fields.difficulty = reader.Int());
+    fields.bytesLeft = reader.Remaining();
+    return fields;
+}
+
+uint32_t CheckOf(std::string_view bytes) {
+    return Crc32(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+/// True when the file ends with the CRC of the bytes before it.
+bool EndsWithItsCheck(std::string_view bytes) {
+    if (bytes.size() < 4) {
+        return false;
+    }
+    FieldReader tail(bytes.substr(bytes.size() - 4));
+    return static_cast<uint32_t>(*tail.Int()) == CheckOf(bytes.substr(0, bytes.size() - 4));
+}
 
 } // namespace
 
@@ -85,60 +140,49 @@ bool PlayMenu::ApplyMenuFile(const std::string& bytes, int32_t& gameMode, int32_
     if (bytes.empty()) {
         return true;
     }
-    FieldReader reader(bytes);
-    std::string lastNarrow;
-    auto narrow = [&](std::optional<std::string>& out) {
-        bool skipped = false;
-        out = reader.Narrow(skipped);
-        if (out && !skipped) {
-            lastNarrow = *out;
-        }
-        // A refused string gives the field the last string taken from this file.
-        if (out && skipped) {
-            out = lastNarrow;
-        }
-        return out.has_value();
-    };
-    const std::optional<int32_t> mode = reader.Int();
-    if (!mode) {
+    const std::string_view all(bytes);
+    const bool checked = EndsWithItsCheck(all);
+    const MenuFields fields = ReadMenuFields(checked ? all.substr(0, all.size() - 4) : all);
+    const bool whole = fields.difficulty.has_value();
+    // A file that ends with its check must be whole to the byte; a file of an earlier build has
+    // no check, but it never held bytes beyond its fields. Anything else was changed on the disk,
+    // and a changed game mode could even host a game on the internet: the defaults stand.
+    if ((checked && (!whole || fields.bytesLeft != 0 || fields.stringRefused)) || (whole && fields.bytesLeft != 0)) {
+        Log(LogLevel::Error, "The play menu's file is damaged; the menu starts with its defaults");
         return false;
     }
-    gameMode = std::clamp(*mode, 0, 2);
-    const std::optional<int32_t> kind = reader.Int();
-    if (!kind) {
+    if (!fields.mode) {
         return false;
     }
-    networkKind = std::clamp(*kind, 0, 1);
-    const std::optional<std::wstring> name = reader.Wide();
-    if (!name) {
+    gameMode = std::clamp(*fields.mode, 0, 2);
+    if (!fields.kind) {
         return false;
     }
-    info.SetPlayerName(*name);
-    std::optional<std::string> gameName;
-    if (!narrow(gameName)) {
+    networkKind = std::clamp(*fields.kind, 0, 1);
+    if (!fields.name) {
         return false;
     }
-    info.SetServerName(std::string_view(*gameName));
-    std::optional<std::string> levelName;
-    if (!narrow(levelName)) {
+    info.SetPlayerName(*fields.name);
+    if (!fields.gameName) {
         return false;
     }
-    info.SetLevelName(std::string_view(*levelName));
-    const std::optional<int32_t> maxPlayers = reader.Int();
-    if (!maxPlayers) {
+    info.SetServerName(std::string_view(*fields.gameName));
+    if (!fields.levelName) {
         return false;
     }
-    info.SetMaxPlayers(static_cast<uint32_t>(std::clamp(*maxPlayers, 2, 6)));
-    const std::optional<int32_t> range = reader.Int();
-    if (!range) {
+    info.SetLevelName(std::string_view(*fields.levelName));
+    if (!fields.maxPlayers) {
         return false;
     }
-    info.SetLevelRange(std::clamp(*range, 0, 64));
-    const std::optional<int32_t> difficulty = reader.Int();
-    if (!difficulty) {
+    info.SetMaxPlayers(static_cast<uint32_t>(std::clamp(*fields.maxPlayers, 2, 6)));
+    if (!fields.levelRange) {
         return false;
     }
-    info.SetDifficulty(std::clamp(*difficulty, 0, 2));
+    info.SetLevelRange(std::clamp(*fields.levelRange, 0, 64));
+    if (!fields.difficulty) {
+        return false;
+    }
+    info.SetDifficulty(std::clamp(*fields.difficulty, 0, 2));
     return true;
 }
 
@@ -152,6 +196,7 @@ std::string PlayMenu::BuildMenuFile(int32_t gameMode, int32_t networkKind, const
     writer.WriteInt32(static_cast<int32_t>(info.GetMaxPlayers()));
     writer.WriteInt32(info.GetLevelRange());
     writer.WriteInt32(info.GetDifficulty());
+    writer.WriteUInt32(CheckOf({reinterpret_cast<const char*>(writer.GetData()), writer.GetSize()}));
     return {reinterpret_cast<const char*>(writer.GetData()), writer.GetSize()};
 }
 
