@@ -49,6 +49,14 @@ private:
     int32_t clientId_;
 };
 
+/// The texts the games of a test were ended with, in order.
+struct ExitListener {
+    ExitListener() { handler.SetOwner(this); }
+    void OnExitGame(const GameEvent_ExitGame& event) { tags.push_back(event.messageTag); }
+    ExitGameHandler<ExitListener> handler;
+    std::vector<std::string> tags;
+};
+
 class Handshake : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -323,12 +331,7 @@ TEST_F(Handshake, VersionChecksumAndBanAreRefused) {
 // A banned player learns why he goes, loses his place at once, and his machine is refused from
 // then on; the host's own slot cannot be banned.
 TEST_F(Handshake, ABannedClientIsToldWhyDroppedAndRefusedAfterwards) {
-    struct ExitListener {
-        ExitListener() { handler.SetOwner(this); }
-        void OnExitGame(const GameEvent_ExitGame& event) { tags.push_back(event.messageTag); }
-        ExitGameHandler<ExitListener> handler;
-        std::vector<std::string> tags;
-    } exits;
+    ExitListener exits;
     auto banned = NewClient();
     auto other = NewClient();
     ASSERT_TRUE(Join(*banned));
@@ -420,6 +423,39 @@ TEST_F(Handshake, WhatTheHostSentAsItLeftReachesAClientThatLostIt) {
     EXPECT_TRUE(PumpUntil(
         All({client.get()}), [&] { return !host_.IsSeeingOff(); }, 2000))
         << "the link goes once the client has acknowledged it all";
+}
+
+// A host that leaves its game tells every client so, also one that lost that word on the way, and
+// then closes every socket of the game it left: the control socket at once, each client's link
+// once its client has the word.
+TEST_F(Handshake, ClientsHearAtOnceThatTheHostLeftAndTheHostClosesItsSockets) {
+    ExitListener exits;
+    auto heard = NewClient();
+    auto lost = NewClient();
+    ASSERT_TRUE(JoinReady(*heard));
+    ASSERT_TRUE(JoinReady(*lost));
+    ASSERT_TRUE(PumpUntil(
+        All({heard.get(), lost.get()}), [&] { return heard->IsConnected() && lost->IsConnected(); }, 1000));
+    host_.Disconnect();
+    EXPECT_FALSE(host_.HasControlSocket()) << "nobody joins a game that has ended";
+    EXPECT_TRUE(host_.IsSeeingOff());
+    const int32_t handle = lost->GetConnection()->GetSocket().GetHandle();
+    pollfd waiting{handle, POLLIN, 0};
+    ASSERT_EQ(::poll(&waiting, 1, 3000), 1) << "the host's word was on its way";
+    std::array<uint8_t, 65536> buffer{};
+    for (int dropped = 0; dropped < 1000 && ::recv(handle, buffer.data(), buffer.size(), MSG_DONTWAIT) > 0;) {
+        ++dropped;
+    }
+    const int32_t leftMs = SystemTimer::ReadClock();
+    ASSERT_TRUE(PumpUntil(
+        All({heard.get(), lost.get()}), [&] { return exits.tags.size() == 2; }, 3000))
+        << "both clients heard that the host left";
+    EXPECT_LT(SystemTimer::ReadClock() - leftMs, 2000) << "within a resend, not a silence check";
+    EXPECT_EQ(exits.tags, (std::vector<std::string>{"tagMenuError15", "tagMenuError15"}));
+    EXPECT_TRUE(PumpUntil(
+        All({heard.get(), lost.get()}), [&] { return !host_.IsSeeingOff(); }, ServerConnectionManager::kSeeOffMs))
+        << "each link goes once its client has the word";
+    EXPECT_TRUE(host_.GetHostTable().GetHosts().empty()) << "the game's links are closed with their sockets";
 }
 
 // Leaving a game closes the host's links; hosting again starts from the host's own link alone, so
@@ -995,6 +1031,65 @@ TEST_F(HandshakeTimes, TheHostAnswersAnAttemptForSixtySecondsAfterItsFirstReques
     EXPECT_LT(finishedAt - firstRequestAt, NetworkARServer::kLifetimeMs + kStepMs);
     // The verified client keeps its place when the attempt ends.
     EXPECT_NE(host.GetHostTable().FindHost(1), nullptr);
+}
+
+// Join requests from one machine, each from a fresh port with a fresh tag, that never complete:
+// while they come they may not take the players' places, and once they stop a real player gets
+// in at once. The game is full only of players.
+TEST_F(HandshakeTimes, JoinsThatNeverCompleteHoldNoPlayersPlace) {
+    const uint32_t controlPort = test::UseFreshControlPort();
+    ServerConnectionManager host;
+    host.SetMaxPlayers(3);
+    host.Start();
+    TestClient player;
+    player.Start();
+    ASSERT_TRUE(player.ConnectToServer(Loopback(), controlPort, 0));
+    constexpr int kStepMs = 100;
+    for (int elapsed = 0; elapsed < 5000 && !player.IsConnected(); elapsed += kStepMs) {
+        Step({&player, &host}, kStepMs);
+    }
+    ASSERT_TRUE(player.IsConnected());
+
+    ServerConnectRequestPacket request;
+    request.Version = Engine::GetVersionString();
+    request.PlayerLevel = 20;
+    request.MapName = L"Levels/World/World01.map";
+    std::mt19937 random(67);
+    size_t mostHalfOpen = 0;
+    // Thirty seconds of forty requests a tenth of a second, from another address of this machine.
+    constexpr uint32_t kFloodAddress = 0x7F000002;
+    for (int elapsed = 0; elapsed < 30000; elapsed += kStepMs) {
+        for (int i = 0; i < 40; ++i) {
+            UdpSocket source;
+            ASSERT_TRUE(source.Bind(0, kFloodAddress));
+            source.SetRemoteAddress(MakeSocketAddress(Loopback(), htons(static_cast<uint16_t>(controlPort))));
+            request.ClientTag = static_cast<int32_t>(random() & 0x7FFFFFFF);
+            request.ClientPort = 1024 + random() % 60000;
+            const uint32_t size = request.Write();
+            source.Send(request.GetBuffer(), size, 0, false);
+        }
+        Step({&player, &host}, kStepMs);
+        mostHalfOpen = std::max(mostHalfOpen, host.CountHalfOpenJoins());
+        ASSERT_NE(host.GetHostTable().FindHost(player.GetHostId()), nullptr) << "the player keeps his place";
+    }
+    EXPECT_LE(mostHalfOpen, ServerConnectionManager::kMaxHalfOpenJoinsPerSource);
+
+    // Straight after the flood a second player joins; and once the handshake's time is over no
+    // join of the flood is left.
+    TestClient second;
+    second.Start();
+    ASSERT_TRUE(second.ConnectToServer(Loopback(), controlPort, 0));
+    int joinedAt = -1;
+    for (int elapsed = 0; elapsed <= NetworkARClient::kAttemptLimitMs + 1000; elapsed += kStepMs) {
+        Step({&player, &second, &host}, kStepMs);
+        if (joinedAt < 0 && second.IsConnected()) {
+            joinedAt = elapsed;
+        }
+    }
+    EXPECT_GE(joinedAt, 0) << "refused: " << (second.reasons.empty() ? "(no word)" : second.reasons.front());
+    EXPECT_LE(joinedAt, ServerConnectionManager::kVerifyGraceMs + NetworkARClient::kResendIntervalMs + kStepMs);
+    EXPECT_EQ(host.CountHalfOpenJoins(), 0u);
+    EXPECT_EQ(host.GetHostTable().CountActiveHosts(), 3) << "the host and its two players";
 }
 
 TEST_F(HandshakeTimes, AClientShowsItsLinksAnsweredHeartbeatAsItsPingAndTheHostNone) {

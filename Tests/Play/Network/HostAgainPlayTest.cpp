@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -28,9 +31,18 @@ TEST(Play, HostAgain) {
 
     ASSERT_TRUE(coop.WaitForAll("came", 900, why)) << why;
     coop.Say("rehost");
-    ASSERT_TRUE(coop.WaitFor(0, "rehosted", 300, why, {1})) << why;
     ASSERT_TRUE(coop.WaitFor(1, "returned", 300, why, {0})) << why;
     EXPECT_EQ(coop.SignalText(1, "returned"), "The connection to the host was lost.");
+    // The host tells its client that it leaves: the client is back at its menus at once, not
+    // after a silence check.
+    const auto signalTime = [&](const std::string& name) {
+        return std::filesystem::last_write_time(coop.SignalsFolder() / name);
+    };
+    const auto late = signalTime("Kari.returned") - signalTime("Eirik.left");
+    EXPECT_LT(late, std::chrono::seconds(10)) << "the client learnt of the host's leaving late";
+    ASSERT_TRUE(coop.WaitFor(0, "rehosted", 300, why, {1})) << why;
+    // Once the client had the word, no socket of the game the host left stayed open.
+    EXPECT_EQ(coop.SignalFile("Eirik", "sockets"), "") << "sockets the host's node still had bound";
     ASSERT_TRUE(coop.WaitForAll("played", 900, why)) << why;
 
     coop.Say("quiet");

@@ -155,9 +155,14 @@ void ClientConnectionManager::HandleConnectionPacket(NetPacket& packet) {
     switch (static_cast<PacketType>(packet.GetHeader().packetType)) {
     case PacketType::DisconnectClient: {
         std::string tag;
-        if (static_cast<DisconnectClientPacket&>(packet).Reason == "ban") {
+        const std::string& reason = static_cast<DisconnectClientPacket&>(packet).Reason;
+        if (reason == "ban") {
             Log(LogLevel::Information, "Server disconnected this client.  Reason: Banned");
             tag = "tagMenuError16";
+        } else if (reason == DisconnectClientPacket::kHostLeft) {
+            // The host has left its game: for this player the host is gone.
+            Log(LogLevel::Information, "The host has left the game.");
+            tag = "tagMenuError15";
         }
         SendExitGame(tag);
         return;

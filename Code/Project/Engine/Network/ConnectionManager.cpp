@@ -63,11 +63,7 @@ bool ConnectionManager::Stop() {
     if (!started_) {
         return true;
     }
-    if (controlSocket_ != nullptr) {
-        controlSocket_->Close();
-        closedBytes_ += controlSocket_->GetByteCounts();
-        controlSocket_.reset();
-    }
+    CloseControlSocket();
     started_ = false;
     hostId_ = -1;
     portCounter_ = kFirstPort;
@@ -148,6 +144,15 @@ void ConnectionManager::BindControlSocket() {
     } else {
         Log(LogLevel::Information, "ConnectionManager: Failed to bind control socket\n");
     }
+}
+
+void ConnectionManager::CloseControlSocket() {
+    if (controlSocket_ == nullptr) {
+        return;
+    }
+    controlSocket_->Close();
+    closedBytes_ += controlSocket_->GetByteCounts();
+    controlSocket_.reset();
 }
 
 UdpSocket& ConnectionManager::GetControlSocket() {

@@ -160,6 +160,8 @@ public:
     const HostTable& GetHostTable() const { return hostTable_; }
     /// Opened on first use: the stub never opens one.
     UdpSocket& GetControlSocket();
+    /// Whether the control socket is open (it is opened on first use, closed by Stop).
+    bool HasControlSocket() const { return controlSocket_ != nullptr; }
     /// What the link to that host carried: on the host of a game a client's link by its host id
     /// (0 is the host's own local link), on a client its link to the host (host 0). Zero for a
     /// host it has no link to.
@@ -201,6 +203,8 @@ public:
     }
 
 protected:
+    /// Closes the control socket; the next use opens a new one.
+    void CloseControlSocket();
     /// Hands each packet waiting on the control socket that reads whole, its object ids
     /// refreshed, to handle with its sender: at most kMaxControlPacketsPerUpdate in one call, and
     /// none without the socket.

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace GAME {
@@ -204,6 +205,9 @@ public:
     DisconnectClientPacket() : WalkedPacket(ToId(PacketType::DisconnectClient)) {}
     template <class Walker>
     void Walk(Walker& w);
+
+    /// The reason a host gives every client as it leaves its game.
+    static constexpr std::string_view kHostLeft = "left";
 
     std::string Reason;
 };

@@ -201,6 +201,11 @@ void NetworkARServer::HandleRequest(ServerConnectRequestPacket& request, const P
     }
 
     if (hostId < 0) {
+        if (!Manager.MakeRoomForJoin(origin.source.sin_addr.s_addr) && table.CountActiveHosts() < table.GetMaxHosts()) {
+            // That machine has enough joins under way; it is heard again once one completes.
+            Finished = true;
+            return;
+        }
         if (table.CountActiveHosts() >= table.GetMaxHosts()) {
             ServerConnectRejectPacket reject;
             reject.ClientTag = request.ClientTag;
@@ -277,11 +282,20 @@ void NetworkARServer::HandleVerify(NetPacket& packet, const PacketOrigin& origin
     }
     host->connection->Connect(origin.source.sin_addr.s_addr, origin.source.sin_port);
     verified_ = true;
+    Manager.ConfirmJoin(host->hostId);
     Log(LogLevel::Information, "Final connection to host: %s:%d", AddressText(origin.source.sin_addr.s_addr),
         static_cast<int32_t>(ntohs(origin.source.sin_port)));
 }
 
 void NetworkARServer::Update() {
+    // A join the host dropped before its client confirmed it leaves this attempt nothing to do.
+    if (acceptedHostId_ > 0 && !verified_ && !Finished) {
+        const HostEntry* host = Manager.GetHostTable().FindHost(acceptedHostId_);
+        if (host == nullptr || host->clientTag != ClientTag) {
+            Finished = true;
+            return;
+        }
+    }
     if (AttemptTimerRunning && AttemptTimer.GetElapsed() >= kLifetimeMs) {
         Finished = true;
         Log(LogLevel::Information, "Completing Direct Connect Address Resolver for connection to %s:%d",

@@ -67,6 +67,7 @@ void ServerConnectionManager::ForgetLastGame() {
     // clients of the last game: their ids are handed out again.
     negotiations_.clear();
     negotiatedHosts_.clear();
+    halfOpenJoins_.clear();
     // The resolvers point into the table and its links: they go first.
     resolvers_.clear();
     hostTable_.RemoveAllHosts();
@@ -114,12 +115,18 @@ void ServerConnectionManager::Disconnect() {
     DeliverLoopback();
     seenOff_.clear();
     leftMs_ = SystemTimer::ReadClock();
+    // Every client is told that the game has ended, and its link is seen off until the client
+    // has acknowledged that word, so that it learns at once also when the word was lost.
+    DisconnectClientPacket notice;
+    notice.Reason = std::string(DisconnectClientPacket::kHostLeft);
+    notice.SetHostId(0);
     for (const auto& host : hostTable_.GetHosts()) {
         if (host->removed || host->hostId == 0 || host->connection == nullptr) {
             continue;
         }
         NetworkConnection& link = *host->connection;
-        if (link.IsConnected() && link.GetSentStoreSize() > 0) {
+        if (link.IsConnected()) {
+            link.Send(notice);
             seenOff_.push_back({host->hostId, link.GetNextSequenceNumber(), leftMs_});
             SendLeavingHeartbeat(link);
         }
@@ -127,6 +134,13 @@ void ServerConnectionManager::Disconnect() {
     }
     connection_->Disconnect();
     connected_ = false;
+    // Nobody joins a game that has ended: its listing, its paths and the control socket go now.
+    ShutdownInternet();
+    negotiations_.clear();
+    CloseControlSocket();
+    if (seenOff_.empty()) {
+        ForgetLastGame();
+    }
 }
 
 void ServerConnectionManager::SendLeavingHeartbeat(NetworkConnection& link) {
@@ -142,6 +156,7 @@ void ServerConnectionManager::SeeOff() {
         Log(LogLevel::Information, "Left the game with %d client link(s) not acknowledging all they were sent",
             static_cast<int32_t>(seenOff_.size()));
         seenOff_.clear();
+        ForgetLastGame();
         return;
     }
     std::erase_if(seenOff_, [&](SeenOff& seen) {
@@ -155,13 +170,22 @@ void ServerConnectionManager::SeeOff() {
             seen.heartbeatMs = now;
         }
         link.Update();
-        // The game is over here: whatever the client still sends has nobody to hear it.
-        int dropped = 0;
-        while (dropped < kMaxLinkPacketsPerUpdate && link.PopReceivedPacket() != nullptr) {
-            ++dropped;
+        // The game is over here: whatever the client still sends has nobody to hear it, but a
+        // client that says it leaves has heard that the game ended.
+        bool leaving = false;
+        for (int dropped = 0; dropped < kMaxLinkPacketsPerUpdate; ++dropped) {
+            const std::unique_ptr<NetPacket> packet = link.PopReceivedPacket();
+            if (packet == nullptr) {
+                break;
+            }
+            leaving = leaving || packet->GetHeader().packetType == ToId(PacketType::ClientDisconnect);
         }
-        return link.GetOldestUnacknowledged() >= seen.firstHeartbeat;
+        return leaving || link.GetOldestUnacknowledged() >= seen.firstHeartbeat;
     });
+    if (seenOff_.empty()) {
+        // Every link of the game is closed with its socket.
+        ForgetLastGame();
+    }
 }
 
 void ServerConnectionManager::DisconnectHost(int32_t hostId, bool /*flag*/) {
@@ -211,7 +235,50 @@ int32_t ServerConnectionManager::AddRemoteHost(std::unique_ptr<NetworkConnection
         return -1;
     }
     hostTable_.SetHostState(id, HostState::Waiting);
+    halfOpenJoins_.push_back({id, clientAddress, SystemTimer::ReadClock()});
     return id;
+}
+
+bool ServerConnectionManager::MakeRoomForJoin(uint32_t sourceAddress) {
+    std::erase_if(halfOpenJoins_,
+                  [&](const HalfOpenJoin& join) { return hostTable_.FindHost(join.hostId) == nullptr; });
+    const auto fromSource = std::count_if(halfOpenJoins_.begin(), halfOpenJoins_.end(),
+                                          [&](const HalfOpenJoin& join) { return join.source == sourceAddress; });
+    if (static_cast<size_t>(fromSource) >= kMaxHalfOpenJoinsPerSource) {
+        return false;
+    }
+    if (hostTable_.CountActiveHosts() < hostTable_.GetMaxHosts()) {
+        return true;
+    }
+    if (halfOpenJoins_.empty() || SystemTimer::ReadClock() - halfOpenJoins_.front().acceptedMs < kVerifyGraceMs) {
+        return false;
+    }
+    const int32_t oldest = halfOpenJoins_.front().hostId;
+    Log(LogLevel::Detail, "Dropping host %d: its join was not confirmed and the game has no other place.", oldest);
+    DisconnectHost(oldest, false);
+    return true;
+}
+
+void ServerConnectionManager::ConfirmJoin(int32_t hostId) {
+    std::erase_if(halfOpenJoins_, [&](const HalfOpenJoin& join) { return join.hostId == hostId; });
+}
+
+void ServerConnectionManager::ExpireHalfOpenJoins() {
+    const int32_t now = SystemTimer::ReadClock();
+    // Ids first: dropping a host changes the list.
+    std::vector<int32_t> expired;
+    for (const HalfOpenJoin& join : halfOpenJoins_) {
+        if (now - join.acceptedMs > NetworkARClient::kAttemptLimitMs) {
+            expired.push_back(join.hostId);
+        }
+    }
+    for (int32_t hostId : expired) {
+        ConfirmJoin(hostId);
+        if (hostTable_.FindHost(hostId) != nullptr) {
+            Log(LogLevel::Information, "Dropping host %d: its connection was never confirmed", hostId);
+            DisconnectHost(hostId, false);
+        }
+    }
 }
 
 void ServerConnectionManager::Update(int elapsedMs) {
@@ -234,6 +301,7 @@ void ServerConnectionManager::Update(int elapsedMs) {
     UpdateHostLinks();
     ReadControlSocket();
     UpdateResolvers();
+    ExpireHalfOpenJoins();
     CheckSilentHosts();
     DeliverLoopback();
     PurgeDisconnectedHosts();

@@ -55,11 +55,13 @@ public:
     void StopServerBrowsing() override {}
     bool ConnectToServer(uint32_t address, uint32_t port, int resolverType) override;
     bool ConnectWithHandle(int32_t handle, const sockaddr_in& address, int32_t tag) override { return false; }
-    /// Closes the host's own link. What the host sent itself is delivered first and every
-    /// client's link sends what it queued. A link that holds packets its client has not
-    /// acknowledged is then seen off: see IsSeeingOff.
+    /// Leaves the game: closes the host's own link, the control socket and the listing. What the
+    /// host sent itself is delivered first, every client is told that the game has ended
+    /// (DisconnectClientPacket::kHostLeft), each client's link sends what it queued and is seen
+    /// off (see IsSeeingOff), and then the clients' links are closed.
     void Disconnect() override;
-    /// True while the host has left but some client has not yet acknowledged all it was sent.
+    /// True while the host has left but some client has not yet acknowledged all it was sent, nor
+    /// said that it leaves.
     /// Those links alone are updated, with a heartbeat now and then so that the client sees
     /// where the stream ends and asks again for what it lost; what they receive is dropped. Each
     /// ends once acknowledged, all of them kSeeOffMs after the host left. The engine updates
@@ -86,9 +88,23 @@ public:
 
     /// Binds the new client's link, points it at the client and adds it as a host waiting to be
     /// ready; the host id, or -1 (the link then stays the caller's). Address in network byte
-    /// order, port in network byte order.
+    /// order, port in network byte order. The join stays half-open until ConfirmJoin.
     int32_t AddRemoteHost(std::unique_ptr<NetworkConnection>& connection, uint32_t clientAddress, uint16_t clientPort,
                           int32_t clientTag);
+
+    /// Half-open joins: clients the handshake accepted whose verify has not come over their
+    /// link. One source may hold a few at once (several players may share a machine); each is
+    /// dropped once the client would have given up asking, and when the game has no place left
+    /// but such joins hold some, the oldest that has had the time for its verify makes room for
+    /// a new one.
+    static constexpr size_t kMaxHalfOpenJoinsPerSource = 4;
+    static constexpr int32_t kVerifyGraceMs = 5000;
+    /// Whether a client asking from the address (network byte order) may be accepted now: false
+    /// when that address holds its share of half-open joins, or when players alone fill the game.
+    bool MakeRoomForJoin(uint32_t sourceAddress);
+    /// The client's verify came: the host is a player of the game.
+    void ConfirmJoin(int32_t hostId);
+    size_t CountHalfOpenJoins() const { return halfOpenJoins_.size(); }
 
     /// Adds the client of a negotiated path as a host waiting for its connect request: the link,
     /// already bound, is pointed at the client's public address and carries the negotiation's
@@ -129,6 +145,7 @@ private:
     void UpdateNegotiations();
     void UpdateResolvers();
     void CheckSilentHosts();
+    void ExpireHalfOpenJoins();
     void PurgeDisconnectedHosts();
     void DeliverLoopback();
     bool LoopBack(NetPacket& packet);
@@ -170,6 +187,13 @@ private:
         int32_t madeMs = 0;
     };
     std::vector<NegotiatedHost> negotiatedHosts_;
+    struct HalfOpenJoin {
+        int32_t hostId = -1;
+        uint32_t source = 0;
+        int32_t acceptedMs = 0;
+    };
+    /// In the order they were accepted.
+    std::vector<HalfOpenJoin> halfOpenJoins_;
 };
 
 } // namespace GAME

@@ -376,6 +376,32 @@ int HeroesInTheWorld() {
     return heroes;
 }
 
+/// The UDP sockets bound in this machine's network namespace, which this node alone uses: one
+/// line each, its local port and the bytes waiting in it to be read.
+std::string BoundUdpSockets() {
+    std::ifstream table("/proc/net/udp");
+    std::string text;
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot;
+        std::string local;
+        std::string remote;
+        std::string state;
+        std::string queues;
+        fields >> slot >> local >> remote >> state >> queues;
+        const size_t colon = local.find(':');
+        const size_t queueColon = queues.find(':');
+        if (colon == std::string::npos || queueColon == std::string::npos) {
+            continue;
+        }
+        text += Format("port %lu waiting %lu\n", std::stoul(local.substr(colon + 1), nullptr, 16),
+                       std::stoul(queues.substr(queueColon + 1), nullptr, 16));
+    }
+    return text;
+}
+
 /// What the hero carries in its sacks, wears and holds.
 std::vector<uint32_t> HeroItems(Player& hero) {
     std::vector<uint32_t> ids = hero.GetInventory().GetItems();
@@ -3688,6 +3714,13 @@ TEST(PlayNode, PlaysItsPart) {
         signal(hero + ".came");
         waitFor("rehost");
         ASSERT_TRUE(steps.LeaveByThePauseMenu()) << "the host left its game for the menus";
+        signal(hero + ".left");
+        // The clients have the word within the catch-up's time; then no socket of the game is
+        // left open.
+        const auto leftAt = std::chrono::steady_clock::now();
+        play.RunUntilDone([&] { return std::chrono::steady_clock::now() - leftAt > std::chrono::seconds(4); },
+                          std::chrono::seconds(10));
+        WriteWhole(std::filesystem::path(signals) / (hero + ".sockets"), BoundUdpSockets());
         EXPECT_FALSE(steps.Picture(pictures + "_01_left").empty());
         menu = steps.OpenPlayMenu();
         ASSERT_NE(menu, nullptr);
