@@ -732,6 +732,68 @@ TEST_F(Handshake, RequestFloodLeavesTheHostServingItsClients) {
     EXPECT_TRUE(Chat(*client, L"after the flood", All({client.get()})));
 }
 
+// Strangers' datagrams at any port the host has bound are read and dropped; none piles up in a
+// socket that nobody reads, the host's own link among them.
+TEST_F(Handshake, NoSocketOfTheHostKeepsWhatStrangersSentIt) {
+    auto client = NewClient();
+    ASSERT_TRUE(Join(*client));
+    std::vector<int32_t> handles{host_.GetControlSocket().GetHandle(), host_.GetConnection()->GetSocket().GetHandle()};
+    for (const auto& entry : host_.GetHostTable().GetHosts()) {
+        handles.push_back(entry->connection->GetSocket().GetHandle());
+    }
+    UdpSocket stranger;
+    ASSERT_TRUE(stranger.Bind(0, 0x7F000002));
+    ChatPacket chat;
+    chat.Message = L"not yours";
+    chat.SetHostId(1);
+    const uint32_t size = chat.Write();
+    for (int32_t handle : handles) {
+        sockaddr_in bound{};
+        socklen_t length = sizeof(bound);
+        ASSERT_EQ(::getsockname(handle, reinterpret_cast<sockaddr*>(&bound), &length), 0);
+        stranger.SetRemoteAddress(MakeSocketAddress(Loopback(), bound.sin_port));
+        for (int i = 0; i < 200; ++i) {
+            stranger.Send(chat.GetBuffer(), size, 0, false);
+        }
+    }
+    PumpFor(All({client.get()}), 300);
+    for (int32_t handle : handles) {
+        pollfd waiting{handle, POLLIN, 0};
+        EXPECT_EQ(::poll(&waiting, 1, 0), 0) << "datagrams left waiting in socket " << handle;
+    }
+    EXPECT_TRUE(Chat(*client, L"still served", All({client.get()})));
+}
+
+// A stranger may send as many unsigned packets as he likes down a player's link; the host writes
+// one line for the first of each second and then how many more it refused, not lines for each.
+TEST_F(Handshake, RefusedPacketsAreCountedAndLoggedOnceASecond) {
+    auto client = NewClient();
+    ASSERT_TRUE(Join(*client));
+    PumpFor(All({client.get()}), 200);
+    Testing::LogCapture log;
+    ChatPacket forged;
+    forged.Message = L"unsigned";
+    forged.SetHostId(static_cast<uint8_t>(client->GetHostId()));
+    UdpSocket& socket = client->GetConnection()->GetSocket();
+    constexpr int kForged = 300;
+    for (int i = 0; i < kForged; ++i) {
+        forged.GetHeader().sequenceNumber = 1000 + i;
+        const uint32_t size = forged.Write();
+        socket.Send(forged.GetBuffer(), size, 0, false);
+    }
+    PumpFor({&host_}, 1500);
+    size_t failures = 0;
+    bool counted = false;
+    for (const auto& line : log.Lines()) {
+        failures += line.text.find("Packet Authentication Failure.") != std::string::npos ? 1 : 0;
+        counted = counted || line.text.find(Format("%d more packets refused", kForged - 1)) != std::string::npos;
+    }
+    EXPECT_EQ(failures, 1u);
+    EXPECT_TRUE(counted) << log.ErrorLines();
+    EXPECT_EQ(host_.GetHostTable().FindHost(client->GetHostId())->connection->GetRejectedPackets(),
+              static_cast<uint32_t>(kForged));
+}
+
 /// Datagrams fired at a running host: OSKA_NET_DATAGRAMS sets the count (a million for the long
 /// run); the default keeps the test short.
 size_t DatagramCount() {

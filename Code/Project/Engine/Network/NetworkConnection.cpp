@@ -335,6 +335,7 @@ void NetworkConnection::Update() {
 
     CheckGapTimeouts();
     ExpireFragmentSets(Now());
+    refusals_.Flush(Now());
 
     for (int i = 0; i < kReceivesPerUpdate; ++i) {
         std::unique_ptr<NetPacket> packet = socket_->Receive();
@@ -381,8 +382,9 @@ std::unique_ptr<NetPacket> NetworkConnection::ReassembleFragment(std::unique_ptr
     auto* fragment = dynamic_cast<FragmentPacket*>(packet.get());
     const uint32_t sequence = packet->GetHeader().sequenceNumber;
     auto refuse = [this, sequence](const char* why) -> std::unique_ptr<NetPacket> {
-        ++rejectedPackets_;
-        Log(LogLevel::Detail, "Connection %d: fragment of packet %d dropped: %s", Identity(), sequence, why);
+        if (Refuse()) {
+            Log(LogLevel::Detail, "Connection %d: fragment of packet %d dropped: %s", Identity(), sequence, why);
+        }
         return nullptr;
     };
     if (fragment == nullptr || packet->HasReadFailed() || packet->GetHeader().outOfBand) {
@@ -390,9 +392,7 @@ std::unique_ptr<NetPacket> NetworkConnection::ReassembleFragment(std::unique_ptr
     }
     // A fragment is checked before it is kept, so that nobody without the key fills the sets.
     if (!Authenticate(*packet, kTagOffset, kTagLength)) {
-        Log(LogLevel::Error, "Packet tossed due to bad authentication (sequence number: %d, pktType %d)", sequence,
-            static_cast<uint32_t>(packet->GetHeader().packetType));
-        ++rejectedPackets_;
+        RefuseUnauthenticated(*packet);
         return nullptr;
     }
     const uint32_t count = fragment->FragmentCount;
@@ -518,10 +518,25 @@ bool NetworkConnection::Authenticate(NetPacket& packet, uint32_t offset, uint32_
             return true;
         }
     }
-    Log(LogLevel::Error, "Packet Authentication Failure.");
-    Log(LogLevel::Error, "    Received Data: 0x%2x, 0x%2x, 0x%2x, 0x%2x, 0x%2x, 0x%2x, 0x%2x, 0x%2x", received[0],
-        received[1], received[2], received[3], received[4], received[5], received[6], received[7]);
+    failedTag_ = received;
     return false;
+}
+
+bool NetworkConnection::Refuse() {
+    ++rejectedPackets_;
+    return refusals_.Count(Now());
+}
+
+void NetworkConnection::RefuseUnauthenticated(const NetPacket& packet) {
+    if (!Refuse()) {
+        return;
+    }
+    const std::array<uint8_t, 8>& tag = failedTag_;
+    Log(LogLevel::Error, "Packet Authentication Failure.");
+    Log(LogLevel::Error, "    Received Data: 0x%2x, 0x%2x, 0x%2x, 0x%2x, 0x%2x, 0x%2x, 0x%2x, 0x%2x", tag[0], tag[1],
+        tag[2], tag[3], tag[4], tag[5], tag[6], tag[7]);
+    Log(LogLevel::Error, "Packet tossed due to bad authentication (sequence number: %d, pktType %d)",
+        packet.GetHeader().sequenceNumber, static_cast<uint32_t>(packet.GetHeader().packetType));
 }
 
 std::unique_ptr<NetPacket> NetworkConnection::AcceptPacket(std::unique_ptr<NetPacket> packet, bool fromCheckedPieces) {
@@ -530,9 +545,10 @@ std::unique_ptr<NetPacket> NetworkConnection::AcceptPacket(std::unique_ptr<NetPa
     }
     const PacketHeader& header = packet->GetHeader();
     if (packet->HasReadFailed()) {
-        ++rejectedPackets_;
-        Log(LogLevel::Detail, "Connection %d: malformed packet of type %d dropped", Identity(),
-            static_cast<uint32_t>(header.packetType));
+        if (Refuse()) {
+            Log(LogLevel::Detail, "Connection %d: malformed packet of type %d dropped", Identity(),
+                static_cast<uint32_t>(header.packetType));
+        }
         return nullptr;
     }
     if (header.outOfBand) {
@@ -540,15 +556,14 @@ std::unique_ptr<NetPacket> NetworkConnection::AcceptPacket(std::unique_ptr<NetPa
         const bool control = header.packetType == ToId(PacketType::RequestResend) ||
                              header.packetType == ToId(PacketType::LinkControlAck);
         if (!control) {
-            ++rejectedPackets_;
-            Log(LogLevel::Error, "Connection %d: out-of-band packet of type %d dropped", Identity(),
-                static_cast<uint32_t>(header.packetType));
+            if (Refuse()) {
+                Log(LogLevel::Error, "Connection %d: out-of-band packet of type %d dropped", Identity(),
+                    static_cast<uint32_t>(header.packetType));
+            }
             return nullptr;
         }
         if (!Authenticate(*packet, kTagOffset, kTagLength)) {
-            ++rejectedPackets_;
-            Log(LogLevel::Error, "Packet tossed due to bad authentication (sequence number: %d, pktType %d)",
-                header.sequenceNumber, static_cast<uint32_t>(header.packetType));
+            RefuseUnauthenticated(*packet);
             return nullptr;
         }
         return packet;
@@ -559,9 +574,7 @@ std::unique_ptr<NetPacket> NetworkConnection::AcceptPacket(std::unique_ptr<NetPa
     }
     // A packet joined from pieces was checked piece by piece.
     if (!fromCheckedPieces && !Authenticate(*packet, kTagOffset, kTagLength)) {
-        ++rejectedPackets_;
-        Log(LogLevel::Error, "Packet tossed due to bad authentication (sequence number: %d, pktType %d)",
-            header.sequenceNumber, static_cast<uint32_t>(header.packetType));
+        RefuseUnauthenticated(*packet);
         return nullptr;
     }
 
@@ -584,8 +597,10 @@ std::unique_ptr<NetPacket> NetworkConnection::AcceptPacket(std::unique_ptr<NetPa
     const size_t bytes = packet->GetReceivedSize();
     if (s - last > LinkLimits::kReceiveWindow || receiveStoreBytes_ + bytes > LinkLimits::kReceiveStoreBytes) {
         // Beyond what the store may hold: the packet is asked for again once the gap closes.
-        ++rejectedPackets_;
-        Log(LogLevel::Detail, "Connection %d: packet %d is too far ahead and waits to be sent again", Identity(), s);
+        if (Refuse()) {
+            Log(LogLevel::Detail, "Connection %d: packet %d is too far ahead and waits to be sent again", Identity(),
+                s);
+        }
         return nullptr;
     }
 

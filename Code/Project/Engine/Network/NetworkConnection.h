@@ -17,10 +17,12 @@
 
 #include "Engine/Network/ByteCounts.h"
 #include "Engine/Network/NetworkLinkStats.h"
+#include "Engine/Network/RefusalLog.h"
 #include "Utility/Time/Timer.h"
 
 #include <netinet/in.h>
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <list>
@@ -202,7 +204,13 @@ private:
     std::unique_ptr<NetPacket> AcceptPacket(std::unique_ptr<NetPacket> packet, bool fromCheckedPieces);
     void ProcessPacket(std::unique_ptr<NetPacket> packet);
     /// Checks the tag at offset in the received bytes, taken as zero, against every key.
+    /// Whether a key of the list signed the packet; when none did, the tag it carried is kept
+    /// for RefuseUnauthenticated.
     bool Authenticate(NetPacket& packet, uint32_t offset, uint32_t length);
+    /// Counts a refused packet; true when its line is to be written (see RefusalLog).
+    bool Refuse();
+    /// Counts a packet no key signed and, at most once a second, says so.
+    void RefuseUnauthenticated(const NetPacket& packet);
     void RequestResend(uint32_t first, uint32_t last);
     void DeliverInOrder();
     void ResendControlPackets();
@@ -240,6 +248,8 @@ private:
     int32_t heartbeatIntervalMs_ = kHeartbeatIntervalMs;
     NetworkLinkStats linkStats_;
     uint32_t rejectedPackets_ = 0;
+    RefusalLog refusals_{"packets"};
+    std::array<uint8_t, 8> failedTag_{};
     /// Room for the keyed digest, kept between packets.
     mutable std::vector<uint8_t> scratch_;
 };

@@ -259,6 +259,22 @@ bool ServerConnectionManager::MakeRoomForJoin(uint32_t sourceAddress) {
     return true;
 }
 
+bool ServerConnectionManager::TakeAttempt(uint32_t sourceAddress) {
+    const int32_t now = SystemTimer::ReadClock();
+    std::erase_if(attempts_, [&](const auto& entry) { return now - entry.second.startMs >= RefusalLog::kIntervalMs; });
+    const auto halfOpen = std::count_if(halfOpenJoins_.begin(), halfOpenJoins_.end(),
+                                        [&](const HalfOpenJoin& join) { return join.source == sourceAddress; });
+    if (static_cast<size_t>(halfOpen) >= kMaxHalfOpenJoinsPerSource) {
+        return false;
+    }
+    auto [entry, added] = attempts_.try_emplace(sourceAddress, Attempts{now, 0});
+    if (entry->second.count >= kMaxAttemptsPerSourcePerSecond) {
+        return false;
+    }
+    ++entry->second.count;
+    return true;
+}
+
 void ServerConnectionManager::ConfirmJoin(int32_t hostId) {
     std::erase_if(halfOpenJoins_, [&](const HalfOpenJoin& join) { return join.hostId == hostId; });
 }
@@ -298,10 +314,12 @@ void ServerConnectionManager::Update(int elapsedMs) {
     // they would overwrite it everywhere with older values. What handling the clients' packets
     // sends back to the host follows in the same update.
     DeliverLoopback();
+    DrainLocalLink();
     UpdateHostLinks();
     ReadControlSocket();
     UpdateResolvers();
     ExpireHalfOpenJoins();
+    refusals_.Flush(SystemTimer::ReadClock());
     CheckSilentHosts();
     DeliverLoopback();
     PurgeDisconnectedHosts();
@@ -443,6 +461,17 @@ void ServerConnectionManager::UpdateNegotiations() {
     }
 }
 
+void ServerConnectionManager::DrainLocalLink() {
+    // What the host sends itself goes through the loopback queue; its own link's port hears only
+    // strangers, and is read so that their datagrams do not pile up in it.
+    if (connection_ == nullptr) {
+        return;
+    }
+    UdpSocket& socket = connection_->GetSocket();
+    for (int i = 0; i < kMaxLinkPacketsPerUpdate && socket.Receive() != nullptr; ++i) {
+    }
+}
+
 void ServerConnectionManager::UpdateHostLinks() {
     // Ids, not entries: handling a packet may add or drop hosts.
     std::vector<int32_t> ids;
@@ -483,8 +512,10 @@ void ServerConnectionManager::HandleLinkPacket(std::unique_ptr<NetPacket> packet
     const bool anonymousRequest = type == PacketType::ServerConnectRequest && claimed == kNoHostId;
     if (claimed != static_cast<uint8_t>(hostId) && !anonymousRequest) {
         ++forgedPackets_;
-        Log(LogLevel::Detail, "Dropped packet of type %s from host %d claiming host id %d",
-            GetPacketTypeText(packet->GetHeader().packetType), hostId, static_cast<int32_t>(claimed));
+        if (refusals_.Count(SystemTimer::ReadClock())) {
+            Log(LogLevel::Detail, "Dropped packet of type %s from host %d claiming host id %d",
+                GetPacketTypeText(packet->GetHeader().packetType), hostId, static_cast<int32_t>(claimed));
+        }
         return;
     }
     HostEntry* host = hostTable_.FindHost(hostId);
@@ -557,8 +588,16 @@ void ServerConnectionManager::HandleControlPacket(NetPacket& packet, const socka
             return;
         }
         if (resolvers_.size() >= kMaxResolvers) {
-            Log(LogLevel::Detail, "Too many connect attempts at once; request from %s ignored",
-                SocketAddressText(source));
+            if (refusals_.Count(SystemTimer::ReadClock())) {
+                Log(LogLevel::Detail, "Too many connect attempts at once; request from %s ignored",
+                    SocketAddressText(source));
+            }
+            return;
+        }
+        if (!TakeAttempt(source.sin_addr.s_addr)) {
+            if (refusals_.Count(SystemTimer::ReadClock())) {
+                Log(LogLevel::Detail, "Too many connect attempts from %s; request ignored", SocketAddressText(source));
+            }
             return;
         }
         // The request's own address field is the client's word; the datagram's source is not.

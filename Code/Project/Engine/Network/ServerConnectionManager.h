@@ -15,9 +15,11 @@
 #include "Engine/Network/LoopbackQueue.h"
 #include "Engine/Network/Matchmaking.h"
 #include "Engine/Network/NatPath.h"
+#include "Engine/Network/RefusalLog.h"
 #include "Utility/Time/Timer.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 
 namespace GAME {
@@ -98,6 +100,8 @@ public:
     /// but such joins hold some, the oldest that has had the time for its verify makes room for
     /// a new one.
     static constexpr size_t kMaxHalfOpenJoinsPerSource = 4;
+    /// New connect attempts taken from one address in a second; a client asks once a second.
+    static constexpr int kMaxAttemptsPerSourcePerSecond = 8;
     static constexpr int32_t kVerifyGraceMs = 5000;
     /// Whether a client asking from the address (network byte order) may be accepted now: false
     /// when that address holds its share of half-open joins, or when players alone fill the game.
@@ -132,6 +136,7 @@ private:
     /// still opening or waiting on, what it sent itself and had not yet handled, and the entity
     /// list's clients, whose entities belonged to that game's world. The ban lists stay.
     void ForgetLastGame();
+    void DrainLocalLink();
     void UpdateHostLinks();
     void HandleLinkPacket(std::unique_ptr<NetPacket> packet, int32_t hostId);
     void HandleLinkRequest(ServerConnectRequestPacket& request, const PacketOrigin& origin);
@@ -146,6 +151,9 @@ private:
     void UpdateResolvers();
     void CheckSilentHosts();
     void ExpireHalfOpenJoins();
+    /// Whether a new connect attempt from the address (network byte order) is taken: not while
+    /// it holds its share of half-open joins or has made its attempts of this second.
+    bool TakeAttempt(uint32_t sourceAddress);
     void PurgeDisconnectedHosts();
     void DeliverLoopback();
     bool LoopBack(NetPacket& packet);
@@ -194,6 +202,14 @@ private:
     };
     /// In the order they were accepted.
     std::vector<HalfOpenJoin> halfOpenJoins_;
+    struct Attempts {
+        int32_t startMs = 0;
+        int count = 0;
+    };
+    /// New attempts by address in the second that began at startMs.
+    std::map<uint32_t, Attempts> attempts_;
+    /// Datagrams refused for their sender: forged host ids and attempts not taken.
+    RefusalLog refusals_{"datagrams"};
 };
 
 } // namespace GAME
