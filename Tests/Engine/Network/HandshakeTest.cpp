@@ -1300,6 +1300,21 @@ TEST_F(HandshakeTimes, APathTheLastGameWaitedOnDropsNoClientOfTheNext) {
     EXPECT_FALSE(log.Contains("no connect request came over its negotiated path"));
 }
 
+TEST(HandshakeKeys, AHostThatKeepsTheDefaultPassPhraseIsWarned) {
+    EngineScope scope;
+    test::UseFreshControlPort();
+    const std::string kept = LinkSettings::Current().passPhrase;
+    for (const std::string& phrase : {std::string(LinkSettings::kDefaultPassPhrase), std::string("our own phrase")}) {
+        LinkSettings::Current().passPhrase = phrase;
+        Testing::LogCapture log;
+        ServerConnectionManager host;
+        host.Start();
+        EXPECT_EQ(log.Contains("Set networkPassPhrase in config.txt"), phrase == LinkSettings::kDefaultPassPhrase)
+            << phrase;
+    }
+    LinkSettings::Current().passPhrase = kept;
+}
+
 TEST(HandshakeKeys, SessionKeysAgreeAndDifferPerAttempt) {
     ConnectionKeyExchange client;
     ConnectionKeyExchange host;

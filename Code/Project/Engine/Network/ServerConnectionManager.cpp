@@ -46,6 +46,15 @@ void ServerConnectionManager::Start() {
     ConnectionManager::Start();
     hostId_ = 0;
     Log(LogLevel::Information, "Initializing Server on Host %s (%s)\n", "", GetLocalAddressText());
+    if (LinkSettings::Current().passPhrase == LinkSettings::kDefaultPassPhrase) {
+        // Everyone who has the game knows the default phrase, and with it and one join seen on
+        // the network the joined player's link key.
+        Log(LogLevel::Information,
+            "Warning: the network pass phrase is the game's default: anyone who sees a player join can forge that "
+            "player's "
+            "packets. Set %s in config.txt to a phrase of your own on every machine of the game.",
+            std::string(LinkSettings::kPassPhraseKey));
+    }
     if (ConnectToServer(localAddress_, 0, 0)) {
         Log(LogLevel::Information, "Connected to local server %s", GetLocalAddressText());
         return;
