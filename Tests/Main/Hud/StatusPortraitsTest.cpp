@@ -66,8 +66,9 @@ protected:
         AddRecord(UIStatusWidget::kMenuClassStyle, Record().Int("fontSize", 13));
         OpenRecords();
         LocalizationManager& texts = LocalizationManager::Instance();
-        for (const char* line : {"SimpleStringFormat=%s0", "tagPortraitRemove=Remove", "tagPortraitTrade=Trade",
-                                 "tagPortraitChat=Whisper", "tagSBan=Ban", "tagTradeDistance=Too far to trade"}) {
+        for (const char* line :
+             {"SimpleStringFormat=%s0", "tagPortraitRemove=Remove", "tagPortraitTrade=Trade", "tagPortraitChat=Whisper",
+              "tagSBan=Ban", "tagTradeDistance=Too far to trade", "tagTradeWaiting=Still waiting"}) {
             texts.ParseLine(line, "test.txt", LocalizationManager::Table::Main);
         }
         rules_ = CreateGameEngine();
@@ -313,6 +314,13 @@ TEST_F(StatusPortraitsTest, TheTradeItemAsksOnlyAMemberWithinFourteenUnits) {
     EXPECT_TRUE(trades.IsInvitationSent());
     EXPECT_EQ(trades.GetInvitedId(), member);
     EXPECT_EQ(messages.GetCount(), 0u);
+
+    // Asked again before the member answered, the item says the request waits.
+    Portrait(0).OnItemSelected("tagPortraitTrade");
+    EXPECT_TRUE(trades.IsAwaitingAnswerFrom(member));
+    ASSERT_EQ(messages.GetCount(), 1u);
+    EXPECT_EQ(messages.GetFirst().text, L"Still waiting");
+    messages.RemoveFirst();
 
     // While a trade runs the item is silent.
     trades.OnTradeInitiate(member);

@@ -754,6 +754,44 @@ TEST_F(TradeMachines, ACompletedTradeLeavesTheNextInvitationStanding) {
     }
 }
 
+// The hero asks again while his first request still waits for the partner's answer. The second
+// asks nothing new: the partner is not told the hero is another inviter, the hero is not told the
+// partner is busy, and once the partner says yes both trade and a trade both accept completes.
+TEST_F(TradeMachines, ARepeatedRequestWaitsForTheFirstAnswer) {
+    const int32_t heroGold = hero_->GetMoney();
+    const int32_t partnerGold = partner_->GetMoney();
+    As(Hero(), [&](TradeManager& trades) { trades.RequestTrade(Partner(), true); });
+    DeliverAll();
+    ASSERT_EQ(partnerTrades_.GetPendingInviterId(), Hero());
+    As(Hero(), [&](TradeManager& trades) {
+        EXPECT_TRUE(trades.IsAwaitingAnswerFrom(Partner()));
+        trades.RequestTrade(Partner(), true);
+    });
+    EXPECT_EQ(OnTheWayTo(Partner()), 0u) << "a repeated request sends nothing";
+    // An older machine's repeat arrives all the same: it is the question already up.
+    wire_->TradeInitiate(Hero(), Partner());
+    DeliverAll();
+    EXPECT_TRUE(trades_->IsInvitationSent()) << "no busy reply ended the first request";
+    EXPECT_EQ(partnerTrades_.GetPendingInviterId(), Hero());
+    EXPECT_EQ(Questions(), 1u);
+
+    As(Partner(), [](TradeManager& trades) {
+        gGameEngine->GetMessageQueue().AddReply(TradeManager::kInviteQuestionType, true);
+        trades.Update();
+    });
+    DeliverAll();
+    ASSERT_TRUE(trades_->IsTrading());
+    ASSERT_TRUE(partnerTrades_.IsTrading());
+    gGameEngine->GetMessageQueue().RemoveType(TradeManager::kInviteQuestionType);
+    As(Hero(), [](TradeManager& trades) { trades.SetGold(10); });
+    As(Partner(), [](TradeManager& trades) { trades.SetGold(20); });
+    DeliverAll();
+    As(Hero(), [](TradeManager& trades) { trades.Finalize(); });
+    As(Partner(), [](TradeManager& trades) { trades.Finalize(); });
+    DeliverAll();
+    ExpectEnded(heroGold + 20 - 10, partnerGold + 10 - 20);
+}
+
 // Both players cancel at once, or one alone, and then one of them asks the other to trade again
 // before the other's cancel or its answer has arrived. Neither ends the new invitation: it is asked
 // on screen, and a no to it still ends it on the inviter's machine.

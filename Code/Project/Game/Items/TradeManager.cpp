@@ -44,6 +44,9 @@ TradeManager::~TradeManager() {
 }
 
 void TradeManager::RequestTrade(uint32_t targetId, bool flag) {
+    if (flag && IsAwaitingAnswerFrom(targetId)) {
+        return;
+    }
     invitationSent_ = flag;
     if (flag) {
         invitedId_ = targetId;
@@ -96,7 +99,8 @@ void TradeManager::OnTradeInitiate(uint32_t senderId) {
         pendingInviterId_ = senderId;
         return;
     }
-    if (senderId == partnerId_) {
+    // The partner, or the player whose question is still up asking again: nothing new.
+    if (senderId == partnerId_ || senderId == pendingInviterId_) {
         return;
     }
     ReplyBusy(senderId);

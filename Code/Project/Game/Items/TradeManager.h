@@ -84,8 +84,11 @@ public:
     /// trade completes once his seal arrives, or ends if he changes or cancels it first.
     bool IsSealed() const { return sealed_; }
 
-    /// Asks the target to trade; with flag clear it only sends the request.
+    /// Asks the target to trade; with flag clear it only sends the request. Asking again a player
+    /// whose answer is awaited sends nothing: a second request would read as another inviter's.
     void RequestTrade(uint32_t targetId, bool flag);
+    /// Whether the local player's request to that player waits for its answer.
+    bool IsAwaitingAnswerFrom(uint32_t targetId) const { return invitationSent_ && invitedId_ == targetId; }
     /// Takes the local player's answer to an invitation, and saves the player once the goods a
     /// trade gave him have arrived. Every frame.
     void Update();

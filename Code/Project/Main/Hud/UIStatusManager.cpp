@@ -415,8 +415,17 @@ void UIStatusWidget::OnItemSelected(const std::string& tag) {
         const Player* player = LocalPlayer();
         const PlayerManagerClient* players = game.GetPlayerManagerClient();
         TradeManager* trades = game.GetTradeManager();
-        if (player == nullptr || players == nullptr || trades == nullptr || !trades->CanStartTrade()) {
-            return; // silently while a trade runs or waits for an answer
+        if (player == nullptr || players == nullptr || trades == nullptr) {
+            return;
+        }
+        if (trades->IsAwaitingAnswerFrom(targetId_)) {
+            // The request stands; the player is told so rather than left guessing.
+            game.GetMessageQueue().AddMessage(MessageButtons::Confirm, 0, kMessageType, Localised("tagTradeWaiting"),
+                                              true, true);
+            return;
+        }
+        if (!trades->CanStartTrade()) {
+            return; // silently while a trade runs or the local player has a question to answer
         }
         const float distance = (player->GetCoords().GetOrigin() - players->GetPlayerPosition(targetId_)).Length();
         if (distance <= kTradeDistance) {
