@@ -256,6 +256,7 @@ void InGameUI::Update() {
         slots->CancelPending(true);
     }
     UpdateAutomaticTarget();
+    HoldStationaryAttackWithoutStick();
 
     if (player != nullptr && !player->CanAct()) {
         floatingText_.DropPending();

@@ -31,6 +31,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace GAME {
@@ -195,8 +196,17 @@ private:
     ControllerPlayer* GetController() const;
     PlayerHotSlotCtrl* GetHotSlots() const;
     bool IsHotSlotTargeting() const;
+    /// The order of the stick pushed in the direction (0, 0 at rest), or of a lifted thumb:
+    /// toward the point 3 units ahead, or on what the held action button has at hand.
+    bool OrderFromStick(Vec2 direction, bool lifted, bool force, float scaleY);
+    /// The held stationary-attack key's order in a frame that brought no pan event.
+    void HoldStationaryAttackWithoutStick();
+    /// What the action button may act on around the hero, in the order it is preferred.
+    enum class AtHand { Enemy, Person, Thing };
     /// The nearby scan, or the refresh of the held target.
     void UpdateAutomaticTarget();
+    /// How the nearby scan ranks an entity; none when the action button cannot act on it.
+    std::optional<AtHand> RankAtHand(Entity& entity, const Player& hero, ControllerPlayer* controller) const;
     /// Whether the hero has gone from where it stood last frame farther than it can walk: it woke
     /// at its respawn point or was teleported. Remembers where it stands now.
     bool HeroJumped(const Player& hero);
@@ -237,6 +247,8 @@ private:
     bool groundLabelsOn_ = false;
     bool hudConsumed_ = false;
     bool actionResult_ = false;
+    /// A pan event came since the last update.
+    bool stickThisFrame_ = false;
     bool leaveGameRequested_ = false;
     UIInventoryItemCursor itemCursor_;
     std::unique_ptr<UIWorldDescManager> groundLabels_;

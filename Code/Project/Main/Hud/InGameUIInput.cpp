@@ -262,6 +262,23 @@ bool InGameUI::HandlePanGesture(const InputDevice::StickEvent& event, const Scre
         actionResult_ = false;
     }
     hud_.HandlePanGesture(event, {scale[0], scale[1]});
+    stickThisFrame_ = true;
+    return OrderFromStick({event.directionX, event.directionY}, lifted, force, scale[1]);
+}
+
+void InGameUI::HoldStationaryAttackWithoutStick() {
+    const bool stick = stickThisFrame_;
+    stickThisFrame_ = false;
+    // Held on a phone, the action button's own finger brings a pan event every frame; the key
+    // held on a desktop brings none, so the frame gives the order a thumb at rest would.
+    if (!stationaryAttack_ || stick || hudConsumed_ || pinch_.active || IsGameTimePaused() ||
+        TheGameEngine().IsPlayerInputBlocked() || !TheGameEngine().IsWorldReady()) {
+        return;
+    }
+    OrderFromStick({0.0f, 0.0f}, false, true, 1.0f);
+}
+
+bool InGameUI::OrderFromStick(Vec2 direction, bool lifted, bool force, float scaleY) {
     Player* hero = GetPlayer();
     ControllerPlayer* controller = GetController();
     if (hero == nullptr || controller == nullptr || IsHotSlotTargeting()) {
@@ -274,7 +291,7 @@ bool InGameUI::HandlePanGesture(const InputDevice::StickEvent& event, const Scre
     }
     const Vec2 s = camera->ProjectToScreen(hero->GetCoords().GetOrigin(), viewport_);
     const float d = 40.0f / camera->GetDistance();
-    const Vec2 t{s.x + event.directionX * 150.0f * scale[1] * d, s.y + event.directionY * 150.0f * scale[1] * d};
+    const Vec2 t{s.x + direction.x * 150.0f * scaleY * d, s.y + direction.y * 150.0f * scaleY * d};
     WorldVec3 p = hero->GetCoords().GetOrigin();
     if (t.x != s.x || t.y != s.y) {
         Vec3 along = WorldPointAt(t) - WorldPointAt(s);

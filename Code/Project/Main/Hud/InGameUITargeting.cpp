@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace GAME {
 
@@ -204,6 +205,42 @@ void InGameUI::DropTarget() {
     }
 }
 
+std::optional<InGameUI::AtHand> InGameUI::RankAtHand(Entity& entity, const Player& hero,
+                                                     ControllerPlayer* controller) const {
+    if (auto* npc = dynamic_cast<Npc*>(&entity)) {
+        if (!IsCharacterTalkable(*npc)) {
+            return std::nullopt;
+        }
+        return AtHand::Person;
+    }
+    if (entity.IsA<Guard>()) {
+        return std::nullopt;
+    }
+    if (auto* character = dynamic_cast<Character*>(&entity)) {
+        if (!character->IsUntargetable() && (IsCharacterAlive(*character) || IsCharacterTalkable(*character)) &&
+            character != &hero && AreEnemies(hero.GetTeam(), character->GetTeam())) {
+            return AtHand::Enemy;
+        }
+        return std::nullopt;
+    }
+    bool usable = false;
+    if (auto* item = dynamic_cast<Item*>(&entity)) {
+        usable = groundLabelsOn_ && !item->HasPhysicsObject() &&
+                 (controller == nullptr || controller->GetInventoryCtrl().CanFit(*item)) &&
+                 IsItemClassShown(item->GetClassification());
+    } else if (auto* shrine = dynamic_cast<StrategicMovementRespawnShrine*>(&entity)) {
+        usable = shrine->IsUsable() && !shrine->IsCurrentRespawnPoint();
+    } else if (auto* strategic = dynamic_cast<StrategicMovementBase*>(&entity)) {
+        usable = strategic->IsUsable();
+    } else if (auto* fixed = dynamic_cast<FixedItem*>(&entity)) {
+        usable = fixed->IsUsable();
+    }
+    if (!usable) {
+        return std::nullopt;
+    }
+    return AtHand::Thing;
+}
+
 void InGameUI::UpdateAutomaticTarget() {
     Player* hero = GetPlayer();
     ControllerPlayer* controller = GetController();
@@ -221,7 +258,10 @@ void InGameUI::UpdateAutomaticTarget() {
             DropTarget();
         }
     }
-    if (stationaryAttack_ || hero == nullptr || retargetHoldMs_ > 0 || IsHotSlotTargeting()) {
+    // A held action button keeps what it acts on; once that is gone (a foe felled, a thing taken
+    // up), it looks for the next, as a thumb kept on the button means to go on.
+    const bool held = stationaryAttack_ && highlight_.GetId() != 0;
+    if (held || hero == nullptr || retargetHoldMs_ > 0 || IsHotSlotTargeting()) {
         if (highlight_.GetId() == 0) {
             return;
         }
@@ -256,44 +296,18 @@ void InGameUI::UpdateAutomaticTarget() {
         const WorldVec3 at = hero->GetCoords().GetOrigin();
         std::vector<Entity*> nearby;
         world->GetEntitiesInRadiusSorted(nearby, at.GetRegion(), at.GetRegionPosition(), kAutoTargetRadius, true, 2);
+        // Nearest first within each rank, and the ranks in the order a player means the button:
+        // a foe beside the hero before anyone to talk to, and a person before a thing.
+        std::optional<AtHand> best;
         for (Entity* entity : nearby) {
-            if (auto* npc = dynamic_cast<Npc*>(entity)) {
-                if (IsCharacterTalkable(*npc)) {
-                    chosen = entity;
-                }
-            } else if (entity->IsA<Guard>()) {
-                continue;
-            } else if (auto* character = dynamic_cast<Character*>(entity)) {
-                if (!character->IsUntargetable() && (IsCharacterAlive(*character) || IsCharacterTalkable(*character)) &&
-                    character != hero && AreEnemies(hero->GetTeam(), character->GetTeam())) {
-                    chosen = entity;
-                    if (controller != nullptr) {
-                        controller->SetEnemyTarget(entity->GetObjectId());
-                    }
-                }
-            } else if (auto* item = dynamic_cast<Item*>(entity)) {
-                ControllerPlayer* brain = controller;
-                if (groundLabelsOn_ && !item->HasPhysicsObject() &&
-                    (brain == nullptr || brain->GetInventoryCtrl().CanFit(*item)) &&
-                    IsItemClassShown(item->GetClassification())) {
-                    chosen = entity;
-                }
-            } else if (auto* shrine = dynamic_cast<StrategicMovementRespawnShrine*>(entity)) {
-                if (shrine->IsUsable() && !shrine->IsCurrentRespawnPoint()) {
-                    chosen = entity;
-                }
-            } else if (auto* strategic = dynamic_cast<StrategicMovementBase*>(entity)) {
-                if (strategic->IsUsable()) {
-                    chosen = entity;
-                }
-            } else if (auto* fixed = dynamic_cast<FixedItem*>(entity)) {
-                if (fixed->IsUsable()) {
-                    chosen = entity;
-                }
+            const std::optional<AtHand> choice = RankAtHand(*entity, *hero, controller);
+            if (choice && (!best || *choice < *best)) {
+                best = choice;
+                chosen = entity;
             }
-            if (chosen != nullptr) {
-                break;
-            }
+        }
+        if (best == AtHand::Enemy && controller != nullptr) {
+            controller->SetEnemyTarget(chosen->GetObjectId());
         }
     }
     auto* actor = dynamic_cast<Actor*>(chosen);
