@@ -4,6 +4,7 @@
 #include "Platform/Desktop/PlistFiles.h"
 
 #include "Utility/Format.h"
+#include "Utility/Hash/Sha1.h"
 #include "Utility/Log.h"
 #include "Utility/Platform/Device.h"
 
@@ -325,12 +326,36 @@ bool ToolBox::StoreSaveFile(std::string_view path, std::span<const uint8_t> data
     return SaveFile(SaveKeyOfPath(path), data, slot);
 }
 
+namespace {
+
+/// The SHA-1 of every key and file of a slot, in key order, each behind its length.
+Sha1Digest DigestOf(const ToolBox::Slot& slot) {
+    std::vector<uint8_t> all;
+    auto append = [&all](const void* data, size_t size) {
+        const auto length = static_cast<uint32_t>(size);
+        for (int shift = 0; shift < 32; shift += 8) {
+            all.push_back(static_cast<uint8_t>(length >> shift));
+        }
+        all.insert(all.end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    };
+    for (const auto& [key, bytes] : slot) {
+        append(key.data(), key.size());
+        append(bytes.data(), bytes.size());
+    }
+    return ComputeSha1(all.data(), all.size());
+}
+
+} // namespace
+
 std::vector<uint8_t> ToolBox::EncodeSlot(const Slot& slot) {
     plist_t root = plist_new_dict();
     for (const auto& [key, bytes] : slot) {
         plist_dict_set_item(root, key.c_str(),
                             plist_new_data(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
+    const Sha1Digest digest = DigestOf(slot);
+    plist_dict_set_item(root, std::string(kDigestKey).c_str(),
+                        plist_new_data(reinterpret_cast<const char*>(digest.data()), digest.size()));
     std::vector<uint8_t> out = PlistFiles::ToXml(root);
     plist_free(root);
     return out;
@@ -355,6 +380,18 @@ std::optional<ToolBox::Slot> ToolBox::DecodeSlot(std::span<const uint8_t> bytes)
         return true;
     });
     plist_free(root);
+    if (!out) {
+        return out;
+    }
+    // A list that decodes can still have lost entries or bytes to damage. Files written before
+    // slots carried their digest have none and are taken as they decode.
+    const auto digest = out->extract(std::string(kDigestKey));
+    if (!digest.empty()) {
+        const Sha1Digest expected = DigestOf(*out);
+        if (!std::equal(expected.begin(), expected.end(), digest.mapped().begin(), digest.mapped().end())) {
+            return std::nullopt;
+        }
+    }
     return out;
 }
 

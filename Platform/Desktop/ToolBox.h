@@ -122,10 +122,13 @@ public:
     /// The name of a slot's cloud document, "_save<slot>".
     static std::string DocumentName(int slot);
 
-    /// A slot's dictionary as property-list bytes, and back (nothing for bytes that are not a
-    /// property list with a dictionary of data at its root).
+    /// A slot's dictionary as property-list bytes, with the digest of its keys and files under
+    /// kDigestKey, and back: nothing for bytes that are not a property list with a dictionary of
+    /// data at its root, or whose digest does not match what they hold.
     static std::vector<uint8_t> EncodeSlot(const Slot& slot);
     static std::optional<Slot> DecodeSlot(std::span<const uint8_t> bytes);
+    /// The entry that holds a slot's digest; no save key looks like it.
+    static constexpr std::string_view kDigestKey = "#slotDigest";
     /// Writes to "<path>.tmp", syncs it and renames it over the path, making the folders first.
     static bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
 

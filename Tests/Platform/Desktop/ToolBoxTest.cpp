@@ -116,6 +116,73 @@ TEST_F(ToolBoxTest, AnUnreadableSlotFileIsSetAsideAndNeverOverwritten) {
     EXPECT_EQ(ReadFile(dict + ".unreadable2"), "broken again");
 }
 
+// Damage that leaves the property list decodable is caught by the slot's digest: a zeroed 4 KB
+// block or a flipped bit anywhere either leaves the slot as it was saved or sets its file aside,
+// never a slot with other contents. A slot file written before the digest still loads.
+TEST_F(ToolBoxTest, DamageInsideADecodableSlotFileIsSetAside) {
+    std::vector<uint8_t> big(24000);
+    for (size_t i = 0; i < big.size(); ++i) {
+        big[i] = static_cast<uint8_t>((i * 7919u) >> 3);
+    }
+    ToolBox::Slot saved;
+    {
+        ToolBox store(documents_.path().string());
+        ASSERT_TRUE(store.StoreSaveFile("Main/_save2/Player.chr", big, 2));
+        ASSERT_TRUE(store.StoreSaveFile("Main/_save2/World01.map/Normal/Quest.myw", Bytes("quests"), 2));
+        ASSERT_TRUE(store.StoreSaveFile("Main/_save2/World01.map/Normal/map.dat", Bytes("map"), 2));
+        ASSERT_TRUE(store.SaveDict(2, "Hero"));
+        saved["_save2/Player.chr"] = big;
+        saved["_save2/World01.map/Normal/Quest.myw"] = Bytes("quests");
+        saved["_save2/World01.map/Normal/map.dat"] = Bytes("map");
+    }
+    const std::string dict = ToolBox(documents_.path().string()).DictPath(2);
+    const std::string whole = ReadFile(dict);
+    std::vector<std::string> damages;
+    for (size_t at = 0; at + 4096 <= whole.size(); at += whole.size() / 12) {
+        std::string zeroed = whole;
+        std::fill(zeroed.begin() + static_cast<std::ptrdiff_t>(at),
+                  zeroed.begin() + static_cast<std::ptrdiff_t>(at + 4096), '\0');
+        damages.push_back(zeroed);
+    }
+    for (size_t at = 0; at < whole.size(); at += whole.size() / 60) {
+        std::string flipped = whole;
+        flipped[at] = static_cast<char>(flipped[at] ^ (1 << (at % 8)));
+        damages.push_back(flipped);
+    }
+    int wrong = 0;
+    int setAside = 0;
+    for (const std::string& damage : damages) {
+        std::filesystem::remove_all(documents_.path() / "My Games");
+        WriteFile(dict, damage);
+        LogCapture quiet;
+        ToolBox store(documents_.path().string());
+        if (!store.ExistSave(2)) {
+            setAside += std::filesystem::exists(dict + ".unreadable") ? 1 : 0;
+            continue;
+        }
+        const ToolBox::Slot held{
+            {"_save2/Player.chr", store.LoadFile("_save2/Player.chr", 2).value_or(std::vector<uint8_t>{})},
+            {"_save2/World01.map/Normal/Quest.myw",
+             store.LoadFile("_save2/World01.map/Normal/Quest.myw", 2).value_or(std::vector<uint8_t>{})},
+            {"_save2/World01.map/Normal/map.dat",
+             store.LoadFile("_save2/World01.map/Normal/map.dat", 2).value_or(std::vector<uint8_t>{})}};
+        wrong += held != saved ? 1 : 0;
+    }
+    EXPECT_EQ(wrong, 0) << "of " << damages.size() << " damaged slot files";
+    EXPECT_GT(setAside, 0);
+
+    // As the store wrote a slot before its files carried a digest.
+    std::filesystem::remove_all(documents_.path() / "My Games");
+    WriteFile(dict, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                    "<plist version=\"1.0\">\n<dict>\n\t<key>_save2/Player.chr</key>\n\t<data>\n\taGVybw==\n"
+                    "\t</data>\n</dict>\n</plist>\n");
+    ToolBox old(documents_.path().string());
+    ASSERT_TRUE(old.ExistSave(2));
+    EXPECT_EQ(old.LoadFile("_save2/Player.chr", 2), Bytes("hero"));
+}
+
 /// Reads as the store does, but the first reads of every slot file fail as a busy disk's may.
 int gFailingReads = 0;
 std::optional<std::vector<uint8_t>> FlakyRead(const std::string& path) {
@@ -214,7 +281,7 @@ TEST_F(ToolBoxTest, PropertyListsKeepEveryByte) {
     slot["_save1/empty"] = {};
     const auto decoded = ToolBox::DecodeSlot(ToolBox::EncodeSlot(slot));
     ASSERT_TRUE(decoded.has_value());
-    EXPECT_EQ(*decoded, slot);
+    EXPECT_EQ(*decoded, slot) << "the digest is no file of the slot";
     EXPECT_FALSE(ToolBox::DecodeSlot(Bytes("<plist><string>x</string></plist>")).has_value());
 }
 
