@@ -475,6 +475,9 @@ public:
     float GetSpellCastSpeed() const;
     /// Sets the current animation's speed from the action state.
     void UpdateAnimationSpeed();
+    /// Rebuilds the statistics from the bio, equipment, skills and sets at once, without waiting
+    /// for the next update (which a paused game does not run): for the windows that show them.
+    void RefreshBio() { bio_.Update(this, 0); }
     void SetMovementSkill(int32_t skillIndex, bool ending);
     bool HasMovementSkill() const { return movementSkill_; }
     /// Adds experience raised by the experience bonus; on a level-up refills, tells the skills and

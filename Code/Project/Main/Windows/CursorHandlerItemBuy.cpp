@@ -5,9 +5,11 @@
 #include "Game/Items/EquipmentCtrl.h"
 #include "Game/Items/InventorySack.h"
 #include "Game/Items/Item.h"
+#include "Game/Items/OneShot.h"
 #include "Game/Items/PlayerInventoryCtrl.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/MessageQueue.h"
+#include "Utility/Strings/Paths.h"
 
 #include <cmath>
 
@@ -17,6 +19,15 @@ namespace {
 
 Item* ItemOf(uint32_t id) {
     return id != 0 ? ObjectManager::Instance().GetObject<Item>(id) : nullptr;
+}
+
+/// Whether a bought item let go on the placed item joins its stack: both draughts of one record,
+/// the stack with room for one more.
+bool JoinsStack(const Item& bought, uint32_t placedId) {
+    const auto* potion = dynamic_cast<const OneShot_Potion*>(&bought);
+    const auto* placed = placedId != 0 ? ObjectManager::Instance().GetObject<OneShot_Potion>(placedId) : nullptr;
+    return potion != nullptr && placed != nullptr && !placed->IsStackFull() &&
+           IsSamePath(potion->GetObjectNameString(), placed->GetObjectNameString());
 }
 
 } // namespace
@@ -78,6 +89,16 @@ bool CursorHandlerItemBuy::DropOnInventory() {
     if (!sack->GetDropRectangle(gridPoint_, gridScale_, *item, overlaps, footprint) || overlaps.size() >= 2) {
         ReturnToOwner();
         return false;
+    }
+    // A draught let go on a stack of the same draught goes onto it, as a carried one does: bought
+    // into the place itself it would lie there as a second stack over the first.
+    if (overlaps.size() == 1 && JoinsStack(*item, overlaps.front())) {
+        if (!IsForSale() || !TheGameEngine().BuyFromMarket(static_cast<int32_t>(marketId_), a)) {
+            ReturnToOwner();
+            return false;
+        }
+        itemId_ = 0;
+        return true;
     }
     SackRect former;
     if (!overlaps.empty()) {

@@ -267,6 +267,7 @@ void UICharStatsTab1::Update(uint32_t elapsedMs) {
     if (player == nullptr) {
         return;
     }
+    player->RefreshBio();
     const auto t = static_cast<int32_t>(elapsedMs);
     refreshTimerMs_ += t;
     GetPlayTimeCache().counterMs += t;
