@@ -105,7 +105,9 @@ void GraphicsNoiseGen::GenerateNoise(std::span<uint8_t> image, int32_t size, int
         return base + static_cast<uint32_t>(cy) * 521u + static_cast<uint32_t>(cx);
     };
     for (int32_t y = 0; y < size; ++y) {
-        // Truncated remainders tile the bank: the last row and column repeat the first.
+        // Cells wrap at size - 1 by the truncated remainder: the last row and column take the
+        // first's own cell but not its neighbours (before 0 comes -1, not size - 2), so they do
+        // not repeat the first and the image does not tile exactly.
         const int32_t ym = (y - 1) % p;
         const int32_t yc = y % p;
         const int32_t yp = (y + 1) % p;

@@ -1,6 +1,6 @@
 // The one generator of noise textures in the process. It makes, once per device, a bank of 256
-// small tileable value-noise textures, hands out `NoiseTexture` objects by record name with a use
-// count, and each frame composites the ones marked dirty from the bank with the shader
+// small value-noise textures (nearly, not exactly, tileable: see GenerateNoise), hands out `NoiseTexture` objects by
+// record name with a use count, and each frame composites the ones marked dirty from the bank with the shader
 // "Shaders/NoiseTextureGen.ssh". Created on first use (any thread, under its own lock); the
 // engine destroys it at shut-down. Everything but Instance, Acquire and Release runs on the main
 // thread; Acquire and Release are locked, as water types take their textures while a level loads.
@@ -59,7 +59,8 @@ public:
     void ReleaseDeviceObjects();
     void RestoreDeviceObjects();
 
-    /// One size x size image of value noise from the seed; the bank uses size 32 and seed n.
+    /// One size x size image of value noise from the seed, each texel the 3 x 3 smoothed integer
+    /// noise of its cell; the bank uses size 32 and seed n.
     static void GenerateNoise(std::span<uint8_t> image, int32_t size, int32_t seed);
 
     /// The bank's device textures (null entries without a device).
