@@ -71,6 +71,28 @@ protected:
         return client;
     }
 
+    /// The path a negotiation would have opened: the client's socket and the host's entry with the
+    /// agreed tag, each pointing at the other.
+    struct NegotiatedPath {
+        int handle = -1;
+        int32_t hostId = -1;
+        NetworkConnection* link = nullptr;
+        sockaddr_in hostAddress{};
+    };
+    NegotiatedPath OpenNegotiatedPath(int32_t tag) {
+        NegotiatedPath path;
+        path.handle = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+        sockaddr_in clientAddress = MakeSocketAddress(Loopback(), 0);
+        EXPECT_EQ(::bind(path.handle, reinterpret_cast<sockaddr*>(&clientAddress), sizeof(clientAddress)), 0);
+        socklen_t length = sizeof(clientAddress);
+        ::getsockname(path.handle, reinterpret_cast<sockaddr*>(&clientAddress), &length);
+        auto hostLink = std::make_unique<NetworkConnection>();
+        path.hostId = host_.AddRemoteHost(hostLink, Loopback(), clientAddress.sin_port, tag);
+        path.link = host_.GetHostTable().FindHost(path.hostId)->connection;
+        path.hostAddress = MakeSocketAddress(Loopback(), htons(static_cast<uint16_t>(path.link->GetLocalPort())));
+        return path;
+    }
+
     std::vector<ConnectionManager*> All(const std::vector<TestClient*>& clients) {
         std::vector<ConnectionManager*> all{&host_};
         all.insert(all.end(), clients.begin(), clients.end());
@@ -874,24 +896,15 @@ TEST_F(Handshake, RandomCutAndOversizedDatagramsLeaveTheHostServing) {
 }
 
 TEST_F(Handshake, NegotiatedLinkRunsTheHandshakeOverItself) {
-    // The path a negotiation would have opened: the client's socket and the host's entry with the
-    // agreed tag, each pointing at the other.
     const int32_t tag = 4242;
-    const int handle = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-    sockaddr_in clientAddress = MakeSocketAddress(Loopback(), 0);
-    ASSERT_EQ(::bind(handle, reinterpret_cast<sockaddr*>(&clientAddress), sizeof(clientAddress)), 0);
-    socklen_t length = sizeof(clientAddress);
-    ::getsockname(handle, reinterpret_cast<sockaddr*>(&clientAddress), &length);
-
-    auto hostLink = std::make_unique<NetworkConnection>();
-    const int32_t hostId = host_.AddRemoteHost(hostLink, Loopback(), clientAddress.sin_port, tag);
+    const NegotiatedPath path = OpenNegotiatedPath(tag);
+    const int32_t hostId = path.hostId;
     ASSERT_EQ(hostId, 1);
-    NetworkConnection* link = host_.GetHostTable().FindHost(hostId)->connection;
+    NetworkConnection* link = path.link;
     const size_t keysBefore = link->GetKeyCount();
 
     auto client = NewClient();
-    const sockaddr_in hostAddress = MakeSocketAddress(Loopback(), htons(static_cast<uint16_t>(link->GetLocalPort())));
-    ASSERT_TRUE(client->ConnectWithHandle(handle, hostAddress, tag));
+    ASSERT_TRUE(client->ConnectWithHandle(path.handle, path.hostAddress, tag));
     ASSERT_TRUE(PumpUntil(
         All({client.get()}), [&] { return client->IsConnected(); }, kConnectTimeoutMs));
     EXPECT_EQ(client->GetHostId(), hostId);
@@ -900,6 +913,24 @@ TEST_F(Handshake, NegotiatedLinkRunsTheHandshakeOverItself) {
     ASSERT_EQ(host_.GetResolvers().size(), 1u);
     EXPECT_NE(dynamic_cast<NetworkARNatNegotiationServer*>(host_.GetResolvers()[0].get()), nullptr);
     EXPECT_TRUE(Chat(*client, L"through the opened path", All({client.get()})));
+}
+
+// A machine refused on a negotiated path hears why over that path, as one that asked the control
+// socket does: here every client shares the loopback address, which the ban of the first made a
+// banned one.
+TEST_F(Handshake, ANegotiatedLinkFromABannedAddressIsToldWhyOverItself) {
+    auto banned = NewClient();
+    ASSERT_TRUE(Join(*banned));
+    host_.BanHost(banned->GetHostId(), "ban");
+
+    const int32_t tag = 4343;
+    const NegotiatedPath path = OpenNegotiatedPath(tag);
+    auto client = NewClient();
+    ASSERT_TRUE(client->ConnectWithHandle(path.handle, path.hostAddress, tag));
+    ASSERT_TRUE(PumpUntil(
+        All({client.get()}), [&] { return !client->reasons.empty(); }, kConnectTimeoutMs));
+    EXPECT_EQ(client->reasons, std::vector<std::string>{"Banned"});
+    EXPECT_FALSE(client->IsConnected());
 }
 
 TEST_F(Handshake, AClientMayTurnToAnotherHostWhileItStillAsks) {

@@ -60,14 +60,7 @@ void NetworkARNatNegotiationServer::HandlePacket(NetPacket& packet, const Packet
             refusal.logLine =
                 Format("Banned host %s:%d attempted to connect.  Connection dropped.", remoteAddress, remotePort);
         }
-        ServerConnectRejectPacket reject;
-        reject.ClientTag = ClientTag;
-        reject.Reason = refusal.reason;
-        Manager.SendToHost(reject, hostId);
-        if (!refusal.logLine.empty()) {
-            Log(refusal.logLevel, "%s", refusal.logLine);
-        }
-        Finished = true;
+        Refuse(refusal, hostId);
         return;
     }
 

@@ -150,6 +150,21 @@ NetworkARServer::Refusal NetworkARServer::CheckRequest(const ServerConnectReques
     return refusal;
 }
 
+void NetworkARServer::Refuse(const Refusal& refusal, std::optional<int32_t> linkHostId) {
+    ServerConnectRejectPacket reject;
+    reject.ClientTag = ClientTag;
+    reject.Reason = refusal.reason;
+    if (linkHostId.has_value()) {
+        Manager.SendToHost(reject, *linkHostId);
+    } else {
+        Manager.SendOnControlSocket(ControlAddress, reject);
+    }
+    if (!refusal.logLine.empty()) {
+        Log(refusal.logLevel, "%s", refusal.logLine);
+    }
+    Finished = true;
+}
+
 void NetworkARServer::HandleRequest(ServerConnectRequestPacket& request, const PacketOrigin& origin) {
     if (!AttemptTimerRunning) {
         AttemptTimer.Reset();
@@ -158,14 +173,7 @@ void NetworkARServer::HandleRequest(ServerConnectRequestPacket& request, const P
     ControlAddress = origin.source;
 
     if (const Refusal refusal = CheckRequest(request, origin.source.sin_addr.s_addr); refusal.refused) {
-        ServerConnectRejectPacket reject;
-        reject.ClientTag = ClientTag;
-        reject.Reason = refusal.reason;
-        Manager.SendOnControlSocket(ControlAddress, reject);
-        if (!refusal.logLine.empty()) {
-            Log(refusal.logLevel, "%s", refusal.logLine);
-        }
-        Finished = true;
+        Refuse(refusal, std::nullopt);
         return;
     }
 

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace GAME {
@@ -139,6 +140,10 @@ protected:
         LogLevel logLevel = LogLevel::Detail;
     };
     Refusal CheckRequest(const ServerConnectRequestPacket& request, uint32_t sourceAddress) const;
+    /// Tells the client why it is refused, on the link of the host id when one is given (a
+    /// negotiated path), else on the control socket to the address its request came from; logs
+    /// the refusal's line and ends the attempt.
+    void Refuse(const Refusal& refusal, std::optional<int32_t> linkHostId);
     void HandleRequest(ServerConnectRequestPacket& request, const PacketOrigin& origin);
     void HandleVerify(NetPacket& packet, const PacketOrigin& origin);
 
