@@ -49,6 +49,12 @@ const LoadTable& BorrowIdentity(Skill& skill, const std::string& recordName, Md5
     return record;
 }
 
+int32_t ActiveDurationMs(const Skill& skill) {
+    SkillProfile_Modifiers modifiers;
+    skill.FillModifiers(modifiers);
+    return static_cast<int32_t>(modifiers.activeDuration * 1000.0f);
+}
+
 void DescribeBuffSkillNameKey(std::vector<RecordKeyRead>& reads) {
     reads.push_back({kBuffSkillNameKey, LoadTableBinary::ValueType::String});
 }

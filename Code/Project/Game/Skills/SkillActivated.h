@@ -72,6 +72,9 @@ void ApplySkillBonus(Character& target, float life, float mana, const std::strin
 /// unnamed record. Answers the record's table.
 const LoadTable& BorrowIdentity(Skill& skill, const std::string& recordName, Md5Digest& nameHash);
 
+/// The level's "skillActiveDuration" with the modifier skills' share, in whole milliseconds.
+int32_t ActiveDurationMs(const Skill& skill);
+
 /// The key of the kinds that name a buff skill's record and take their values from it.
 inline constexpr const char* kBuffSkillNameKey = "buffSkillName";
 /// Lists kBuffSkillNameKey among the keys a kind reads from its own record.

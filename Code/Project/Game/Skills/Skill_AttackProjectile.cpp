@@ -395,9 +395,7 @@ void Skill_AttackProjectileDebuf::ExecuteAttack(Character& owner, const std::vec
     if (!targetIds.empty()) {
         PlayActivatedSound(owner.GetCoords().GetOrigin());
     }
-    SkillProfile_Modifiers modifiers;
-    FillModifiers(modifiers);
-    const auto durationMs = static_cast<int32_t>(modifiers.activeDuration * 1000.0f);
+    const int32_t durationMs = ActiveDurationMs(*this);
     for (uint32_t id : targetIds) {
         if (Character* target = ObjectManager::Instance().GetObject<Character>(id)) {
             SpawnTargetFx(target->GetCoords().GetOrigin());

@@ -60,12 +60,6 @@ void AddToWorld(Entity& entity, const WorldCoords& at, bool quiet) {
     }
 }
 
-int32_t ActiveDurationMs(const Skill& skill) {
-    SkillProfile_Modifiers modifiers;
-    skill.FillModifiers(modifiers);
-    return static_cast<int32_t>(modifiers.activeDuration * 1000.0f);
-}
-
 } // namespace
 
 // ---- Skill_AttackSpell ---------------------------------------------------------------------------

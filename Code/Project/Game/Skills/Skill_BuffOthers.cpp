@@ -36,12 +36,6 @@ std::vector<uint32_t> AroundUser(const Skill& skill, Character& user, bool allie
     return found;
 }
 
-int32_t ActiveDurationMs(const Skill& skill) {
-    SkillProfile_Modifiers modifiers;
-    skill.FillModifiers(modifiers);
-    return static_cast<int32_t>(modifiers.activeDuration * 1000.0f);
-}
-
 void GiveLevelBonus(const Skill& skill, Character& target) {
     const int32_t level = skill.GetSkillLevel();
     const SkillProfile& profile = skill.GetProfile();
@@ -271,32 +265,6 @@ void Skill_BuffAttackRadiusToggled::SetActiveState(Character& owner, const Skill
 
 void Skill_BuffAttackRadiusToggled::Deactivate(Character& owner) {
     if (GetServices() != nullptr && switchedOn_) {
-        switchedOn_ = false;
-        ReportActiveState(false, false);
-    }
-}
-
-Skill_BuffAttackRadiusDuration::Skill_BuffAttackRadiusDuration() {
-    cooldownOnDeactivate_ = false;
-}
-
-void Skill_BuffAttackRadiusDuration::ActivateSkill(Character& character, const Md5Digest& event, uint32_t targetId,
-                                                   const WorldVec3& targetPosition) {
-    if (GetServices() == nullptr) {
-        return;
-    }
-    switchedOn_ = true;
-    remainingMs_ = durationTotalMs_ = ActiveDurationMs(*this);
-    ReportActiveState(true, false);
-}
-
-void Skill_BuffAttackRadiusDuration::Update(Character& owner, int32_t elapsedMs) {
-    Skill_BuffAttackRadiusToggled::Update(owner, elapsedMs);
-    if (GetServices() == nullptr || !switchedOn_) {
-        return;
-    }
-    remainingMs_ -= elapsedMs;
-    if (remainingMs_ <= 0) {
         switchedOn_ = false;
         ReportActiveState(false, false);
     }

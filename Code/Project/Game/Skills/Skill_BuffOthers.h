@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Game/Skills/SkillActivated.h"
+#include "Game/Skills/SkillOnForDuration.h"
 
 #include <string>
 #include <vector>
@@ -100,21 +101,8 @@ protected:
 };
 
 /// The attack aura for the level's active duration.
-class Skill_BuffAttackRadiusDuration : public Skill_BuffAttackRadiusToggled {
+class Skill_BuffAttackRadiusDuration : public SkillOnForDuration<Skill_BuffAttackRadiusToggled> {
     GAME_DECLARE_CLASS(Skill_BuffAttackRadiusDuration)
-
-public:
-    Skill_BuffAttackRadiusDuration();
-
-    void Update(Character& owner, int32_t elapsedMs) override;
-    bool HasProgress() const override { return true; }
-    float GetProgressValue() const override { return static_cast<float>(remainingMs_); }
-    float GetProgressMax() const override { return static_cast<float>(durationTotalMs_); }
-    void ActivateSkill(Character& character, const Md5Digest& event, uint32_t targetId,
-                       const WorldVec3& targetPosition) override;
-
-private:
-    int32_t durationTotalMs_ = 0;
 };
 
 /// A buff given to one ally, or to the allies around the user.

@@ -28,12 +28,6 @@ GAME_REGISTER_CLASS(Skill_PassiveOnLifeBuffSelf, Skill);
 
 namespace {
 
-int32_t ActiveDurationMs(const Skill& skill) {
-    SkillProfile_Modifiers modifiers;
-    skill.FillModifiers(modifiers);
-    return static_cast<int32_t>(modifiers.activeDuration * 1000.0f);
-}
-
 /// The activated kinds' roll: a float in [0.1, 100] not above the chance, none while re-arming.
 bool ActivatedRoll(const Skill& skill, int32_t rearmMs) {
     const float threshold = rearmMs <= 0 ? skill.GetProfile().GetOnHitActivationChance(skill.GetSkillLevel()) : 0.0f;

@@ -27,12 +27,6 @@ namespace {
 
 constexpr int32_t kImmobilizeKind = 38;
 
-int32_t ActiveDurationMs(const Skill& skill) {
-    SkillProfile_Modifiers modifiers;
-    skill.FillModifiers(modifiers);
-    return static_cast<int32_t>(modifiers.activeDuration * 1000.0f);
-}
-
 } // namespace
 
 // ---- Skill_BuffSelfToggled -----------------------------------------------------------------------
@@ -148,30 +142,6 @@ float Skill_BuffSelfToggled::FilterDamage(int32_t kind, float amount) {
 
 Skill_BuffSelfDuration::Skill_BuffSelfDuration() {
     kindLabel_ = "^bBuff Self - Duration";
-    cooldownOnDeactivate_ = false;
-}
-
-void Skill_BuffSelfDuration::ActivateSkill(Character& character, const Md5Digest& event, uint32_t targetId,
-                                           const WorldVec3& targetPosition) {
-    if (GetServices() == nullptr) {
-        return;
-    }
-    switchedOn_ = true;
-    remainingMs_ = ActiveDurationMs(*this);
-    durationTotalMs_ = remainingMs_;
-    ReportActiveState(true, false);
-}
-
-void Skill_BuffSelfDuration::Update(Character& owner, int32_t elapsedMs) {
-    Skill_BuffSelfToggled::Update(owner, elapsedMs);
-    if (GetServices() == nullptr || !switchedOn_) {
-        return;
-    }
-    remainingMs_ -= elapsedMs;
-    if (remainingMs_ <= 0) {
-        switchedOn_ = false;
-        ReportActiveState(false, false);
-    }
 }
 
 // ---- Skill_BuffSelfColossus ----------------------------------------------------------------------

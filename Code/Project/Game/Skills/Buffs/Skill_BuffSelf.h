@@ -11,6 +11,7 @@
 
 #include "Game/Combat/CombatFilter.h"
 #include "Game/Skills/SkillActivated.h"
+#include "Game/Skills/SkillOnForDuration.h"
 
 #include <string>
 #include <vector>
@@ -70,23 +71,11 @@ protected:
 };
 
 /// On for the level's active duration; the cooldown starts on switching on.
-class Skill_BuffSelfDuration : public Skill_BuffSelfToggled {
+class Skill_BuffSelfDuration : public SkillOnForDuration<Skill_BuffSelfToggled> {
     GAME_DECLARE_CLASS(Skill_BuffSelfDuration)
 
 public:
     Skill_BuffSelfDuration();
-
-    void Update(Character& owner, int32_t elapsedMs) override;
-    bool HasProgress() const override { return true; }
-    float GetProgressValue() const override { return static_cast<float>(remainingMs_); }
-    float GetProgressMax() const override { return static_cast<float>(durationTotalMs_); }
-    void ActivateSkill(Character& character, const Md5Digest& event, uint32_t targetId,
-                       const WorldVec3& targetPosition) override;
-
-    int32_t GetRemainingMs() const { return remainingMs_; }
-
-protected:
-    int32_t durationTotalMs_ = 0;
 };
 
 /// Grows the owner to "actorScale" over "actorScaleTime" while on, and back when off.
