@@ -42,6 +42,23 @@ public:
 /// Installs the sink (null removes it) and answers the previous one.
 LogSink* SetLogSink(LogSink* sink);
 
+/// While one that is quiet lives on a thread, the error lines of that thread are logged at
+/// detail level. It goes around an attempt that keeps failing in the same way once its failure
+/// has been told, so that a save tried every frame does not tell it again at each try. Nests.
+class QuietErrorsScope {
+public:
+    explicit QuietErrorsScope(bool quiet = true);
+    ~QuietErrorsScope();
+    QuietErrorsScope(const QuietErrorsScope&) = delete;
+    QuietErrorsScope& operator=(const QuietErrorsScope&) = delete;
+
+    /// True while a quiet scope lives on the calling thread.
+    static bool IsQuiet();
+
+private:
+    bool quiet_;
+};
+
 namespace detail {
 extern std::atomic<LogSink*> gLogSink;
 void Emit(LogLevel level, LogTopic topic, std::string_view channel, const std::string& text);

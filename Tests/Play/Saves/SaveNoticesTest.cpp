@@ -107,6 +107,17 @@ TEST(AutosaveFailure, AFullDiskAtAnAutosaveIsToldAndReportedAndTheLastSaveStands
     EXPECT_EQ(CountMessages(L"could not be saved"), 1u) << "the player is told in the game";
     EXPECT_NE(report.find("An autosave failed"), std::string::npos) << report;
     EXPECT_EQ(ReadFile(store.DictPath(1)), kept) << "the last save stands";
+    // While the disk stays full, the saves that keep failing say nothing more on standard error.
+    std::string again;
+    {
+        FullDisk stillFull(again);
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_FALSE(gGameEngine->SavePlayer());
+            (void)gGameEngine->SaveQuests(1);
+        }
+    }
+    EXPECT_EQ(again.find("error"), std::string::npos) << again;
+    EXPECT_EQ(CountMessages(L"could not be saved"), 1u);
     play.RunFrames(3);
     play.Screenshot("AutosaveFailed");
 

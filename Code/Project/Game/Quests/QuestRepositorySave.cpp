@@ -5,6 +5,7 @@
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Quests/QuestStateSaveThread.h"
+#include "Utility/Log.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -168,6 +169,7 @@ std::unique_ptr<QuestSaveRequest> QuestRepository::TakeSnapshot(const std::strin
     request->listFileName = listFileName;
     request->saveSlot = saveSlot;
     request->playerName = playerName;
+    request->quietErrors = QuietErrorsScope::IsQuiet();
     for (auto& quest : quests_) {
         if (!quest->IsChanged()) {
             continue;

@@ -23,6 +23,7 @@ bool Store(const std::unique_ptr<IOStreamWrite>& writer) {
 } // namespace
 
 void QuestSaveRequest::Perform() {
+    const QuietErrorsScope told(quietErrors);
     WriteMarker(mainFolder, saveSlot, 1);
     std::vector<bool> stored(quests.size(), false);
     for (size_t i = 0; i < quests.size(); ++i) {

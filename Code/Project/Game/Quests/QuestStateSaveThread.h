@@ -38,6 +38,8 @@ struct QuestSaveRequest {
     std::unique_ptr<IOStreamWrite> listBackup;
     /// Set for the saver thread's saves: nobody else commits the slot after them.
     bool commitSlot = false;
+    /// Set when the save was asked for while its failure had been told: its errors log quietly.
+    bool quietErrors = false;
 
     /// Writes the marker, the main folder, the marker again, commits the slot when asked, then
     /// writes the backup folder; a quest counts as saved only when both its files were stored.

@@ -384,6 +384,7 @@ bool GameEngine::SavePlayer() {
     if (!savingEnabled_) {
         return true;
     }
+    const QuietErrorsScope told(autosaveFailureTold_);
     return ui_ != nullptr && NoteAutosave(ui_->SaveCharacter());
 }
 
@@ -391,6 +392,7 @@ bool GameEngine::SavePlayerNow() {
     if (!savingEnabled_) {
         return true;
     }
+    const QuietErrorsScope told(autosaveFailureTold_);
     return ui_ != nullptr && NoteAutosave(ui_->SaveCharacterNow());
 }
 
@@ -398,16 +400,18 @@ bool GameEngine::SaveQuests(int32_t value) {
     if (!savingEnabled_) {
         return true;
     }
+    const QuietErrorsScope told(autosaveFailureTold_);
     return ui_ != nullptr && NoteAutosave(ui_->SaveQuests(value != 0));
 }
 
 bool GameEngine::SavePlayerForDifficulty(int32_t difficulty) {
+    const QuietErrorsScope told(autosaveFailureTold_);
     return ui_ != nullptr && NoteAutosave(ui_->SaveCharacterForDifficulty(difficulty));
 }
 
 bool GameEngine::NoteAutosave(bool saved) {
     // Quests save as often as once a frame while one waits: a full disk is told once, and again
-    // only after a save has gone through since.
+    // only after a save has gone through since. The saves in between log their errors quietly.
     if (saved) {
         autosaveFailureTold_ = false;
     } else if (!autosaveFailureTold_) {
