@@ -255,6 +255,14 @@ TEST(SaveKill, AHeroKilledWhileSavingStartsAsOfTheLastOrTheSaveUnderWayWithItsQu
         const long last = saved.done >= 0 ? saved.done : saved.ready;
         const long underWay = std::max(last, saved.begun);
 
+        // A kill during a replacement can leave its temporary file; one of a file that no start
+        // writes is laid there in any case.
+        const std::filesystem::path user = std::filesystem::path(documents) / "My Games/Oskavarden";
+        const std::filesystem::path left =
+            user / "SaveData/Main/_save1/backup/00000000000000000000000000000000.que.tmp";
+        std::filesystem::create_directories(left.parent_path());
+        WriteFile(left, "half a quest");
+
         const std::string checkReport = work / ("check" + std::to_string(round) + ".txt");
         const std::string checkLog = work / ("check" + std::to_string(round) + ".log");
         const pid_t checker = Spawn("StartsTheSavedHero", documents, checkReport, checkLog);
@@ -262,6 +270,9 @@ TEST(SaveKill, AHeroKilledWhileSavingStartsAsOfTheLastOrTheSaveUnderWayWithItsQu
         ASSERT_EQ(WaitForExit(checker, std::chrono::seconds(90)), 0) << Tail(checkLog);
         const ChildReport found = ReadReport(checkReport);
         ASSERT_GE(found.money, 0) << Tail(checkLog);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(user)) {
+            EXPECT_NE(entry.path().extension(), ".tmp") << entry.path() << " is left after a start";
+        }
         EXPECT_GE(found.money, last) << "the hero lost a complete save";
         EXPECT_LE(found.money, underWay);
         if (round == 0) {

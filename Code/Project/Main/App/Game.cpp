@@ -44,6 +44,7 @@
 #include "Main/Network/StubNetworkController.h"
 #include "Main/Widgets/WidgetConsole.h"
 #include "Main/Widgets/WidgetCursor.h"
+#include "Utility/Bytes/AtomicFile.h"
 #include "Utility/Math/Scalar.h"
 #include "Utility/Platform/Device.h"
 #include "Utility/Random/CRandom.h"
@@ -890,6 +891,11 @@ int GameMain(int argc, const char* const* argv) {
     const std::string user = gGame->GetUserFolder();
     // The log file opens in the user folder before the save folders are made.
     CreateDirectories(user.c_str());
+    // A kill in the middle of replacing a file leaves its temporary file beside it, which would
+    // stay until that file is saved again. Nothing of this run writes yet.
+    if (const int left = RemoveLeftTemporaryFiles(user); left > 0) {
+        Log(LogLevel::Information, "Removed %d temporary files a run that was stopped left behind", left);
+    }
     gEngine->SetUserFolder(user);
     gEngine->SetLogFileName(user + "log.html");
     gEngine->SetDumpFileName(user + "main.dmp");

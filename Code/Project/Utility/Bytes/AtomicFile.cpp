@@ -19,6 +19,21 @@ bool SyncFolder(const std::string& folder) {
     return synced;
 }
 
+int RemoveLeftTemporaryFiles(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    int removed = 0;
+    for (auto it = fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        const fs::directory_entry& entry = *it;
+        std::error_code kind;
+        if (entry.path().extension() == ".tmp" && entry.is_regular_file(kind) && fs::remove(entry.path(), kind)) {
+            ++removed;
+        }
+    }
+    return removed;
+}
+
 bool ReplaceFileAtomically(const std::string& path, std::span<const uint8_t> bytes, DiskFlush flush) {
     const std::filesystem::path target(path);
     const std::string temporary = path + ".tmp";

@@ -23,4 +23,9 @@ bool ReplaceFileAtomically(const std::string& path, std::span<const uint8_t> byt
 /// Flushes a folder's entries (new names, renames) to the disk; false when it could not.
 bool SyncFolder(const std::string& folder);
 
+/// Removes the temporary files that replacements killed part way left in the folder and below
+/// it (regular files whose names end in ".tmp"); answers how many went. Only while nothing
+/// replaces a file there: the program calls it once at start.
+int RemoveLeftTemporaryFiles(const std::string& folder);
+
 } // namespace GAME
