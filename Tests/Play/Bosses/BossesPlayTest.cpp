@@ -532,8 +532,17 @@ TEST_F(BossesPlay, AHeroWhoStandsOffBeforeTheWardenIsFelled) {
     Monster* boss = OpenTheBarrow();
     ASSERT_NE(boss, nullptr);
     ASSERT_TRUE(steps_.WalkThrough({kInTheWardensReach}, 400, 1.0f)) << steps_.WhyNotWalked();
-    EXPECT_TRUE(Until([&] { return !Alive(*hero); }, 3000))
+    // A hero of the fourth level, as he comes to the barrow, stands a while before he falls.
+    EXPECT_EQ(hero->GetLevel(), 4);
+    int frames = 0;
+    EXPECT_TRUE(Until(
+        [&] {
+            ++frames;
+            return !Alive(*hero);
+        },
+        3000))
         << "warden " << StateOf(*boss) << ", hero life " << hero->GetLife();
+    EXPECT_GT(frames * PlayHarness::kFrameMilliseconds, 15000) << "the warden fells him in " << frames << " frames";
     EXPECT_TRUE(HeroLiesFallen());
     PictureOfBoth("warden_careless", *boss);
     EXPECT_TRUE(Alive(*boss));
