@@ -39,7 +39,7 @@ GameCenter::~GameCenter() {
 }
 
 std::string GameCenter::RecordPath() const {
-    return documents_ + "/Game Service/" + playerName_ + ".plist";
+    return documents_ + "/My Games/Oskavarden/Game Service/" + playerName_ + ".plist";
 }
 
 void GameCenter::Authenticate(AchievementStore& store, SDL_Window* /*window*/) {

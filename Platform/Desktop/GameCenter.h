@@ -1,8 +1,8 @@
 // The desktop's game service: it signs in the desktop user as the local player, keeps that
-// player's achievements in a file of its own under the documents folder ("Game Service/
-// <player>.plist", which the game's own achievement file never touches), shows a banner when one
-// is completed and shows the player's achievements over the game when asked. An achievement held
-// at 100 percent is never reported again.
+// player's achievements in a file of its own in the game's user folder ("My Games/Oskavarden/
+// Game Service/<player>.plist", which the game's own achievement file never touches), beside the
+// game's settings and saves; it shows a banner when one is completed and shows the player's achievements over the game
+// when asked. An achievement held at 100 percent is never reported again.
 //
 // The desktop application makes one for each run of the game, over the documents folder of that
 // run, and installs it as the engine's achievement service. The sign-in that Authenticate asks for
@@ -26,7 +26,8 @@ public:
     /// a file; "Player" when it has none.
     static std::string DesktopPlayerName();
 
-    /// A service keeping the achievements of the named player under the documents folder.
+    /// A service keeping the achievements of the named player in the user folder below the documents
+    /// folder.
     GameCenter(std::string documentsFolder, std::string playerName);
     ~GameCenter() override;
     GameCenter(const GameCenter&) = delete;

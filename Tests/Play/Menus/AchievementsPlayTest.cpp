@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -83,6 +84,10 @@ TEST_F(AchievementsPlay, TheButtonShowsTheKeptAchievementsAndACompletedOneShowsI
     EXPECT_TRUE(Service()->IsUserAuthenticated());
     EXPECT_EQ(Service()->GetAchievementsDictionary().at(std::string(kPrefix) + "kill10monsters"), 30.0);
     EXPECT_EQ(Service()->GetAchievementsDictionary().at(std::string(kPrefix) + "firstmastery"), 100.0);
+    // The service keeps what it was told with the game's settings and saves, in the user folder.
+    const std::string record = "Game Service/" + GameCenter::DesktopPlayerName() + ".plist";
+    EXPECT_TRUE(std::filesystem::exists(play_.UserFolder() / record));
+    EXPECT_FALSE(std::filesystem::exists(play_.DocumentsFolder() / "Game Service"));
 
     MainMenu& main = *Menus()->GetMainMenu();
     ASSERT_NE(main.GetAchievementsButton(), nullptr);
