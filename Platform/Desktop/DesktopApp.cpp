@@ -275,7 +275,8 @@ void RunDesktopFrame() {
 }
 
 bool DesktopGameKeepsRunning() {
-    return gQuitSignalled == 0 && !IsXDisplayLost() && gGame != nullptr && !gGame->IsQuitRequested();
+    return gQuitSignalled == 0 && !IsXDisplayLost() && !IsXWindowGone() && gGame != nullptr &&
+           !gGame->IsQuitRequested();
 }
 
 int StopDesktopGame() {

@@ -14,7 +14,9 @@ namespace GAME {
 namespace {
 
 std::atomic<bool> gDisplayLost{false};
+std::atomic<bool> gWindowGone{false};
 Display* gWatched = nullptr;
+XErrorHandler gOtherErrors = nullptr;
 
 /// Xlib calls this first when a connection breaks; its answer is ignored.
 int OnConnectionLost(Display* display) {
@@ -28,6 +30,20 @@ int OnConnectionLost(Display* display) {
 /// later call on it returns at once.
 void OnConnectionLostExit(Display* /*display*/, void* /*userData*/) {}
 
+/// Xlib calls this for a request of the connection that failed. A window destroyed by another
+/// client (a window manager's close or destroy) leaves the connection standing, and every request
+/// on the window or its drawable then fails: that ends the game as a lost display does. Other
+/// failures go on to the handler that was there before.
+int OnRequestFailed(Display* display, XErrorEvent* error) {
+    if (display == gWatched && (error->error_code == BadWindow || error->error_code == BadDrawable)) {
+        if (!gWindowGone.exchange(true)) {
+            Log(LogLevel::Error, "The game's window was destroyed from outside: the hero is saved and the game ends.");
+        }
+        return 0;
+    }
+    return gOtherErrors != nullptr ? gOtherErrors(display, error) : 0;
+}
+
 } // namespace
 
 void WatchXDisplay(SDL_Window* window) {
@@ -39,12 +55,20 @@ void WatchXDisplay(SDL_Window* window) {
     }
     gWatched = info.info.x11.display;
     gDisplayLost = false;
+    gWindowGone = false;
     XSetIOErrorHandler(&OnConnectionLost);
+    if (XErrorHandler previous = XSetErrorHandler(&OnRequestFailed); previous != &OnRequestFailed) {
+        gOtherErrors = previous;
+    }
     XSetIOErrorExitHandler(gWatched, &OnConnectionLostExit, nullptr);
 }
 
 bool IsXDisplayLost() {
     return gDisplayLost.load();
+}
+
+bool IsXWindowGone() {
+    return gWindowGone.load();
 }
 
 } // namespace GAME

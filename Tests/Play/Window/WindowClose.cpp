@@ -66,4 +66,9 @@ int KillWindowClients(const std::string& display) {
                                  [](Display* x, ::Window window, Atom /*deleteWindow*/) { XKillClient(x, window); });
 }
 
+int DestroyWindows(const std::string& display) {
+    return ForEachClosableWindow(display,
+                                 [](Display* x, ::Window window, Atom /*deleteWindow*/) { XDestroyWindow(x, window); });
+}
+
 } // namespace GAME::Testing

@@ -14,4 +14,10 @@ int AskWindowsToClose(const std::string& display);
 /// client's connection. How many were ended.
 int KillWindowClients(const std::string& display);
 
+/// Destroys every top-level window of the X display that takes a close request, from another
+/// client, as a window manager does with a window that did not go when asked: the window's client
+/// keeps its connection and learns of it from the requests on the window that then fail. How many
+/// were destroyed.
+int DestroyWindows(const std::string& display);
+
 } // namespace GAME::Testing

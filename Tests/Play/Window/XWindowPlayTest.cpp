@@ -778,57 +778,103 @@ TEST_F(XWindowPlay, ANewUserWalksFromTheMenuIntoAFightWithAWolfAndLeavesByThePau
         << std::ifstream(log).rdbuf();
 }
 
-TEST_F(XWindowPlay, AWindowDestroyedFromOutsideKeepsTheHeroAsOfThatMomentAndEndsCleanly) {
-    Layout layout;
-    std::string graphicsDriver;
-    {
-        LayoutProbe probe;
-        ASSERT_TRUE(probe.Learn(layout, false)) << "the steps play in this process first: " << probe.Why();
-        graphicsDriver = probe.GraphicsDriver();
+/// What a window that goes while the hero is in play must leave: a program that ended by itself
+/// with status 0, and the hero saved with the time he had played.
+class XWindowGoesInPlay : public XWindowPlay {
+protected:
+    static constexpr int kPlayedSeconds = 12;
+
+    /// Starts the program in a window and plays through the menus into the valley, where the hero
+    /// then stays in play for a while.
+    void PlayIntoTheValley(const std::string& prefix, bool displayTakenAway) {
+        Layout layout;
+        std::string graphicsDriver;
+        {
+            LayoutProbe probe;
+            ASSERT_TRUE(probe.Learn(layout, false)) << "the steps play in this process first: " << probe.Why();
+            graphicsDriver = probe.GraphicsDriver();
+        }
+
+        ASSERT_TRUE(StartDisplay()) << "a virtual display starts";
+        WriteOptions(documents_ / "My Games" / "Oskavarden");
+        ASSERT_TRUE(StartGame(documents_, log_, graphicsDriver, displayTakenAway));
+        const auto lit = [](const Picture& p) { return p.LitShare() > 0.05; };
+        const std::filesystem::path firstRun = documents_ / "My Games" / "Oskavarden" / "OV.dhl";
+        WaitFor(
+            prefix + "main_menu", [&](const Picture& p) { return lit(p) && std::filesystem::exists(firstRun); },
+            std::chrono::seconds(90));
+        ASSERT_TRUE(Running()) << "the program runs in the window";
+        Settle(prefix + "main_menu", std::chrono::seconds(20));
+        ASSERT_TRUE(Click(layout.play));
+        Settle(prefix + "create", std::chrono::seconds(20));
+        ASSERT_TRUE(X("xdotool type --delay 120 Ylva"));
+        Settle(prefix + "create", std::chrono::seconds(10));
+        ASSERT_TRUE(Click(layout.createOk));
+        Settle(prefix + "play_menu", std::chrono::seconds(20));
+        ASSERT_TRUE(Click(layout.start));
+        const auto bar = [&](const Picture& p) { return BoxDifference(p.rgba, layout.entered, layout.experienceBar); };
+        const Picture world = WaitFor(
+            prefix + "world", [&](const Picture& p) { return bar(p) < 0.1; }, std::chrono::seconds(240));
+        ASSERT_TRUE(Running()) << std::ifstream(log_).rdbuf();
+        ASSERT_LT(bar(world), 0.1) << "the valley and its HUD are shown";
+
+        // The hero was written when he was made, with no time played; he is now in play for a while.
+        Pause(kPlayedSeconds * 1000);
+        ASSERT_TRUE(Running()) << std::ifstream(log_).rdbuf();
     }
 
-    ASSERT_TRUE(StartDisplay()) << "a virtual display starts";
-    const std::filesystem::path documents = scratch_.path() / "documents";
-    WriteOptions(documents / "My Games" / "Oskavarden");
-    const std::filesystem::path log = scratch_.path() / "game.log";
-    ASSERT_TRUE(StartGame(documents, log, graphicsDriver, true));
-    const auto lit = [](const Picture& p) { return p.LitShare() > 0.05; };
-    const std::filesystem::path firstRun = documents / "My Games" / "Oskavarden" / "OV.dhl";
-    WaitFor(
-        "kill_main_menu", [&](const Picture& p) { return lit(p) && std::filesystem::exists(firstRun); },
-        std::chrono::seconds(90));
-    ASSERT_TRUE(Running()) << "the program runs in the window";
-    Settle("kill_main_menu", std::chrono::seconds(20));
-    ASSERT_TRUE(Click(layout.play));
-    Settle("kill_create", std::chrono::seconds(20));
-    ASSERT_TRUE(X("xdotool type --delay 120 Ylva"));
-    Settle("kill_create", std::chrono::seconds(10));
-    ASSERT_TRUE(Click(layout.createOk));
-    Settle("kill_play_menu", std::chrono::seconds(20));
-    ASSERT_TRUE(Click(layout.start));
-    const auto bar = [&](const Picture& p) { return BoxDifference(p.rgba, layout.entered, layout.experienceBar); };
-    const Picture world = WaitFor(
-        "kill_world", [&](const Picture& p) { return bar(p) < 0.1; }, std::chrono::seconds(240));
-    ASSERT_TRUE(Running()) << std::ifstream(log).rdbuf();
-    ASSERT_LT(bar(world), 0.1) << "the valley and its HUD are shown";
+    /// What the program wrote to its standard output and error.
+    std::string Output() const {
+        std::ifstream read(log_);
+        return {std::istreambuf_iterator<char>(read), std::istreambuf_iterator<char>()};
+    }
 
-    // The hero was written when he was made, with no time played; he is now in play for a while,
-    // and then his window goes as a window manager's kill takes it, connection and all.
-    constexpr int kPlayedSeconds = 12;
-    Pause(kPlayedSeconds * 1000);
-    ASSERT_TRUE(Running()) << std::ifstream(log).rdbuf();
+    void ExpectTheHeroSavedAsOfThatMoment() {
+        EXPECT_GE(ReadSavedHero(documents_ / "My Games" / "Oskavarden", L"Ylva").playSeconds, kPlayedSeconds / 2u)
+            << Output();
+    }
+
+    const std::filesystem::path documents_ = scratch_.path() / "documents";
+    const std::filesystem::path log_ = scratch_.path() / "game.log";
+};
+
+TEST_F(XWindowGoesInPlay, AWindowDestroyedFromOutsideKeepsTheHeroAsOfThatMomentAndEndsCleanly) {
+    ASSERT_NO_FATAL_FAILURE(PlayIntoTheValley("kill_", true));
+    // The window goes as a window manager's kill takes it, connection and all.
     ASSERT_EQ(KillWindowClients(display_), 1);
-    EXPECT_EQ(WaitForExit(std::chrono::seconds(60)), 0) << std::ifstream(log).rdbuf();
-    std::ifstream read(log);
-    const std::string output{std::istreambuf_iterator<char>(read), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(WaitForExit(std::chrono::seconds(60)), 0) << Output();
+    const std::string output = Output();
     // Xlib's own words when it ends a program whose connection broke.
     EXPECT_EQ(output.find("XIO"), std::string::npos) << output;
     EXPECT_EQ(output.find("X connection to"), std::string::npos) << output;
     EXPECT_NE(output.find("display connection was lost"), std::string::npos) << output;
-
-    // Saved as of the moment the window went: with the time he had been in play.
-    EXPECT_GE(ReadSavedHero(documents / "My Games" / "Oskavarden", L"Ylva").playSeconds, kPlayedSeconds / 2u) << output;
+    ExpectTheHeroSavedAsOfThatMoment();
 }
+
+/// A way a window manager takes a window away while its client stays connected.
+struct WindowGoing {
+    const char* name;
+    int (*take)(const std::string& display);
+};
+
+class XWindowTakenInPlay : public XWindowGoesInPlay, public ::testing::WithParamInterface<WindowGoing> {};
+
+TEST_P(XWindowTakenInPlay, SavesTheHeroAndEndsCleanly) {
+    ASSERT_NO_FATAL_FAILURE(PlayIntoTheValley(std::string(GetParam().name) + "_", false));
+    ASSERT_EQ(GetParam().take(display_), 1);
+    EXPECT_EQ(WaitForExit(std::chrono::seconds(60)), 0) << Output();
+    const std::string output = Output();
+    // Xlib's words for a request that failed, after which it ends the program.
+    EXPECT_EQ(output.find("X Error of failed request"), std::string::npos) << output;
+    ExpectTheHeroSavedAsOfThatMoment();
+}
+
+// The close button of the window's frame asks; a window that was asked and is still there, or
+// one the window manager's menu destroys, goes without asking.
+INSTANTIATE_TEST_SUITE_P(Ways, XWindowTakenInPlay,
+                         ::testing::Values(WindowGoing{"close", &AskWindowsToClose},
+                                           WindowGoing{"destroy", &DestroyWindows}),
+                         [](const ::testing::TestParamInfo<WindowGoing>& info) { return info.param.name; });
 
 } // namespace
 } // namespace GAME::Testing
