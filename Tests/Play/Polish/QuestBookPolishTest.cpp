@@ -170,6 +170,55 @@ TEST_P(QuestBookPolish, TheJournalAndTheElderDialogShowWholeOnTheirPages) {
     Picture("polish_dialog_tab_read");
 }
 
+TEST_P(QuestBookPolish, TheElderSpeechAboutTheRaidersCanBeReadToItsLastLine) {
+    // The elder's longest speech, as he gives it once the fang is paid for: more lines than his
+    // bubble holds at once.
+    auto* elder = ObjectManager::Instance().CreateObjectFromFile<Npc>(kElder);
+    ASSERT_NE(elder, nullptr);
+    ASSERT_TRUE(world_->AddEntity(elder, WorldCoords(NearHero(2.5f, 0.0f)), true));
+    elder->SetDialogPak("Records/Quests/RaiderCamp/ElderRaiders.dbr", nullptr, false);
+    ASSERT_TRUE(steps_.TalkTo(kElder));
+    UIDialogWindow& bubble = *Hud().GetDialogWindow();
+    ASSERT_NE(bubble.GetSpeakable(), nullptr);
+    EXPECT_EQ(bubble.GetSpeakable()->GetText(),
+              LocalizationManager::Instance().Format("SimpleStringFormat", "tagDialogElderRaiders"));
+    const UISimpleTextBox& said = bubble.GetTextBox().GetTextBox();
+    UIScrollableWindow& scroll = bubble.GetScrollWindow();
+    const int32_t line = said.GetFontSize();
+    const int32_t total = said.GetLineCount() * line;
+    const auto visible = static_cast<int32_t>(scroll.GetHeight());
+    ASSERT_GT(total, visible) << "the speech is longer than the bubble";
+    EXPECT_EQ(visible % line, 0) << "the bubble shows whole lines, none cut in half";
+
+    // A tap stops the words rising; a drag up then brings the rest, down to the last line, whole.
+    Steps(60);
+    const Rect over = bubble.BubbleRect({0.0f, 0.0f}, steps_.ScreenScale());
+    const Vec2 middle{over.x + over.width / 2.0f, over.y + over.height / 2.0f};
+    steps_.Tap(middle);
+    EXPECT_FALSE(bubble.GetTextBox().IsTimerActive()) << "the tap stops the words rising";
+    EXPECT_EQ(scroll.GetScrollOffset(), 0) << "the words risen so far stand from their first line, and stay";
+    Picture("polish_speech_stopped");
+    for (int drag = 0; drag < 6 && scroll.GetScrollOffset() < total - visible; ++drag) {
+        steps_.Drag({middle.x, over.y + over.height * 0.75f}, {middle.x, over.y + over.height * 0.25f});
+    }
+    EXPECT_EQ(scroll.GetScrollOffset(), total - visible) << "the drags reach the end of the speech";
+    Steps(2);
+    Picture("polish_speech_end");
+
+    // Told again and left alone, the words rise to their end and stay there, the last line whole.
+    auto speech = std::make_unique<Dialog>("tagDialogElderRaiders", "", 1.0f);
+    Speakable* told = speech.get();
+    Hud().OpenNpcDialogWindow(elder->GetObjectId(), Hero()->GetObjectId(), told);
+    Hud().GiveSourceToDialogWindow(std::move(speech));
+    UIDialogWindow& again = *Hud().GetDialogWindow();
+    const auto revealFrames = static_cast<int>(0.1f * static_cast<float>(told->GetText().size()) * 1000.0f /
+                                               static_cast<float>(PlayHarness::kFrameMilliseconds));
+    ASSERT_TRUE(Until([&] { return !again.GetTextBox().IsTimerActive(); }, revealFrames + 60));
+    Steps(2);
+    EXPECT_EQ(again.GetScrollWindow().GetScrollOffset(), total - visible) << "the speech ends on its last line";
+    Picture("polish_speech_risen");
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, QuestBookPolish, ::testing::Values(Screen{1024, 768}, Screen{1920, 1080}),
                          [](const ::testing::TestParamInfo<Screen>& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);

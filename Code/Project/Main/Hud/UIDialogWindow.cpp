@@ -103,8 +103,13 @@ void UIDialogWindow::SetText(const std::wstring& text) {
 
     const Vec2 scale = CurrentScreenScale();
     if (npcId_ != 0 && listenerId_ != 0) {
+        // The bubble holds whole lines: a speech longer than it scrolls a line at a time, and
+        // neither its first nor its last line is ever shown cut in half by an edge.
+        const int32_t line = std::max(LineHeight(), 1);
+        const float wholeLines =
+            static_cast<float>(std::max(static_cast<int32_t>(scroll_.GetHeight()) / line, 1) * line);
         const float width = std::min(scroll_.GetWidth(), static_cast<float>(box.GetWidth()));
-        const float height = std::min(scroll_.GetHeight(), static_cast<float>(TotalHeight()));
+        const float height = std::min(wholeLines, static_cast<float>(TotalHeight()));
         scroll_.SetSize({width, height});
     } else {
         anchor_ = {CurrentScreenSize().x * 0.5f, scroll_.GetPosition().y * scale.y};
@@ -263,9 +268,10 @@ void UIDialogWindow::StopReveal() {
     }
     const int32_t total = TotalHeight();
     const int32_t visible = static_cast<int32_t>(scroll_.GetHeight());
+    const int32_t line = std::max(LineHeight(), 1);
+    const int32_t risen = static_cast<int32_t>(static_cast<float>(total) * text_->GetTimerProgress().x) / line * line;
     scroll_.SetContentHeight(total);
-    scroll_.SetScrollOffset(
-        std::max(static_cast<int32_t>(static_cast<float>(total) * text_->GetTimerProgress().x) - visible, 0), false);
+    scroll_.SetScrollOffset(std::max(risen - visible, 0), false);
     text_->StartTimer(0.0f, scrollSpeedScale_);
     revealPending_ = false;
 }

@@ -397,7 +397,9 @@ bool UIScrollableWindow::HandlePointerEvent(const InputDevice::PointerEvent& eve
             *hitWidget = this;
         }
         if (scrollNeeded_ && !scrollLocked_) {
-            if (dragging_) {
+            // The drag follows the finger that pressed; another pointer's events, such as the
+            // hover state a touch screen reports with no pointer over the screen, move nothing.
+            if (dragging_ && event.fingerId == dragFinger_) {
                 offset_ = static_cast<int32_t>(static_cast<float>(offset_) + (lastPointer_.y - event.y) / scale.y);
                 lastPointer_ = point;
                 if (offset_ > maxOffset_) {
@@ -407,6 +409,7 @@ bool UIScrollableWindow::HandlePointerEvent(const InputDevice::PointerEvent& eve
                 }
             } else if (event.kind == PointerKind::kPress) {
                 dragging_ = true;
+                dragFinger_ = event.fingerId;
                 lastPointer_ = point;
             }
         }

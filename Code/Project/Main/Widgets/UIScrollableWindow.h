@@ -153,6 +153,7 @@ private:
     bool scrollNeeded_ = false;
     bool scrollLocked_ = false;
     bool dragging_ = false;
+    int64_t dragFinger_ = 0;
     Vec2 lastPointer_{0.0f, 0.0f};
 };
 
