@@ -247,11 +247,23 @@ TEST(LanguagePlay, TheOptionsSwitchTheGameToGermanFromItsNextStart) {
         ASSERT_EQ(box->GetItemCount(), 2) << "the languages the game has texts for";
         EXPECT_EQ(box->GetSelectedText(), L"English");
 
+        // The box holds the chosen entry's text, and the open list gives each entry a row of
+        // its own.
+        EXPECT_GE(box->GetBoxRect().height, MenuDropBox::kFontSize);
+        EXPECT_GE(box->RowHeight(), MenuDropBox::kFontSize);
+        EXPECT_FALSE(steps.Picture("options_language_box_1024x768").empty());
+
+        // The middle of the arrow's picture opens the list; the box closes it.
         const ScreenScale scale = MenuComponent::CurrentScale();
+        const Rect& arrow = box->GetArrowRect();
+        steps.Click({arrow.x + 22.0f * scale[0], arrow.y + 16.0f * scale[1]});
+        ASSERT_TRUE(box->IsOpen()) << "the arrow opens the list";
+        EXPECT_FALSE(steps.Picture("options_language_list_1024x768").empty());
         const Rect& at = box->GetBoxRect();
         steps.Click({at.x + 20.0f * scale[0], at.y + 20.0f * scale[1]});
+        ASSERT_FALSE(box->IsOpen());
+        steps.Click({at.x + 20.0f * scale[0], at.y + 20.0f * scale[1]});
         ASSERT_TRUE(box->IsOpen());
-        EXPECT_FALSE(steps.Picture("options_language_list_1024x768").empty());
         // The second entry where the open list draws it.
         const Rect list = box->GetDrawnListRect();
         float german = -1.0f;

@@ -226,9 +226,12 @@ OptionsDialog::OptionsDialog(MenuComponent* parent, MenuManager* owner)
     MenuLabel* caption = gameplay->Make<MenuLabel>("tagGameplayOption09", nullptr, kFont, kMenuWhite, false, -1,
                                                    kFontSize, 20.0f * s, y * s, -1);
     caption->SetAlignment(MenuAlign::kLeft, MenuAlign::kLeft);
+    // As tall as the other drop boxes of the menus: the entries are drawn in the menus' font at
+    // its size, which a box of half this height cut off and whose rows it drew over one another,
+    // and the arrow takes hits where its picture is drawn.
     languageBox_ =
         gameplay->Make<MenuDropBox>("Menu/DropBoxButtonDown.tex", GetClickSound(), "DropBoxSkin.uis", 300.0f * s, y * s,
-                                    200.0f, 23.0f, 500.0f * s, (y + 2.0f) * s, 20.0f, 19.0f);
+                                    200.0f, 46.0f, 500.0f * s, (y + 2.0f) * s, 44.0f, 32.0f);
     LocalizationManager& text = LocalizationManager::Instance();
     for (int i = 0; i < text.GetLanguageCount(); ++i) {
         if (text.IsLanguageAvailable(i)) {
