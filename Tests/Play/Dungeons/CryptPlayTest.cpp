@@ -10,6 +10,7 @@
 // sword are handed to it.
 #include "Engine/Core/Engine.h"
 #include "Engine/Environment/SectorEnvironmentManager.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Physics/PhysicsRagDoll.h"
 #include "Engine/Scene/LightKinds.h"
@@ -314,6 +315,12 @@ TEST_F(CryptPlay, TheHeroGoesDownFightsThroughOpensTheChestAndComesOut) {
     EXPECT_NEAR(arrived.y, 0.0f, 0.3f) << "on the crypt's floor";
     ASSERT_TRUE(WalkInCryptTo(kAntechamber, 1.0f, 300)) << "the hero walks on the crypt's floor";
     Picture("crypt_antechamber");
+    // The crypt's own dark air fogs it, not the fields' mist seen through its doorway.
+    const GraphicsEngine& graphics = *gEngine->GetGraphicsEngine();
+    EXPECT_TRUE(graphics.IsFogEnabled());
+    EXPECT_NEAR(graphics.GetFogColor()[0], 0.04f, 1e-4f);
+    EXPECT_NEAR(graphics.GetFogColor()[1], 0.035f, 1e-4f);
+    EXPECT_NEAR(graphics.GetFogColor()[2], 0.03f, 1e-4f);
 
     // No daylight reaches down here: the crypt's own gloom dims what light there is inside (state 0
     // of the environment is that of grid-built levels), and its three torches burn.

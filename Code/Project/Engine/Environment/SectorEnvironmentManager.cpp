@@ -182,6 +182,14 @@ void SectorEnvironmentManager::AddSample(int stateIndex, const UniqueId& fogId) 
     result.depth[2] = Mean(state.depthFogDensity);
     result.height[2] = Mean(state.heightFogDensity);
     result.enabled = result.depth[2] > kDensityEpsilon || result.height[2] > kDensityEpsilon;
+    state.fog = result;
+    // A portal's far side keeps the state of its kind of region current for when the viewer goes
+    // through, but it does not fog the scene the viewer stands in: the fields' mist seen through
+    // the crypt's doorway is not the crypt's air.
+    Region* viewerRegion = viewerSet_ ? viewerPosition_.GetRegion() : nullptr;
+    if (viewerRegion != nullptr && (viewerRegion->HasGridRegion() ? 0 : 1) != stateIndex) {
+        return;
+    }
     fog_ = result;
     if (GraphicsEngine* graphics = GetGraphicsEngine()) {
         graphics->SetFogEnabled(result.enabled);

@@ -27,6 +27,14 @@ public:
     static constexpr float kBlendSnap = 0.001f;
     static constexpr float kTitleSeconds = 9.0f;
 
+    /// The fog the state asks of the graphics engine after its last sample.
+    struct Fog {
+        bool enabled = false;
+        std::array<float, 3> colour{};
+        std::array<float, 3> depth{};  ///< start, end, mean density
+        std::array<float, 3> height{}; ///< start, end, mean density
+    };
+
     struct State {
         std::deque<float> heightFogDensity;
         std::deque<float> depthFogDensity;
@@ -37,14 +45,7 @@ public:
         Rgba averagedLightTint{0, 0, 0, 1};
         Rgba averagedSkyAmbientTint{0, 0, 0, 1};
         Rgba averagedGroundAmbientTint{0, 0, 0, 1};
-    };
-
-    /// The fog the state asks of the graphics engine after its last sample.
-    struct Fog {
-        bool enabled = false;
-        std::array<float, 3> colour{};
-        std::array<float, 3> depth{};  ///< start, end, mean density
-        std::array<float, 3> height{}; ///< start, end, mean density
+        Fog fog;
     };
 
     SectorEnvironmentManager();
@@ -68,7 +69,9 @@ public:
     const Rgba& GetSkyAmbientTint(int state) const { return states_[Index(state)].averagedSkyAmbientTint; }
     const Rgba& GetGroundAmbientTint(int state) const { return states_[Index(state)].averagedGroundAmbientTint; }
     const State& GetState(int state) const { return states_[Index(state)]; }
-    /// The fog of the state that received the last sample.
+    /// The fog last given to the graphics engine: that of the kind of region the viewer stands in
+    /// (a grid region or another), whatever was sampled through the portals after it. Before a
+    /// viewer is set, that of the state that received the last sample.
     const Fog& GetFog() const { return fog_; }
     float GetCurrentBlend() const { return currentBlend_; }
     const std::string& GetCurrentTitle() const { return currentTitle_; }
