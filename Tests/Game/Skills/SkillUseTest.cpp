@@ -2,6 +2,8 @@
 #include "Engine/Physics/RagDollReaction.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/Region.h"
+#include "Game/Characters/AmbientCharacter.h"
+#include "Game/Characters/Monster.h"
 #include "Game/Characters/PFxManager.h"
 #include "Game/Characters/Player.h"
 #include "Game/Combat/CombatManager.h"
@@ -18,6 +20,7 @@
 #include "Tests/Support/AnimationFile.h"
 #include "Tests/Support/LogCapture.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace GAME {
@@ -511,6 +514,52 @@ TEST_F(SkillUseTest, ASummonTellsHowLongItsPetsLive) {
     summon->AddNextLevelValueLines(next);
     EXPECT_TRUE(has(next, L"lives 30 s"));
     EXPECT_TRUE(has(next, L"health 300"));
+    LocalizationManager::DestroyInstance();
+}
+
+// A pet describes itself with its life, the skills it shows as a pet and, only when it shows
+// none, its hand damage: the monsters that summons bring and the ambient creatures alike.
+TEST_F(SkillUseTest, APetDescribesTheSkillsItShowsInsteadOfItsDamage) {
+    LocalizationManager& texts = LocalizationManager::Instance();
+    for (const char* line : {"SimpleStringFormat=%s0", "tagHowl=Howl", "SkillPetDescriptionHealth=health %.0f",
+                             "SkillPetDescriptionMana=mana %.0f", "SkillPetDescriptionDamageMinOnly=damage %.0f",
+                             "SkillPetDescriptionDamageMinMax=damage %.0f to %.0f"}) {
+        texts.ParseLine(line, "test", LocalizationManager::Table::Main);
+    }
+    const auto has = [](const DescriptionLineList& lines, const std::wstring& start) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const DescriptionLine& line) { return line.text.rfind(start, 0) == 0; });
+    };
+    for (const std::string kind : {"Monster", "AmbientCharacter"}) {
+        SCOPED_TRACE(kind);
+        const std::string name = kind == "Monster" ? "wolf" : "deer";
+        const std::string record = "records/" + name + ".dbr";
+        folder_.Write(record, "Class," + kind + ",\ncharacterLife,200,\ncharacterMana,50,\n");
+        auto* pet = ObjectManager::Instance().CreateObjectFromFile<Character>(record);
+        ASSERT_NE(pet, nullptr);
+        made_.push_back(pet->GetObjectId());
+        pet->GetBio().Initialize(pet);
+        pet->GetBio().Update(pet, 0);
+        const auto describe = [&] {
+            DescriptionLineList lines;
+            if (auto* monster = dynamic_cast<Monster*>(pet)) {
+                monster->AppendRolloverText(0, lines);
+            } else {
+                static_cast<AmbientCharacter*>(pet)->AppendRolloverText(0, lines);
+            }
+            return lines;
+        };
+        if (kind == "AmbientCharacter") {
+            EXPECT_TRUE(has(describe(), L"damage")) << "without a skill to show";
+        }
+        ASSERT_NE(Learn(*pet, "records/skills/" + name + "howl.dbr", "Skill_Passive", 1,
+                        "isPetDisplayable,1,\nskillDisplayName,tagHowl,\n"),
+                  nullptr);
+        const DescriptionLineList lines = describe();
+        EXPECT_TRUE(has(lines, L"health 200"));
+        EXPECT_TRUE(has(lines, L"Howl"));
+        EXPECT_FALSE(has(lines, L"damage"));
+    }
     LocalizationManager::DestroyInstance();
 }
 
