@@ -83,23 +83,11 @@ void AmbientCharacter::AppendRolloverText(int32_t style, std::vector<Description
     lines.emplace_back(style, texts.Format("SkillPetDescriptionHealth", GetAttribute(kMaxLifeAttribute)), false);
     lines.emplace_back(style, texts.Format("SkillPetDescriptionMana", GetAttribute(kMaxManaAttribute)), false);
     lines.emplace_back(0, L" ", false);
-    // The skill and combat managers answer only through a mutable character; reading them changes
-    // nothing.
-    auto& self = const_cast<AmbientCharacter&>(*this);
-    ObjectManager& objects = ObjectManager::Instance();
-    bool anySkill = false;
-    for (uint32_t id : self.GetSkillManager().GetSkillIds()) {
-        const auto* skill = objects.GetObject<Skill>(id);
-        if (skill == nullptr || skill->GetSkillLevel() == 0 || !skill->IsPetDisplayable()) {
-            continue;
-        }
-        skill->AddItemSkillLines(style, lines);
-        lines.emplace_back(0, L" ", false);
-        anySkill = true;
-    }
-    if (anySkill) {
+    if (AppendPetSkillLines(style, lines)) {
         return;
     }
+    // The combat manager answers only through a mutable character; reading it changes nothing.
+    auto& self = const_cast<AmbientCharacter&>(*this);
     float minimum = 0.0f;
     float maximum = 0.0f;
     self.GetCombatManager().GetHandDamageRange(minimum, maximum);

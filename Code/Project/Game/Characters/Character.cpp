@@ -28,9 +28,11 @@
 #include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
 #include "Game/Rules/DeathManager.h"
+#include "Game/Rules/DescriptionLine.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PlayStats.h"
 #include "Game/Skills/AuraManager.h"
+#include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillManager.h"
 #include "Game/WorldObjects/SoundObject.h"
 
@@ -614,6 +616,23 @@ std::vector<WorldVec3>& Character::GetClaimedPositions() {
 
 SoundPak* Character::GetSoundPak(CharacterSound slot) const {
     return ObjectManager::Instance().GetObject<SoundPak>(soundPaks_[static_cast<size_t>(slot)]);
+}
+
+bool Character::AppendPetSkillLines(int32_t style, std::vector<DescriptionLine>& lines) const {
+    // The skill manager answers only through a mutable character; reading it changes nothing.
+    auto& self = const_cast<Character&>(*this);
+    ObjectManager& objects = ObjectManager::Instance();
+    bool anySkill = false;
+    for (uint32_t id : self.GetSkillManager().GetSkillIds()) {
+        const auto* skill = objects.GetObject<Skill>(id);
+        if (skill == nullptr || skill->GetSkillLevel() == 0 || !skill->IsPetDisplayable()) {
+            continue;
+        }
+        skill->AddItemSkillLines(style, lines);
+        lines.emplace_back(0, L" ", false);
+        anySkill = true;
+    }
+    return anySkill;
 }
 
 } // namespace GAME

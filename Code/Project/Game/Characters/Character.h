@@ -48,6 +48,7 @@ class AuraManager;
 class Bonus;
 class CharacterActionHandler;
 class CharacterStats;
+struct DescriptionLine;
 class CharFxPak;
 class CombatAttributeAccumulator;
 class CombatManager;
@@ -222,6 +223,9 @@ public:
     virtual bool ReceiveItem(Actor& item) { return false; }
     virtual void OnItemRemoved(uint32_t itemId) {}
     virtual void AppendRolloverText(std::wstring& text) const {}
+    /// Appends the lines of each learned skill the character shows as a pet, each followed by a
+    /// blank line; false when it shows none. A pet's rollover lists them in place of its damage.
+    bool AppendPetSkillLines(int32_t style, std::vector<DescriptionLine>& lines) const;
     virtual bool AddDialogCounter(uint32_t id) { return false; }
     virtual bool IsDialogPending() const { return false; }
     /// Monsters and non-player characters answer true outside a network client: their record

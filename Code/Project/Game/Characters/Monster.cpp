@@ -661,23 +661,11 @@ void Monster::AppendRolloverText(int32_t style, std::vector<DescriptionLine>& li
         lines.emplace_back(style, texts.Format("SkillPetDescriptionMana", mana), false);
     }
     lines.emplace_back(0, L" ", false);
-    bool anySkill = false;
-    // The skill and combat managers answer only through a mutable character; reading them changes
-    // nothing.
-    auto& self = const_cast<Monster&>(*this);
-    ObjectManager& objects = ObjectManager::Instance();
-    for (uint32_t id : self.GetSkillManager().GetSkillIds()) {
-        const auto* skill = objects.GetObject<Skill>(id);
-        if (skill == nullptr || skill->GetSkillLevel() == 0 || !skill->IsPetDisplayable()) {
-            continue;
-        }
-        skill->AddItemSkillLines(style, lines);
-        lines.emplace_back(0, L" ", false);
-        anySkill = true;
-    }
-    if (anySkill) {
+    if (AppendPetSkillLines(style, lines)) {
         return;
     }
+    // The combat manager answers only through a mutable character; reading it changes nothing.
+    auto& self = const_cast<Monster&>(*this);
     float minimum = 0.0f;
     float maximum = 0.0f;
     self.GetCombatManager().GetHandDamageRange(minimum, maximum);
