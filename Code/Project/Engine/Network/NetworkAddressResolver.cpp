@@ -209,12 +209,13 @@ void NetworkARServer::HandleRequest(ServerConnectRequestPacket& request, const P
     }
 
     if (hostId < 0) {
-        if (!Manager.MakeRoomForJoin(origin.source.sin_addr.s_addr) && table.CountActiveHosts() < table.GetMaxHosts()) {
-            // That machine has enough joins under way; it is heard again once one completes.
+        const ServerConnectionManager::JoinRoom room = Manager.MakeRoomForJoin(origin.source.sin_addr.s_addr);
+        if (room == ServerConnectionManager::JoinRoom::Wait) {
+            // No answer: the client asks again within a second.
             Finished = true;
             return;
         }
-        if (table.CountActiveHosts() >= table.GetMaxHosts()) {
+        if (room == ServerConnectionManager::JoinRoom::Full) {
             ServerConnectRejectPacket reject;
             reject.ClientTag = request.ClientTag;
             reject.Reason = "Full";

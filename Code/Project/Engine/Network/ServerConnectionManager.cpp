@@ -248,24 +248,29 @@ int32_t ServerConnectionManager::AddRemoteHost(std::unique_ptr<NetworkConnection
     return id;
 }
 
-bool ServerConnectionManager::MakeRoomForJoin(uint32_t sourceAddress) {
+ServerConnectionManager::JoinRoom ServerConnectionManager::MakeRoomForJoin(uint32_t sourceAddress) {
     std::erase_if(halfOpenJoins_,
                   [&](const HalfOpenJoin& join) { return hostTable_.FindHost(join.hostId) == nullptr; });
     const auto fromSource = std::count_if(halfOpenJoins_.begin(), halfOpenJoins_.end(),
                                           [&](const HalfOpenJoin& join) { return join.source == sourceAddress; });
     if (static_cast<size_t>(fromSource) >= kMaxHalfOpenJoinsPerSource) {
-        return false;
+        return JoinRoom::Wait;
     }
     if (hostTable_.CountActiveHosts() < hostTable_.GetMaxHosts()) {
-        return true;
+        return JoinRoom::Free;
     }
-    if (halfOpenJoins_.empty() || SystemTimer::ReadClock() - halfOpenJoins_.front().acceptedMs < kVerifyGraceMs) {
-        return false;
+    if (halfOpenJoins_.empty()) {
+        return JoinRoom::Full;
+    }
+    // Places held by joins under way: the client asks again within a second, and by then the
+    // oldest of them may have had its time.
+    if (SystemTimer::ReadClock() - halfOpenJoins_.front().acceptedMs < kVerifyGraceMs) {
+        return JoinRoom::Wait;
     }
     const int32_t oldest = halfOpenJoins_.front().hostId;
     Log(LogLevel::Detail, "Dropping host %d: its join was not confirmed and the game has no other place.", oldest);
     DisconnectHost(oldest, false);
-    return true;
+    return JoinRoom::Free;
 }
 
 bool ServerConnectionManager::TakeAttempt(uint32_t sourceAddress) {
@@ -636,7 +641,12 @@ void ServerConnectionManager::BuildAnnouncement(ServerAnnouncePacket& announce) 
     info.GetModName(text);
     announce.Info.SetModName(std::wstring_view(text));
     announce.Info.SetLevelName(std::string_view(info.GetLevelName()));
-    announce.Info.SetNumPlayers(static_cast<uint32_t>(hostTable_.CountActiveHosts()));
+    // Players only: a join under way holds no place until its client has confirmed it.
+    const auto halfOpen = std::count_if(halfOpenJoins_.begin(), halfOpenJoins_.end(), [&](const HalfOpenJoin& join) {
+        const HostEntry* host = hostTable_.FindHost(join.hostId);
+        return host != nullptr && !host->removed;
+    });
+    announce.Info.SetNumPlayers(static_cast<uint32_t>(hostTable_.CountActiveHosts() - halfOpen));
     announce.Info.SetMaxPlayers(static_cast<uint32_t>(hostTable_.GetMaxHosts()));
     announce.Info.SetPlayTime(info.GetPlayTime());
     announce.Info.SetDifficulty(info.GetDifficulty());

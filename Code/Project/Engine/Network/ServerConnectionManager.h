@@ -100,12 +100,16 @@ public:
     /// but such joins hold some, the oldest that has had the time for its verify makes room for
     /// a new one.
     static constexpr size_t kMaxHalfOpenJoinsPerSource = 4;
-    /// New connect attempts taken from one address in a second; a client asks once a second.
-    static constexpr int kMaxAttemptsPerSourcePerSecond = 8;
-    static constexpr int32_t kVerifyGraceMs = 5000;
-    /// Whether a client asking from the address (network byte order) may be accepted now: false
-    /// when that address holds its share of half-open joins, or when players alone fill the game.
-    bool MakeRoomForJoin(uint32_t sourceAddress);
+    /// New connect attempts taken from one address in a second of the host's clock. A client asks
+    /// once a second of its own, and a host whose frames lag may count several of those as one.
+    static constexpr int kMaxAttemptsPerSourcePerSecond = 32;
+    static constexpr int32_t kVerifyGraceMs = 2000;
+    /// Whether a client asking from the address (network byte order) may be accepted now: Free
+    /// (a place is free, or has been made), Wait (that address holds its share of half-open joins,
+    /// or such joins still within their time hold every place; the client is heard when it asks
+    /// again) or Full (players alone fill the game).
+    enum class JoinRoom { Free, Wait, Full };
+    JoinRoom MakeRoomForJoin(uint32_t sourceAddress);
     /// The client's verify came: the host is a player of the game.
     void ConfirmJoin(int32_t hostId);
     size_t CountHalfOpenJoins() const { return halfOpenJoins_.size(); }

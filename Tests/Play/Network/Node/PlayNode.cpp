@@ -12,7 +12,10 @@
 //   OSKA_NODE_HERO      the hero's name (default "Node")
 //   OSKA_NODE_SECONDS   seconds of game time to play once in the valley (default 10)
 //   OSKA_NODE_PICTURES  prefix of the pictures' names (default the hero's name)
-//   OSKA_NODE_ROLE      "alone" (default), "host" or "join"
+//   OSKA_NODE_ROLE      "alone" (default), "host", "join" or "flood" (a stranger's machine that
+//                       floods the host with join requests: see FloodJoins)
+//   OSKA_NODE_JOIN_AFTER a signal a joining node waits for before it joins; it then writes
+//                       HERO.linked once the host has taken it in
 //   OSKA_NODE_GAME      the game's name that a host gives and a joining player looks for
 //                       (default the play menu's own)
 //   OSKA_NODE_PASSWORD  the password a host sets and a joining player types when asked
@@ -181,14 +184,17 @@
 //                                  cap from the sack and the draughts onto its offer and the tradee
 //                                  cancels (HERO.offered1, HERO.back1 once all came back); it
 //                                  offers the cap, waits for the tradee's gold and cancels itself
-//                                  (HERO.offered2, HERO.back2); it offers the cap and the draughts,
-//                                  waits for the tradee's gold and accepts (HERO.offered3), and
-//                                  once the trade is done writes HERO.traded
+//                                  (HERO.offered2, HERO.back2); it asks a second time before the
+//                                  tradee answers, is told its request waits (HERO.askedagain),
+//                                  offers the cap and the draughts, waits for the tradee's gold
+//                                  and accepts (HERO.offered3), and once the trade is done writes
+//                                  HERO.traded
 //                         tradee   writes HERO.goods and HERO.tradeready with the hero's id and answers the
 //                                  trader's three trades with yes: it cancels the first once the
 //                                  offer shows (HERO.cancelled1), offers 30 gold in the second
-//                                  (HERO.ready2 before it), offers 30 gold in the third and
-//                                  accepts once the trader has (HERO.ready3 before it); once the
+//                                  (HERO.ready2 before it), answers the third once the trader
+//                                  asked twice, offers 30 gold in it and accepts once the trader
+//                                  has (HERO.ready3 before it); once the
 //                                  goods came writes HERO.traded
 //                         tradewatch plays on until the partner of the trades wrote
 //                                  HERO.traded, with what he got, and closes the character
@@ -253,8 +259,11 @@
 #include "Engine/Meshes/GraphicsMesh.h"
 #include "Engine/Meshes/GraphicsMeshInstance.h"
 #include "Engine/Network/ConnectionManager.h"
+#include "Engine/Network/ConnectionPackets.h"
 #include "Engine/Network/HostTable.h"
+#include "Engine/Network/NetworkAddressResolver.h"
 #include "Engine/Network/NetworkConnection.h"
+#include "Engine/Network/UdpSocket.h"
 #include "Engine/Physics/PhysicsRagDoll.h"
 #include "Engine/Sound/Jukebox.h"
 #include "Engine/Sound/MusicSession.h"
@@ -294,6 +303,7 @@
 #include "Game/WorldObjects/ProjectileTelekinesis.h"
 #include "Game/WorldObjects/Proxy.h"
 #include "Game/WorldObjects/StrategicMovementKinds.h"
+#include "Main/App/Game.h"
 #include "Main/App/StateDump.h"
 #include "Main/Hud/UIChatWindow.h"
 #include "Main/Hud/UIDialogManager.h"
@@ -334,6 +344,7 @@
 #include "Utility/Time/Timer.h"
 #include "Utility/Unicode.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <ode/ode.h>
 
@@ -350,6 +361,7 @@
 #include <map>
 #include <numbers>
 #include <optional>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -450,6 +462,74 @@ void WriteWhole(const std::filesystem::path& file, const std::string& text) {
     std::ofstream(temporary) << text;
     std::error_code error;
     std::filesystem::rename(temporary, file, error);
+}
+
+/// Floods the host named by OSKA_NODE_FLOOD_TO (a dotted quad) with join requests as a stranger
+/// would: once the host answers a query on its control port, OSKA_NODE_FLOOD_COUNT requests (20,000
+/// by default) over OSKA_NODE_FLOOD_SECONDS (15), each from a fresh port with a fresh tag and key
+/// and fit to be accepted, none ever followed by its verify. Writes HERO.flooded with the count
+/// sent. Bounded in count and time; the host is in this test's own namespaces.
+void FloodJoins(PlayHarness& play, const std::filesystem::path& signals, const std::string& hero) {
+    const std::string to = Setting("OSKA_NODE_FLOOD_TO", "");
+    ASSERT_FALSE(to.empty()) << "OSKA_NODE_FLOOD_TO names the host";
+    const int count = std::max(1, std::atoi(Setting("OSKA_NODE_FLOOD_COUNT", "20000").c_str()));
+    const int seconds = std::max(1, std::atoi(Setting("OSKA_NODE_FLOOD_SECONDS", "15").c_str()));
+    const sockaddr_in host = MakeSocketAddress(::inet_addr(to.c_str()),
+                                               htons(static_cast<uint16_t>(ConnectionSettings::Current().controlPort)));
+    UdpSocket probe;
+    ASSERT_TRUE(probe.Bind(0, 0));
+    probe.SetRemoteAddress(host);
+    auto lastQuery = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+    ASSERT_TRUE(play.RunUntilDone(
+        [&] {
+            if (std::chrono::steady_clock::now() - lastQuery >= std::chrono::milliseconds(500)) {
+                ClientServerQueryPacket query;
+                const uint32_t size = query.Write();
+                probe.Send(query.GetBuffer(), size, 0, false);
+                lastQuery = std::chrono::steady_clock::now();
+            }
+            for (auto answer = probe.Receive(); answer != nullptr; answer = probe.Receive()) {
+                if (answer->GetHeader().packetType == ToId(PacketType::ServerAnnounce)) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        std::chrono::minutes(5)))
+        << "the host answered a query";
+
+    ServerConnectRequestPacket request;
+    request.Version = Engine::GetVersionString();
+    request.DatabaseChecksum = gEngine->GetDatabaseChecksum();
+    request.MapName = Utf8ToWide(Game::GetDefaultMapName());
+    request.PlayerLevel = 1;
+    request.AddressResolverType = static_cast<int32_t>(AddressResolverType::DirectLan);
+    std::mt19937 random(67);
+    const auto start = std::chrono::steady_clock::now();
+    const auto limit = start + std::chrono::seconds(seconds + 10);
+    int sent = 0;
+    while (sent < count && std::chrono::steady_clock::now() < limit) {
+        // Evenly over the seconds asked for.
+        const auto due = start + std::chrono::milliseconds(static_cast<int64_t>(sent) * seconds * 1000 / count);
+        if (std::chrono::steady_clock::now() < due) {
+            std::this_thread::sleep_until(due);
+        }
+        UdpSocket source;
+        if (!source.Bind(0, 0)) {
+            continue;
+        }
+        source.SetRemoteAddress(host);
+        request.ClientTag = static_cast<int32_t>(random() & 0x7FFFFFFF);
+        request.ClientPort = 1024 + random() % 60000;
+        request.Key.resize(16);
+        for (uint8_t& byte : request.Key) {
+            byte = static_cast<uint8_t>(random());
+        }
+        const uint32_t size = request.Write();
+        source.Send(request.GetBuffer(), size, 0, false);
+        ++sent;
+    }
+    WriteWhole(signals / (hero + ".flooded"), std::to_string(sent) + "\n");
 }
 
 /// Every line of the game's log goes to standard error, so that the test's log of this node
@@ -1647,8 +1727,42 @@ private:
         ASSERT_TRUE(steps_.Until([&] { return !belongings.IsOpen(); }, 30)) << "the character window closes";
     }
     /// Holds a finger on the partner's portrait until its menu opens and lifts it on the trade
-    /// item; plays on until the partner said yes and the trade window opened.
-    void AskToTrade(uint32_t partner) {
+    /// item; plays on until the partner said yes and the trade window opened. Asked again, it asks
+    /// a second time before the partner answered, is told the request waits, taps OK on that and
+    /// writes HERO.askedagain.
+    void AskToTrade(uint32_t partner, bool again = false) {
+        ASSERT_NO_FATAL_FAILURE(PressTradeItem(partner));
+        ASSERT_TRUE(Trades().IsInvitationSent() || Trades().IsTrading())
+            << "the trade was asked for; the partner stands "
+            << (steps_.Hero()->GetCoords().GetOrigin() -
+                gGameEngine->GetPlayerManagerClient()->GetPlayerPosition(partner))
+                   .Length()
+            << " units away";
+        if (again) {
+            ASSERT_TRUE(Trades().IsAwaitingAnswerFrom(partner)) << "the partner holds his answer";
+            ASSERT_NO_FATAL_FAILURE(PressTradeItem(partner));
+            UIPlayerHud& hud = steps_.Hud();
+            const std::wstring waits = LocalizationManager::Instance().LookupTag("tagTradeWaiting");
+            ASSERT_TRUE(steps_.Until(
+                [&] {
+                    const MessageQueue& queue = gGameEngine->GetMessageQueue();
+                    return hud.GetDialogManager().IsShown() && queue.GetCount() > 0 && queue.GetFirst().text == waits;
+                },
+                300))
+                << "the second request says the first waits";
+            EXPECT_TRUE(Trades().IsAwaitingAnswerFrom(partner)) << "the first request still waits";
+            steps_.Steps(5);
+            EXPECT_FALSE(steps_.Picture(pictures_ + "_13_trade_request_waits").empty());
+            steps_.TapMessageBox(hud.GetDialogManager().GetOkButton());
+            ASSERT_TRUE(steps_.Until([&] { return !hud.GetDialogManager().IsShown(); }, 120)) << "OK closes it";
+            Signal("askedagain", "");
+        }
+        ASSERT_TRUE(play_.RunUntilDone([&] { return TradeWindow().IsOpen(); }, std::chrono::minutes(3)))
+            << "the partner said yes";
+        steps_.Steps(3);
+    }
+    /// Holds a finger on the partner's portrait until its menu opens and lifts it on the trade item.
+    void PressTradeItem(uint32_t partner) {
         ASSERT_NO_FATAL_FAILURE(CloseBelongings());
         UIStatusWidget* portrait = nullptr;
         ASSERT_TRUE(steps_.Until(
@@ -1693,15 +1807,6 @@ private:
         steps_.Finger(SDL_FINGERUP, kFinger, over);
         steps_.Step();
         steps_.Steps(SDLInputDevice::kDoubleTapMs / PlayHarness::kFrameMilliseconds + 1);
-        ASSERT_TRUE(Trades().IsInvitationSent() || Trades().IsTrading())
-            << "the trade was asked for; the partner stands "
-            << (steps_.Hero()->GetCoords().GetOrigin() -
-                gGameEngine->GetPlayerManagerClient()->GetPlayerPosition(partner))
-                   .Length()
-            << " units away";
-        ASSERT_TRUE(play_.RunUntilDone([&] { return TradeWindow().IsOpen(); }, std::chrono::minutes(3)))
-            << "the partner said yes";
-        steps_.Steps(3);
     }
     /// Waits for the trader's question and taps yes on it; plays on until the trade window opened.
     void AnswerTrade(bool picture) {
@@ -1813,9 +1918,9 @@ private:
         EXPECT_EQ(hero->GetMoney(), gold);
         Signal("back2", HeroAsSaved());
 
-        // Both accept.
+        // Both accept; the trader asks twice before the partner answers.
         ASSERT_TRUE(WaitForOthers("ready3", 1));
-        ASSERT_NO_FATAL_FAILURE(AskToTrade(partner));
+        ASSERT_NO_FATAL_FAILURE(AskToTrade(partner, true));
         ASSERT_NO_FATAL_FAILURE(OfferFromSack(InSackOf(kCap)));
         ASSERT_NO_FATAL_FAILURE(OfferFromSack(InSackOf(kHealthPotion)));
         ASSERT_TRUE(steps_.Until([&] { return Trades().GetPartnerState().GetGold() == kTradeeGold; }, 1800))
@@ -2230,6 +2335,10 @@ private:
 
         ASSERT_TRUE(WaitForOthers("back2", 1));
         Signal("ready3", "");
+        // The answer waits until the trader has asked a second time; the question stands over
+        // the screen meanwhile, so the character window goes first.
+        ASSERT_NO_FATAL_FAILURE(CloseBelongings());
+        ASSERT_TRUE(WaitForOthers("askedagain", 1));
         ASSERT_NO_FATAL_FAILURE(AnswerTrade(false));
         ASSERT_NO_FATAL_FAILURE(OfferGold(kTradeeGold));
         ASSERT_TRUE(
@@ -3586,7 +3695,7 @@ TEST(PlayNode, PlaysItsPart) {
     const std::string password = Setting("OSKA_NODE_PASSWORD", "");
     const int players = std::max(1, std::atoi(Setting("OSKA_NODE_PLAYERS", "1").c_str()));
     const std::string signals = Setting("OSKA_NODE_SIGNALS", "");
-    ASSERT_TRUE(role == "alone" || role == "host" || role == "join") << role;
+    ASSERT_TRUE(role == "alone" || role == "host" || role == "join" || role == "flood") << role;
 
     NodeLog log(signals.empty() ? std::filesystem::path() : std::filesystem::path(signals) / (hero + ".saved"));
     PlayHarness play(PlayHarness::Data::kBuilt, Setting("OSKA_NODE_DOCUMENTS", ""));
@@ -3601,6 +3710,11 @@ TEST(PlayNode, PlaysItsPart) {
 
     ASSERT_TRUE(play.RunUntilDone(
         [&] { return steps.Menus() != nullptr && steps.Menus()->IsSceneReady() && steps.Menus()->GetMainMenu(); }));
+    if (role == "flood") {
+        ASSERT_NO_FATAL_FAILURE(FloodJoins(play, signals, hero));
+        EXPECT_EQ(play.Stop(), 0);
+        return;
+    }
     PlayMenu* menu = steps.OpenPlayMenu();
     ASSERT_NE(menu, nullptr);
     const float s = steps.Uniform();
@@ -3649,7 +3763,21 @@ TEST(PlayNode, PlaysItsPart) {
     if (role == "host") {
         ASSERT_NO_FATAL_FAILURE(node.Host(*menu, game, password, players));
     } else if (role == "join") {
+        // A joining node may be told to hold its join until a signal, and then says when its
+        // link to the host was made.
+        if (const std::string after = Setting("OSKA_NODE_JOIN_AFTER", ""); !after.empty()) {
+            waitFor(after);
+        }
         ASSERT_NO_FATAL_FAILURE(node.Join(*menu, gameName, password));
+        if (!Setting("OSKA_NODE_JOIN_AFTER", "").empty()) {
+            EXPECT_TRUE(play.RunUntilDone(
+                [] {
+                    return gEngine->GetConnectionManager() != nullptr && gEngine->GetConnectionManager()->IsConnected();
+                },
+                std::chrono::minutes(2)))
+                << "the host took the hero in";
+            signal(hero + ".linked");
+        }
     } else {
         // The play menu keeps the way of play chosen last; alone is chosen anew.
         steps.Click(*menu->GetModeChoice(GameMode::kSinglePlayer), {s, s});
