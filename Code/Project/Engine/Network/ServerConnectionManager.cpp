@@ -50,9 +50,9 @@ void ServerConnectionManager::Start() {
         // Everyone who has the game knows the default phrase, and with it and one join seen on
         // the network the joined player's link key.
         Log(LogLevel::Information,
-            "Warning: the network pass phrase is the game's default: anyone who sees a player join can forge that "
-            "player's "
-            "packets. Set %s in config.txt to a phrase of your own on every machine of the game.",
+            "Warning: the network pass phrase is the game's default: anyone who sees a player join can "
+            "forge that player's packets. Set %s in config.txt to a phrase of your own on every machine "
+            "of the game.",
             std::string(LinkSettings::kPassPhraseKey));
     }
     if (ConnectToServer(localAddress_, 0, 0)) {
