@@ -132,6 +132,37 @@ TEST(AutosaveFailure, AFullDiskAtAnAutosaveIsToldAndReportedAndTheLastSaveStands
     EXPECT_EQ(CountMessages(L"could not be saved"), 1u);
 }
 
+// Closing the window on a full disk: the save the end makes fails while the window still stands,
+// so the game stays and asks; closing once more (or a yes) leaves without the save.
+TEST(QuitSaveFailure, AFailedSaveAsTheGameEndsIsAskedAboutBeforeItEnds) {
+    TempDir documents;
+    ToolBox store(documents.path().string());
+    PlayHarness play(PlayHarness::Data::kBuilt);
+    ::setenv("OSKAVARDEN_DOCUMENTS", documents.path().c_str(), 1);
+    ASSERT_EQ(play.Start(), 0);
+    SetSaveStore(&store);
+    ASSERT_TRUE(gGame->CreateCharacter(1, L"Ylva", 1, true, 0, 0));
+    std::vector<CharacterListEntry> characters;
+    gGame->ListCharacters(characters);
+    ASSERT_EQ(characters.size(), 1u);
+    ASSERT_TRUE(gGame->StartFromSave(characters[0], true));
+    gGame->BeginPlay(true);
+    ASSERT_TRUE(play.RunFrames(2));
+    std::string report;
+    bool running = false;
+    {
+        FullDisk full(report);
+        play.PushQuit();
+        running = play.RunFrames(3);
+    }
+    EXPECT_TRUE(running) << "the game does not end before the player is told";
+    EXPECT_EQ(CountMessages(L"Leave without saving?"), 1u);
+    ASSERT_TRUE(play.RunFrames(2));
+    play.Screenshot("QuitSaveFailed");
+    play.PushQuit();
+    EXPECT_FALSE(play.RunFrames(3)) << "closing once more leaves";
+}
+
 TEST(DamagedSave, AHeroTakenFromHisBackupIsToldSo) {
     TempDir documents;
     ToolBox store(documents.path().string());

@@ -35,6 +35,7 @@
 #include "Game/Rules/CrowdSeparator.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/Hud/InGameUI.h"
+#include "Main/Hud/PauseWindowParts.h"
 #include "Main/Hud/UIWindowExit.h"
 #include "Main/Menus/MenuManager.h"
 #include "Main/Menus/SplashScreen.h"
@@ -263,8 +264,12 @@ std::string Game::GetSaveDataFolder() const {
     return GetUserFolder() + "SaveData/";
 }
 
-bool Game::IsQuitRequested() const {
-    return window_ != nullptr && window_->IsCloseRequested();
+bool Game::IsQuitRequested() {
+    if (window_ == nullptr) {
+        return false;
+    }
+    SaveBeforeQuit();
+    return window_->IsCloseRequested();
 }
 
 void Game::LoadTextureReduction() {
@@ -394,6 +399,40 @@ void Game::OnFocusGained() {
     if (SoundManager* sound = gEngine->GetSoundManager(); sound != nullptr) {
         sound->ResumeAll();
     }
+}
+
+void Game::SaveBeforeQuit() {
+    if (quitUnsavedAsked_) {
+        MessageQueue& queue = TheGameEngine().GetMessageQueue();
+        // Asked whether to leave without the save: a yes, or closing the window once more, leaves.
+        if (const std::optional<bool> yes = PauseWindowParts::TakeAnswer(queue, kQuitUnsavedType)) {
+            quitUnsavedAsked_ = false;
+            quitUnsaved_ = *yes;
+            if (*yes) {
+                window_->RequestClose();
+            }
+        } else if (window_->IsCloseRequested()) {
+            quitUnsaved_ = true;
+        }
+        return;
+    }
+    if (!window_->IsCloseRequested() || quitSaved_ || quitUnsaved_ || !IsInPlay() || GetPlayer() == nullptr) {
+        return;
+    }
+    // The save the end makes anyway is made now, while the player can still be told that it failed
+    // (a full or read-only disk): afterwards there is no window left to tell him in.
+    QuestRepository::Get().EndConversation();
+    if (inGameUI_ != nullptr) {
+        inGameUI_->GetItemCursor()->ReturnCarriedItem();
+    }
+    if (SaveCharacter() && SaveQuests(true)) {
+        quitSaved_ = true;
+        return;
+    }
+    Engine::Log(Engine::kLogError, "The hero could not be saved as the game ends; the player is asked first.");
+    window_->WithdrawClose();
+    quitUnsavedAsked_ = true;
+    PauseWindowParts::Ask(TheGameEngine().GetMessageQueue(), kQuitUnsavedType, UIWindowExit::kLeaveUnsavedTag);
 }
 
 void Game::SaveForFocusLoss() {

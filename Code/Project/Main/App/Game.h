@@ -187,6 +187,11 @@ public:
     /// before the copy's seal.
     static std::unique_ptr<IOStreamRead> OpenWholeMapFile(const std::string& primaryPath, const std::string& backupPath,
                                                           int32_t saveId);
+    /// When the window is asked to close in play, saves the hero first; when that fails, keeps the
+    /// game running and asks the player whether to leave without the save.
+    void SaveBeforeQuit();
+    /// The message type of that question; no other message uses it.
+    static constexpr int32_t kQuitUnsavedType = 18;
     bool IsLoadedFromBackup() const { return loadedFromBackup_; }
     /// True when the last character loaded took its quest saves from their backup, because the
     /// main copies were interrupted or damaged.
@@ -312,8 +317,9 @@ public:
     bool IsFullscreen() const { return fullscreen_; }
     bool HasFocusFlag() const { return focus_; }
     uint32_t GetFrameCounter() const { return frameCounter_; }
-    /// True once the window's close was asked for (window manager, quit event, or a signal).
-    bool IsQuitRequested() const;
+    /// True when the window was asked to close (window manager or quit event) and the game may end: in play only once
+    /// the hero is saved, or the player chose to leave without the save (SaveBeforeQuit).
+    bool IsQuitRequested();
 
     /// The camera the normal frame streams the world around and places the sound listener at:
     /// while it looks at a position in a region, each frame hands its view frustum (over the
@@ -373,6 +379,12 @@ private:
     bool backupSave_ = false;
     bool loadedFromBackup_ = false;
     bool questsFromBackup_ = false;
+    /// The player was asked whether to quit without the save that failed, and has not answered.
+    bool quitUnsavedAsked_ = false;
+    /// The player chose to quit although the save failed.
+    bool quitUnsaved_ = false;
+    /// The hero was saved for the close the window was asked for.
+    bool quitSaved_ = false;
     /// Set by a copy refused because it is no main-campaign character; no backup is tried then.
     bool lastLoadWrongCampaign_ = false;
     WorldCoords startCoords_;

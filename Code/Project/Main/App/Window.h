@@ -52,6 +52,8 @@ public:
     bool HasFocus() const { return focus_.load(std::memory_order_acquire); }
     void RequestClose() { closeRequested_.store(true, std::memory_order_release); }
     bool IsCloseRequested() const { return closeRequested_.load(std::memory_order_acquire); }
+    /// Takes a close request back: the game keeps running.
+    void WithdrawClose() { closeRequested_.store(false, std::memory_order_release); }
     /// The display has gone from under the window: nothing of it can be taken down through the
     /// display any more (SDL would wait on it for ever), so the window and its contexts are left
     /// to the end of the process.
