@@ -456,3 +456,113 @@ TEST_F(QuestDamageTest, DamagedQuestFilesAndSavesAreReadOrRefusedAndTheQuestsSti
 
 } // namespace
 } // namespace GAME
+
+namespace GAME {
+namespace {
+
+/// Damages of each kind in the quest save soak: OSKA_SAVE_DAMAGES, or a short run by default.
+int SoakDamages() {
+    const char* text = std::getenv("OSKA_SAVE_DAMAGES");
+    return text != nullptr ? std::max(1, std::atoi(text)) : 40;
+}
+
+/// One random damage as a disk or a kill can leave it: bits flipped, a block zeroed, bytes
+/// overwritten, or the file cut short.
+std::string Damage(std::string bytes, RandomUniform& random) {
+    const auto size = static_cast<int32_t>(bytes.size());
+    switch (random.RandomInt(0, 3)) {
+    case 0:
+        for (int i = random.RandomInt(1, 4); i > 0; --i) {
+            const auto at = static_cast<size_t>(random.RandomInt(0, size - 1));
+            bytes[at] = static_cast<char>(bytes[at] ^ (1 << random.RandomInt(0, 7)));
+        }
+        break;
+    case 1: {
+        const auto at = static_cast<size_t>(random.RandomInt(0, size - 1));
+        const auto length = std::min(bytes.size() - at, static_cast<size_t>(random.RandomInt(1, 4096)));
+        std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), length, '\0');
+        break;
+    }
+    case 2:
+        for (int i = random.RandomInt(1, 8); i > 0; --i) {
+            bytes[static_cast<size_t>(random.RandomInt(0, size - 1))] = static_cast<char>(random.RandomInt(0, 255));
+        }
+        break;
+    default:
+        bytes.resize(static_cast<size_t>(random.RandomInt(0, size - 1)));
+        break;
+    }
+    return bytes;
+}
+
+class QuestSaveSoak : public Testing::QuestTest {};
+
+// The save-damage soak of the quest files (Tools/save-damage-soak.sh runs it long): the main copy
+// of a quest's state or of the quest list is damaged at random, the quests are loaded and saved
+// again, and both the state loaded and what the backup then holds must be the saved state.
+TEST_F(QuestSaveSoak, DamagedQuestFilesGiveNoWrongQuestStateAndKeepTheBackup) {
+    const std::string definition =
+        QuestText("Soaked", {{"",
+                              {TriggerText({Testing::Owns("a")}, {Testing::GiveMoney(5, 1, "tagLoc", "tagTitle")}),
+                               TriggerText({Testing::Owns("b")}, {Testing::GiveMoney(7)})}}});
+    auto fresh = [&] {
+        Quests().Reset();
+        return Load("quests/soaked.qst", definition);
+    };
+    Quest* quest = fresh();
+    ASSERT_NE(quest, nullptr);
+    Quests().RebuildActiveTriggers();
+    hero_->AddTriggerToken(TriggerToken("a"));
+    hero_->Update(0);
+    Quests().Update(16);
+    Quests().SaveQuests(MainFolder(), BackupFolder(), kList, kSlot, "Hero", false);
+    const std::string stateFile = MainFolder() + QuestRepository::StateFileName(quest->GetQuestId());
+    const std::string listFile = MainFolder() + kList;
+    auto isSavedState = [&](Quest& q) {
+        return q.IsStarted() && q.GetStep(0)->GetTrigger(0)->HasFired() && !q.GetStep(0)->GetTrigger(1)->HasFired() &&
+               Quests().GetFiredTriggers().size() == 1 && Quests().GetRewards().size() == 1;
+    };
+    ASSERT_TRUE(isSavedState(*quest)) << "the state saved";
+    {
+        Quest* check = fresh();
+        EXPECT_FALSE(Quests().LoadQuests(MainFolder(), kList, kSlot, false));
+        ASSERT_TRUE(isSavedState(*check)) << "the state loads back";
+    }
+    RandomUniform random;
+    const char* seed = std::getenv("OSKA_SAVE_DAMAGE_SEED");
+    random.Seed(static_cast<uint32_t>(seed != nullptr ? std::atoi(seed) : 23));
+    Testing::LogCapture quiet;
+    int tries = 0;
+    int wrong = 0;
+    int lost = 0;
+    for (const std::string& file : {stateFile, listFile}) {
+        const std::vector<uint8_t> good = store_.Get(file, kSlot);
+        const std::string whole(good.begin(), good.end());
+        for (int round = 0; round < SoakDamages(); ++round) {
+            const std::string damaged = Damage(whole, random);
+            if (damaged == whole) {
+                continue;
+            }
+            ++tries;
+            store_.Put(file, kSlot, damaged);
+            Quest* loaded = fresh();
+            Quests().LoadQuests(MainFolder(), kList, kSlot, false);
+            wrong += isSavedState(*loaded) ? 0 : 1;
+            // What the game saves next, both copies, must still be the saved state.
+            Quests().SaveQuests(MainFolder(), BackupFolder(), kList, kSlot, "Hero", false);
+            Quest* fromBackup = fresh();
+            Quests().LoadQuests(BackupFolder(), kList, kSlot, true);
+            const bool backupKept = isSavedState(*fromBackup);
+            Quest* fromMain = fresh();
+            const bool mainFellBack = Quests().LoadQuests(MainFolder(), kList, kSlot, false);
+            lost += backupKept && isSavedState(*fromMain) && !mainFellBack ? 0 : 1;
+            store_.Put(file, kSlot, whole);
+        }
+    }
+    std::printf("quest save soak: %d tries, %d wrong quest states, %d saves that lost the state\n", tries, wrong, lost);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(lost, 0);
+}
+
+} // namespace
+} // namespace GAME

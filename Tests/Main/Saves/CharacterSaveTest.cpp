@@ -34,6 +34,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -846,6 +847,137 @@ TEST_F(CharacterSaves, LeavingAGameInATradeTellsThePartner) {
         gGameEngine->SetOutboundInterface(nullptr);
         trades.Reset();
     }
+}
+
+} // namespace
+} // namespace GAME::Testing
+
+namespace GAME::Testing {
+namespace {
+
+/// Damages of each kind in the save-damage soak: OSKA_SAVE_DAMAGES, or a short run by default.
+int SoakDamages() {
+    const char* text = std::getenv("OSKA_SAVE_DAMAGES");
+    return text != nullptr ? std::max(1, std::atoi(text)) : 40;
+}
+
+// The save-damage soak of a hero's files (Tools/save-damage-soak.sh runs it long): the stored
+// copy of his character file, his map file, his trigger tokens or his whole save slot is damaged
+// at random (bits flipped, a block zeroed, bytes overwritten, the file cut), he is listed and
+// loaded with his quests, and written again as a save in play writes him. No load may give
+// another hero than one of his two copies, his map or his tokens changed, and a good backup is
+// never written over with a damaged copy.
+TEST_F(CharacterSaves, SaveDamageSoakGivesNoWrongHeroAndKeepsTheBackup) {
+    ASSERT_TRUE(game_->CreateCharacter(1, L"Kept", 0, true, 0, 0));
+    Player* hero = Load(1);
+    ASSERT_NE(hero, nullptr);
+    hero->AddTriggerToken(TriggerToken("wolfPelt"));
+    hero->Update(0);
+    ASSERT_TRUE(game_->WriteQuests(hero, Game::GetDefaultMapName(), 0, false));
+    CopyPrimaryToBackup(1);
+    const std::string mapKey = "_save1/World01.map/Normal/map.dat";
+    WritePlain(game_->GetCharacterFolder(1, true) + "backup/World01.map/Normal/map.dat",
+               store_->LoadFile(mapKey, 1).value());
+    Rewrite(1, L"Newer");
+    const std::string mapFile = game_->GetMapSavePath(1, Game::GetDefaultMapName(), "", 0);
+    const std::string questFolder = mapFile.substr(0, mapFile.size() - std::string("map.dat").size());
+    const std::string backupHero = ReadFile(BackupFile(1));
+    const std::string dict = store_->DictPath(1);
+    ASSERT_TRUE(store_->SaveDict(1, "Newer"));
+    const std::string wholeDict = ReadFile(dict);
+
+    std::mt19937 random(static_cast<uint32_t>(
+        std::getenv("OSKA_SAVE_DAMAGE_SEED") != nullptr ? std::atoi(std::getenv("OSKA_SAVE_DAMAGE_SEED")) : 29));
+    auto damage = [&](std::string bytes) {
+        const auto pick = [&](size_t below) { return std::uniform_int_distribution<size_t>(0, below - 1)(random); };
+        switch (pick(4)) {
+        case 0:
+            for (size_t i = pick(4) + 1; i > 0; --i) {
+                const size_t at = pick(bytes.size());
+                bytes[at] = static_cast<char>(bytes[at] ^ (1 << pick(8)));
+            }
+            break;
+        case 1: {
+            const size_t at = pick(bytes.size());
+            std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), std::min(bytes.size() - at, pick(4096) + 1),
+                        '\0');
+            break;
+        }
+        case 2:
+            for (size_t i = pick(8) + 1; i > 0; --i) {
+                bytes[pick(bytes.size())] = static_cast<char>(pick(256));
+            }
+            break;
+        default:
+            bytes.resize(pick(bytes.size()));
+            break;
+        }
+        return bytes;
+    };
+    const std::vector<std::string> kinds = {"_save1/Player.chr", mapKey, "_save1/World01.map/Normal/QuestToken.myw",
+                                            "slot"};
+    int tries = 0;
+    int wrong = 0;
+    int lost = 0;
+    LogCapture quiet;
+    for (const std::string& kind : kinds) {
+        for (int round = 0; round < SoakDamages(); ++round) {
+            // Each try starts from the saved slot.
+            fs::remove_all(documents_.path() / "My Games/Oskavarden/SaveData/Main/_save1/World01.map/dict.unreadable");
+            WritePlain(dict, std::vector<uint8_t>(wholeDict.begin(), wholeDict.end()));
+            if (kind == "slot") {
+                const std::string damaged = damage(wholeDict);
+                if (damaged == wholeDict) {
+                    continue;
+                }
+                WritePlain(dict, std::vector<uint8_t>(damaged.begin(), damaged.end()));
+            }
+            store_ = std::make_unique<ToolBox>(documents_.path().string());
+            SetSaveStore(store_.get());
+            if (kind != "slot") {
+                const std::vector<uint8_t> whole = store_->LoadFile(kind, 1).value();
+                const std::string damaged = damage(std::string(whole.begin(), whole.end()));
+                if (damaged == std::string(whole.begin(), whole.end())) {
+                    continue;
+                }
+                ASSERT_TRUE(store_->SaveFile(kind, std::vector<uint8_t>(damaged.begin(), damaged.end()), 1));
+            }
+            ++tries;
+            std::vector<CharacterListEntry> list;
+            game_->ListCharacters(list);
+            const bool listedRight = list.size() == 1 && list[0].mapPath == Game::GetDefaultMapName() &&
+                                     (list[0].playerName == L"Newer" || list[0].playerName == L"Kept");
+            Player* player = game_->LoadCharacter(CharacterFile(1), true, questFolder + "QuestToken.myw", questFolder,
+                                                  "Quest.myw", true, 1);
+            const bool heroRight = player != nullptr &&
+                                   (player->GetPlayerName() == L"Newer" ||
+                                    (player->GetPlayerName() == L"Kept" && game_->IsLoadedFromBackup())) &&
+                                   player->GetTriggerTokens().size() == 1 && player->HasTriggerToken("wolfPelt");
+            wrong += listedRight && heroRight ? 0 : 1;
+            if (player != nullptr) {
+                // As a save in play writes him: the primary copy, which must then load whole.
+                game_->WriteCharacter(player, Game::GetDefaultMapName(), "", 0);
+                game_->WriteQuests(player, Game::GetDefaultMapName(), 0, false);
+                ObjectManager::Instance().DestroyObject(player);
+                ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+                Player* again = game_->LoadCharacter(CharacterFile(1), true, questFolder + "QuestToken.myw",
+                                                     questFolder, "Quest.myw", true, 1);
+                lost += again != nullptr && !game_->IsLoadedFromBackup() && again->GetTriggerTokens().size() == 1 &&
+                                ReadFile(BackupFile(1)) == backupHero
+                            ? 0
+                            : 1;
+                if (again != nullptr) {
+                    ObjectManager::Instance().DestroyObject(again);
+                    ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+                }
+            } else {
+                lost += ReadFile(BackupFile(1)) == backupHero ? 0 : 1;
+            }
+        }
+    }
+    std::printf("hero save soak: %d tries, %d wrong heroes, %d saves that lost a good copy\n", tries, wrong, lost);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(lost, 0);
 }
 
 } // namespace

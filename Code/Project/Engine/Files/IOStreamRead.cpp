@@ -11,6 +11,7 @@
 #include "Utility/Math/UniqueId.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace GAME {
 
@@ -41,6 +42,7 @@ IOStreamRead::IOStreamRead(std::string_view path, int32_t mode, bool handOff, in
             size_ = file_->GetSize();
             data_ = size_ != 0 ? file_->MapAll() : nullptr;
             open_ = size_ == 0 || data_ != nullptr;
+            present_ = true;
             if (data_ == nullptr) {
                 size_ = 0;
             }
@@ -53,12 +55,15 @@ IOStreamRead::IOStreamRead(std::string_view path, int32_t mode, bool handOff, in
     if (mode == kPlatformFile && handOff) {
         if (SaveStore* store = GetSaveStore()) {
             if (auto bytes = store->LoadSaveFile(path, handOffArgument)) {
+                present_ = true;
                 loaded = MemoryReader::FromBytes(std::move(*bytes));
             }
         } else {
             Log(LogLevel::Error, "No save store to read '%s' from", path);
         }
     } else if (mode == kPlatformFile) {
+        std::error_code error;
+        present_ = std::filesystem::is_regular_file(path_, error);
         loaded = MemoryReader::FromFile(path_);
     }
     reader_ = std::make_unique<MemoryReader>(std::move(loaded));
@@ -73,6 +78,7 @@ IOStreamRead::IOStreamRead(std::string_view name, std::vector<uint8_t> bytes)
     data_ = reader_->GetBase();
     size_ = reader_->GetSize();
     open_ = size_ != 0;
+    present_ = true;
 }
 
 IOStreamRead::~IOStreamRead() {

@@ -42,6 +42,9 @@ public:
     /// Releases a game file-system file; true.
     bool Close() override;
     bool IsOpen() const override { return open_; }
+    /// True when the bytes were there to read, even none: an empty file or stored save, unlike a
+    /// missing one, is a save that was lost to damage.
+    bool IsPresent() const { return present_; }
     void BeginBlock() override;
     void EndBlock() override;
     bool StreamKey(std::string_view key) override;
@@ -90,6 +93,7 @@ private:
     const uint8_t* data_ = nullptr; ///< mapped from the game file, or the reader's own block
     uint32_t size_ = 0;
     bool open_ = false;
+    bool present_ = false;
     bool damaged_ = false;
     std::unique_ptr<MemoryReader> reader_;
     /// Holds the loaded bytes once reader_ was narrowed to leave a stream's seal out.

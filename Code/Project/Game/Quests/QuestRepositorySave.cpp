@@ -258,19 +258,34 @@ void RestoreState(Quest& quest, std::vector<uint8_t> bytes) {
 QuestRepository::FileRead QuestRepository::ReadQuestStateFile(const std::string& path, bool handOff, uint32_t saveSlot,
                                                               Quest& quest) {
     IOStreamRead reader(path, IOStreamRead::kPlatformFile, handOff, static_cast<int32_t>(saveSlot));
+    if (!reader.IsOpen() && reader.IsPresent()) {
+        return FileRead::kDamaged;
+    }
     if (!reader.IsOpen()) {
         StreamQuestFileState(reader, quest);
         return FileRead::kMissing;
     }
-    if (reader.CheckSeal() == IOStreamRead::SealState::kBroken) {
+    const IOStreamRead::SealState seal = reader.CheckSeal();
+    if (seal == IOStreamRead::SealState::kBroken) {
         return FileRead::kDamaged;
     }
     const bool wasDiscarded = IsDiscarded(quest.GetQuestId());
     std::vector<uint8_t> before = StateBytes(quest);
     StreamQuestFileState(reader, quest);
-    // A state saved for another version of the quest file is discarded, which is no damage.
-    if (reader.IsWhole() || (!wasDiscarded && IsDiscarded(quest.GetQuestId()) && !reader.IsDamaged())) {
+    if (reader.IsWhole()) {
         return FileRead::kApplied;
+    }
+    // A state saved for another version of the quest file is discarded, which is no damage. Only
+    // a sealed file tells that apart from a damaged checksum; in a file saved before seals the
+    // backup is asked first, and a quest discarded from there starts afresh all the same.
+    if (seal == IOStreamRead::SealState::kWhole && !wasDiscarded && IsDiscarded(quest.GetQuestId()) &&
+        !reader.IsDamaged()) {
+        reader.Rewind();
+        reader.BeginBlock();
+        uint32_t checksum = 0;
+        if (reader.StreamUInt32("crcFile", checksum) && checksum != quest.GetFileChecksum()) {
+            return FileRead::kApplied;
+        }
     }
     RestoreState(quest, std::move(before));
     return FileRead::kDamaged;
@@ -301,8 +316,9 @@ bool QuestRepository::ReadFolderWhole(const std::string& folder, const std::stri
     }
     if (!listFileName.empty()) {
         IOStreamRead list(folder + listFileName, IOStreamRead::kPlatformFile, handOff, static_cast<int32_t>(saveSlot));
-        if (list.IsOpen() &&
-            (list.CheckSeal() == IOStreamRead::SealState::kBroken || !StreamQuestList(list) || !list.IsWhole())) {
+        if ((list.IsPresent() && !list.IsOpen()) ||
+            (list.IsOpen() &&
+             (list.CheckSeal() == IOStreamRead::SealState::kBroken || !StreamQuestList(list) || !list.IsWhole()))) {
             return putBack(folder + listFileName);
         }
     }
@@ -322,10 +338,10 @@ void QuestRepository::ReadFolderBestEffort(const std::string& folder, const std:
         return;
     }
     IOStreamRead list(folder + listFileName, IOStreamRead::kPlatformFile, handOff, static_cast<int32_t>(saveSlot));
-    if (!list.IsOpen()) {
+    if (!list.IsOpen() && !list.IsPresent()) {
         return;
     }
-    const bool broken = list.CheckSeal() == IOStreamRead::SealState::kBroken;
+    const bool broken = !list.IsOpen() || list.CheckSeal() == IOStreamRead::SealState::kBroken;
     if (broken || !StreamQuestList(list) || !list.IsWhole()) {
         // The records that fired cannot be told from the damage: none is replayed, and the
         // discarded quests' records are dropped as a whole list would drop them.

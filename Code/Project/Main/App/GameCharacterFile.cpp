@@ -73,7 +73,7 @@ enum class TokenRead { kWhole, kMissing, kDamaged };
 /// Reads the hero's trigger tokens when the file is whole; a damaged file gives him none of them.
 TokenRead ReadQuestTokens(Player& player, const std::string& path, bool fromBackup, int32_t saveId) {
     IOStreamRead tokens(path, IOStreamRead::kPlatformFile, !fromBackup, fromBackup ? 0 : saveId);
-    if (!tokens.IsOpen()) {
+    if (!tokens.IsOpen() && !tokens.IsPresent()) {
         return TokenRead::kMissing;
     }
     const size_t before = player.GetTriggerTokens().size();
