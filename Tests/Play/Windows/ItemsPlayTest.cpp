@@ -27,9 +27,6 @@
 namespace GAME::Testing {
 namespace {
 
-/// A merchant of the smith's record that no object of the world stands for.
-constexpr int32_t kSmith = 987654;
-
 class ItemsPlay : public WindowsPlay {
 protected:
     /// The screen point at the middle of a rectangle of the inventory pane (layout units).
@@ -39,17 +36,6 @@ protected:
             Window().GetInventoryPane().PaneOrigin(Window().InventoryOrigin({0.0f, 0.0f}, Scale()), {u, u});
         return {pane.x + (rect.x + rect.width / 2.0f) * u, pane.y + (rect.y + rect.height / 2.0f) * u};
     }
-    /// Down at one point, moved in steps to another, up there.
-    void Drag(Vec2 from, Vec2 to) {
-        Finger(SDL_FINGERDOWN, from.x, from.y);
-        for (int i = 1; i <= 4; ++i) {
-            const float f = static_cast<float>(i) / 4.0f;
-            Finger(SDL_FINGERMOTION, from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f);
-        }
-        Finger(SDL_FINGERUP, to.x, to.y);
-        Steps(12);
-    }
-    uint32_t Worn(int32_t place) { return Brain()->GetEquipmentCtrl().GetItemInPlace(place, 0); }
 };
 
 TEST_F(ItemsPlay, ItemsAreStackedWornDrunkDroppedAndCombined) {

@@ -20,39 +20,20 @@
 namespace GAME::Testing {
 namespace {
 
-/// A merchant of the smith's record that no object of the world stands for.
-constexpr int32_t kSmith = 987654;
 /// The market page the smith's draughts are offered on.
 constexpr int32_t kMiscPage = 4;
 
 class SheetFiguresPlay : public WindowsPlay {
 protected:
     UICharStatsTab1& Sheet() { return Window().GetCharacterPane().GetTab1(); }
-    uint32_t Worn(int32_t place) { return Brain()->GetEquipmentCtrl().GetItemInPlace(place, 0); }
     int Shown(StatRowId row) { return std::stoi(Sheet().GetRow(row).GetText()); }
-    /// Down at one point, moved in steps to another, up there.
-    void Drag(Vec2 from, Vec2 to) {
-        Finger(SDL_FINGERDOWN, from.x, from.y);
-        for (int i = 1; i <= 4; ++i) {
-            const float f = static_cast<float>(i) / 4.0f;
-            Finger(SDL_FINGERMOTION, from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f);
-        }
-        Finger(SDL_FINGERUP, to.x, to.y);
-        Steps(12);
-    }
     /// A new item of the record, with affixes, taken up by the hero as from the ground: a weapon
     /// goes into the empty hand.
     uint32_t TakeUp(const char* record, const char* prefix = "") {
-        ItemReplicaInfo info;
-        info.baseName = record;
-        info.prefixName = prefix;
-        info.seed = 11;
-        Item* item = Item::CreateFromReplicaInfo(info);
-        EXPECT_NE(item, nullptr) << record;
+        Item* item = HeldItem(record, prefix);
         if (item == nullptr) {
             return 0;
         }
-        Hero()->GetInventory().AddItem(item->GetObjectId(), 0);
         EXPECT_TRUE(Brain()->TakeItem(item->GetObjectId())) << record;
         return item->GetObjectId();
     }

@@ -36,6 +36,8 @@
 namespace GAME::Testing {
 
 inline constexpr SDL_TouchID kWindowsTouchDevice = 78;
+/// A merchant of the smith's record that no object of the world stands for.
+inline constexpr int32_t kSmith = 987654;
 
 class WindowsPlay : public BuiltGamePlay {
 protected:
@@ -88,6 +90,17 @@ protected:
         Finger(SDL_FINGERUP, at.x, at.y);
         Step();
     }
+    /// Down at one point, moved in steps to another, up there.
+    void Drag(Vec2 from, Vec2 to) {
+        Finger(SDL_FINGERDOWN, from.x, from.y);
+        for (int i = 1; i <= 4; ++i) {
+            const float f = static_cast<float>(i) / 4.0f;
+            Finger(SDL_FINGERMOTION, from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f);
+        }
+        Finger(SDL_FINGERUP, to.x, to.y);
+        Steps(12);
+    }
+    uint32_t Worn(int32_t place) { return Brain()->GetEquipmentCtrl().GetItemInPlace(place, 0); }
     /// The screen point at the middle of a cell of the main sack's grid.
     Vec2 Cell(int32_t x, int32_t y) {
         const Vec2 content = Window().ContentOrigin({0.0f, 0.0f});
@@ -106,17 +119,25 @@ protected:
         const SackRect& rect = placements->at(itemId);
         return {static_cast<int32_t>(rect.x / 40.0f), static_cast<int32_t>(rect.y / 40.0f)};
     }
-    /// A new item of a record put into the hero's main sack at a cell.
-    uint32_t Stored(const char* record, int32_t x, int32_t y) {
+    /// A new item of a record, with the affix, that the hero holds but has put nowhere yet.
+    Item* HeldItem(const char* record, const char* prefix = "") {
         ItemReplicaInfo info;
         info.baseName = record;
+        info.prefixName = prefix;
         info.seed = 11;
         Item* item = Item::CreateFromReplicaInfo(info);
         EXPECT_NE(item, nullptr) << record;
+        if (item != nullptr) {
+            Hero()->GetInventory().AddItem(item->GetObjectId(), 0);
+        }
+        return item;
+    }
+    /// A new item of a record put into the hero's main sack at a cell.
+    uint32_t Stored(const char* record, int32_t x, int32_t y) {
+        Item* item = HeldItem(record);
         if (item == nullptr) {
             return 0;
         }
-        Hero()->GetInventory().AddItem(item->GetObjectId(), 0);
         EXPECT_TRUE(Sacks().AddItemAt({1.0f, 1.0f}, item->GetObjectId(), 0, static_cast<float>(x) * 40.0f,
                                       static_cast<float>(y) * 40.0f));
         return item->GetObjectId();
