@@ -283,7 +283,9 @@ int StopDesktopGame() {
     if (gGameCenter != nullptr) {
         gGameCenter->Detach();
     }
-    GameShutdown(IsXDisplayLost());
+    // A window destroyed from outside is left alone as a lost display is: taking it or its
+    // contexts down would work on drawables that are gone.
+    GameShutdown(IsXDisplayLost() || IsXWindowGone());
     StopCloud();
     Window::SetEventTranslator(nullptr);
     SetSaveStore(nullptr);
