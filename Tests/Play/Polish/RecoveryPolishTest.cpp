@@ -10,16 +10,13 @@ namespace {
 /// record, restored through the game's "lifeRegen*elapsedTime" equations.
 constexpr float kLifePerSecond = 1.5f;
 constexpr float kEnergyPerSecond = 1.0f;
-/// Bio attribute codes of the two maximum pools.
-constexpr int32_t kMaxLife = 4;
-constexpr int32_t kMaxMana = 5;
 
 class RecoveryPolish : public HudPlayBase {};
 
 TEST_F(RecoveryPolish, AWoundedHeroGetsLifeAndEnergyBackByHimself) {
     Player* hero = Hero();
-    const float maxLife = hero->GetAttribute(kMaxLife);
-    const float maxMana = hero->GetAttribute(kMaxMana);
+    const float maxLife = hero->GetMaxLife();
+    const float maxMana = hero->GetMaxMana();
     ASSERT_GT(maxLife, 0.0f);
     ASSERT_GT(maxMana, 0.0f);
     hero->GetBio().TakeDamage(maxLife * 0.5f);
