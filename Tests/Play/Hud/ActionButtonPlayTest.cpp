@@ -1,11 +1,15 @@
 // The action button on the sample valley: what the HUD has at hand around the hero. A foe in
 // reach comes before gold lying nearer, and the stationary-attack key (Shift) then strikes it,
 // as a thumb held on the button does; once the foe is down the gold is at hand and the held
-// button takes it up. A person comes before a chest nearer to the hero.
+// button takes it up. A person comes before a chest nearer to the hero. A skill clicked on its
+// slot, waiting for a target, falls on the foe the button has at hand when the button is clicked.
 #include "Tests/Play/Hud/HudPlay.h"
 
 #include "Game/Characters/Npc.h"
+#include "Game/Characters/PlayerHotSlotCtrl.h"
+#include "Game/Skills/SkillManager.h"
 #include "Game/WorldObjects/FixedItem.h"
+#include "Main/Hud/UIHotSlot.h"
 
 namespace GAME::Testing {
 namespace {
@@ -126,6 +130,87 @@ TEST_P(ActionButtonPlay, APersonComesBeforeANearerChest) {
         << "the goodwife ahead is at hand before the nearer chest; at hand " << steps_.HighlightName();
     EXPECT_EQ(ui_->GetPadMode(), InGameUI::PadMode::Talk);
     Picture("action_button_person_before_chest");
+}
+
+TEST_P(ActionButtonPlay, AWaitingSkillFallsOnWhatTheButtonHasAtHand) {
+    auto* sword = ObjectManager::Instance().CreateObjectFromFile<Item>(kSword);
+    ASSERT_NE(sword, nullptr);
+    ASSERT_TRUE(Brain()->TakeItem(sword->GetObjectId()));
+    const uint32_t blow = Hero()->GetSkillManager().GetSkillIdByName(kHeavyBlow);
+    UIHotSlot& slot = Hud().GetHotSlot(1);
+    ASSERT_TRUE(steps_.ChooseForSlot(slot, blow, 3));
+    GoOutOnTheStreet();
+    PlayerHotSlotCtrl& slots = Hero()->GetHotSlotCtrl();
+    const Vec2 slotAt = steps_.HudMiddle(slot.GetButtonRect());
+    const Vec2 button = AttackButtonCentre();
+
+    // Held on its slot the blow waits for a target; the pointer brought onto the action button,
+    // or the other thumb pressing it, means the foe the button has at hand, not the ground
+    // under the button.
+    for (const bool mouse : {true, false}) {
+        SCOPED_TRACE(mouse ? "the mouse dragged onto the button" : "the other thumb on the button");
+        auto* brigand = SetDown<Monster>(kBrigand, AheadOfHero(2.0f, 0.0f));
+        ASSERT_NE(brigand, nullptr);
+        const uint32_t brigandId = brigand->GetObjectId();
+        ASSERT_TRUE(Until([&] { return ui_->GetHighlight().GetId() == brigandId; }, 200))
+            << "the brigand is at hand; at hand " << steps_.HighlightName();
+        ASSERT_TRUE(Until([&] { return slot.GetState() == static_cast<int32_t>(HotSlotState::Ready); }, 300));
+        const std::string resolved = "defenderID = " + std::to_string(brigandId);
+        const auto resolutions = [&] {
+            const auto lines = log_.Lines();
+            return std::count_if(lines.begin(), lines.end(), [&](const LogCapture::Line& line) {
+                return line.text.find(resolved) != std::string::npos;
+            });
+        };
+        const float before = DistanceToHero(brigand->GetPosition());
+        // Far enough from the slot that the finger has left it and keeps the aim.
+        const Vec2 aside{slotAt.x + (button.x - slotAt.x) * 0.5f, slotAt.y - 60.0f * LayoutScale()};
+        if (mouse) {
+            Mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, static_cast<int>(slotAt.x), static_cast<int>(slotAt.y));
+        } else {
+            Finger(SDL_FINGERDOWN, 4, slotAt);
+        }
+        Step();
+        ASSERT_TRUE(slots.IsTargeting()) << "the blow waits for its target";
+        for (int i = 1; i <= 6; ++i) {
+            const Vec2 end = mouse ? button : aside;
+            const float f = static_cast<float>(i) / 6.0f;
+            const Vec2 at{slotAt.x + (end.x - slotAt.x) * f, slotAt.y + (end.y - slotAt.y) * f};
+            if (mouse) {
+                MouseMotion(SDL_BUTTON_LMASK, static_cast<int>(at.x), static_cast<int>(at.y));
+            } else {
+                Finger(SDL_FINGERMOTION, 4, at);
+            }
+            Step();
+        }
+        ASSERT_TRUE(slots.IsTargeting()) << "the blow still waits";
+        Picture(mouse ? "action_button_skill_dragged_onto_button" : "action_button_skill_waits");
+        const float mana = Hero()->GetMana();
+        const auto resolvedBefore = resolutions();
+        if (mouse) {
+            Mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, static_cast<int>(button.x), static_cast<int>(button.y));
+            Step();
+        } else {
+            Finger(SDL_FINGERDOWN, 2, button);
+            Step();
+            Finger(SDL_FINGERUP, 2, button);
+            Step();
+            Finger(SDL_FINGERUP, 4, aside);
+            Step();
+        }
+        EXPECT_FALSE(slots.IsTargeting()) << "the button takes the waiting blow";
+        EXPECT_TRUE(Until([&] { return Hero()->GetMana() < mana - 0.5f; }, 150)) << "the blow is used";
+        // Whether it hits is the game's roll; the combat log names the defender of every blow.
+        EXPECT_TRUE(Until([&] { return resolutions() > resolvedBefore; }, 150))
+            << "the blow falls on the brigand; the hero's state " << Brain()->GetCurrentStateName() << ", "
+            << DistanceToHero(brigand->GetPosition()) << " from him";
+        EXPECT_LE(DistanceToHero(brigand->GetPosition()), before + 0.5f) << "the hero did not walk away from him";
+        Picture(mouse ? "action_button_dragged_skill_falls_on_foe" : "action_button_skill_falls_on_foe");
+        if (auto* still = ObjectManager::Instance().GetObject<Monster>(brigandId)) {
+            still->LoseLife("", still->GetLife() + 1.0f);
+        }
+        Steps(30);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ActionButtonPlay, ::testing::Values(Screen{1024, 768}, Screen{1920, 1080}),

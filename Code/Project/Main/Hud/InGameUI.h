@@ -207,6 +207,13 @@ private:
     void UpdateAutomaticTarget();
     /// How the nearby scan ranks an entity; none when the action button cannot act on it.
     std::optional<AtHand> RankAtHand(Entity& entity, const Player& hero, ControllerPlayer* controller) const;
+    /// What the action button would act on around the hero: the nearest of the best rank, or null.
+    Entity* FindAtHand(const Player& hero, ControllerPlayer* controller, std::optional<AtHand>& rank) const;
+    /// Whether the pointer lies on the action button at the scale it is drawn.
+    bool IsOnAttackButton(const InputDevice::PointerEvent& event, const ScreenScale& scale) const;
+    /// Uses the skill waiting on a hot slot on what the action button has at hand, or where the
+    /// hero stands when nothing is.
+    void UseWaitingSkillAtHand();
     /// Whether the hero has gone from where it stood last frame farther than it can walk: it woke
     /// at its respawn point or was teleported. Remembers where it stands now.
     bool HeroJumped(const Player& hero);

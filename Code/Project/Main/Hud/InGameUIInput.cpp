@@ -228,9 +228,18 @@ bool InGameUI::HandlePointerEvent(const InputDevice::PointerEvent& event, const 
         return true;
     }
     PlayerHotSlotCtrl* slots = GetHotSlots();
-    if (slots != nullptr && slots->IsTargeting() &&
-        static_cast<uint64_t>(event.fingerId) == slots->GetTargetingTouch()) {
-        const bool lifted = event.kind == PointerKind::kRelease || event.kind == PointerKind::kDoubleTap;
+    const bool lifted = event.kind == PointerKind::kRelease || event.kind == PointerKind::kDoubleTap;
+    const bool aimingFinger =
+        slots != nullptr && slots->IsTargeting() && static_cast<uint64_t>(event.fingerId) == slots->GetTargetingTouch();
+    // The action button means what it has at hand, also for a skill that waits for its target:
+    // pressed, or the aiming finger let go on it, it gives the skill that target. Aimed at the
+    // ground under the button, the skill would walk the hero off toward the screen's corner.
+    if (slots != nullptr && slots->IsTargeting() && (event.kind == PointerKind::kPress || (aimingFinger && lifted)) &&
+        IsOnAttackButton(event, scale)) {
+        UseWaitingSkillAtHand();
+        return true;
+    }
+    if (aimingFinger) {
         if (!PickAtPointer(event, scale)) {
             highlight_.Clear();
             if (lifted) {
@@ -246,6 +255,11 @@ bool InGameUI::HandlePointerEvent(const InputDevice::PointerEvent& event, const 
         return true;
     }
     return false;
+}
+
+bool InGameUI::IsOnAttackButton(const InputDevice::PointerEvent& event, const ScreenScale& scale) const {
+    const float m = std::min(scale[0], scale[1]);
+    return attackButton_->HandlePointerEvent(event, {0.0f, 0.0f}, nullptr, {m, m});
 }
 
 bool InGameUI::HandlePanGesture(const InputDevice::StickEvent& event, const ScreenScale& scale) {

@@ -241,6 +241,49 @@ std::optional<InGameUI::AtHand> InGameUI::RankAtHand(Entity& entity, const Playe
     return AtHand::Thing;
 }
 
+Entity* InGameUI::FindAtHand(const Player& hero, ControllerPlayer* controller, std::optional<AtHand>& rank) const {
+    rank.reset();
+    World* world = TheEngine().GetWorld();
+    if (world == nullptr || hero.GetRegion() == nullptr) {
+        return nullptr;
+    }
+    const WorldVec3 at = hero.GetCoords().GetOrigin();
+    std::vector<Entity*> nearby;
+    world->GetEntitiesInRadiusSorted(nearby, at.GetRegion(), at.GetRegionPosition(), kAutoTargetRadius, true, 2);
+    // Nearest first within each rank, and the ranks in the order a player means the button:
+    // a foe beside the hero before anyone to talk to, and a person before a thing.
+    Entity* chosen = nullptr;
+    for (Entity* entity : nearby) {
+        const std::optional<AtHand> choice = RankAtHand(*entity, hero, controller);
+        if (choice && (!rank || *choice < *rank)) {
+            rank = choice;
+            chosen = entity;
+        }
+    }
+    return chosen;
+}
+
+void InGameUI::UseWaitingSkillAtHand() {
+    Player* hero = GetPlayer();
+    ControllerPlayer* controller = GetController();
+    if (hero == nullptr || controller == nullptr) {
+        return;
+    }
+    std::optional<AtHand> rank;
+    Entity* chosen = FindAtHand(*hero, controller, rank);
+    WorldVec3 position = chosen != nullptr ? chosen->GetCoords().GetOrigin() : hero->GetCoords().GetOrigin();
+    uint32_t targetId = chosen != nullptr ? chosen->GetObjectId() : 0;
+    controller->SetEnemyTarget(rank == AtHand::Enemy ? targetId : 0);
+    controller->SetPickedObject(rank == AtHand::Enemy ? 0 : targetId);
+    auto* actor = dynamic_cast<Actor*>(chosen);
+    if (actor != nullptr) {
+        retargetHoldMs_ = kRetargetHoldMs;
+    }
+    ShowTargetInfo(actor);
+    controller->HandlePendingSkill(stationaryAttack_, false, position, targetId);
+    actionResult_ = false;
+}
+
 void InGameUI::UpdateAutomaticTarget() {
     Player* hero = GetPlayer();
     ControllerPlayer* controller = GetController();
@@ -290,25 +333,10 @@ void InGameUI::UpdateAutomaticTarget() {
         highlight_.Clear();
         return;
     }
-    World* world = TheEngine().GetWorld();
-    Entity* chosen = nullptr;
-    if (world != nullptr && hero->GetRegion() != nullptr) {
-        const WorldVec3 at = hero->GetCoords().GetOrigin();
-        std::vector<Entity*> nearby;
-        world->GetEntitiesInRadiusSorted(nearby, at.GetRegion(), at.GetRegionPosition(), kAutoTargetRadius, true, 2);
-        // Nearest first within each rank, and the ranks in the order a player means the button:
-        // a foe beside the hero before anyone to talk to, and a person before a thing.
-        std::optional<AtHand> best;
-        for (Entity* entity : nearby) {
-            const std::optional<AtHand> choice = RankAtHand(*entity, *hero, controller);
-            if (choice && (!best || *choice < *best)) {
-                best = choice;
-                chosen = entity;
-            }
-        }
-        if (best == AtHand::Enemy && controller != nullptr) {
-            controller->SetEnemyTarget(chosen->GetObjectId());
-        }
+    std::optional<AtHand> best;
+    Entity* chosen = FindAtHand(*hero, controller, best);
+    if (best == AtHand::Enemy && controller != nullptr) {
+        controller->SetEnemyTarget(chosen->GetObjectId());
     }
     auto* actor = dynamic_cast<Actor*>(chosen);
     if (actor != nullptr) {
