@@ -87,6 +87,20 @@ protected:
         EXPECT_EQ(play_.Stop(), 0);
         DayNightCycle::Destroy();
     }
+    /// Ends the program and starts it again on the same documents folder, as a player who quits
+    /// and comes back later does; the front end stands when it returns.
+    void RestartProgram() {
+        gEngine->RemoveDisplayWidget(&view_);
+        ASSERT_EQ(play_.Stop(), 0);
+        DayNightCycle::Destroy();
+        ASSERT_EQ(play_.Start(Arguments()), 0);
+        world_ = gEngine->GetWorld();
+        ASSERT_NE(world_, nullptr);
+        DayNightCycle& cycle = DayNightCycle::Get();
+        cycle.Enable(true);
+        cycle.SetTimeOfDay(14.0f);
+        gEngine->AddDisplayWidget(&view_);
+    }
     /// The program's command line after its name.
     virtual std::vector<std::string> Arguments() const { return {}; }
     /// What a test watches after each frame.

@@ -26,6 +26,7 @@
 #include "Game/AI/Bosses/ControllerOrmenos.h"
 #include "Game/AI/Bosses/ControllerStationaryMonster.h"
 #include "Game/Characters/BossMonsters.h"
+#include "Game/Characters/CharacterRagDoll.h"
 #include "Game/Characters/Monster.h"
 #include "Game/Characters/Player.h"
 #include "Game/Items/Item.h"
@@ -117,6 +118,13 @@ protected:
         ASSERT_NE(sword, nullptr);
         ASSERT_TRUE(Brain()->TakeItem(sword->GetObjectId()));
         Steps(3);
+        ASSERT_NO_FATAL_FAILURE(SetDownAt(at));
+        hero->GetBio().RequestRefill();
+        Steps(10);
+    }
+    /// The hero set down at the place, on its ground once that has loaded.
+    void SetDownAt(Vec2 at) {
+        Player* hero = Hero();
         hero->Warp(WorldCoords(InValley(*world_, at.x, at.y)));
         ASSERT_TRUE(SettleLoading()) << "the ground there, the sword and its blows load";
         // The ground there may be read only once the view has followed the hero: then set him on it.
@@ -126,8 +134,24 @@ protected:
             std::abs(hero->GetPosition().GetRegionPosition().y - InValley(*world_, at.x, at.y).GetRegionPosition().y),
             0.5f)
             << "the hero stands on the ground";
-        hero->GetBio().RequestRefill();
-        Steps(10);
+    }
+    /// Fells the boss at a stroke and steps until his death has played out; his id.
+    uint32_t FellAtAStroke(Monster& boss) {
+        const uint32_t id = boss.GetObjectId();
+        boss.LoseLife("", boss.GetLife() + 1.0f);
+        EXPECT_TRUE(Until(
+            [&] {
+                const auto* fallen = ObjectManager::Instance().GetObject<Monster>(id);
+                return fallen == nullptr || fallen->GetLifeState() == LifeState::Dead;
+            },
+            CharacterRagDoll::kMaxSteps + 300))
+            << "the boss's death plays out";
+        return id;
+    }
+    /// Whether a boss of the record stands alive within reach of the hero.
+    bool BossStands(const char* record) const {
+        const Monster* boss = FindBoss(record);
+        return boss != nullptr && Alive(*boss);
     }
     /// The monster of the record near the hero (the cyclops its hollow brought, the warden on its
     /// barrow), or null.
@@ -190,6 +214,18 @@ protected:
         midway.TranslateLocal((boss.GetPosition() - midway) * towardBoss + Vec3(0.0f, 1.5f, 0.0f));
         camera->SetFollowedEntity(nullptr);
         camera->SetTargetPosition(midway);
+        Picture(name);
+        camera->SetFollowedEntity(followed);
+    }
+    /// A picture with the follow camera over the place; the camera follows the hero again after it.
+    void PictureOver(const std::string& name, Vec2 at) {
+        GameCamera* camera = gGameEngine->GetCamera();
+        Entity* followed = camera->GetFollowedEntity();
+        WorldVec3 place = InValley(*world_, at.x, at.y);
+        place.TranslateLocal(Vec3(0.0f, 1.5f, 0.0f));
+        camera->SetFollowedEntity(nullptr);
+        camera->SetTargetPosition(place);
+        Steps(30);
         Picture(name);
         camera->SetFollowedEntity(followed);
     }
@@ -547,6 +583,61 @@ TEST_F(BossesPlay, AHeroWhoStandsOffBeforeTheWardenIsFelled) {
     PictureOfBoth("warden_careless", *boss);
     EXPECT_TRUE(Alive(*boss));
     EXPECT_TRUE(ThemeEndsWith(BossMusicSession::State::PlayerDeath)) << "the theme ends on the hero's fall";
+}
+
+// Felled for their quests, the bosses are gone for good: a hero who saves, quits the program and
+// comes back later finds the warlord's standard, the cyclops's hollow and the warden's barrow
+// empty. He wakes at the fields' waystone, near enough for the fort to load as the game comes back.
+TEST_F(BossesPlay, BossesFelledForTheirQuestsStayGoneInAContinuedGame) {
+    ASSERT_NO_FATAL_FAILURE(HeroSetDown(kEastOfTheFort, kAtTheFort));
+    Monster* warlord = SentToTheWarlord();
+    ASSERT_NE(warlord, nullptr);
+    FellAtAStroke(*warlord);
+    ASSERT_TRUE(Until([&] { return Hero()->HasTriggerToken("raiderCampCleared"); }, 30));
+    FinishQuest(kRaiderQuest);
+    ASSERT_TRUE(Until([&] { return Hero()->HasTriggerToken("cyclopsHollowGiven"); }, 30));
+    ASSERT_NO_FATAL_FAILURE(SetDownAt(kRidgeEast));
+    Monster* cyclops = nullptr;
+    ASSERT_TRUE(Until([&] { return (cyclops = FindCyclops()) != nullptr; }, 120)) << "the hollow brings its cyclops";
+    FellAtAStroke(*cyclops);
+    ASSERT_TRUE(Until([&] { return StepsDone(kHollowQuest) == "11"; }, 30)) << StepsDone(kHollowQuest);
+    ASSERT_NO_FATAL_FAILURE(SetDownAt(kNorthOfTheBarrow));
+    Monster* warden = nullptr;
+    ASSERT_TRUE(Until([&] { return Hero()->HasTriggerToken("wardenBarrowGiven"); }, 30));
+    ASSERT_TRUE(Until([&] { return (warden = FindBoss(kWarden)) != nullptr; }, 120)) << "the warden rises";
+    FellAtAStroke(*warden);
+    ASSERT_TRUE(Until([&] { return StepsDone(kBarrowQuest) == "11"; }, 30)) << StepsDone(kBarrowQuest);
+
+    // By the fields' waystone, where he wakes when the game is continued; saved and left.
+    ASSERT_NO_FATAL_FAILURE(SetDownAt({119.0f, 36.0f}));
+    Steps(30);
+    EXPECT_GT(ValleyPoint(*world_, Hero()->GetRespawnCoords().GetOrigin()).x, 100.0f) << "the waystone takes him";
+    ASSERT_TRUE(steps_.SaveByThePauseMenu());
+    ASSERT_TRUE(steps_.LeaveByThePauseMenu());
+    ASSERT_NO_FATAL_FAILURE(RestartProgram());
+    PlayRepeatably(11);
+    PlayMenu* menu = steps_.OpenPlayMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->GetStartButton()->IsEnabled());
+    steps_.Click(*menu->GetStartButton(), {steps_.Uniform(), steps_.Uniform()});
+    ASSERT_TRUE(steps_.UntilInTheValley(std::chrono::seconds(120)));
+    EXPECT_GT(ValleyPoint(*world_, Hero()->GetPosition()).x, 100.0f) << "he wakes at the fields' waystone";
+    EXPECT_EQ(StepsDone(kRaiderQuest), "111");
+    EXPECT_EQ(StepsDone(kHollowQuest), "11");
+    EXPECT_EQ(StepsDone(kBarrowQuest), "11");
+
+    ASSERT_NO_FATAL_FAILURE(SetDownAt(kEastOfTheFort));
+    Steps(120);
+    EXPECT_FALSE(BossStands(kWarlord)) << "the warlord's standard stands empty";
+    PictureOver("continued_standard", kAtTheStandard);
+    ASSERT_NO_FATAL_FAILURE(SetDownAt(kRidgeEast));
+    Steps(120);
+    EXPECT_FALSE(BossStands(kCyclops)) << "the hollow is empty";
+    PictureOver("continued_hollow", kHollowMouth);
+    ASSERT_NO_FATAL_FAILURE(SetDownAt(kNorthOfTheBarrow));
+    Steps(120);
+    EXPECT_FALSE(BossStands(kWarden)) << "the barrow is empty";
+    EXPECT_EQ(ErrorsBesidesTheCharge(), "");
 }
 
 } // namespace
