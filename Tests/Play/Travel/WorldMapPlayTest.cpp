@@ -80,6 +80,46 @@ protected:
         EXPECT_NE(panel, nullptr) << zone;
         return *panel;
     }
+    /// A point on a panel's name on the screen, as the map draws it.
+    Vec2 NameOf(const UIZoneWidget& panel) const {
+        const float u = LayoutScale();
+        const Vec2 origin = Map().ContentOrigin({0.0f, 0.0f});
+        const float s = Map().ContentScale({u, u});
+        return {origin.x + s * (panel.GetTitleX() + 20.0f),
+                origin.y + s * (panel.GetPanelPosition().y + panel.GetLeftCap().GetRect().height / 2.0f)};
+    }
+    /// The hero wakes the village's stone (putting away the tip it raises) and then the fields'.
+    void WakeBothStones() {
+        ASSERT_TRUE(SettleLoading());
+        Wake(kBesideTheVillageStone, kVillageStoneAt, kVillageStone);
+        CloseTip();
+        Player* hero = Hero();
+        hero->Warp(WorldCoords(InValley(*world_, kOnTheFieldsStreet.x, kOnTheFieldsStreet.y)));
+        ASSERT_TRUE(SettleLoading()) << "the fields load";
+        hero->Warp(WorldCoords(InValley(*world_, kOnTheFieldsStreet.x, kOnTheFieldsStreet.y)));
+        Steps(20);
+        Wake(kBesideTheFieldsStone, kFieldsStoneAt, kFieldsStone);
+        ASSERT_NE(StoneAt(kFieldsStoneAt, kFieldsStone), nullptr);
+    }
+    /// With the stone at hand, the action button uses it and the map opens.
+    void UseTheStone(uint32_t stone, Vec2 stoneAt) {
+        ASSERT_FALSE(Map().IsOpen());
+        const Vec2 action = AttackButtonCentre();
+        ASSERT_TRUE(Until([&] { return ui_->GetHighlight().GetId() == stone; }, 120))
+            << "the HUD offers the stone; " << DistanceTo(stoneAt) << " away";
+        Finger(SDL_FINGERDOWN, PlayerSteps::kActionFinger, action);
+        const bool opened = Until([&] { return Map().IsOpen(); }, 300);
+        Finger(SDL_FINGERUP, PlayerSteps::kActionFinger, action);
+        ASSERT_TRUE(opened) << "the hero's state " << Brain()->GetCurrentStateName();
+        Steps(5);
+    }
+    /// Steps until the journey the map began has ended.
+    bool Travelled() {
+        Player* hero = Hero();
+        return Until([&] { return hero->IsTeleporting(); }, 60) &&
+               play_.RunUntilDone([&] { return !hero->IsTeleporting() && !TheGameEngine().IsTransferActive(); },
+                                  std::chrono::seconds(120), [this] { return Step(); });
+    }
     /// The middle of a panel's icon on the screen, as the map draws it.
     Vec2 IconMiddle(const ZoneDestinationRow& row) const {
         const float u = LayoutScale();
@@ -92,30 +132,10 @@ protected:
 
 TEST_P(WorldMapPlay, AtTheFieldsStoneTheMapOpensAndCarriesTheHeroToTheVillage) {
     Player* hero = Hero();
-    ASSERT_TRUE(SettleLoading());
-    Wake(kBesideTheVillageStone, kVillageStoneAt, kVillageStone);
-    CloseTip();
+    ASSERT_NO_FATAL_FAILURE(WakeBothStones());
     const UniqueId villageId = StoneAt(kVillageStoneAt, kVillageStone)->GetUniqueId();
-
-    hero->Warp(WorldCoords(InValley(*world_, kOnTheFieldsStreet.x, kOnTheFieldsStreet.y)));
-    ASSERT_TRUE(SettleLoading()) << "the fields load";
-    hero->Warp(WorldCoords(InValley(*world_, kOnTheFieldsStreet.x, kOnTheFieldsStreet.y)));
-    Steps(20);
-    Wake(kBesideTheFieldsStone, kFieldsStoneAt, kFieldsStone);
-    StrategicMovementTeleportShrine* fields = StoneAt(kFieldsStoneAt, kFieldsStone);
-    ASSERT_NE(fields, nullptr);
-    const uint32_t fieldsObject = fields->GetObjectId();
-    ASSERT_FALSE(Map().IsOpen());
-
-    // The stone at hand, the action button uses it and the map opens.
-    const Vec2 action = AttackButtonCentre();
-    ASSERT_TRUE(Until([&] { return ui_->GetHighlight().GetId() == fieldsObject; }, 120))
-        << "the HUD offers the stone; " << DistanceTo(kFieldsStoneAt) << " away";
-    Finger(SDL_FINGERDOWN, PlayerSteps::kActionFinger, action);
-    const bool opened = Until([&] { return Map().IsOpen(); }, 300);
-    Finger(SDL_FINGERUP, PlayerSteps::kActionFinger, action);
-    ASSERT_TRUE(opened) << "the hero's state " << Brain()->GetCurrentStateName();
-    Steps(5);
+    const uint32_t fieldsObject = StoneAt(kFieldsStoneAt, kFieldsStone)->GetObjectId();
+    ASSERT_NO_FATAL_FAILURE(UseTheStone(fieldsObject, kFieldsStoneAt));
     EXPECT_EQ(Map().GetSourceObjectId(), fieldsObject);
     EXPECT_EQ(Map().GetCurrentAct(), 0);
     for (int32_t act = 1; act < UIWorldMap::kActCount; ++act) {
@@ -171,6 +191,32 @@ TEST_P(WorldMapPlay, AtTheFieldsStoneTheMapOpensAndCarriesTheHeroToTheVillage) {
     EXPECT_TRUE(hero->HasTeleportPoint(villageId));
     Steps(30);
     Picture("worldmap_arrival");
+}
+
+// With the mouse, as on a desktop: the first click on a place's name carries the hero there, and
+// so does the first click on a stone's icon.
+TEST_P(WorldMapPlay, TheFirstClickOnANameOrAnIconTravels) {
+    ASSERT_NO_FATAL_FAILURE(WakeBothStones());
+    const uint32_t fieldsObject = StoneAt(kFieldsStoneAt, kFieldsStone)->GetObjectId();
+    ASSERT_NO_FATAL_FAILURE(UseTheStone(fieldsObject, kFieldsStoneAt));
+    const Vec2 name = NameOf(Panel(kVillageZone));
+    steps_.MouseMotion(name);
+    Steps(10);
+    Picture("worldmap_name");
+    steps_.Click(name);
+    ASSERT_TRUE(Until([&] { return !Map().IsOpen(); }, 10)) << "a click on the village's name closes the map";
+    ASSERT_TRUE(Travelled()) << "and carries the hero to the village";
+    EXPECT_LT(DistanceTo(kVillageStoneAt), 1.5f) << "on the village stone's step";
+
+    const uint32_t villageObject = StoneAt(kVillageStoneAt, kVillageStone)->GetObjectId();
+    ASSERT_TRUE(steps_.WalkThrough({kBesideTheVillageStone}, 400, 1.0f)) << steps_.WhyNotWalked();
+    ASSERT_NO_FATAL_FAILURE(UseTheStone(villageObject, kVillageStoneAt));
+    UIZoneWidget& fields = Panel(kFieldsZone);
+    ASSERT_EQ(fields.GetRows().size(), 1u);
+    steps_.Click(IconMiddle(fields.GetRows()[0]));
+    ASSERT_TRUE(Until([&] { return !Map().IsOpen(); }, 10)) << "a click on the fields' stone closes the map";
+    ASSERT_TRUE(Travelled()) << "and carries the hero to the fields";
+    EXPECT_LT(DistanceTo(kFieldsStoneAt), 1.5f) << "on the fields stone's step";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WorldMapPlay, ::testing::Values(Screen{1024, 768}, Screen{1920, 1080}),

@@ -319,27 +319,36 @@ bool UIZoneWidget::HandlePointerEvent(const InputDevice::PointerEvent& event, Ve
     }
     // A copy: closing the window may reach back into the rows.
     const std::vector<ZoneDestinationRow> rows = rows_;
+    bool onIcon = false;
     for (const ZoneDestinationRow& row : rows) {
-        if (!PointerInside(row.rect)) {
-            continue;
-        }
-        GameEngine& rules = TheGameEngine();
-        const ZoneDestination& place = row.destination;
-        if (IsFarFromLocalPlayer(place.x, place.y, place.z)) {
-            rules.TeleportLocalPlayer(static_cast<float>(place.x), static_cast<float>(place.y),
-                                      static_cast<float>(place.z));
-        }
-        if (owner_ != nullptr) {
-            owner_->SetOpen(false);
-        }
-        const uint32_t localId = rules.GetLocalPlayerId();
-        if (place.owner >= 0 && static_cast<uint32_t>(place.owner) == localId) {
-            // Every machine of the game lists the portal, so its removal goes through the game,
-            // which takes it off each list, this one included.
-            rules.ClosePortal(localId);
+        if (PointerInside(row.rect)) {
+            onIcon = true;
+            TravelTo(row.destination);
         }
     }
+    // The panel carries the zone's name: a player lifting his finger from it, off the icons,
+    // means the zone's first place, its own stone when he knows one there.
+    if (!onIcon && !rows.empty() && RectContainsPoint(HoverRect(), {lastPointerX_, lastPointerY_})) {
+        TravelTo(rows.front().destination);
+    }
     return false;
+}
+
+void UIZoneWidget::TravelTo(const ZoneDestination& place) {
+    GameEngine& rules = TheGameEngine();
+    if (IsFarFromLocalPlayer(place.x, place.y, place.z)) {
+        rules.TeleportLocalPlayer(static_cast<float>(place.x), static_cast<float>(place.y),
+                                  static_cast<float>(place.z));
+    }
+    if (owner_ != nullptr) {
+        owner_->SetOpen(false);
+    }
+    const uint32_t localId = rules.GetLocalPlayerId();
+    if (place.owner >= 0 && static_cast<uint32_t>(place.owner) == localId) {
+        // Every machine of the game lists the portal, so its removal goes through the game,
+        // which takes it off each list, this one included.
+        rules.ClosePortal(localId);
+    }
 }
 
 bool UIZoneWidget::IsFarFromLocalPlayer(int32_t x, int32_t y, int32_t z) {

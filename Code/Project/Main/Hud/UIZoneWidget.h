@@ -1,6 +1,7 @@
 // One zone's box on the world map: the zone's name and, as small icons, the places inside the
 // zone the local player can travel to (his travel stones and the open portals of his party). A
-// finger lifted from an icon carries him there and closes the map; while a finger rests on the
+// finger lifted from an icon carries him there and closes the map, and one lifted from the box's
+// name carries him to its first place; while a finger rests on the
 // box a tail grows from it towards the zone's spot on the map picture. The world map owns every
 // panel, places it, fills its destinations and drives its update, drawing and input.
 // Main thread only.
@@ -53,7 +54,8 @@ public:
     /// Reads the common panel record and the zone record of that name.
     void LoadFromRecord(const std::string& zoneRecordName) override;
     void Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float alpha) override;
-    /// Remembers the pointer; a late release (kind 4) on an icon travels there. Never consumed.
+    /// Remembers the pointer; a late release (kind 4) on an icon travels there, and one on the
+    /// panel off its icons travels to its first place. Never consumed.
     bool HandlePointerEvent(const InputDevice::PointerEvent& event, Vec2 offset, UIWidget** hitWidget,
                             Vec2 scale) override;
     void Update(uint32_t elapsedMs) override;
@@ -97,6 +99,9 @@ private:
 
     void LoadCommonRecord();
     void LayoutRows();
+    /// Carries the local player to the place (unless he stands there), closes the map, and
+    /// closes his own portal when he used it.
+    void TravelTo(const ZoneDestination& place);
     void RenderPanel(GraphicsCanvas& canvas, Vec2 panelOrigin, Vec2 scale);
     void RenderIcons(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale);
     void RenderTail(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale);
