@@ -309,7 +309,7 @@ TEST(Play, CoopFights) {
 // machines, and the host never sends the client the thing it dropped itself. Last the client
 // chooses the mastery of arms in its skills window and spends its points there on it and on the
 // hound; the host's copy of its hero has both. It calls its hound, which comes into the host's
-// world behind its hero, and takes the ferry up the brook in the woods, which carries its hero
+// world behind its hero, and takes the ferry across the brook in the woods, which carries its hero
 // alone on both machines.
 TEST(Play, CoopRaid) {
     std::string why;
@@ -362,7 +362,7 @@ TEST(Play, CoopRaid) {
     EXPECT_EQ(coop.SignalText(1, "mastered"), "8") << "the client spent eight points on the mastery in its window";
     EXPECT_EQ(level, 1) << "the host's copy of the client's hero knows the skill";
     EXPECT_EQ(mastery, 8) << "the host's copy of the client's hero has the mastery the client chose in its window";
-    // The client took the ferry up the brook: its hero stands at the upper landing on the host's
+    // The client took the ferry across the brook: its hero stands at the far landing on the host's
     // machine as well, and the host's own hero stayed where it stood.
     std::istringstream ferry(coop.SignalText(0, "sawferry"));
     float fromTheLanding = -1.0f;

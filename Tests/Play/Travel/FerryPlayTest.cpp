@@ -1,7 +1,8 @@
-// The ferry on the brook in the woods, in the built sample game: a hero set down by the landing
-// below the ford taps the boat, walks onto the landing and is asked whether to take the ferry; a
-// tap on yes dissolves him, the screen goes black while the far landing loads, and he reappears
-// at the landing upstream. Pictures go to the screenshot folder as ferry_<step>.png.
+// The ferry over the brook in the woods, in the built sample game, on a 4:3 and a 16:9 screen: its
+// boats lie on the water at landings on either bank. A hero set down on the street west of the
+// ford taps the boat, walks onto its landing and is asked whether to take the ferry; a tap on yes
+// dissolves him, the screen goes black while the far landing loads, and he reappears at the
+// landing on the other bank. Pictures go to the screenshot folder as ferry_<step>_<size>.png.
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
@@ -16,18 +17,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace GAME::Testing {
 namespace {
 
 constexpr const char* kFerryBoat = "Records/World/Boats/FerryBoat.dbr";
-/// The two landings in the woods, and a spot on the street west of the ford (valley x, z).
-constexpr Vec2 kLowerLanding{89.5f, 27.5f};
-constexpr Vec2 kUpperLanding{89.5f, 8.5f};
+/// The landings on the west and the east bank, and a spot on the street west of the ford (valley
+/// x, z).
+constexpr Vec2 kWestLanding{91.7f, 26.2f};
+constexpr Vec2 kEastLanding{95.0f, 21.5f};
 constexpr Vec2 kByTheFord{87.0f, 29.5f};
+/// The brook's middle line there (valley x) and the height of its surface, as the woods' level
+/// lays them.
+constexpr float kBrookMiddle = 93.4f;
+constexpr float kBrookSurface = 0.9f;
 
-class FerryPlay : public HudPlayBase {
+class FerryPlay : public HudPlay {
 protected:
     unsigned Seed() const override { return 7; }
 
@@ -49,9 +56,18 @@ protected:
     float DistanceTo(Vec2 point) const {
         return world_->GetDistance(Hero()->GetPosition(), InValley(*world_, point.x, point.y));
     }
+    /// Whether the boat's hull lies on the brook: the ground under the middle of its hull lies below
+    /// the water's surface, and the hull's keel at it.
+    bool OnTheWater(const FixedItemTeleport& boat) const {
+        const OrientedBox hull = boat.GetHitBox(0);
+        const Vec2 middle = ValleyPoint(*world_, WorldVec3(boat.GetCoords().GetRegion(), hull.center));
+        const float ground = InValley(*world_, middle.x, middle.y).GetRegionPosition().y;
+        const float keel = hull.center.y - hull.half.y;
+        return ground < kBrookSurface - 0.2f && std::abs(keel - kBrookSurface) < 0.25f;
+    }
 };
 
-TEST_F(FerryPlay, TheHeroTakesTheFerryUpTheBrook) {
+TEST_P(FerryPlay, TheHeroTakesTheFerryAcrossTheBrook) {
     Player* hero = Hero();
     hero->Warp(WorldCoords(InValley(*world_, kByTheFord.x, kByTheFord.y)));
     ASSERT_TRUE(SettleLoading()) << "the woods load";
@@ -59,9 +75,14 @@ TEST_F(FerryPlay, TheHeroTakesTheFerryUpTheBrook) {
         Until([&] { return InValley(*world_, kByTheFord.x, kByTheFord.y).GetRegionPosition().y < 10.0f; }, 300));
     hero->Warp(WorldCoords(InValley(*world_, kByTheFord.x, kByTheFord.y)));
     Steps(20);
-    FixedItemTeleport* boat = BoatAt(kLowerLanding);
-    ASSERT_NE(boat, nullptr) << "the boat at the lower landing";
-    ASSERT_NE(BoatAt(kUpperLanding), nullptr) << "and the one upstream";
+    FixedItemTeleport* boat = BoatAt(kWestLanding);
+    ASSERT_NE(boat, nullptr) << "the boat at the west landing";
+    FixedItemTeleport* far = BoatAt(kEastLanding);
+    ASSERT_NE(far, nullptr) << "and the one across the brook";
+    EXPECT_LT(kWestLanding.x, kBrookMiddle);
+    EXPECT_GT(kEastLanding.x, kBrookMiddle) << "the landings lie on either bank";
+    EXPECT_TRUE(OnTheWater(*boat)) << "the boat lies on the water";
+    EXPECT_TRUE(OnTheWater(*far));
     EXPECT_TRUE(boat->IsUsable());
     Picture("ferry_landing");
 
@@ -70,7 +91,7 @@ TEST_F(FerryPlay, TheHeroTakesTheFerryUpTheBrook) {
     uint32_t target = boat->GetObjectId();
     Brain()->HandleTap(true, false, false, position, target);
     ASSERT_TRUE(Until([&] { return Hud().GetDialogManager().IsShown(); }, 600))
-        << "the ferry's question; the hero stands " << DistanceTo(kLowerLanding) << " from the landing";
+        << "the ferry's question; the hero stands " << DistanceTo(kWestLanding) << " from the landing";
     Steps(10);
     Picture("ferry_question");
     steps_.TapMessageBox(Hud().GetDialogManager().GetYesButton());
@@ -83,12 +104,18 @@ TEST_F(FerryPlay, TheHeroTakesTheFerryUpTheBrook) {
     ASSERT_TRUE(play_.RunUntilDone([&] { return !hero->IsTeleporting() && !TheGameEngine().IsTransferActive(); },
                                    std::chrono::seconds(120), [this] { return Step(); }))
         << "the passage ends";
-    EXPECT_LT(DistanceTo(kUpperLanding), 1.5f) << "at the upper landing";
-    EXPECT_GT(DistanceTo(kLowerLanding), 15.0f);
+    EXPECT_LT(DistanceTo(kEastLanding), 1.5f) << "at the landing on the east bank";
+    EXPECT_GT(ValleyPoint(*world_, hero->GetPosition()).x, kBrookMiddle + 1.0f) << "across the brook";
+    EXPECT_GT(hero->GetPosition().GetRegionPosition().y, kBrookSurface) << "on dry ground";
     EXPECT_FALSE(hero->IsInvincible());
     Steps(30);
-    Picture("ferry_upstream");
+    Picture("ferry_across");
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, FerryPlay, ::testing::Values(Screen{1024, 768}, Screen{1920, 1080}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 } // namespace
 } // namespace GAME::Testing

@@ -89,13 +89,13 @@
 //                                  here; writes HERO.sawsummon: "came" or "missing", the
 //                                  id of the hero it follows and that hero's levels of the
 //                                  skill and of the mastery of arms
-//                         ferry    walks to the ford in the woods, asks for the ferry up the
-//                                  brook, writes HERO.atferry with the hero's id and, once every
+//                         ferry    walks to the ford in the woods, asks for the ferry across
+//                                  the brook, writes HERO.atferry with the hero's id and, once every
 //                                  other hero watches (HERO.ferrywatched), crosses; writes
 //                                  HERO.ferried with the hero's id once across
 //                         ferrywatch once another hero stands at the boat here, notes where this
 //                                  hero stands and writes HERO.ferrywatched, then waits until
-//                                  the other stands at the upper landing here; writes
+//                                  the other stands at the east landing here; writes
 //                                  HERO.sawferry: its distance from the landing and how far this
 //                                  hero moved during the passage
 //                         waystone wakes the village's travel stone and, walking out past the
@@ -732,9 +732,10 @@ constexpr std::array<const char*, 4> kQuestsBeforeTheBarrow{
     "Quests/Valley/ElderFang.qst", "Quests/Valley/RaiderCamp.qst", "Quests/Valley/CyclopsHollow.qst",
     "Quests/Valley/Crypt.qst"};
 constexpr const char* kFerryBoat = "Records/World/Boats/FerryBoat.dbr";
-/// The two landings of the ferry in the woods, and a spot on the street west of the ford.
-constexpr Vec2 kLowerLanding{89.5f, 27.5f};
-constexpr Vec2 kUpperLanding{89.5f, 8.5f};
+/// The two landings of the ferry in the woods, on the west and the east bank of the brook, and a
+/// spot on the street west of the ford.
+constexpr Vec2 kWestLanding{91.7f, 26.2f};
+constexpr Vec2 kEastLanding{95.0f, 21.5f};
 constexpr Vec2 kByTheFord{87.0f, 29.5f};
 constexpr const char* kSupplyChest = "Records/World/Chests/SupplyChest.dbr";
 constexpr const char* kSmith = "Records/Creatures/Folk/Smith.dbr";
@@ -3128,8 +3129,8 @@ private:
         return world.GetDistance(hero.GetPosition(), InValley(world, point.x, point.y));
     }
 
-    /// Walks out to the ford in the woods, taps the boat at the lower landing, says yes to its
-    /// question and crosses to the upper landing. Writes HERO.ferried with the hero's id once the
+    /// Walks out to the ford in the woods, taps the boat at the west landing, says yes to its
+    /// question and crosses to the landing on the east bank. Writes HERO.ferried with the hero's id once the
     /// passage has ended here.
     void TakeTheFerry() {
         Player* hero = steps_.Hero();
@@ -3137,14 +3138,14 @@ private:
         way.push_back(kByTheFord);
         ASSERT_TRUE(steps_.WalkThrough(way)) << steps_.WhyNotWalked();
         ASSERT_TRUE(play_.RunUntilDone([] { return NothingLoading(); }, std::chrono::seconds(120)));
-        FixedItemTeleport* boat = BoatAt(kLowerLanding);
-        ASSERT_NE(boat, nullptr) << "the boat at the lower landing";
+        FixedItemTeleport* boat = BoatAt(kWestLanding);
+        ASSERT_NE(boat, nullptr) << "the boat at the west landing";
         WorldVec3 position = boat->GetCoords().GetOrigin();
         uint32_t target = boat->GetObjectId();
         steps_.Brain()->HandleTap(true, false, false, position, target);
         UIPlayerHud& hud = steps_.Hud();
         ASSERT_TRUE(steps_.Until([&] { return hud.GetDialogManager().IsShown(); }, 600))
-            << "the ferry's question; the hero stands " << HeroDistanceTo(*hero, kLowerLanding) << " from the landing";
+            << "the ferry's question; the hero stands " << HeroDistanceTo(*hero, kWestLanding) << " from the landing";
         EXPECT_FALSE(steps_.Picture(pictures_ + "_13_ferry_question").empty());
         // The others note where their own heroes stand once they see this one at the boat, so
         // that what they measure is the passage alone.
@@ -3156,16 +3157,16 @@ private:
         ASSERT_TRUE(play_.RunUntilDone([&] { return !hero->IsTeleporting() && !gGameEngine->IsTransferActive(); },
                                        std::chrono::seconds(180)))
             << "the passage ends";
-        EXPECT_LT(HeroDistanceTo(*hero, kUpperLanding), 1.5f) << "at the upper landing";
+        EXPECT_LT(HeroDistanceTo(*hero, kEastLanding), 1.5f) << "at the landing across the brook";
         steps_.Steps(30);
         EXPECT_FALSE(steps_.Picture(pictures_ + "_13_upstream").empty());
         Signal("ferried", IdText(hero->GetObjectId()) + "\n");
     }
 
     /// Once another hero stands at the boat (its HERO.atferry), plays on until it stands at the
-    /// lower landing in this world too, notes where this machine's own hero stands and says so
-    /// (HERO.ferrywatched), then plays on until the other stands at the upper landing. Writes
-    /// HERO.sawferry: how far that hero stands from the upper landing here, and how far this
+    /// west landing in this world too, notes where this machine's own hero stands and says so
+    /// (HERO.ferrywatched), then plays on until the other stands at the east landing. Writes
+    /// HERO.sawferry: how far that hero stands from the east landing here, and how far this
     /// machine's own hero moved during the passage. On its way out the other hero may have
     /// walked close by this one and pushed it aside, as crowds part; that is not the passage.
     void WatchTheFerry() {
@@ -3177,13 +3178,13 @@ private:
             auto* other = ObjectManager::Instance().GetObject<Player>(ids.front());
             return other != nullptr && other->IsInWorld() ? HeroDistanceTo(*other, landing) : 1.0e6f;
         };
-        EXPECT_TRUE(Heard([&] { return away(kLowerLanding) < 5.0f; })) << "the other hero came to the boat here";
+        EXPECT_TRUE(Heard([&] { return away(kWestLanding) < 5.0f; })) << "the other hero came to the boat here";
         const WorldVec3 stood = own->GetPosition();
         Signal("ferrywatched", "");
-        Heard([&] { return away(kUpperLanding) < 1.5f; });
+        Heard([&] { return away(kEastLanding) < 1.5f; });
         steps_.Steps(10);
         EXPECT_FALSE(steps_.Picture(pictures_ + "_13_saw_the_ferry").empty());
-        Signal("sawferry", Format("%.2f %.2f\n", static_cast<double>(away(kUpperLanding)),
+        Signal("sawferry", Format("%.2f %.2f\n", static_cast<double>(away(kEastLanding)),
                                   static_cast<double>(steps_.TheWorld()->GetDistance(stood, own->GetPosition()))));
     }
 
