@@ -1,7 +1,9 @@
 // One simulation frame without drawing: every character of a camp field updated once, with that
 // many monsters awake round their heroes at the same density whatever their number. Each
 // monster's controller gathers threat, perceives, chooses its skill, pursues and strikes: the
-// heroes are too tough to fall, so the fight goes on for as long as the benchmark runs.
+// heroes are too tough to fall, so the fight goes on for as long as the benchmark runs. The heap
+// allocations of the measured frames are reported beside the time, as a count a frame.
+#include "Benchmarks/AllocationCounter.h"
 #include "Engine/Entities/UpdateLookahead.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Level/Level.h"
@@ -165,9 +167,11 @@ void GameFrame(benchmark::State& state) {
     for (int i = 0; i < kWakeFrames; ++i) {
         frame();
     }
+    const uint64_t allocationsBefore = Bench::AllocationCount();
     for (auto _ : state) {
         frame();
     }
+    const uint64_t allocations = Bench::AllocationCount() - allocationsBefore;
     // What shows that they fight: the monsters in a swing at the end, and the heroes hurt.
     int striking = 0;
     int heroesHit = 0;
@@ -195,6 +199,8 @@ void GameFrame(benchmark::State& state) {
     state.counters["monsters"] = static_cast<double>(monsters);
     state.counters["striking"] = static_cast<double>(striking);
     state.counters["heroesHit"] = static_cast<double>(heroesHit);
+    state.counters["allocations"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 
     for (Character* character : characters) {
         if (Object* controller = objects.GetObject<Object>(character->GetControllerId())) {
