@@ -280,10 +280,12 @@ TEST_F(TerrainHeightField, ARayHitsWhatTestingEveryCellFinds) {
     Terrain hills(nullptr);
     ASSERT_TRUE(hills.Load(reader, 13));
     std::vector<Ray> rays;
-    // Straight down onto cell middles, edges, corners and the blocks' shared rows.
-    for (float x : {0.0f, 0.5f, 4.0f, 8.9f, 9.0f, 13.25f, 18.0f, 27.0f, 31.999f, 32.0f}) {
-        for (float z : {0.0f, 1.0f, 9.0f, 12.5f, 26.75f, 32.0f}) {
+    // Straight down onto cell middles, edges, corners and the blocks' shared rows, and a hair to
+    // either side of an edge; straight up from below.
+    for (float x : {0.0f, 0.5f, 4.0f, 8.9f, 9.0f, 13.25f, 18.0f, 27.0f, 31.999f, 32.0f, 5.99999f, 6.00001f}) {
+        for (float z : {0.0f, 1.0f, 9.0f, 12.5f, 26.75f, 32.0f, 20.99999f, 21.00001f}) {
             rays.push_back({{x, 20.0f, z}, {0, -1, 0}});
+            rays.push_back({{x, -20.0f, z}, {0, 1, 0}});
         }
     }
     // Slanted, grazing and along the ground, from above, beside and below the hills.

@@ -29,11 +29,29 @@ uint32_t HashArgument(float x, float xFactor, float zTerm) {
     return SaturatingCast<uint32_t>(std::fma(x, xFactor, zTerm));
 }
 
+/// How far outside a cell's edge a ray straight up or down still has that cell tested: far more
+/// than the rounding of the triangle test, far less than a cell.
+constexpr float kVerticalEdgeMargin = 1.0f / 64.0f;
+
 /// The cells a ray can hit: those under the stretch of the ray that lies within the box, a unit
 /// wider all round so that rounding at its ends and hits on a cell's edge stay inside. Narrows
 /// [x0, x1] x [z0, z1] to them, in grid cells; leaves the range whole when the stretch has no
-/// finite ends (a ray of no direction, or one not a number).
+/// finite ends (a ray of no direction, or one not a number). A ray straight up or down, as the
+/// ground's height is found, meets only the cells round its one point, and a cell beside them
+/// only on its edge: those are the one to four cells within a sliver of the point.
 void NarrowToRay(const AABB& box, const Ray& ray, int32_t& x0, int32_t& z0, int32_t& x1, int32_t& z1) {
+    if (ray.direction.x == 0.0f && ray.direction.z == 0.0f && ray.direction.y != 0.0f) {
+        const float x = ray.origin.x;
+        const float z = ray.origin.z;
+        if (!IsFinite(x) || !IsFinite(z)) {
+            return;
+        }
+        x0 = std::max(x0, SaturatingCast<int32_t>(std::floor(x - kVerticalEdgeMargin)));
+        x1 = std::min(x1, SaturatingCast<int32_t>(std::floor(x + kVerticalEdgeMargin)));
+        z0 = std::max(z0, SaturatingCast<int32_t>(std::floor(z - kVerticalEdgeMargin)));
+        z1 = std::min(z1, SaturatingCast<int32_t>(std::floor(z + kVerticalEdgeMargin)));
+        return;
+    }
     float enter = 0.0f;
     float leave = std::numeric_limits<float>::infinity();
     for (int i = 0; i < 3; ++i) {
