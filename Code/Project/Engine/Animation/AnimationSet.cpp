@@ -71,16 +71,16 @@ struct Style {
 } // namespace
 
 AnimationSet::AnimationSet() {
+    // Every slot starts as a single animation; the pools and the selection are made in place.
     for (int i = 0; i < kKindCount; ++i) {
         switch (kKinds[i].kindClass) {
         case KindClass::Single:
-            kinds_[size_t(i)] = std::make_unique<Animation>();
             break;
         case KindClass::Pool:
-            kinds_[size_t(i)] = std::make_unique<AnimationPool>();
+            kinds_[size_t(i)].emplace<AnimationPool>();
             break;
         case KindClass::Selected:
-            kinds_[size_t(i)] = std::make_unique<AnimationSelected>();
+            kinds_[size_t(i)].emplace<AnimationSelected>();
             break;
         }
     }
@@ -89,11 +89,12 @@ AnimationSet::AnimationSet() {
 }
 
 AnimationBase& AnimationSet::Kind(int kind) {
-    return *kinds_[size_t(Clamp(kind))];
+    return std::visit([](AnimationBase& held) -> AnimationBase& { return held; }, kinds_[size_t(Clamp(kind))]);
 }
 
 const AnimationBase& AnimationSet::Kind(int kind) const {
-    return *kinds_[size_t(Clamp(kind))];
+    return std::visit([](const AnimationBase& held) -> const AnimationBase& { return held; },
+                      kinds_[size_t(Clamp(kind))]);
 }
 
 bool AnimationSet::PlayAnimation(Actor& actor, int kind, const Md5Digest& key, bool loop, int32_t repeats,
@@ -142,7 +143,7 @@ std::string AnimationSet::GetKindName(int kind) {
 
 void AnimationSet::RequestLoadAll() {
     for (int i = 0; i < kKindCount; ++i) {
-        kinds_[size_t(i)]->RequestLoad(kKinds[i].queue);
+        Kind(i).RequestLoad(kKinds[i].queue);
     }
 }
 

@@ -18,8 +18,8 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
+#include <variant>
 
 namespace GAME {
 
@@ -92,7 +92,12 @@ public:
     const AnimationBase& Kind(int kind) const;
 
 private:
-    std::array<std::unique_ptr<AnimationBase>, kKindCount> kinds_;
+    /// The kinds held in the set itself, so that playing one reads memory beside the set's own
+    /// rather than a separate object for each kind. Each slot is the class its row of the kind
+    /// table names.
+    using KindSlot = std::variant<Animation, AnimationPool, AnimationSelected>;
+
+    std::array<KindSlot, kKindCount> kinds_;
     int currentKind_ = 0;
 };
 
