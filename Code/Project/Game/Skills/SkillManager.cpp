@@ -338,8 +338,14 @@ void SkillManager::Update(int32_t elapsedMs) {
     rangedWeaponEquipped_ = style == 3 || style == 5;
     weaponDistanceProfile_ = rangedWeaponEquipped_ ? 3 : 0;
 
+    // Each list is walked on a copy, so that a skill may add or remove skills while it updates.
+    std::vector<Skill*> nestedWalk;
+    const bool outermost = !walkingForUpdate_;
+    std::vector<Skill*>& walk = outermost ? updateWalk_ : nestedWalk;
+    walkingForUpdate_ = true;
     bool dual = false;
-    for (Skill* skill : LearnedSkills()) {
+    walk.assign(learnedSkills_.begin(), learnedSkills_.end());
+    for (Skill* skill : walk) {
         if (character_ != nullptr) {
             skill->Update(*character_, elapsedMs);
         }
@@ -352,13 +358,27 @@ void SkillManager::Update(int32_t elapsedMs) {
         }
     }
     if (character_ != nullptr) {
-        for (Skill* buff : ResolveBuffs()) {
+        walk.clear();
+        for (const auto& [name, entry] : buffs_) {
+            if (entry.buffSkill != nullptr) {
+                walk.push_back(entry.buffSkill);
+            }
+        }
+        for (Skill* buff : walk) {
             buff->Update(*character_, elapsedMs);
         }
-        for (Skill* copy : ItemSkillObjects()) {
+        walk.clear();
+        for (Skill* copy : itemSkillObjects_) {
+            if (copy != nullptr) {
+                walk.push_back(copy);
+            }
+        }
+        for (Skill* copy : walk) {
             copy->Update(*character_, elapsedMs);
         }
     }
+    walk.clear();
+    walkingForUpdate_ = !outermost;
 }
 
 bool SkillManager::SkillAttributesOutOfDate() const {

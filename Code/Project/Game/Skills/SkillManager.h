@@ -281,6 +281,11 @@ private:
     // The lists walked every frame hold the skills themselves; a skill that goes while its
     // manager lives takes itself out of them (ForgetSkill).
     std::vector<Skill*> learnedSkills_;
+    // The copy of a list that the frame's update walks, kept so that its storage is made once
+    // rather than every frame; an update reached from within another (a skill updating its own
+    // manager) walks a copy of its own.
+    std::vector<Skill*> updateWalk_;
+    bool walkingForUpdate_ = false;
     int32_t mainWeaponKind_ = 1;
     int32_t offhandWeaponKind_ = 1;
     bool rangedWeaponEquipped_ = false;
