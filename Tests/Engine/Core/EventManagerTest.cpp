@@ -108,14 +108,20 @@ TEST(EventManager, HandlerMaySendFurtherEvents) {
     const std::string first = Name("A");
     const std::string second = Name("B");
     std::vector<std::string> log;
-    ScriptedHandler a("a", log), b("b", log);
+    ScriptedHandler a("a", log), b("b", log), c("c", log);
     a.channel = second;
     a.onEvent = [&] { a.SendEvent(TestEvent{}); };
     bus.RegisterEventHandler(first, &a);
+    bus.RegisterEventHandler(first, &c);
     bus.RegisterEventHandler(second, &b);
     bus.SendEvent(TestEvent{}, first);
-    EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
+    // The inner delivery keeps its own account of whom it called: the outer goes on with c.
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"}));
+    log.clear();
+    bus.SendEvent(TestEvent{}, first);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"}));
     bus.UnregisterEventHandler(first, &a);
+    bus.UnregisterEventHandler(first, &c);
     bus.UnregisterEventHandler(second, &b);
 }
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace GAME {
 
@@ -12,6 +14,38 @@ std::mutex& CreationLock() {
     static std::mutex lock;
     return lock;
 }
+/// The lists one delivery keeps of the handlers it has called, kept for each depth of deliveries
+/// nested in handlers on a thread so that a steady stream of events makes no allocation. Each
+/// depth's lists are held apart so that growing the stack moves none of them.
+struct DeliveryLists {
+    std::vector<EventHandlerInterface*> called;
+    std::vector<EventHandlerInterface*> unmatched;
+};
+
+class DeliveryDepth {
+public:
+    DeliveryDepth() {
+        if (depth_ == stack_.size()) {
+            stack_.push_back(std::make_unique<DeliveryLists>());
+        }
+        lists_ = stack_[depth_++].get();
+        lists_->called.clear();
+    }
+    ~DeliveryDepth() { --depth_; }
+    DeliveryDepth(const DeliveryDepth&) = delete;
+    DeliveryDepth& operator=(const DeliveryDepth&) = delete;
+
+    DeliveryLists& Lists() { return *lists_; }
+
+private:
+    static thread_local std::vector<std::unique_ptr<DeliveryLists>> stack_;
+    static thread_local size_t depth_;
+    DeliveryLists* lists_ = nullptr;
+};
+
+thread_local std::vector<std::unique_ptr<DeliveryLists>> DeliveryDepth::stack_;
+thread_local size_t DeliveryDepth::depth_ = 0;
+
 } // namespace
 
 EventManager* EventManager::Instance() {
@@ -68,9 +102,11 @@ void EventManager::SendEvent(const GameEvent& event, std::string_view name) {
     // listed handler that this delivery has not yet called, matching calls against entries one
     // for one, so a handler listed twice still runs twice.
     const std::vector<EventHandlerInterface*>& list = it->second;
-    std::vector<EventHandlerInterface*> called;
+    DeliveryDepth depth;
+    std::vector<EventHandlerInterface*>& called = depth.Lists().called;
+    std::vector<EventHandlerInterface*>& unmatched = depth.Lists().unmatched;
     for (;;) {
-        std::vector<EventHandlerInterface*> unmatched = called;
+        unmatched.assign(called.begin(), called.end());
         EventHandlerInterface* next = nullptr;
         for (EventHandlerInterface* handler : list) {
             auto match = std::find(unmatched.begin(), unmatched.end(), handler);
