@@ -107,13 +107,22 @@ void PathFinderRecastImpl::QueueMeshDeletion(PathMeshRecast* mesh) {
 
 std::vector<PathMeshRecast*> PathFinderRecastImpl::GetMeshesAt(const WorldVec3& position) {
     std::vector<PathMeshRecast*> out = index_.MeshesAt(position);
+    SortNearestFirst(position, out);
+    return out;
+}
+
+void PathFinderRecastImpl::GetMeshesAt(const WorldVec3& position, std::vector<PathMeshRecast*>& out) {
+    index_.MeshesAt(position, out, meshCandidates_);
+    SortNearestFirst(position, out);
+}
+
+void PathFinderRecastImpl::SortNearestFirst(const WorldVec3& position, std::vector<PathMeshRecast*>& out) {
     if (out.size() < 2) {
-        return out;
+        return;
     }
     std::sort(out.begin(), out.end(), [&position](PathMeshRecast* a, PathMeshRecast* b) {
         return a->ToMeshSpace(position).Length() < b->ToMeshSpace(position).Length();
     });
-    return out;
 }
 
 std::vector<PathMeshRecast*> PathFinderRecastImpl::GetMeshesOverlapping(Region* region, const OrientedBox& box) {
@@ -228,8 +237,11 @@ std::unique_ptr<PathRecast> PathFinderRecastImpl::FindPath(int pathingSize, cons
         LogToChannel(LogLevel::Information, kLogChannel, "Finding path from region '%s' to region '%s'",
                      from.GetRegion()->GetName(), to.GetRegion()->GetName());
     }
-    std::vector<PathMeshRecast*> starts = GetMeshesAt(from);
-    std::vector<PathMeshRecast*> ends = GetMeshesAt(to);
+    // A search asks for no path inside another, so the lock's lists serve each in turn.
+    std::vector<PathMeshRecast*>& starts = startMeshes_;
+    std::vector<PathMeshRecast*>& ends = endMeshes_;
+    GetMeshesAt(from, starts);
+    GetMeshesAt(to, ends);
     for (PathMeshRecast* a : starts) {
         for (PathMeshRecast* b : ends) {
             std::unique_ptr<PathRecast> path;

@@ -85,6 +85,8 @@ public:
 
     /// The meshes that hold the position, nearest minimum corner first.
     std::vector<PathMeshRecast*> GetMeshesAt(const WorldVec3& position);
+    /// The same into a list of the caller's (emptied first); the tree's lock must be held.
+    void GetMeshesAt(const WorldVec3& position, std::vector<PathMeshRecast*>& out);
     std::vector<PathMeshRecast*> GetMeshesOverlapping(Region* region, const OrientedBox& box);
 
     /// True when no mesh holds the position (a position with no region included).
@@ -105,9 +107,15 @@ public:
 
 private:
     bool PlaceSpawnPosition(const WorldVec3& centre, WorldVec3& out, float radius);
+    /// Puts the meshes in the order GetMeshesAt answers: nearest minimum corner first.
+    static void SortNearestFirst(const WorldVec3& position, std::vector<PathMeshRecast*>& meshes);
 
     PathMeshRecastDeleteThread deleteThread_;
     CriticalSection treeLock_;
+    // Lists that the searches fill under the tree's lock, kept so that their storage is made once.
+    std::vector<PathMeshRecast*> meshCandidates_;
+    std::vector<PathMeshRecast*> startMeshes_;
+    std::vector<PathMeshRecast*> endMeshes_;
     int32_t logChannel_ = 0;
     PathMeshIndex<PathMeshRecast> index_;
     PathMeshRecast* currentMesh_ = nullptr;

@@ -79,17 +79,24 @@ public:
     /// The meshes that hold the position, in the tree's order; none for a position in no region.
     std::vector<Mesh*> MeshesAt(const WorldVec3& position) const {
         std::vector<Mesh*> out;
-        if (position.GetRegion() == nullptr) {
-            return out;
-        }
         std::vector<Mesh*> candidates;
+        MeshesAt(position, out, candidates);
+        return out;
+    }
+    /// The same into lists the caller keeps, so that a search asked for often makes no
+    /// allocation; both are emptied first, and candidates is left holding the boxes' answer.
+    void MeshesAt(const WorldVec3& position, std::vector<Mesh*>& out, std::vector<Mesh*>& candidates) const {
+        out.clear();
+        candidates.clear();
+        if (position.GetRegion() == nullptr) {
+            return;
+        }
         tree_.QueryBox(IntBox(WorldInteger(position), {kLookupExtent, kLookupExtent, kLookupExtent}), candidates);
         for (Mesh* mesh : candidates) {
             if (mesh->ContainsPoint(position)) {
                 out.push_back(mesh);
             }
         }
-        return out;
     }
     /// The meshes whose boxes meet the box (in the region's space) grown by 2 units each way.
     std::vector<Mesh*> MeshesOverlapping(Region* region, const OrientedBox& box) const {
