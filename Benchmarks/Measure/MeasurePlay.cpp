@@ -4,7 +4,9 @@
 // performance log (/logPerformance) into that folder as it plays.
 //
 //   oskavarden_measure fight [seconds]   twenty raiders of every kind round the hero, who fights
-//                                        back and is healed whenever half its life is gone
+//                                        back and is healed whenever half its life is gone; a
+//                                        new ring once the hero has felled one; the resident
+//                                        memory after each minute
 //   oskavarden_measure passes [seconds]  the same fight with parts of the drawing (shadow maps,
 //                                        lights, grass, terrain, meshes, effects) off in turn
 //   oskavarden_measure border            the hero walks the village street east with the stick
@@ -75,16 +77,21 @@ double ProcessMs() {
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-/// The peak resident memory of the process (VmHWM), in megabytes; 0 when unknown.
-double PeakResidentMb() {
+/// A figure of the process's status in kilobytes ("VmHWM:", "VmRSS:"); 0 when unknown.
+double StatusKb(const std::string& key) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::atof(line.c_str() + 6) / 1024.0;
+        if (line.rfind(key, 0) == 0) {
+            return std::atof(line.c_str() + key.size());
         }
     }
     return 0.0;
+}
+
+/// The peak resident memory of the process (VmHWM), in megabytes; 0 when unknown.
+double PeakResidentMb() {
+    return StatusKb("VmHWM:") / 1024.0;
 }
 
 /// One frame as the loop saw it: from its start to the next frame's start, and its own work.
@@ -283,17 +290,26 @@ int MeasurePasses(int seconds, const std::function<void()>& fight) {
 }
 
 int MeasureFight(int seconds, bool passes) {
-    const std::vector<uint32_t> ids = RaiseRaiderRing(*gEngine->GetWorld(), Hero()->GetPosition(), kWatch, kStandard);
+    std::vector<uint32_t> ids = RaiseRaiderRing(*gEngine->GetWorld(), Hero()->GetPosition(), kWatch, kStandard);
     std::printf("monsters raised: %zu\n", ids.size());
+    const size_t ringSize = ids.size();
     Player* hero = Hero();
     const uint32_t attack = hero->GetSkillManager().GetDefaultWeaponAttackId();
     int heals = 0;
+    int rings = 1;
     auto fight = [&] {
         if (hero->GetLife() < 0.5f * hero->GetMaxLife()) {
             hero->GetBio().RequestRefill();
             ++heals;
         }
-        if (Monster* enemy = NearestLiving(*gEngine->GetWorld(), ids, hero->GetPosition()); enemy != nullptr) {
+        Monster* enemy = NearestLiving(*gEngine->GetWorld(), ids, hero->GetPosition());
+        // A fight asked for longer than the hero takes to fell the ring goes on with a new one.
+        if (enemy == nullptr) {
+            ids = RaiseRaiderRing(*gEngine->GetWorld(), hero->GetPosition(), kWatch, kStandard);
+            ++rings;
+            enemy = NearestLiving(*gEngine->GetWorld(), ids, hero->GetPosition());
+        }
+        if (enemy != nullptr) {
             uint32_t target = enemy->GetObjectId();
             WorldVec3 position = enemy->GetPosition();
             Brain()->SetEnemyTarget(target);
@@ -309,10 +325,21 @@ int MeasureFight(int seconds, bool passes) {
     if (passes) {
         return MeasurePasses(seconds, fight);
     }
-    const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
+    // The resident memory at the start and after each whole minute, which shows whether the
+    // process keeps growing as a long fight goes on.
+    const Clock::time_point begin = Clock::now();
+    const Clock::time_point end = begin + std::chrono::seconds(seconds);
+    int minutes = 0;
+    std::printf("resident at the start of the fight: %.0f kB\n", StatusKb("VmRSS:"));
     std::vector<FrameTime> played = Play([&] {
         fight();
-        return Clock::now() < end;
+        const Clock::time_point now = Clock::now();
+        if (now >= begin + std::chrono::minutes(minutes + 1)) {
+            ++minutes;
+            std::printf("resident after %d min: %.0f kB\n", minutes, StatusKb("VmRSS:"));
+            std::fflush(stdout);
+        }
+        return now < end;
     });
     int alive = 0;
     int attacking = 0;
@@ -323,11 +350,12 @@ int MeasureFight(int seconds, bool passes) {
             attacking += monster->GetActionState() == ActionState::Attacking ? 1 : 0;
         }
     }
-    std::printf("after the fight: %d of %zu raiders stand, %d of them striking; the hero was healed %d times\n", alive,
-                ids.size(), attacking, heals);
+    std::printf("after the fight: %d of %zu raiders of ring %d stand, %d of them striking; the hero was healed %d "
+                "times\n",
+                alive, ids.size(), rings, attacking, heals);
     PrintFigures("fight", played);
     std::printf("processor time of all threads for each frame: %.1f ms\n", gProcessMsPerFrame);
-    return ids.size() == 20 ? 0 : 1;
+    return ringSize == 20 ? 0 : 1;
 }
 
 void Finger(uint32_t type, Vec2 at) {
