@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <string>
+
 namespace GAME {
 namespace {
 
@@ -128,6 +132,91 @@ TEST_F(GameOptionsTest, ResetPageCopiesDefaultsExceptIntegersAndStrings) {
     options.ResetPageToDefaults(OptionPage::Sound);
     EXPECT_FLOAT_EQ(options.GetFloat(OptionFloat::kMasterVolume), 0.5f);
     EXPECT_TRUE(options.GetBool(OptionBool::kRockOn)); // the default set has it on
+}
+
+TEST_F(GameOptionsTest, ValuesOutOfRangeFallBackToTheDefaults) {
+    WriteFile(dir_.path() / "defaults.txt", "masterVolume = 0.8\nmusicVolume = 0.7\neffectsVolume = 0.6\n"
+                                            "dialogVolume = 0.4\nresolution = 1024 768\n");
+    struct Case {
+        const char* line;
+        int option; // a float index, or -1 for the resolution
+        float expectedVolume;
+        std::pair<int, int> expectedResolution;
+    };
+    const Case cases[] = {
+        {"masterVolume = -5", OptionFloat::kMasterVolume, 0.8f, {}},
+        {"musicVolume = -1e9", OptionFloat::kMusicVolume, 0.7f, {}},
+        {"effectsVolume = 1e30", OptionFloat::kEffectsVolume, 0.6f, {}},
+        {"dialogVolume = nan", OptionFloat::kDialogVolume, 0.4f, {}},
+        {"dialogVolume = 1.5", OptionFloat::kDialogVolume, 0.4f, {}},
+        {"masterVolume = 0", OptionFloat::kMasterVolume, 0.0f, {}},
+        {"musicVolume = 1", OptionFloat::kMusicVolume, 1.0f, {}},
+        {"resolution = 1 1", -1, 0.0f, {1024, 768}},
+        {"resolution = 639 480", -1, 0.0f, {1024, 768}},
+        {"resolution = 1280 -720", -1, 0.0f, {1024, 768}},
+        {"resolution = 99999 480", -1, 0.0f, {1024, 768}},
+        {"resolution = 640 480", -1, 0.0f, {640, 480}},
+        {"resolution = 0 0", -1, 0.0f, {0, 0}}, // the device's own size
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        WriteFile(dir_.path() / "options.txt", std::string(c.line) + "\n");
+        GameOptions options(&fileSystem_);
+        options.Load("defaults.txt");
+        EXPECT_TRUE(options.LoadOptionsFile((dir_.path() / "options.txt").string()));
+        if (c.option >= 0) {
+            EXPECT_FLOAT_EQ(options.GetFloat(c.option), c.expectedVolume);
+        } else {
+            EXPECT_EQ(options.GetIntPair(OptionIntPair::kResolution), c.expectedResolution);
+        }
+        // What is written back is what the game uses.
+        ASSERT_TRUE(options.Save((dir_.path() / "written.txt").string(), false));
+        const std::string written = ReadFile(dir_.path() / "written.txt");
+        EXPECT_EQ(written.find("nan"), std::string::npos) << written;
+        EXPECT_EQ(written.find("e+"), std::string::npos) << written;
+    }
+}
+
+TEST_F(GameOptionsTest, AnUnreadableOptionsFileIsSetAside) {
+    WriteFile(dir_.path() / "defaults.txt", "masterVolume = 0.8\nresolution = 1024 768\n");
+    const std::filesystem::path path = dir_.path() / "options.txt";
+    const std::filesystem::path aside = dir_.path() / "options.txt.damaged";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"empty", [&] { WriteFile(path, ""); }},
+        {"garbage", [&] { WriteFile(path, "%%%% ?? !!\n}}{{\n"); }},
+        {"binary", [&] { WriteFile(path, std::string("\x00\x01\xff\xfe=\x00\x7f\x80", 8)); }},
+        {"one line of a megabyte", [&] { WriteFile(path, std::string(1 << 20, 'a')); }},
+        {"a folder", [&] { std::filesystem::create_directories(path / "inside"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(path);
+        std::filesystem::remove_all(aside);
+        c.make();
+        GameOptions options(&fileSystem_);
+        options.Load("defaults.txt");
+        EXPECT_FALSE(options.LoadOptionsFile(path.string()));
+        EXPECT_FALSE(options.TakeSetAside()) << "only where the caller asks";
+        options.SetAsideOptionsFile(path.string());
+        EXPECT_TRUE(options.TakeSetAside());
+        EXPECT_FALSE(options.TakeSetAside()) << "told once";
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_TRUE(std::filesystem::exists(aside));
+        EXPECT_FLOAT_EQ(options.GetFloat(OptionFloat::kMasterVolume), 0.8f);
+        // The place is free again for the settings the game writes next.
+        EXPECT_TRUE(options.Save(path.string(), false));
+    }
+    // A file that holds one setting among damage is read, not set aside.
+    std::filesystem::remove_all(path);
+    WriteFile(path, "\x01\x02 junk\nmasterVolume = 0.3\n\xff\xfe\n");
+    GameOptions options(&fileSystem_);
+    options.Load("defaults.txt");
+    EXPECT_TRUE(options.LoadOptionsFile(path.string()));
+    EXPECT_FLOAT_EQ(options.GetFloat(OptionFloat::kMasterVolume), 0.3f);
 }
 
 } // namespace

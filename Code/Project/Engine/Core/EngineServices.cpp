@@ -238,7 +238,9 @@ GameOptions& Engine::GetOptions() {
         options_->Load(defaultsFileName_);
         // The options file is found by its name through the file system, which mounts the user's
         // settings folder; a full path is no name the file system can look up.
-        options_->LoadOptionsFile(optionsFileName_);
+        if (!options_->LoadOptionsFile(optionsFileName_)) {
+            options_->SetAsideOptionsFile(optionsFileName_);
+        }
     }
     return *options_;
 }

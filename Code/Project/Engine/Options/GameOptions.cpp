@@ -5,11 +5,14 @@
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Options/SettingsTable.h"
 #include "Utility/Format.h"
+#include "Utility/Log.h"
 #include "Utility/Platform/Device.h"
 #include "Utility/Strings/Paths.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace GAME {
 
@@ -100,23 +103,71 @@ void GameOptions::Load(const std::string& fileName) {
     ApplyGraphicsDevice();
 }
 
-void GameOptions::LoadOptionsFile(const std::string&) {
-    ReadFile("options.txt", false);
+bool GameOptions::LoadOptionsFile(const std::string& path) {
+    const bool readable = ReadFile("options.txt", false);
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    return !std::filesystem::exists(status) || (readable && std::filesystem::is_regular_file(status));
 }
 
-void GameOptions::ReadFile(const std::string& fileName, bool intoDefaults) {
+void GameOptions::SetAsideOptionsFile(const std::string& path) {
+    std::error_code error;
+    if (path.empty() || !std::filesystem::exists(path, error)) {
+        return;
+    }
+    const std::string aside = path + kSetAsideSuffix;
+    std::filesystem::remove_all(aside, error);
+    std::filesystem::rename(path, aside, error);
+    if (error) {
+        Log(LogLevel::Error, "The options file %s could not be read, nor set aside (%s); using the defaults.", path,
+            error.message());
+    } else {
+        Log(LogLevel::Error, "The options file %s could not be read; it was set aside as %s.", path, aside);
+    }
+    setAside_ = true;
+}
+
+namespace {
+
+bool InRange(float value, float low, float high) {
+    // Written as a test for inclusion, so that a value that is not a number fails it.
+    return value >= low && value <= high;
+}
+
+bool IsUsableResolution(int width, int height) {
+    // 0 asks for the device's own size.
+    if (width == 0 || height == 0) {
+        return width >= 0 && height >= 0;
+    }
+    return width >= GameOptions::kMinimumWidth && height >= GameOptions::kMinimumHeight &&
+           width <= GameOptions::kMaximumSize && height <= GameOptions::kMaximumSize;
+}
+
+} // namespace
+
+bool GameOptions::ReadFile(const std::string& fileName, bool intoDefaults) {
     FileSystem* fileSystem = fileSystem_ != nullptr ? fileSystem_ : GetFileSystem();
     SettingsTable table;
     if (fileSystem == nullptr || !table.LoadFile(fileName, *fileSystem)) {
-        return;
+        return true;
     }
     Values& set = intoDefaults ? defaults_ : current_;
+    bool anyKnown = false;
     for (const OptionKey& row : kKeys) {
         const std::string* value = table.Find(row.key);
+        anyKnown = anyKnown || value != nullptr;
         switch (row.kind) {
         case OptionKind::Float:
             if (value != nullptr) {
-                set.floats[row.index] = static_cast<float>(std::atof(value->c_str()));
+                // Every float is a volume, from silent to full.
+                const auto volume = static_cast<float>(std::atof(value->c_str()));
+                if (InRange(volume, 0.0f, 1.0f)) {
+                    set.floats[row.index] = volume;
+                } else {
+                    set.floats[row.index] = defaults_.floats[row.index];
+                    Log(LogLevel::Information, "%s: %s = %s is out of range; using %g.", fileName, std::string(row.key),
+                        *value, set.floats[row.index]);
+                }
             }
             break;
         case OptionKind::Int:
@@ -128,7 +179,15 @@ void GameOptions::ReadFile(const std::string& fileName, bool intoDefaults) {
             int first = 0;
             int second = 0;
             if (table.GetIntPair(row.key, first, second)) {
-                set.pairs[row.index] = {first, second};
+                if (IsUsableResolution(first, second)) {
+                    set.pairs[row.index] = {first, second};
+                } else {
+                    // A window too small for the menus would keep the player from the options
+                    // that could make it larger again.
+                    set.pairs[row.index] = defaults_.pairs[row.index];
+                    Log(LogLevel::Information, "%s: %s = %s is out of range; using %d %d.", fileName,
+                        std::string(row.key), *value, set.pairs[row.index].first, set.pairs[row.index].second);
+                }
             }
             break;
         }
@@ -155,6 +214,7 @@ void GameOptions::ReadFile(const std::string& fileName, bool intoDefaults) {
             break;
         }
     }
+    return anyKnown;
 }
 
 bool GameOptions::Save(const std::string& path, bool cloudNotify) const {

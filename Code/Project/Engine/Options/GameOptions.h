@@ -70,6 +70,15 @@ constexpr int kCount = 2;
 
 class GameOptions {
 public:
+    /// The smallest window the menus fit in: below it their texts and buttons run together. A
+    /// stored resolution under it (other than 0, which asks for the device's size) is not taken.
+    static constexpr int kMinimumWidth = 640;
+    static constexpr int kMinimumHeight = 480;
+    /// Larger than any display; a stored size beyond it is damage, not a choice.
+    static constexpr int kMaximumSize = 16384;
+    /// Where an unreadable options file is moved to, beside the folder it was in.
+    static constexpr const char* kSetAsideSuffix = ".damaged";
+
     /// Files are read through the given file system; without one, through the game's file system
     /// (GetFileSystem) as it is at each read.
     explicit GameOptions(FileSystem* fileSystem = nullptr);
@@ -83,10 +92,20 @@ public:
     /// The graphics engine hands in, while it exists, the call that overwrites the resolution, the
     /// four qualities, tripleBuffer and shadows from the device; an empty one stops it.
     void SetGraphicsDeviceSource(std::function<void(GameOptions&)> source) { deviceSource_ = std::move(source); }
-    /// Reads "options.txt" into the current values; the path is not used.
-    void LoadOptionsFile(const std::string& path);
-    /// Reads a file into the defaults or the current values; a missing file changes nothing.
-    void ReadFile(const std::string& fileName, bool intoDefaults);
+    /// Reads "options.txt" into the current values. False when what stands at the path cannot be
+    /// the player's settings: a file that holds no setting at all (empty, binary, cut) or no file.
+    bool LoadOptionsFile(const std::string& path);
+    /// Moves what stands at the path aside under kSetAsideSuffix, so that the next save can write
+    /// a good file, logs it and notes it for TakeSetAside. For the start of the game, where a file
+    /// that cannot be read would otherwise be read, and fail, at every start.
+    void SetAsideOptionsFile(const std::string& path);
+    /// Reads a file into the defaults or the current values; a missing file changes nothing. A
+    /// value outside its range (a volume outside 0 to 1 or not a number, a window under the
+    /// smallest the menus fit) is not taken: the current value becomes the default. False when
+    /// the file was opened but held no known key.
+    bool ReadFile(const std::string& fileName, bool intoDefaults);
+    /// Whether an options file was set aside since the last call; clears the flag.
+    bool TakeSetAside() { return std::exchange(setAside_, false); }
     /// Writes the current values; false when the file could not be written whole. With cloud
     /// notification the booleans also go to the cloud (UploadBoolOptions).
     bool Save(const std::string& path, bool cloudNotify) const;
@@ -139,6 +158,7 @@ private:
     std::function<void(GameOptions&)> deviceSource_;
     Values current_;
     Values defaults_;
+    bool setAside_ = false;
 };
 
 } // namespace GAME

@@ -157,6 +157,8 @@ public:
     static constexpr const char* kFromBackupTag = "tagGameFromBackup";
     /// Told in the menus when a save slot was found damaged and set aside.
     static constexpr const char* kSetAsideTag = "tagMenuSaveSetAside";
+    /// Told in the menus when the options file could not be read and was set aside.
+    static constexpr const char* kOptionsSetAsideTag = "tagMenuOptionsSetAside";
     static constexpr const char* kMapFile = "map.dat";
     static constexpr const char* kQuestTokenFile = "QuestToken.myw";
     static constexpr const char* kQuestFile = "Quest.myw";

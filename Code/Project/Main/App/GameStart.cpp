@@ -11,6 +11,7 @@
 #include "Engine/Files/SaveStore.h"
 #include "Engine/Graphics/FontStyle.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Engine/Options/GameOptions.h"
 #include "Engine/Scene/GameCamera.h"
 #include "Engine/Sound/Jukebox.h"
 #include "Engine/Sound/SoundManager.h"
@@ -382,6 +383,9 @@ void Game::CreateMenuManager() {
     // A save slot set aside at start holds heroes the player would otherwise find gone or older.
     if (SaveStore* store = GetSaveStore(); store != nullptr && !store->TakeSetAsideFiles().empty()) {
         menuManager_->SetPendingMessage(kSetAsideTag);
+    } else if (TheEngine().GetOptions().TakeSetAside()) {
+        // The settings start again from the defaults; the player should know why.
+        menuManager_->SetPendingMessage(kOptionsSetAsideTag);
     }
 }
 

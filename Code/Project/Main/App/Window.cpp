@@ -1,6 +1,7 @@
 #include "Main/App/Window.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Options/GameOptions.h"
 #include "Utility/Platform/Device.h"
 
 #include <SDL.h>
@@ -113,6 +114,14 @@ bool Window::Open(const std::string& title, int width, int height, const std::st
         width_ = desktop.w;
         height_ = desktop.h;
     }
+    // Below this the menus do not fit, and the player could not reach the options to mend it; a
+    // display smaller still gets all of itself.
+    const int minimumWidth =
+        knowsDesktop ? std::min(GameOptions::kMinimumWidth, desktop.w) : GameOptions::kMinimumWidth;
+    const int minimumHeight =
+        knowsDesktop ? std::min(GameOptions::kMinimumHeight, desktop.h) : GameOptions::kMinimumHeight;
+    width_ = std::max(width_, minimumWidth);
+    height_ = std::max(height_, minimumHeight);
 
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -145,6 +154,7 @@ bool Window::Open(const std::string& title, int width, int height, const std::st
         error_ = std::string("the window could not be created: ") + SDL_GetError();
         return false;
     }
+    SDL_SetWindowMinimumSize(window_, minimumWidth, minimumHeight);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_SetWindowTitle(window_, title.c_str());
     SetSize(width_, height_, mode_);

@@ -116,6 +116,14 @@ MenuWindow* MenuManager::GetCurrentScreen() const {
     return children_.empty() ? nullptr : dynamic_cast<MenuWindow*>(children_.front().get());
 }
 
+void MenuManager::SetPendingMessage(const std::string& tag) {
+    if (mainMenu_ != nullptr && nextMenu_ == MenuId::kNone) {
+        mainMenu_->SetPendingMessage(tag);
+    } else {
+        pendingMenuMessage_ = tag;
+    }
+}
+
 void MenuManager::ReturnToMainMenu() {
     nextMenu_ = MenuId::kMain;
     SwitchMenu();

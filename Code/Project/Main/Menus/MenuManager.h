@@ -102,7 +102,9 @@ public:
     /// Performs a pending switch.
     void SwitchMenu();
     /// A text tag the next menu 1 to 6 shows in a message box.
-    void SetPendingMessage(const std::string& tag) { pendingMenuMessage_ = tag; }
+    /// A message for the next menu shown; the main menu, which shows from construction on, takes
+    /// it at once while it stays.
+    void SetPendingMessage(const std::string& tag);
     const std::string& GetPendingMenuMessage() const { return pendingMenuMessage_; }
     void SetInputEnabled(bool enabled) { inputEnabled_ = enabled; }
     bool IsInputEnabled() const { return inputEnabled_; }
