@@ -18,6 +18,7 @@
 #include "Utility/Format.h"
 #include "Utility/Log.h"
 #include "Utility/Platform/Device.h"
+#include "Utility/Threads/OperatingSystem.h"
 
 #include <SDL.h>
 
@@ -84,6 +85,14 @@ private:
 };
 
 StandardErrorLog gStandardErrorLog;
+
+/// A fatal message in a box of its own, since the player who started the game from a menu sees no
+/// terminal. Without a display SDL cannot show one, and the terminal line is all there is.
+void ShowFatalErrorBox(const std::string& message) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Oskavarden", message.c_str(), nullptr) != 0) {
+        std::fprintf(stderr, "Oskavarden: the message could not be shown in a window (%s).\n", SDL_GetError());
+    }
+}
 
 /// The game service of this run of the game.
 std::unique_ptr<GameCenter> gGameCenter;
@@ -249,6 +258,7 @@ bool TranslateMouseToTouch(SDL_Event& event, int windowWidth, int windowHeight) 
 int StartDesktopGame(int argc, const char* const* argv) {
     gQuitSignalled = 0;
     gStandardErrorLog.Install();
+    SetFatalErrorPresenter(&ShowFatalErrorBox);
     std::signal(SIGINT, &OnQuitSignal);
     std::signal(SIGTERM, &OnQuitSignal);
     SetRenderDeviceFactory(&CreateOpenGLESDevice);

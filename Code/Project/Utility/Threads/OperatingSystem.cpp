@@ -1,6 +1,7 @@
 #include "Utility/Threads/OperatingSystem.h"
 
 #include "Utility/Format.h"
+#include "Utility/Unicode.h"
 
 #include <algorithm>
 #include <atomic>
@@ -66,11 +67,23 @@ void SetCurrentThreadName(std::string_view name) {
     pthread_setname_np(pthread_self(), shortName.c_str());
 }
 
+namespace {
+std::atomic<FatalErrorPresenter> gFatalErrorPresenter{nullptr};
+} // namespace
+
+void SetFatalErrorPresenter(FatalErrorPresenter presenter) {
+    gFatalErrorPresenter.store(presenter);
+}
+
 void FatalError(std::wstring_view message) {
     const std::string text = Format("\nFatal Error : %ls", message);
     std::fputs(text.c_str(), stdout);
-    // Worker threads may still run: end at once, without destructors they could race with.
     std::fflush(nullptr);
+    // A player who started the game from a menu sees no terminal.
+    if (FatalErrorPresenter presenter = gFatalErrorPresenter.load(); presenter != nullptr) {
+        presenter(WideToUtf8(message));
+    }
+    // Worker threads may still run: end at once, without destructors they could race with.
     std::_Exit(-1);
 }
 

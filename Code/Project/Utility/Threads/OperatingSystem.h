@@ -31,9 +31,15 @@ bool ShouldOpenWindow();
 /// of its run ("Resource Loader Thread", ...). Linux keeps 15 bytes of the name.
 void SetCurrentThreadName(std::string_view name);
 
-/// Prints "\nFatal Error : " and the message to standard output and ends the process with exit
-/// status -1 (255 as the parent sees it). For a game, engine or graphics system that cannot start.
+/// Prints "\nFatal Error : " and the message to standard output, shows it to the player through
+/// the fatal-error presenter when one is set, and ends the process with exit status -1 (255 as
+/// the parent sees it). For a game, engine or graphics system that cannot start.
 [[noreturn]] void FatalError(std::wstring_view message);
+
+/// Shows a fatal message (UTF-8) where the player looks, and returns once it was seen or could
+/// not be shown. The platform sets it at start-up; the terminal line is printed either way.
+using FatalErrorPresenter = void (*)(const std::string& message);
+void SetFatalErrorPresenter(FatalErrorPresenter presenter);
 
 /// A module's message callback with two flag bytes, stored process-wide. The game, the rules and
 /// the engine install the same forwarder at start-up, which hands a formatted, possibly null text
