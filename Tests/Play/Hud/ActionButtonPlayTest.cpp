@@ -1,8 +1,9 @@
-// The action button on the sample valley: what the HUD has at hand around the hero. A foe in
-// reach comes before gold lying nearer, and the stationary-attack key (Shift) then strikes it,
-// as a thumb held on the button does; once the foe is down the gold is at hand and the held
-// button takes it up. A person comes before a chest nearer to the hero. A skill clicked on its
-// slot, waiting for a target, falls on the foe the button has at hand when the button is clicked.
+// The action button on the sample valley: what the HUD has at hand around the hero is the nearest
+// thing it can act on. A brigand nearest is at hand, and the stationary-attack key (Shift) then
+// strikes him, as a thumb held on the button does; once he is down the gold is at hand and the held
+// button takes it up. A chest nearer than a villager at the hero's side is at hand before her. A
+// skill clicked on its slot, waiting for a target, falls on the foe the button has at hand when the
+// button is clicked.
 #include "Tests/Play/Hud/HudPlay.h"
 
 #include "Game/Characters/Npc.h"
@@ -58,19 +59,19 @@ protected:
     }
 };
 
-TEST_P(ActionButtonPlay, AFoeInReachComesBeforeNearerGoldAndShiftStrikesIt) {
+TEST_P(ActionButtonPlay, TheNearestFoeIsStruckByShiftThenTheGoldIsTakenUp) {
     auto* sword = ObjectManager::Instance().CreateObjectFromFile<Item>(kSword);
     ASSERT_NE(sword, nullptr);
     ASSERT_TRUE(Brain()->TakeItem(sword->GetObjectId()));
     GoOutOnTheStreet();
 
     auto* brigand = SetDown<Monster>(kBrigand, AheadOfHero(2.5f, 0.0f));
-    auto* gold = SetDown<Item>(kGold, AheadOfHero(-0.5f, 0.8f));
+    auto* gold = SetDown<Item>(kGold, AheadOfHero(-1.5f, 2.5f));
     ASSERT_TRUE(brigand != nullptr && gold != nullptr);
     const uint32_t brigandId = brigand->GetObjectId();
-    ASSERT_LT(DistanceToHero(gold->GetCoords().GetOrigin()), DistanceToHero(brigand->GetPosition()));
+    ASSERT_LT(DistanceToHero(brigand->GetPosition()), DistanceToHero(gold->GetCoords().GetOrigin()));
     ASSERT_TRUE(AtHandAndKept(brigandId))
-        << "the brigand is at hand before the nearer gold; at hand " << steps_.HighlightName();
+        << "the nearer brigand is at hand before the gold; at hand " << steps_.HighlightName();
     EXPECT_EQ(Brain()->GetEnemyTarget(), brigandId);
     EXPECT_EQ(ui_->GetPadMode(), InGameUI::PadMode::Attack) << "the pad shows the sword, not a hand";
     Picture("action_button_foe_before_gold");
@@ -120,16 +121,15 @@ TEST_P(ActionButtonPlay, AFoeInReachComesBeforeNearerGoldAndShiftStrikesIt) {
     EXPECT_FALSE(lying()) << "the held button takes it up; the hero's state " << Brain()->GetCurrentStateName();
 }
 
-TEST_P(ActionButtonPlay, APersonComesBeforeANearerChest) {
+TEST_P(ActionButtonPlay, TheNearerChestComesBeforeAPersonBeside) {
     GoOutOnTheStreet();
-    auto* goodwife = SetDown<Npc>(kGoodwife, AheadOfHero(3.0f, 0.3f));
-    auto* chest = SetDown<FixedItem>(kSupplyChest, AheadOfHero(0.3f, -1.6f));
+    auto* goodwife = SetDown<Npc>(kGoodwife, AheadOfHero(0.5f, 2.5f));
+    auto* chest = SetDown<FixedItem>(kSupplyChest, AheadOfHero(1.5f, 0.2f));
     ASSERT_TRUE(goodwife != nullptr && chest != nullptr);
     ASSERT_LT(DistanceToHero(chest->GetCoords().GetOrigin()), DistanceToHero(goodwife->GetPosition()));
-    EXPECT_TRUE(AtHandAndKept(goodwife->GetObjectId()))
-        << "the goodwife ahead is at hand before the nearer chest; at hand " << steps_.HighlightName();
-    EXPECT_EQ(ui_->GetPadMode(), InGameUI::PadMode::Talk);
-    Picture("action_button_person_before_chest");
+    EXPECT_TRUE(AtHandAndKept(chest->GetObjectId()))
+        << "the nearer chest is at hand with the goodwife at the hero's side; at hand " << steps_.HighlightName();
+    Picture("action_button_chest_with_person_beside");
 }
 
 TEST_P(ActionButtonPlay, AWaitingSkillFallsOnWhatTheButtonHasAtHand) {

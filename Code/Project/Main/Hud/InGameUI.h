@@ -201,13 +201,14 @@ private:
     bool OrderFromStick(Vec2 direction, bool lifted, bool force, float scaleY);
     /// The held stationary-attack key's order in a frame that brought no pan event.
     void HoldStationaryAttackWithoutStick();
-    /// What the action button may act on around the hero, in the order it is preferred.
-    enum class AtHand { Enemy, Person, Thing };
+    /// What the action button may act on around the hero: a foe to strike, or a person to talk to
+    /// or a thing to use.
+    enum class AtHand { Enemy, Usable };
     /// The nearby scan, or the refresh of the held target.
     void UpdateAutomaticTarget();
-    /// How the nearby scan ranks an entity; none when the action button cannot act on it.
-    std::optional<AtHand> RankAtHand(Entity& entity, const Player& hero, ControllerPlayer* controller) const;
-    /// What the action button would act on around the hero: the nearest of the best rank, or null.
+    /// What the nearby scan takes an entity for; none when the action button cannot act on it.
+    std::optional<AtHand> KindAtHand(Entity& entity, const Player& hero, ControllerPlayer* controller) const;
+    /// What the action button would act on around the hero: the nearest it can act on, or null.
     Entity* FindAtHand(const Player& hero, ControllerPlayer* controller, std::optional<AtHand>& rank) const;
     /// Whether the pointer lies on the action button at the scale it is drawn.
     bool IsOnAttackButton(const InputDevice::PointerEvent& event, const ScreenScale& scale) const;

@@ -205,13 +205,13 @@ void InGameUI::DropTarget() {
     }
 }
 
-std::optional<InGameUI::AtHand> InGameUI::RankAtHand(Entity& entity, const Player& hero,
+std::optional<InGameUI::AtHand> InGameUI::KindAtHand(Entity& entity, const Player& hero,
                                                      ControllerPlayer* controller) const {
     if (auto* npc = dynamic_cast<Npc*>(&entity)) {
         if (!IsCharacterTalkable(*npc)) {
             return std::nullopt;
         }
-        return AtHand::Person;
+        return AtHand::Usable;
     }
     if (entity.IsA<Guard>()) {
         return std::nullopt;
@@ -238,7 +238,7 @@ std::optional<InGameUI::AtHand> InGameUI::RankAtHand(Entity& entity, const Playe
     if (!usable) {
         return std::nullopt;
     }
-    return AtHand::Thing;
+    return AtHand::Usable;
 }
 
 Entity* InGameUI::FindAtHand(const Player& hero, ControllerPlayer* controller, std::optional<AtHand>& rank) const {
@@ -250,14 +250,14 @@ Entity* InGameUI::FindAtHand(const Player& hero, ControllerPlayer* controller, s
     const WorldVec3 at = hero.GetCoords().GetOrigin();
     std::vector<Entity*> nearby;
     world->GetEntitiesInRadiusSorted(nearby, at.GetRegion(), at.GetRegionPosition(), kAutoTargetRadius, true, 2);
-    // Nearest first within each rank, and the ranks in the order a player means the button:
-    // a foe beside the hero before anyone to talk to, and a person before a thing.
+    // The nearest the button can act on, a foe, a person or a thing alike.
     Entity* chosen = nullptr;
     for (Entity* entity : nearby) {
-        const std::optional<AtHand> choice = RankAtHand(*entity, hero, controller);
-        if (choice && (!rank || *choice < *rank)) {
+        const std::optional<AtHand> choice = KindAtHand(*entity, hero, controller);
+        if (choice) {
             rank = choice;
             chosen = entity;
+            break;
         }
     }
     return chosen;
