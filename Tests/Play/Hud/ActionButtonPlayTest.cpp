@@ -149,6 +149,12 @@ TEST_P(ActionButtonPlay, AWaitingSkillFallsOnWhatTheButtonHasAtHand) {
     // under the button.
     for (const bool mouse : {true, false}) {
         SCOPED_TRACE(mouse ? "the mouse dragged onto the button" : "the other thumb on the button");
+        // What the first brigand left lying goes, so that the second is the nearest at hand.
+        for (Entity* entity : steps_.EntitiesNear(8.0f)) {
+            if (auto* item = dynamic_cast<Item*>(entity); item != nullptr && item->IsInWorld()) {
+                world_->RemoveEntity(item);
+            }
+        }
         auto* brigand = SetDown<Monster>(kBrigand, AheadOfHero(2.0f, 0.0f));
         ASSERT_NE(brigand, nullptr);
         const uint32_t brigandId = brigand->GetObjectId();

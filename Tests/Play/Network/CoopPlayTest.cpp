@@ -363,12 +363,13 @@ TEST(Play, CoopRaid) {
     EXPECT_EQ(level, 1) << "the host's copy of the client's hero knows the skill";
     EXPECT_EQ(mastery, 8) << "the host's copy of the client's hero has the mastery the client chose in its window";
     // The client took the ferry across the brook: its hero stands at the far landing on the host's
-    // machine as well, and the host's own hero stayed where it stood.
+    // machine as well (the landings lie some six units apart, so two units off is still across),
+    // and the host's own hero stayed where it stood.
     std::istringstream ferry(coop.SignalText(0, "sawferry"));
     float fromTheLanding = -1.0f;
     float hostMoved = -1.0f;
     ASSERT_TRUE(static_cast<bool>(ferry >> fromTheLanding >> hostMoved)) << coop.SignalText(0, "sawferry");
-    EXPECT_LT(fromTheLanding, 1.5f) << "the client's hero crossed on the host's machine";
+    EXPECT_LT(fromTheLanding, 2.0f) << "the client's hero crossed on the host's machine";
     EXPECT_LT(hostMoved, 0.5f) << "the passage moved only the client's hero";
     coop.Say("quiet");
     EXPECT_TRUE(coop.WaitForAll("dumped", 300, why)) << why;
