@@ -95,7 +95,9 @@ TEST_P(OptionsScreen, ACheckBoxTakesEffectWhenOkWritesTheFile) {
 }
 
 TEST_P(OptionsScreen, AFailedWriteKeepsTheChangesForThisGameAndSaysSoBeforeClosing) {
-    // A folder where the file should be: the options cannot be written.
+    // The game reads its options as it starts; a folder that appears where the file should be
+    // afterwards keeps them from being written.
+    static_cast<void>(engine_.GetOptions());
     std::filesystem::create_directory(OptionsPath());
     for (bool throughQuestion : {false, true}) {
         SCOPED_TRACE(throughQuestion);
