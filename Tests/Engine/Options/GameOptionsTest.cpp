@@ -154,7 +154,7 @@ TEST_F(GameOptionsTest, ValuesOutOfRangeFallBackToTheDefaults) {
         {"resolution = 1 1", -1, 0.0f, {1024, 768}},
         {"resolution = 639 480", -1, 0.0f, {1024, 768}},
         {"resolution = 1280 -720", -1, 0.0f, {1024, 768}},
-        {"resolution = 99999 480", -1, 0.0f, {1024, 768}},
+        {"resolution = 99999 480", -1, 0.0f, {99999, 480}}, // kept; the window falls back for the run
         {"resolution = 640 480", -1, 0.0f, {640, 480}},
         {"resolution = 0 0", -1, 0.0f, {0, 0}}, // the device's own size
     };

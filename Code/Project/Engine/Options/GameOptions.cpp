@@ -139,8 +139,9 @@ bool IsUsableResolution(int width, int height) {
     if (width == 0 || height == 0) {
         return width >= 0 && height >= 0;
     }
-    return width >= GameOptions::kMinimumWidth && height >= GameOptions::kMinimumHeight &&
-           width <= GameOptions::kMaximumSize && height <= GameOptions::kMaximumSize;
+    // A size larger than the display is kept as written: the window falls back for the run, and a
+    // later display may honour it.
+    return width >= GameOptions::kMinimumWidth && height >= GameOptions::kMinimumHeight;
 }
 
 } // namespace

@@ -74,8 +74,6 @@ public:
     /// stored resolution under it (other than 0, which asks for the device's size) is not taken.
     static constexpr int kMinimumWidth = 640;
     static constexpr int kMinimumHeight = 480;
-    /// Larger than any display; a stored size beyond it is damage, not a choice.
-    static constexpr int kMaximumSize = 16384;
     /// Where an unreadable options file is moved to, beside the folder it was in.
     static constexpr const char* kSetAsideSuffix = ".damaged";
 
