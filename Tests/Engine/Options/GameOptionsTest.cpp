@@ -152,10 +152,10 @@ TEST_F(GameOptionsTest, ValuesOutOfRangeFallBackToTheDefaults) {
         {"masterVolume = 0", OptionFloat::kMasterVolume, 0.0f, {}},
         {"musicVolume = 1", OptionFloat::kMusicVolume, 1.0f, {}},
         {"resolution = 1 1", -1, 0.0f, {1024, 768}},
-        {"resolution = 639 480", -1, 0.0f, {1024, 768}},
+        {"resolution = 399 300", -1, 0.0f, {1024, 768}},
         {"resolution = 1280 -720", -1, 0.0f, {1024, 768}},
         {"resolution = 99999 480", -1, 0.0f, {99999, 480}}, // kept; the window falls back for the run
-        {"resolution = 640 480", -1, 0.0f, {640, 480}},
+        {"resolution = 400 300", -1, 0.0f, {400, 300}},
         {"resolution = 0 0", -1, 0.0f, {0, 0}}, // the device's own size
     };
     for (const Case& c : cases) {

@@ -70,10 +70,11 @@ constexpr int kCount = 2;
 
 class GameOptions {
 public:
-    /// The smallest window the menus fit in: below it their texts and buttons run together. A
+    /// The smallest window the menus still fit in, as the small windows of the multi-machine games
+    /// use them: below it their texts and buttons run together. A
     /// stored resolution under it (other than 0, which asks for the device's size) is not taken.
-    static constexpr int kMinimumWidth = 640;
-    static constexpr int kMinimumHeight = 480;
+    static constexpr int kMinimumWidth = 400;
+    static constexpr int kMinimumHeight = 300;
     /// Where an unreadable options file is moved to, beside the folder it was in.
     static constexpr const char* kSetAsideSuffix = ".damaged";
 
