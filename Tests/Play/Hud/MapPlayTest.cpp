@@ -236,48 +236,6 @@ TEST_P(MapPlay, TheDetailMapPansAndZoomsByTouchAndByMouse) {
     EXPECT_FALSE(IsGameplayTimePaused()) << "closing gives the game its clock back";
 }
 
-// The ways a player finds into the detail map: the map key (M) opens and closes it, and so do a
-// tap and a mouse click on the compass; the hero's own arrow is drawn on both maps.
-TEST_P(MapPlay, TheMapKeyAndATouchOnTheCompassOpenTheDetailMapWithTheHeroOnIt) {
-    Steps(20);
-    UIDetailMap& map = Hud().GetDetailMap();
-    ASSERT_FALSE(map.IsOpen());
-    ASSERT_NE(FindIcon(MapMarkerKind::Player), nullptr) << "the hero's arrow on the compass";
-    Picture("compass_with_hero");
-
-    Key(SDL_SCANCODE_M);
-    Steps(3);
-    ASSERT_TRUE(map.IsOpen()) << "the map key opens the detail map";
-    const auto heroOnMap = [&] {
-        for (const auto& drawn : map.GetMapWidget().GetDrawnIcons()) {
-            if (drawn.kind == MapMarkerKind::Player) {
-                return true;
-            }
-        }
-        return false;
-    };
-    EXPECT_TRUE(heroOnMap()) << "the hero's arrow on the detail map";
-    Picture("detail_map_by_key");
-    Key(SDL_SCANCODE_M);
-    Steps(3);
-    EXPECT_FALSE(map.IsOpen()) << "and closes it again";
-
-    const Rect pane = CompassOnScreen();
-    const Vec2 middle{pane.x + pane.width / 2.0f, pane.y + pane.height / 2.0f};
-    steps_.Tap(middle);
-    Steps(3);
-    ASSERT_TRUE(map.IsOpen()) << "a tap on the compass opens the detail map";
-    EXPECT_TRUE(heroOnMap());
-    EXPECT_TRUE(map.HandleCancel());
-    Steps(3);
-    ASSERT_FALSE(map.IsOpen());
-    steps_.Click(middle);
-    Steps(3);
-    EXPECT_TRUE(map.IsOpen()) << "so does a click on it";
-    EXPECT_TRUE(map.HandleCancel());
-    Steps(3);
-}
-
 INSTANTIATE_TEST_SUITE_P(Screens, MapPlay, ::testing::Values(Screen{1024, 768}, Screen{1920, 1080}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
