@@ -153,6 +153,7 @@ TEST_P(ActionButtonPlay, AWaitingSkillFallsOnWhatTheButtonHasAtHand) {
         for (Entity* entity : steps_.EntitiesNear(8.0f)) {
             if (auto* item = dynamic_cast<Item*>(entity); item != nullptr && item->IsInWorld()) {
                 world_->RemoveEntity(item);
+                ObjectManager::Instance().DestroyObject(item);
             }
         }
         auto* brigand = SetDown<Monster>(kBrigand, AheadOfHero(2.0f, 0.0f));
