@@ -2,6 +2,7 @@
 
 #include "Engine/Network/HostTable.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace GAME {
@@ -104,6 +105,45 @@ TEST(ConnectionManagerPorts, SearchSkipsTakenPortsAndJumpsAfterTwenty) {
     ASSERT_NE(port, -1);
     EXPECT_GE(port, static_cast<int32_t>(ConnectionManager::kFirstPort + 120));
     EXPECT_EQ(manager.GetPortCounter(), static_cast<uint32_t>(port) + 1);
+}
+
+TEST(ConnectionManagerPorts, WithBothRunsTakenTheRestOfTheRangeIsSearched) {
+    // Several games on one machine hold the forty ports every search starts with.
+    std::vector<std::unique_ptr<UdpSocket>> held;
+    std::vector<int32_t> heldPorts;
+    for (const uint32_t start : {ConnectionManager::kFirstPort, ConnectionManager::kFirstPort + 120}) {
+        for (uint32_t port = start; port < start + 20; ++port) {
+            // A port another program holds is taken all the same.
+            held.push_back(std::make_unique<UdpSocket>());
+            held.back()->Bind(port, 0);
+            heldPorts.push_back(static_cast<int32_t>(port));
+        }
+    }
+    ConnectionManager manager;
+    NetworkConnection link;
+    const int32_t port = manager.BindConnectionOnFreePort(link);
+    ASSERT_NE(port, -1);
+    EXPECT_GE(port, static_cast<int32_t>(ConnectionManager::kFirstPort));
+    EXPECT_LE(port, static_cast<int32_t>(ConnectionManager::kLastPort));
+    EXPECT_EQ(std::count(heldPorts.begin(), heldPorts.end(), port), 0);
+    EXPECT_EQ(link.GetLocalPort(), port);
+    EXPECT_EQ(manager.GetPortCounter(), static_cast<uint32_t>(port) + 1);
+}
+
+TEST(ConnectionManagerPorts, AHostThatBoundEveryPortOfTheRangeStartsAgainAtItsFirst) {
+    // A long-running host binds one link for every join attempt, each closed again later.
+    ConnectionManager manager;
+    constexpr uint32_t kRange = ConnectionManager::kLastPort - ConnectionManager::kFirstPort + 1;
+    uint32_t failures = 0;
+    int32_t last = -1;
+    for (uint32_t i = 0; i < kRange + 10; ++i) {
+        NetworkConnection link;
+        last = manager.BindConnectionOnFreePort(link);
+        failures += last == -1 ? 1 : 0;
+    }
+    EXPECT_EQ(failures, 0u);
+    EXPECT_GE(last, static_cast<int32_t>(ConnectionManager::kFirstPort));
+    EXPECT_LT(last, static_cast<int32_t>(ConnectionManager::kFirstPort + 1000)) << "the counter started again";
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "Utility/Log.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <sys/socket.h>
 
 namespace GAME {
@@ -189,15 +190,44 @@ std::array<uint32_t, 4> ConnectionManager::GetUniqueId() const {
 }
 
 int32_t ConnectionManager::BindConnectionOnFreePort(NetworkConnection& connection) {
+    // The counter runs on through the range and starts again at its first port, so that a host
+    // which has bound many links still finds ports.
+    const auto nextPort = [this] {
+        if (portCounter_ < kFirstPort || portCounter_ > kLastPort) {
+            portCounter_ = kFirstPort;
+        }
+        return portCounter_++;
+    };
+    const auto tryPort = [this, &connection](uint32_t port) {
+        return connection.Bind(port, ntohl(localAddress_)) && connection.GetLocalPort() != -1;
+    };
     for (int run = 0; run < 2; ++run) {
         uint32_t tried = portCounter_;
         for (uint32_t i = 0; i < kPortsPerRun; ++i) {
-            tried = portCounter_++;
-            if (connection.Bind(tried, ntohl(localAddress_)) && connection.GetLocalPort() != -1) {
+            tried = nextPort();
+            if (tryPort(tried)) {
                 return connection.GetLocalPort();
             }
         }
         portCounter_ = tried + kPortJump;
+    }
+    // Every game on this machine starts its search at the same port, so several games (or other
+    // programs in the range) can hold all forty: the rest of the range is tried once before the
+    // search fails. A quiet socket looks for the free port first, since each failed bind of the
+    // link is logged, and the search ends when binding fails for any reason but a taken port.
+    UdpSocket probe;
+    for (uint32_t i = 0; i <= kLastPort - kFirstPort; ++i) {
+        const uint32_t port = nextPort();
+        if (!probe.Bind(port, ntohl(localAddress_))) {
+            if (errno != EADDRINUSE) {
+                break;
+            }
+            continue;
+        }
+        probe.Close();
+        if (tryPort(port)) {
+            return connection.GetLocalPort();
+        }
     }
     return -1;
 }

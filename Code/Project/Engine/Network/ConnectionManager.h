@@ -64,6 +64,8 @@ class ConnectionManager {
 public:
     /// The first local port links bind to.
     static constexpr uint32_t kFirstPort = 49152;
+    /// The last port of that range; the port counter goes from it back to the first.
+    static constexpr uint32_t kLastPort = 65535;
     /// Ports tried in one run of the port search, and the jump between the two runs.
     static constexpr uint32_t kPortsPerRun = 20;
     static constexpr uint32_t kPortJump = 101;
@@ -153,7 +155,7 @@ public:
     /// The digest of the engine's identity text as four words, the id a client joins with.
     std::array<uint32_t, 4> GetUniqueId() const;
     /// Binds the link on the next free local port from the port counter on (two runs of 20 ports,
-    /// 101 apart); the bound port, or -1.
+    /// 101 apart, then the rest of the range once); the bound port, or -1.
     int32_t BindConnectionOnFreePort(NetworkConnection& connection);
 
     HostTable& GetHostTable() { return hostTable_; }
