@@ -71,8 +71,8 @@ constexpr int kCount = 2;
 class GameOptions {
 public:
     /// The smallest window the menus still fit in, as the small windows of the multi-machine games
-    /// use them: below it their texts and buttons run together. A
-    /// stored resolution under it (other than 0, which asks for the device's size) is not taken.
+    /// use them: below it their texts and buttons run together. A stored resolution under it
+    /// (other than 0, which asks for the device's size) is not taken.
     static constexpr int kMinimumWidth = 400;
     static constexpr int kMinimumHeight = 300;
     /// Where an unreadable options file is moved to, beside the folder it was in.

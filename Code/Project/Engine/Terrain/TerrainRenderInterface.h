@@ -58,8 +58,8 @@ struct TerrainStyles {
     Md5Digest none;
 
     static const TerrainStyles& Get();
-    /// The pass-0 style of the ground for a scene style: the lighting rows, and fog unless
-    /// withoutFog; "None" for every other style.
+    /// The pass-0 style of the ground for a scene style: the lighting rows, and fog when
+    /// `withFog`; "None" for every other style.
     Md5Digest SolidPassStyle(const Md5Digest& style, bool lowQuality, bool withFog) const;
 
     /// Passes of a piece of ground that draws its layers one a pass after an untextured pass;

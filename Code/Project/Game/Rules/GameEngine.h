@@ -6,10 +6,11 @@
 // local player, the difficulty, the random source, the constants and the current network interface.
 //
 // One GameEngine exists, made by CreateGameEngine during game initialisation and reached through
-// gGameEngine; it lives until the process ends. Game objects stay the ObjectManager's: the
-// GameEngine holds them by id. It runs on the main thread, but records and entities also load on
-// the level-loading thread and reach three members there, which are locked: the random source (on
-// every draw), the skill-profile cache and the proxy group-choice table.
+// gGameEngine; the game's shutdown destroys it, before the engine. Game objects stay the
+// ObjectManager's: the GameEngine holds them by id. It runs on the main thread, but records and
+// entities also load on the level-loading thread and reach four members there, which are locked:
+// the random source (on every draw), the skill-profile cache, the item sets and the proxy
+// group-choice table.
 #pragma once
 
 #include "Engine/Core/GameEvents.h"

@@ -291,7 +291,8 @@ public:
     bool ChooseTarget(Character& character, uint32_t& targetId, const WorldVec3& position, bool useOwnPosition,
                       float range) override;
 
-    /// Switching on takes the mana cost; the cooldown starts on or off by `cooldownOnDeactivate`.
+    /// Switching on takes the mana cost. The cooldown starts as the skill switches off, or as it
+    /// switches on for the kinds that clear `cooldownOnDeactivate_`.
     void PayActivationCosts(bool activating);
     /// Charges "skillActiveLifeCost" and "skillActiveManaCost" per second; out of mana switches off.
     void DrainActiveCosts(Character& character, int32_t elapsedMs);
