@@ -48,6 +48,16 @@ protected:
     std::string BackupFile(const Quest& quest) const {
         return BackupFolder() + QuestRepository::StateFileName(quest.GetQuestId());
     }
+    /// The quest as it stands once the hero owned "a": started, only its first trigger fired, and
+    /// the reward that trigger pays waiting.
+    void ExpectTheFirstTriggerFired(const Quest& quest) {
+        EXPECT_TRUE(quest.IsStarted());
+        EXPECT_TRUE(quest.GetStep(0)->GetTrigger(0)->HasFired());
+        EXPECT_FALSE(quest.GetStep(0)->GetTrigger(1)->HasFired());
+        EXPECT_EQ(Quests().GetFiredTriggers().size(), 1u);
+        ASSERT_EQ(Quests().GetRewards().size(), 1u);
+        EXPECT_EQ(Quests().GetRewards()[0].titleTag, "tagTitle");
+    }
     std::vector<uint8_t> BackupBytes(const std::string& path) const {
         const std::string text = Testing::ReadFile(path);
         return {text.begin(), text.end()};
@@ -72,12 +82,7 @@ TEST_F(QuestSaveTest, ASaveLoadsBackIntoFreshQuestsAndBothFoldersHoldTheSameFile
     Quest& loaded = Fresh();
     EXPECT_TRUE(Quests().GetActiveTriggers().empty());
     Quests().LoadQuests(MainFolder(), kList, kSlot, false);
-    EXPECT_TRUE(loaded.IsStarted());
-    EXPECT_TRUE(loaded.GetStep(0)->GetTrigger(0)->HasFired());
-    EXPECT_FALSE(loaded.GetStep(0)->GetTrigger(1)->HasFired());
-    EXPECT_EQ(Quests().GetFiredTriggers().size(), 1u);
-    ASSERT_EQ(Quests().GetRewards().size(), 1u);
-    EXPECT_EQ(Quests().GetRewards()[0].titleTag, "tagTitle");
+    ASSERT_NO_FATAL_FAILURE(ExpectTheFirstTriggerFired(loaded));
     EXPECT_EQ(Quests().GetActiveTriggers().size(), 2u);
 
     EventLog<GameEvent_Reward> rewards("GameEvent_Reward");
@@ -302,12 +307,7 @@ TEST_F(QuestSaveTest, QuestFilesSavedWithoutASealStillLoad) {
     Testing::LogCapture log;
     EXPECT_FALSE(Quests().LoadQuests(MainFolder(), kList, kSlot, false));
     EXPECT_FALSE(log.Contains("damaged"));
-    EXPECT_TRUE(quest.IsStarted());
-    EXPECT_TRUE(quest.GetStep(0)->GetTrigger(0)->HasFired());
-    EXPECT_FALSE(quest.GetStep(0)->GetTrigger(1)->HasFired());
-    EXPECT_EQ(Quests().GetFiredTriggers().size(), 1u);
-    ASSERT_EQ(Quests().GetRewards().size(), 1u);
-    EXPECT_EQ(Quests().GetRewards()[0].titleTag, "tagTitle");
+    ExpectTheFirstTriggerFired(quest);
 }
 
 // The store keeps a slot in memory until it is committed: the saver thread commits its own saves,

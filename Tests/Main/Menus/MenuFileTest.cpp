@@ -50,6 +50,18 @@ Read Apply(const std::string& bytes) {
     return read;
 }
 
+/// The state of a hosted game the menu writes in the tests of its written bytes.
+GameInfo KnownState() {
+    GameInfo info;
+    info.SetPlayerName(L"Ylva");
+    info.SetServerName(std::string_view("Vale"));
+    info.SetLevelName(std::string_view("Levels/World/World01.map"));
+    info.SetMaxPlayers(4);
+    info.SetLevelRange(12);
+    info.SetDifficulty(1);
+    return info;
+}
+
 TEST(MenuFile, AWholeFileSetsEveryFieldWithinItsRange) {
     const std::string longName(50, 'g');
     const Read read = Apply(Bytes()
@@ -114,13 +126,7 @@ TEST(MenuFile, ARefusedStringTakesTheLastOneAccepted) {
 }
 
 TEST(MenuFile, TheBytesWrittenForAKnownState) {
-    GameInfo info;
-    info.SetPlayerName(L"Ylva");
-    info.SetServerName(std::string_view("Vale"));
-    info.SetLevelName(std::string_view("Levels/World/World01.map"));
-    info.SetMaxPlayers(4);
-    info.SetLevelRange(12);
-    info.SetDifficulty(1);
+    const GameInfo info = KnownState();
     const std::string expected = Bytes()
                                      .Int(2)
                                      .Int(0)
@@ -143,13 +149,7 @@ TEST(MenuFile, TheBytesWrittenForAKnownState) {
 // its check leaves the menu at its defaults (a changed game mode could otherwise host a game on
 // the internet). Files of earlier builds carry no check and read as they always did.
 TEST(MenuFile, ADamagedFileFallsBackToTheDefaults) {
-    GameInfo info;
-    info.SetPlayerName(L"Ylva");
-    info.SetServerName(std::string_view("Vale"));
-    info.SetLevelName(std::string_view("Levels/World/World01.map"));
-    info.SetMaxPlayers(4);
-    info.SetLevelRange(12);
-    info.SetDifficulty(1);
+    const GameInfo info = KnownState();
     const std::string written = PlayMenu::BuildMenuFile(GameMode::kSinglePlayer, NetworkKind::kLocal, info);
     const Read whole = Apply(written);
     EXPECT_TRUE(whole.complete);

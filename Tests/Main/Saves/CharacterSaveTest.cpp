@@ -33,6 +33,7 @@
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <random>
 #include <utility>
@@ -88,6 +89,19 @@ protected:
             loaded_.push_back(player);
         }
         return player;
+    }
+    /// A new hero of the main campaign in the slot, loaded, owning the trigger tokens, and his quest
+    /// saves written on the first map at the difficulty.
+    void MakeHeroWithQuests(Player*& hero, int32_t saveId, const std::wstring& name, int32_t female, int32_t difficulty,
+                            std::initializer_list<const char*> tokens) {
+        ASSERT_TRUE(game_->CreateCharacter(saveId, name, female, true, 0, difficulty));
+        hero = Load(saveId);
+        ASSERT_NE(hero, nullptr);
+        for (const char* token : tokens) {
+            hero->AddTriggerToken(TriggerToken(token));
+        }
+        hero->Update(0);
+        ASSERT_TRUE(game_->WriteQuests(hero, Game::GetDefaultMapName(), difficulty, false));
     }
     /// The stored bytes of the primary copy, as the store keeps them.
     std::vector<uint8_t> Stored(const std::string& path, int32_t slot) {
@@ -294,14 +308,9 @@ TEST_F(CharacterSaves, AFlippedBitAnywhereIsCaughtAndTheBackupIsUsedAndLeftSound
 // anywhere in the main copy takes the tokens and the quest state from their backup, never a part
 // of the damaged list, and the player is told as for a hero read from his backup.
 TEST_F(CharacterSaves, DamagedQuestTokensAreReadFromTheBackupWithTheHerosMessage) {
-    ASSERT_TRUE(game_->CreateCharacter(2, L"Ylva", 1, true, 0, 1));
-    Player* hero = Load(2);
-    ASSERT_NE(hero, nullptr);
-    hero->AddTriggerToken(TriggerToken("wolfPelt"));
-    hero->AddTriggerToken(TriggerToken("elderSpoken"));
-    hero->Update(0);
+    Player* hero = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeHeroWithQuests(hero, 2, L"Ylva", 1, 1, {"wolfPelt", "elderSpoken"}));
     ASSERT_EQ(hero->GetTriggerTokens().size(), 2u);
-    ASSERT_TRUE(game_->WriteQuests(hero, Game::GetDefaultMapName(), 1, false));
     const std::string mapFile = game_->GetMapSavePath(2, Game::GetDefaultMapName(), "", 1);
     const std::string questFolder = mapFile.substr(0, mapFile.size() - std::string("map.dat").size());
     const std::string tokenKey = "_save2/World01.map/Epic/QuestToken.myw";
@@ -353,12 +362,8 @@ TEST_F(CharacterSaves, DamagedQuestTokensAreReadFromTheBackupWithTheHerosMessage
 // backup names; with both copies damaged, starting him on that map again keeps his quest saves
 // rather than writing fresh ones over them.
 TEST_F(CharacterSaves, ADamagedMapFileNeitherMovesTheHeroNorResetsHisQuests) {
-    ASSERT_TRUE(game_->CreateCharacter(2, L"Ylva", 1, true, 0, 1));
-    Player* hero = Load(2);
-    ASSERT_NE(hero, nullptr);
-    hero->AddTriggerToken(TriggerToken("wolfPelt"));
-    hero->Update(0);
-    ASSERT_TRUE(game_->WriteQuests(hero, Game::GetDefaultMapName(), 1, false));
+    Player* hero = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeHeroWithQuests(hero, 2, L"Ylva", 1, 1, {"wolfPelt"}));
     const std::string mapKey = "_save2/World01.map/Epic/map.dat";
     const std::string tokenKey = "_save2/World01.map/Epic/QuestToken.myw";
     const std::vector<uint8_t> map = store_->LoadFile(mapKey, 2).value();
@@ -868,12 +873,8 @@ int SoakDamages() {
 // another hero than one of his two copies, his map or his tokens changed, and a good backup is
 // never written over with a damaged copy.
 TEST_F(CharacterSaves, SaveDamageSoakGivesNoWrongHeroAndKeepsTheBackup) {
-    ASSERT_TRUE(game_->CreateCharacter(1, L"Kept", 0, true, 0, 0));
-    Player* hero = Load(1);
-    ASSERT_NE(hero, nullptr);
-    hero->AddTriggerToken(TriggerToken("wolfPelt"));
-    hero->Update(0);
-    ASSERT_TRUE(game_->WriteQuests(hero, Game::GetDefaultMapName(), 0, false));
+    Player* hero = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeHeroWithQuests(hero, 1, L"Kept", 0, 0, {"wolfPelt"}));
     CopyPrimaryToBackup(1);
     const std::string mapKey = "_save1/World01.map/Normal/map.dat";
     WritePlain(game_->GetCharacterFolder(1, true) + "backup/World01.map/Normal/map.dat",

@@ -395,6 +395,17 @@ protected:
         As(Partner(), [](TradeManager& trades) { trades.SetGold(20); });
         DeliverAll();
     }
+    /// The invited player answers yes on his own machine, and both machines trade.
+    void SaysYes(uint32_t invited) {
+        As(invited, [](TradeManager& trades) {
+            gGameEngine->GetMessageQueue().AddReply(TradeManager::kInviteQuestionType, true);
+            trades.Update();
+        });
+        DeliverAll();
+        ASSERT_TRUE(trades_->IsTrading());
+        ASSERT_TRUE(partnerTrades_.IsTrading());
+        gGameEngine->GetMessageQueue().RemoveType(TradeManager::kInviteQuestionType);
+    }
     /// Neither machine trades any more, and each player has what his own machine decided.
     void ExpectEnded(int32_t heroGold, int32_t partnerGold) {
         EXPECT_FALSE(trades_->IsTrading());
@@ -740,14 +751,7 @@ TEST_F(TradeMachines, ACompletedTradeLeavesTheNextInvitationStanding) {
         EXPECT_EQ(ManagerOf(second).GetPendingInviterId(), first);
         EXPECT_EQ(Questions(), 1u);
 
-        As(second, [](TradeManager& trades) {
-            gGameEngine->GetMessageQueue().AddReply(TradeManager::kInviteQuestionType, true);
-            trades.Update();
-        });
-        DeliverAll();
-        EXPECT_TRUE(trades_->IsTrading());
-        EXPECT_TRUE(partnerTrades_.IsTrading());
-        gGameEngine->GetMessageQueue().RemoveType(TradeManager::kInviteQuestionType);
+        ASSERT_NO_FATAL_FAILURE(SaysYes(second));
         As(Hero(), [&](TradeManager& trades) { trades.Cancel(Partner()); });
         DeliverAll();
         ExpectEnded(heroGold + 20 - 10, partnerGold + 10 - 20);
@@ -775,14 +779,7 @@ TEST_F(TradeMachines, ARepeatedRequestWaitsForTheFirstAnswer) {
     EXPECT_EQ(partnerTrades_.GetPendingInviterId(), Hero());
     EXPECT_EQ(Questions(), 1u);
 
-    As(Partner(), [](TradeManager& trades) {
-        gGameEngine->GetMessageQueue().AddReply(TradeManager::kInviteQuestionType, true);
-        trades.Update();
-    });
-    DeliverAll();
-    ASSERT_TRUE(trades_->IsTrading());
-    ASSERT_TRUE(partnerTrades_.IsTrading());
-    gGameEngine->GetMessageQueue().RemoveType(TradeManager::kInviteQuestionType);
+    ASSERT_NO_FATAL_FAILURE(SaysYes(Partner()));
     As(Hero(), [](TradeManager& trades) { trades.SetGold(10); });
     As(Partner(), [](TradeManager& trades) { trades.SetGold(20); });
     DeliverAll();
