@@ -144,7 +144,9 @@ bool AnimationChannel::Update(int stepMs, const Md5Digest& rootKey, SkeletonPose
     }
     current_.Advance(stepMs, rootKey, pose, velocity, rootOnly, owner_, index_);
     if (previous_.animation != nullptr) {
-        SkeletonPose fading;
+        // The fading pose is built afresh each frame; its storage is kept from frame to frame.
+        thread_local SkeletonPose fading;
+        fading.Clear();
         Vec3 fadingVelocity;
         previous_.Advance(stepMs, rootKey, fading, fadingVelocity, rootOnly, nullptr, index_);
         const float g =

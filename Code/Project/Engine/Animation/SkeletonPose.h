@@ -58,6 +58,11 @@ public:
     /// Moves this pose's bones towards the other pose's by w; bones only here stay.
     void BlendFrom(const SkeletonPose& other, float w);
     bool IsEmpty() const { return bones_.empty(); }
+    /// Drops every bone, as a new pose has none; keeps the storage.
+    void Clear() {
+        slots_.fill(0);
+        bones_.clear();
+    }
     /// Number of used slots.
     int GetBoneCount() const { return static_cast<int>(bones_.size()); }
     /// Asks the processor for the first bones, which every look-up ends in; changes nothing.

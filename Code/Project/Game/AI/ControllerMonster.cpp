@@ -22,6 +22,7 @@
 #include "Game/WorldObjects/Proxy.h"
 #include "Utility/Log.h"
 #include "Utility/Random/CRandom.h"
+#include "Utility/ScratchVector.h"
 
 #include <algorithm>
 #include <cmath>
@@ -390,7 +391,8 @@ void ControllerMonster::UpdateRandomAnger(int elapsedMs) {
     if (self == nullptr || CRand() % 100 >= behavior_.randomAngerChance || GetTargetId() != 0) {
         return;
     }
-    std::vector<Character*> enemies;
+    ScratchVector<Character*> found;
+    std::vector<Character*>& enemies = *found;
     GatherCharacters(enemies, self->GetPosition(), behavior_.viewDistance, true);
     if (enemies.empty()) {
         return;
@@ -422,7 +424,8 @@ void ControllerMonster::UpdateDeathRange(int elapsedMs) {
         return;
     }
     deathRangeCountdownMs_ = kDeathRangePeriodMs;
-    std::vector<Character*> enemies;
+    ScratchVector<Character*> found;
+    std::vector<Character*>& enemies = *found;
     GatherCharacters(enemies, monster->GetPosition(), deathFromEnemyRange_, true);
     if (!enemies.empty()) {
         OnStartDeath();
@@ -440,7 +443,8 @@ void ControllerMonster::UpdateThreat(int elapsedMs) {
     if (self == nullptr) {
         return;
     }
-    std::vector<Character*> enemies;
+    ScratchVector<Character*> found;
+    std::vector<Character*>& enemies = *found;
     GatherCharacters(enemies, self->GetPosition(), behavior_.viewDistance, true);
     for (Character* enemy : enemies) {
         if (enemy->GetCausesAnger()) {
@@ -484,7 +488,8 @@ void ControllerMonster::UpdatePerception(int elapsedMs) {
             searched = true;
             searchedFrom = here;
             closeId = 0;
-            std::vector<Character*> enemies;
+            ScratchVector<Character*> found;
+            std::vector<Character*>& enemies = *found;
             GatherCharacters(enemies, here, behavior_.enemyTooClose, true);
             float best = behavior_.enemyTooClose + 0.1f;
             for (Character* enemy : enemies) {
@@ -713,11 +718,11 @@ void ControllerMonster::GatherCharacters(std::vector<Character*>& out, const Wor
     if (self == nullptr) {
         return;
     }
-    std::vector<uint32_t> ids;
-    TheGameEngine().GetActorsInRadius(self->GetTeam(), centre, ids, self->GetObjectId(), !enemies, radius);
+    ScratchVector<uint32_t> ids;
+    TheGameEngine().GetActorsInRadius(self->GetTeam(), centre, *ids, self->GetObjectId(), !enemies, radius);
     ObjectManager& objects = ObjectManager::Instance();
     const WorldVec3 here = self->GetPosition();
-    for (const uint32_t id : ids) {
+    for (const uint32_t id : *ids) {
         auto* character = objects.GetObject<Character>(id);
         if (character == nullptr || !character->CanAct()) {
             continue;

@@ -4,6 +4,7 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/AI/ControllerBaseCharacter.h"
 #include "Game/Characters/Character.h"
+#include "Utility/ScratchVector.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,17 +74,21 @@ void AttackerRing::TakeSlot(WorldVec3& out, uint32_t characterId, bool distanceO
         }
     }
     const WorldVec3 here = asker->GetPosition();
-    const auto byDistance = [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; };
+    // Nearest first; of slots as near, the lower first. The lists are filled in slot order, so
+    // this is the order a stable sort by distance gives, without its buffer.
+    const auto byDistance = [](const Candidate& a, const Candidate& b) {
+        return a.distance != b.distance ? a.distance < b.distance : a.slot < b.slot;
+    };
     PathFinder& finder = PathFinder::Get();
 
-    std::vector<Candidate> free;
+    ScratchVector<Candidate> free;
     for (size_t i = 0; i < occupants_.size(); ++i) {
         if (occupants_[i] == 0) {
-            free.push_back({static_cast<int>(i), Distance(positions_[i], here)});
+            free->push_back({static_cast<int>(i), Distance(positions_[i], here)});
         }
     }
-    std::stable_sort(free.begin(), free.end(), byDistance);
-    for (const Candidate& candidate : free) {
+    std::sort(free->begin(), free->end(), byDistance);
+    for (const Candidate& candidate : *free) {
         const WorldVec3& position = positions_[static_cast<size_t>(candidate.slot)];
         if (finder.IsInsideObstacle(position)) {
             continue;
@@ -95,7 +100,7 @@ void AttackerRing::TakeSlot(WorldVec3& out, uint32_t characterId, bool distanceO
         return;
     }
 
-    std::vector<Candidate> taken;
+    ScratchVector<Candidate> taken;
     for (size_t i = 0; i < occupants_.size(); ++i) {
         if (occupants_[i] == 0) {
             continue;
@@ -106,11 +111,11 @@ void AttackerRing::TakeSlot(WorldVec3& out, uint32_t characterId, bool distanceO
         }
         const float mine = Distance(positions_[i], here);
         if (mine < Distance(positions_[i], holder->GetPosition())) {
-            taken.push_back({static_cast<int>(i), mine});
+            taken->push_back({static_cast<int>(i), mine});
         }
     }
-    std::stable_sort(taken.begin(), taken.end(), byDistance);
-    for (const Candidate& candidate : taken) {
+    std::sort(taken->begin(), taken->end(), byDistance);
+    for (const Candidate& candidate : *taken) {
         if (!distanceOnly && !asker->IsReachable(positions_[static_cast<size_t>(candidate.slot)], kReachTolerance)) {
             continue;
         }

@@ -9,9 +9,14 @@ public:
     explicit CallScope(CharacterActionHandler& handler) : handler_(handler) { ++handler_.depth_; }
     ~CallScope() {
         if (--handler_.depth_ == 0) {
-            // Freeing may not call back into the handler, but move the list aside all the same.
-            std::vector<std::unique_ptr<CharacterAction>> retired = std::move(handler_.retired_);
-            handler_.retired_.clear();
+            // Each action leaves the list before it is freed, in the order they ended, so that a
+            // call back into the handler from a destructor finds a list it may add to. The list
+            // keeps its storage for the next frame's actions.
+            std::vector<std::unique_ptr<CharacterAction>>& retired = handler_.retired_;
+            for (size_t i = 0; i < retired.size(); ++i) {
+                std::unique_ptr<CharacterAction> freed = std::move(retired[i]);
+            }
+            retired.clear();
         }
     }
     CallScope(const CallScope&) = delete;

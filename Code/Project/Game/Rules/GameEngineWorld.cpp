@@ -47,6 +47,7 @@
 #include "Utility/Format.h"
 #include "Utility/Math/Geometry.h"
 #include "Utility/Math/Scalar.h"
+#include "Utility/ScratchVector.h"
 #include "Utility/Strings/Paths.h"
 
 #include <algorithm>
@@ -232,12 +233,12 @@ void AppendKept(const std::vector<Entity*>& candidates, const Team& team, bool a
     }
 }
 
-std::vector<Entity*> EntitiesInRadius(const WorldVec3& position, float radius) {
-    std::vector<Entity*> candidates;
+/// The world's entities within the radius, in the borrowed vector the caller reads.
+std::vector<Entity*>& EntitiesInRadius(ScratchVector<Entity*>& candidates, const WorldVec3& position, float radius) {
     if (World* world = TheEngine().GetWorld(); world != nullptr && position.GetRegion() != nullptr) {
-        world->GetEntitiesInRadius(candidates, position.GetRegion(), position.GetRegionPosition(), radius, true, 2);
+        world->GetEntitiesInRadius(*candidates, position.GetRegion(), position.GetRegionPosition(), radius, true, 2);
     }
-    return candidates;
+    return *candidates;
 }
 
 } // namespace
@@ -251,13 +252,15 @@ void GameEngine::DrawQuerySphere(const WorldVec3& position, float radius) const 
 
 void GameEngine::GetActorsInRadius(const Team& team, const WorldVec3& position, std::vector<uint32_t>& out,
                                    uint32_t excludedId, bool allies, float radius) {
-    AppendKept(EntitiesInRadius(position, radius), team, allies, excludedId, *teamTable_, out);
+    ScratchVector<Entity*> candidates;
+    AppendKept(EntitiesInRadius(candidates, position, radius), team, allies, excludedId, *teamTable_, out);
     DrawQuerySphere(position, radius);
 }
 
 void GameEngine::GetActorsInRadiusAnySide(const Team& team, const WorldVec3& position, std::vector<uint32_t>& out,
                                           uint32_t excludedId, float radius) {
-    const std::vector<Entity*> candidates = EntitiesInRadius(position, radius);
+    ScratchVector<Entity*> found;
+    const std::vector<Entity*>& candidates = EntitiesInRadius(found, position, radius);
     AppendKept(candidates, team, true, excludedId, *teamTable_, out);
     AppendKept(candidates, team, false, excludedId, *teamTable_, out);
     DrawQuerySphere(position, radius);
@@ -267,17 +270,18 @@ void GameEngine::GetActorsInRadiusByDistance(const Team& team, const WorldVec3& 
                                              uint32_t excludedId, bool allies, float radius) {
     // Distances across regions count the regions' offsets, so a neighbour region's characters sort
     // where they stand.
-    std::vector<std::pair<float, uint32_t>> kept;
-    for (Entity* entity : EntitiesInRadius(position, radius)) {
+    ScratchVector<std::pair<float, uint32_t>> kept;
+    ScratchVector<Entity*> candidates;
+    for (Entity* entity : EntitiesInRadius(candidates, position, radius)) {
         Character* character = KeptCharacter(entity, team, allies, *teamTable_);
         if (character == nullptr || character->GetObjectId() == excludedId) {
             continue;
         }
         const Vec3 offset = character->GetPosition() - position;
-        kept.emplace_back(offset.LengthSquared(), character->GetObjectId());
+        kept->emplace_back(offset.LengthSquared(), character->GetObjectId());
     }
-    std::sort(kept.begin(), kept.end());
-    for (const auto& [distance, id] : kept) {
+    std::sort(kept->begin(), kept->end());
+    for (const auto& [distance, id] : *kept) {
         out.push_back(id);
     }
     DrawQuerySphere(position, radius);
@@ -285,21 +289,21 @@ void GameEngine::GetActorsInRadiusByDistance(const Team& team, const WorldVec3& 
 
 void GameEngine::GetActorsOnRay(const Team& team, const WorldRay& ray, std::vector<uint32_t>& out, uint32_t excludedId,
                                 bool allies, float length) {
-    std::vector<Entity*> candidates;
+    ScratchVector<Entity*> candidates;
     if (World* world = TheEngine().GetWorld()) {
-        world->GetEntitiesOnRay(ray, candidates, 2, length);
+        world->GetEntitiesOnRay(ray, *candidates, 2, length);
     }
-    AppendKept(candidates, team, allies, excludedId, *teamTable_, out);
+    AppendKept(*candidates, team, allies, excludedId, *teamTable_, out);
 }
 
 void GameEngine::GetActorsInCone(const Team& team, const WorldVec3& position, const Vec3& direction,
                                  std::vector<uint32_t>& out, uint32_t excludedId, bool allies, float angleDegrees,
                                  float length) {
-    std::vector<Entity*> candidates;
+    ScratchVector<Entity*> candidates;
     if (World* world = TheEngine().GetWorld(); world != nullptr && position.GetRegion() != nullptr) {
-        world->GetEntitiesInCone(candidates, position, direction, true, 2, DegreesToRadians(angleDegrees), length);
+        world->GetEntitiesInCone(*candidates, position, direction, true, 2, DegreesToRadians(angleDegrees), length);
     }
-    AppendKept(candidates, team, allies, excludedId, *teamTable_, out);
+    AppendKept(*candidates, team, allies, excludedId, *teamTable_, out);
 }
 
 void GameEngine::CollectMapMarkers(std::vector<MapMarker>& out, const WorldFrustum& frustum) {

@@ -20,6 +20,7 @@
 #include "Game/WorldObjects/ProjectileBase.h"
 #include "Utility/Log.h"
 #include "Utility/Random/CRandom.h"
+#include "Utility/ScratchVector.h"
 
 #include <cmath>
 #include <limits>
@@ -668,10 +669,10 @@ bool ControllerMonsterState<C, E>::HasClearLineOfAttack(uint32_t targetId, Entit
     }
     const WorldRay ray{start, along * (1.0f / length)};
     World& world = *gEngine->GetWorld();
-    std::vector<Entity*> met;
-    world.GetEntitiesOnRay(ray, met, 0, length);
+    ScratchVector<Entity*> met;
+    world.GetEntitiesOnRay(ray, *met, 0, length);
     const float endSquared = length * length;
-    for (Entity* entity : met) {
+    for (Entity* entity : *met) {
         // Only an obstacle stops the attack: what walkers may pass through (an invisible marker,
         // grass that paths cross) does not.
         if (entity == self || entity == target || dynamic_cast<Character*>(entity) != nullptr || !entity->IsSolid() ||
@@ -706,12 +707,12 @@ Entity* ControllerMonsterState<C, E>::FindBarrierInLineOfAttack(uint32_t targetI
     if (!(length > 0.0f)) {
         return nullptr;
     }
-    std::vector<Entity*> met;
-    world->GetEntitiesOnRay(WorldRay{start, along * (1.0f / length)}, met, 0, length);
+    ScratchVector<Entity*> met;
+    world->GetEntitiesOnRay(WorldRay{start, along * (1.0f / length)}, *met, 0, length);
     const WorldVec3 here = self->GetPosition();
     Entity* nearest = nullptr;
     float nearestSquared = std::numeric_limits<float>::infinity();
-    for (Entity* entity : met) {
+    for (Entity* entity : *met) {
         if (!entity->IsA<DynamicBarrier>()) {
             continue;
         }
