@@ -356,8 +356,15 @@ WorldVec3 Character::GetRunDestination() const {
 }
 
 void Character::CorrectPosition(const WorldVec3& position) {
-    if (!pathFollower_->IsAt(position)) {
+    if (pathFollower_->IsAt(position)) {
+        return;
+    }
+    // A move's next step carries the character on from the new place; one that stands takes no
+    // step, and a copy that stands may not be updated at all, so it is moved there now.
+    if (IsMoving()) {
         pathFollower_->SetPosition(position);
+    } else {
+        SetPosition(position);
     }
 }
 

@@ -27,6 +27,17 @@ void Push(Character& character, const Vec3& offset) {
     character.SetPosition(position);
 }
 
+/// What the character weighs against a push. In a network game each machine pushes only the
+/// characters it drives: a copy of another machine's character stands as its owner says, which
+/// no push here would tell the owner, so it counts as immovable and the other takes the whole
+/// correction. The owner pushes its own, and the place it comes to travels from there.
+float WeightOf(const Character& character) {
+    if (TheEngine().IsNetworkGame() && !character.IsLocallyControlled()) {
+        return 0.0f;
+    }
+    return character.GetEffectivePathMass();
+}
+
 } // namespace
 
 float CrowdSeparator::RadiusOf(const Character& character) {
@@ -80,8 +91,8 @@ void CrowdSeparator::Separate(const std::vector<Character*>& characters) {
                 if (h >= contact) {
                     continue;
                 }
-                const float wa = a.GetEffectivePathMass();
-                const float wb = b.GetEffectivePathMass();
+                const float wa = WeightOf(a);
+                const float wb = WeightOf(b);
                 const float f = wa == 0.0f ? 0.0f : (wb == 0.0f ? 1.0f : wb / (wa + wb));
                 const float penetration = contact - h;
                 if (wa != 0.0f) {

@@ -1,5 +1,6 @@
 // Pushes overlapping characters in view apart every frame, so that crowds do not stand inside each
-// other. Heavier characters (by path mass, doubled while standing) give way less. No state of its
+// other. Heavier characters (by path mass, doubled while standing) give way less; a character
+// another machine drives gives way not at all, since only its owner may move it. No state of its
 // own; owned by the Game and run after the rules' update while the player is in a region. Main
 // thread only.
 #pragma once

@@ -34,6 +34,7 @@
 #include "Game/Rules/Activities/GameActivity.h"
 #include "Game/Rules/CrowdSeparator.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/StandingPlaceTeller.h"
 #include "Main/Hud/InGameUI.h"
 #include "Main/Hud/PauseWindowParts.h"
 #include "Main/Hud/UIWindowExit.h"
@@ -125,7 +126,8 @@ void SetCloudStarter(CloudStarter starter) {
 }
 
 Game::Game()
-    : performanceSampler_(std::make_unique<PerformanceSampler>()), crowdSeparator_(std::make_unique<CrowdSeparator>()) {
+    : performanceSampler_(std::make_unique<PerformanceSampler>()), crowdSeparator_(std::make_unique<CrowdSeparator>()),
+      standingPlaceTeller_(std::make_unique<StandingPlaceTeller>()) {
     endGameHandler_.SetOwner(this);
     exitGameHandler_.SetOwner(this);
     cameraShakeHandler_.SetOwner(this);
@@ -873,6 +875,7 @@ bool GameFrame(Game& game) {
             const std::array<int, 4>& screen = game.screenRect_;
             game.crowdSeparator_->Update(*camera, IntRect{0, 0, screen[2], screen[3]});
         }
+        game.standingPlaceTeller_->Update(gEngine->GetFrameTime());
         if (game.frameCounter_ > 0) {
             gEngine->BeginFrame();
         }

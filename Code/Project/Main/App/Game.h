@@ -29,6 +29,7 @@ class IOStreamRead;
 class InGameUI;
 class Player;
 class CrowdSeparator;
+class StandingPlaceTeller;
 class LoadingActivity;
 class MenuManager;
 class NetworkController;
@@ -443,6 +444,7 @@ private:
     ScreenFadeHandler<Game> screenFadeHandler_;
     TeleportPlayerHandler<Game> teleportPlayerHandler_;
     std::unique_ptr<CrowdSeparator> crowdSeparator_;
+    std::unique_ptr<StandingPlaceTeller> standingPlaceTeller_;
 };
 
 /// The one Game, set by GameMain.

@@ -209,7 +209,12 @@ void ClientNetworkController::HandlePacket(NetPacket* packet) {
         auto& update = static_cast<UpdatePositionPacket&>(*packet);
         Character* character = ObjectManager::Instance().GetObject<Character>(update.EntityId);
         if (character != nullptr && update.OriginatorId != OwnHostId()) {
-            character->GetPathFollower().SteerToward(update.Coords.GetOrigin());
+            // A move under way goes on from the place told; a character that stands is put there.
+            if (character->IsMoving()) {
+                character->GetPathFollower().SteerToward(update.Coords.GetOrigin());
+            } else {
+                character->CorrectPosition(update.Coords.GetOrigin());
+            }
         }
         break;
     }

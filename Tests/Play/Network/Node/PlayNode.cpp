@@ -161,6 +161,11 @@
 //                                  writes HERO.sawcyclops as the cyclops part does
 //                         aside    walks east along the street, clear of a fight round the start,
 //                                  and writes HERO.aside
+//                         stand    walks to the street spot OSKA_NODE_SPOT (0 or 1), writes
+//                                  HERO.standing with the hero's id and stands there until
+//                                  another hero wrote HERO.bumped
+//                         bump     once another hero wrote HERO.standing, walks into it from where
+//                                  this hero stands and back, three times, and writes HERO.bumped
 //                         raiders  once every other hero stands aside, sets down the fight of
 //                                  twenty raiders round itself and fights it with a sword; writes
 //                                  HERO.fighting when the measured seconds begin and HERO.figures
@@ -749,6 +754,8 @@ const std::vector<Vec2> kWayFromTheSmith = {
     {36.0f, 39.0f}, {39.5f, 31.5f}, {60.0f, 31.0f}, {70.0f, 31.0f}, {84.0f, 30.5f}};
 /// Along the street east, clear of the fight round the start where the frame figures are taken.
 const std::vector<Vec2> kWayAside = {{20.0f, 31.0f}, {24.0f, 31.5f}};
+/// Where the heroes of the parts stand and bump stand to be walked into, along the street.
+const std::vector<Vec2> kStandingSpots = {{24.0f, 31.5f}, {20.0f, 31.0f}};
 /// Where the cyclops is set down: open ground on the way up to the chest by the well, off the way
 /// into the fields, so that a hero who fought it there stands clear of the heroes walking out.
 constexpr Vec2 kBossGround{18.5f, 26.0f};
@@ -873,6 +880,10 @@ public:
                 ASSERT_NO_FATAL_FAILURE(JoinTheCyclopsFight());
             } else if (part == "aside") {
                 ASSERT_NO_FATAL_FAILURE(StandAside());
+            } else if (part == "stand") {
+                ASSERT_NO_FATAL_FAILURE(StandToBeBumped());
+            } else if (part == "bump") {
+                ASSERT_NO_FATAL_FAILURE(BumpTheStander());
             } else if (part == "raiders") {
                 ASSERT_NO_FATAL_FAILURE(FightRaiders());
             } else if (part == "tapper") {
@@ -3298,6 +3309,35 @@ private:
     void StandAside() {
         ASSERT_TRUE(steps_.WalkThrough(kWayAside)) << steps_.WhyNotWalked();
         Signal("aside", "");
+    }
+
+    /// Walks to the street spot of this machine's index, says who stands there and stands until
+    /// another hero has walked into him.
+    void StandToBeBumped() {
+        ASSERT_TRUE(steps_.WalkThrough({kStandingSpots.at(static_cast<size_t>(index_ % 2))}, 400, 0.5f))
+            << steps_.WhyNotWalked();
+        Signal("standing", IdText(steps_.Hero()->GetObjectId()) + "\n");
+        EXPECT_TRUE(WaitForOthers("bumped", 1)) << "another hero walked into this one";
+    }
+
+    /// Walks into the hero who stands, as this machine shows him, and back to where this hero
+    /// stood, three times: each walk ends a step short of the stander, whom the walker pushes or
+    /// goes round.
+    void BumpTheStander() {
+        ASSERT_TRUE(WaitForOthers("standing", 1)) << "another hero stands to be walked into";
+        const std::vector<uint32_t> ids = Ids(Read(OthersSignals("standing").front()));
+        ASSERT_EQ(ids.size(), 1u);
+        const Vec2 from = steps_.ValleyPoint(steps_.Hero()->GetPosition());
+        for (int time = 0; time < 3; ++time) {
+            auto* stander = ObjectManager::Instance().GetObject<Player>(ids.front());
+            ASSERT_NE(stander, nullptr) << "the stander is in this world";
+            const Vec2 at = steps_.ValleyPoint(stander->GetPosition());
+            // Past him by a step, so that the walk goes through where he stands.
+            const Vec2 toward{at.x + (at.x - from.x) * 0.25f, at.y + (at.y - from.y) * 0.25f};
+            steps_.WalkThrough({toward}, 150, 0.3f);
+            steps_.WalkThrough({from}, 300, 0.5f);
+        }
+        Signal("bumped", "");
     }
 
     /// The processor time the main thread has spent so far, in milliseconds.

@@ -1,0 +1,37 @@
+// Two heroes together, each in the program of its own machine: each stands on the street in turn
+// while the other walks into him and back three times. A machine pushes only the hero it drives,
+// and once he stands again tells the others where: a little after the heroes stand, every
+// machine shows each of them within half a unit of where his own machine has him.
+#include "Main/App/StateDump.h"
+#include "Tests/Play/Network/CoopHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace GAME::Testing {
+namespace {
+
+TEST(Play, TogetherStandingHeroesStayWhereTheirOwnersHaveThem) {
+    std::string why;
+    if (!CoopGame::CanRun({}, why)) {
+        GTEST_SKIP() << why;
+    }
+    CoopGame game(2);
+    ASSERT_TRUE(game.Play(
+        "Bump Hall", 1, {{"Sigurd", "stand,bump", {"OSKA_NODE_SPOT=0"}}, {"Freya", "bump,stand", {"OSKA_NODE_SPOT=1"}}},
+        600, why))
+        << why;
+    CoopHarness& coop = game.coop;
+    coop.Say("quiet");
+    ASSERT_TRUE(coop.WaitForAll("dumped", 300, why)) << why;
+    // The dumps are renewed about once a second, and a busy machine's frames trail; a place told
+    // comes within a round trip, so ten seconds is ample, while a place nobody tells stays apart.
+    std::vector<ParsedStateDump> dumps;
+    EXPECT_TRUE(coop.WaitForAgreement(10, 0.5f, StateDump::kViewRadius, dumps, why)) << why;
+    game.Leave();
+}
+
+} // namespace
+} // namespace GAME::Testing
