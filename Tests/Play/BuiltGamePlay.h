@@ -74,13 +74,7 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(play_.HasDatabase()) << "build the content target first";
-        ASSERT_EQ(play_.Start(Arguments()), 0);
-        world_ = gEngine->GetWorld();
-        ASSERT_NE(world_, nullptr);
-        DayNightCycle& cycle = DayNightCycle::Get();
-        cycle.Enable(true);
-        cycle.SetTimeOfDay(14.0f);
-        gEngine->AddDisplayWidget(&view_);
+        StartProgram();
     }
     void TearDown() override {
         gEngine->RemoveDisplayWidget(&view_);
@@ -93,13 +87,7 @@ protected:
         gEngine->RemoveDisplayWidget(&view_);
         ASSERT_EQ(play_.Stop(), 0);
         DayNightCycle::Destroy();
-        ASSERT_EQ(play_.Start(Arguments()), 0);
-        world_ = gEngine->GetWorld();
-        ASSERT_NE(world_, nullptr);
-        DayNightCycle& cycle = DayNightCycle::Get();
-        cycle.Enable(true);
-        cycle.SetTimeOfDay(14.0f);
-        gEngine->AddDisplayWidget(&view_);
+        StartProgram();
     }
     /// The program's command line after its name.
     virtual std::vector<std::string> Arguments() const { return {}; }
@@ -149,6 +137,18 @@ protected:
     PlayHarness play_{PlayHarness::Data::kBuilt};
     World* world_ = nullptr;
     FollowCameraView view_;
+
+private:
+    /// Starts the program at two in the afternoon, the follow camera's view on the display.
+    void StartProgram() {
+        ASSERT_EQ(play_.Start(Arguments()), 0);
+        world_ = gEngine->GetWorld();
+        ASSERT_NE(world_, nullptr);
+        DayNightCycle& cycle = DayNightCycle::Get();
+        cycle.Enable(true);
+        cycle.SetTimeOfDay(14.0f);
+        gEngine->AddDisplayWidget(&view_);
+    }
 };
 
 } // namespace GAME::Testing

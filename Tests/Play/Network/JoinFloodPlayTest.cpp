@@ -4,6 +4,7 @@
 // after it, through the browser of nearby games, and plays with the host; and no socket of the
 // host keeps what the flood sent it.
 #include "Tests/Play/Network/CoopHarness.h"
+#include "Tests/Play/Network/UdpTable.h"
 
 #include <gtest/gtest.h>
 
@@ -11,30 +12,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 
 namespace GAME::Testing {
 namespace {
 
-/// The bytes waiting to be read in each UDP socket of a host's namespace, from its /proc/net/udp;
-/// what is left of a line once the local address and the queues are read.
+/// The sockets of a host's namespace, from its /proc/net/udp, that hold at least the bytes unread.
 std::string SocketsHolding(const std::string& table, unsigned long atLeast) {
-    std::istringstream lines(table);
-    std::string line;
-    std::getline(lines, line);
     std::string holding;
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        std::string slot;
-        std::string local;
-        std::string remote;
-        std::string state;
-        std::string queues;
-        fields >> slot >> local >> remote >> state >> queues;
-        const size_t colon = queues.find(':');
-        if (colon != std::string::npos && std::stoul(queues.substr(colon + 1), nullptr, 16) >= atLeast) {
-            holding += local + " holds " + std::to_string(std::stoul(queues.substr(colon + 1), nullptr, 16)) + "\n";
+    for (const UdpTableSocket& socket : ReadUdpTable(table)) {
+        if (socket.waiting >= atLeast) {
+            holding += socket.local + " holds " + std::to_string(socket.waiting) + "\n";
         }
     }
     return holding;

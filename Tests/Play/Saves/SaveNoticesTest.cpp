@@ -75,24 +75,34 @@ size_t CountMessages(const std::wstring& part) {
     return count;
 }
 
-TEST(AutosaveFailure, AFullDiskAtAnAutosaveIsToldAndReportedAndTheLastSaveStands) {
-    // The store outlives the harness: the game saves once more when it stops.
-    TempDir documents;
-    ToolBox store(documents.path().string());
-    PlayHarness play(PlayHarness::Data::kBuilt);
-    ::setenv("OSKAVARDEN_DOCUMENTS", documents.path().c_str(), 1);
-    ASSERT_EQ(play.Start(), 0);
-    SetSaveStore(&store);
-    ASSERT_TRUE(gGame->CreateCharacter(1, L"Ylva", 1, true, 0, 0));
-    std::vector<CharacterListEntry> characters;
-    gGame->ListCharacters(characters);
-    ASSERT_EQ(characters.size(), 1u);
-    ASSERT_TRUE(gGame->StartFromSave(characters[0], true));
+/// The built game on a documents folder of its own, with one new hero, Ylva, in the first slot.
+/// The store outlives the harness: the game saves once more when it stops.
+class SaveNotices : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("OSKAVARDEN_DOCUMENTS", documents_.path().c_str(), 1);
+        ASSERT_EQ(play_.Start(), 0);
+        SetSaveStore(&store_);
+        ASSERT_TRUE(gGame->CreateCharacter(1, L"Ylva", 1, true, 0, 0));
+        std::vector<CharacterListEntry> characters;
+        gGame->ListCharacters(characters);
+        ASSERT_EQ(characters.size(), 1u);
+        hero_ = characters[0];
+    }
+
+    TempDir documents_;
+    ToolBox store_{documents_.path().string()};
+    PlayHarness play_{PlayHarness::Data::kBuilt};
+    CharacterListEntry hero_;
+};
+
+TEST_F(SaveNotices, AFullDiskAtAnAutosaveIsToldAndReportedAndTheLastSaveStands) {
+    ASSERT_TRUE(gGame->StartFromSave(hero_, true));
     gGame->BeginPlay(true);
     Player* hero = gGame->GetPlayer();
     ASSERT_NE(hero, nullptr);
     ASSERT_TRUE(gGameEngine->SavePlayer());
-    const std::string kept = ReadFile(store.DictPath(1));
+    const std::string kept = ReadFile(store_.DictPath(1));
 
     hero->AddMoney(25);
     std::string report;
@@ -106,7 +116,7 @@ TEST(AutosaveFailure, AFullDiskAtAnAutosaveIsToldAndReportedAndTheLastSaveStands
     EXPECT_FALSE(saved);
     EXPECT_EQ(CountMessages(L"could not be saved"), 1u) << "the player is told in the game";
     EXPECT_NE(report.find("An autosave failed"), std::string::npos) << report;
-    EXPECT_EQ(ReadFile(store.DictPath(1)), kept) << "the last save stands";
+    EXPECT_EQ(ReadFile(store_.DictPath(1)), kept) << "the last save stands";
     // While the disk stays full, the saves that keep failing say nothing more on standard error.
     std::string again;
     {
@@ -118,8 +128,8 @@ TEST(AutosaveFailure, AFullDiskAtAnAutosaveIsToldAndReportedAndTheLastSaveStands
     }
     EXPECT_EQ(again.find("error"), std::string::npos) << again;
     EXPECT_EQ(CountMessages(L"could not be saved"), 1u);
-    play.RunFrames(3);
-    play.Screenshot("AutosaveFailed");
+    play_.RunFrames(3);
+    play_.Screenshot("AutosaveFailed");
 
     // A save that goes through again ends the failure; the next one that fails is told anew.
     gGameEngine->GetMessageQueue().RemoveFirst();
@@ -134,56 +144,36 @@ TEST(AutosaveFailure, AFullDiskAtAnAutosaveIsToldAndReportedAndTheLastSaveStands
 
 // Closing the window on a full disk: the save the end makes fails while the window still stands,
 // so the game stays and asks; closing once more (or a yes) leaves without the save.
-TEST(QuitSaveFailure, AFailedSaveAsTheGameEndsIsAskedAboutBeforeItEnds) {
-    TempDir documents;
-    ToolBox store(documents.path().string());
-    PlayHarness play(PlayHarness::Data::kBuilt);
-    ::setenv("OSKAVARDEN_DOCUMENTS", documents.path().c_str(), 1);
-    ASSERT_EQ(play.Start(), 0);
-    SetSaveStore(&store);
-    ASSERT_TRUE(gGame->CreateCharacter(1, L"Ylva", 1, true, 0, 0));
-    std::vector<CharacterListEntry> characters;
-    gGame->ListCharacters(characters);
-    ASSERT_EQ(characters.size(), 1u);
-    ASSERT_TRUE(gGame->StartFromSave(characters[0], true));
+TEST_F(SaveNotices, AFailedSaveAsTheGameEndsIsAskedAboutBeforeItEnds) {
+    ASSERT_TRUE(gGame->StartFromSave(hero_, true));
     gGame->BeginPlay(true);
-    ASSERT_TRUE(play.RunFrames(2));
+    ASSERT_TRUE(play_.RunFrames(2));
     std::string report;
     bool running = false;
     {
         FullDisk full(report);
-        play.PushQuit();
-        running = play.RunFrames(3);
+        play_.PushQuit();
+        running = play_.RunFrames(3);
     }
     EXPECT_TRUE(running) << "the game does not end before the player is told";
     EXPECT_EQ(CountMessages(L"Leave without saving?"), 1u);
-    ASSERT_TRUE(play.RunFrames(2));
-    play.Screenshot("QuitSaveFailed");
-    play.PushQuit();
-    EXPECT_FALSE(play.RunFrames(3)) << "closing once more leaves";
+    ASSERT_TRUE(play_.RunFrames(2));
+    play_.Screenshot("QuitSaveFailed");
+    play_.PushQuit();
+    EXPECT_FALSE(play_.RunFrames(3)) << "closing once more leaves";
 }
 
-TEST(DamagedSave, AHeroTakenFromHisBackupIsToldSo) {
-    TempDir documents;
-    ToolBox store(documents.path().string());
-    PlayHarness play(PlayHarness::Data::kBuilt);
-    ::setenv("OSKAVARDEN_DOCUMENTS", documents.path().c_str(), 1);
-    ASSERT_EQ(play.Start(), 0);
-    SetSaveStore(&store);
-    ASSERT_TRUE(gGame->CreateCharacter(1, L"Ylva", 1, true, 0, 0));
-    std::vector<CharacterListEntry> characters;
-    gGame->ListCharacters(characters);
-    ASSERT_EQ(characters.size(), 1u);
+TEST_F(SaveNotices, AHeroTakenFromHisBackupIsToldSo) {
     // The backup as a save in play writes it, then one bit of the primary copy turned.
-    ASSERT_TRUE(gGame->StartFromSave(characters[0], true));
+    ASSERT_TRUE(gGame->StartFromSave(hero_, true));
     ASSERT_TRUE(gGame->SaveCharacter());
     const std::string key = "_save1/Player.chr";
-    std::vector<uint8_t> bytes = store.LoadFile(key, 1).value_or(std::vector<uint8_t>{});
+    std::vector<uint8_t> bytes = store_.LoadFile(key, 1).value_or(std::vector<uint8_t>{});
     ASSERT_GT(bytes.size(), 100u);
     bytes[bytes.size() / 2] ^= 0x04;
-    ASSERT_TRUE(store.SaveFile(key, bytes, 1));
+    ASSERT_TRUE(store_.SaveFile(key, bytes, 1));
 
-    ASSERT_TRUE(gGame->StartFromSave(characters[0], true));
+    ASSERT_TRUE(gGame->StartFromSave(hero_, true));
     EXPECT_TRUE(gGame->IsLoadedFromBackup());
     gGame->BeginPlay(true);
     EXPECT_EQ(CountMessages(L"taken from its backup"), 1u);

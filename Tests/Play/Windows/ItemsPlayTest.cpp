@@ -111,12 +111,8 @@ TEST_F(ItemsPlay, ItemsAreStackedWornDrunkDroppedAndCombined) {
 }
 
 TEST_F(ItemsPlay, TheSmithsStockIsBoughtFromAndSoldTo) {
-    MarketServer* server = gGameEngine->GetServerServicesModule()->GetMarketServer(kSmith);
-    ASSERT_NE(server, nullptr);
-    server->SetMerchantRecord("Records/Markets/Smith/Smith.dbr");
-    MarketClient* market = gGameEngine->GetOrCreateMarketClient(kSmith);
-    ASSERT_NE(market, nullptr);
-    Hero()->AddMoney(5000);
+    MarketClient* market = nullptr;
+    ASSERT_NO_FATAL_FAILURE(VisitTheSmith(market));
     const uint32_t ring = Stored(kRing, 0, 0);
     ui_->GetPlayerHud()->OpenMerchantWindow(static_cast<uint32_t>(kSmith));
     ASSERT_TRUE(Window().IsOpen());

@@ -105,12 +105,8 @@ TEST_F(SheetFiguresPlay, ASharpSwordShowsItsEdgeBesideTheSwordsOwnDamage) {
 }
 
 TEST_F(SheetFiguresPlay, ADraughtBoughtOntoItsStackJoinsIt) {
-    MarketServer* server = gGameEngine->GetServerServicesModule()->GetMarketServer(kSmith);
-    ASSERT_NE(server, nullptr);
-    server->SetMerchantRecord("Records/Markets/Smith/Smith.dbr");
-    MarketClient* market = gGameEngine->GetOrCreateMarketClient(kSmith);
-    ASSERT_NE(market, nullptr);
-    Hero()->AddMoney(5000);
+    MarketClient* market = nullptr;
+    ASSERT_NO_FATAL_FAILURE(VisitTheSmith(market));
     const uint32_t first = Stored(kHealthPotion, 0, 0);
     ASSERT_NE(first, 0u);
     ui_->GetPlayerHud()->OpenMerchantWindow(static_cast<uint32_t>(kSmith));

@@ -12,7 +12,11 @@
 #include "Game/Items/EquipmentCtrl.h"
 #include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
+#include "Game/Items/MarketClient.h"
+#include "Game/Items/MarketServer.h"
 #include "Game/Items/PlayerInventoryCtrl.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Rules/ServicesModules.h"
 #include "Main/App/Game.h"
 #include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UIPlayerHud.h"
@@ -99,6 +103,15 @@ protected:
         }
         Finger(SDL_FINGERUP, to.x, to.y);
         Steps(12);
+    }
+    /// The smith's stock on this machine, and gold enough in the hero's purse to buy from it.
+    void VisitTheSmith(MarketClient*& market) {
+        MarketServer* server = gGameEngine->GetServerServicesModule()->GetMarketServer(kSmith);
+        ASSERT_NE(server, nullptr);
+        server->SetMerchantRecord("Records/Markets/Smith/Smith.dbr");
+        market = gGameEngine->GetOrCreateMarketClient(kSmith);
+        ASSERT_NE(market, nullptr);
+        Hero()->AddMoney(5000);
     }
     uint32_t Worn(int32_t place) { return Brain()->GetEquipmentCtrl().GetItemInPlace(place, 0); }
     /// The screen point at the middle of a cell of the main sack's grid.

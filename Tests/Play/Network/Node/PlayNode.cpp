@@ -336,6 +336,7 @@
 #include "Main/Windows/UITradeWindow.h"
 #include "Main/Windows/UIWindowSkills.h"
 #include "Tests/Play/EndGameSteps.h"
+#include "Tests/Play/Network/UdpTable.h"
 #include "Tests/Play/PlayHarness.h"
 #include "Tests/Play/PlayerSteps.h"
 #include "Tests/Play/RandomEvents.h"
@@ -363,6 +364,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <numbers>
 #include <optional>
@@ -396,25 +398,11 @@ int HeroesInTheWorld() {
 /// The UDP sockets bound in this machine's network namespace, which this node alone uses: one
 /// line each, its local port and the bytes waiting in it to be read.
 std::string BoundUdpSockets() {
-    std::ifstream table("/proc/net/udp");
+    std::ifstream file("/proc/net/udp");
+    const std::string table((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::string text;
-    std::string line;
-    std::getline(table, line);
-    while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        std::string slot;
-        std::string local;
-        std::string remote;
-        std::string state;
-        std::string queues;
-        fields >> slot >> local >> remote >> state >> queues;
-        const size_t colon = local.find(':');
-        const size_t queueColon = queues.find(':');
-        if (colon == std::string::npos || queueColon == std::string::npos) {
-            continue;
-        }
-        text += Format("port %lu waiting %lu\n", std::stoul(local.substr(colon + 1), nullptr, 16),
-                       std::stoul(queues.substr(queueColon + 1), nullptr, 16));
+    for (const UdpTableSocket& socket : ReadUdpTable(table)) {
+        text += Format("port %lu waiting %lu\n", socket.port, socket.waiting);
     }
     return text;
 }
