@@ -4,6 +4,7 @@
 // does when its move ends.
 #include "Game/AI/ControllerMonster.h"
 
+#include "Engine/Records/TableDepot.h"
 #include "Engine/World/Region.h"
 #include "Game/AI/ControllerMonsterVariants.h"
 #include "Game/AI/ControllerPet.h"
@@ -14,6 +15,7 @@
 #include "Game/Characters/Monster.h"
 #include "Game/Rules/Commands/ConfigCommands.h"
 #include "Game/Skills/SkillActivated.h"
+#include "Game/Skills/SkillManager.h"
 #include "Game/WorldObjects/ProjectileBase.h"
 #include "Game/WorldObjects/ProjectileKinds.h"
 #include "Tests/Game/AI/AIWorld.h"
@@ -46,6 +48,72 @@ TEST_F(MonsterControllerTest, AnEnemyInViewAngersTheMonsterUntilItPursuesAndRuns
     EXPECT_EQ(brain.GetTargetId(), hero->GetObjectId());
     EXPECT_EQ(ActionType(*wolf), kMove);
     EXPECT_LT((Destination(*wolf) - hero->GetPosition()).Length(), 3.0f);
+}
+
+// A monster already fighting that sees another enemy turns on it: straight to "Attack" when its
+// bite reaches and the line is clear (a pursuit would begin with the emote this monster always
+// makes before its first), else to pursue it. The enemy it fights already changes nothing, not
+// even the action it has under way.
+TEST_F(MonsterControllerTest, AnEngagedMonsterTurnsOnANewEnemyAndKeepsToTheOneItFights) {
+    ObjectManager::Instance().GetTableDepot().SetReadsFromArchive(false);
+    WriteFile(files_.path() / "records/skills/bite.dbr", "Class,Skill_AttackWeapon,\nskillMaxLevel,1,\n");
+    Character* fought = Place(world_.InA(10, 10), Heroes());
+    Character* beside = Place(world_.InA(11, 20), Heroes());
+    Character* far = Place(world_.InA(17, 13), Heroes());
+    for (Character* hero : {fought, beside, far}) {
+        hero->SetLifeState(LifeState::Alive);
+        hero->GetAttackerRing().SetSlotCount(4); // made by class name, so no record gave it places
+    }
+    Character* wolf = Place(world_.InA(10, 20), Monsters(), true);
+    // A bite that lasts: without an attack animation the attack would end as it begins.
+    wolf->GetAnimationSet()->SetAnimation(static_cast<int>(AnimationKind::Attack), "anims/run.anm", "", 1.0f, 1.0f);
+    auto& brain = Control<ControllerMonster>(*wolf, "ControllerMonster",
+                                             "ForgiveRate,1,\nAngerTolerance,1000,\nEmoteBeforePursuingChance,100,\n");
+    SkillManager& skills = wolf->GetSkillManager();
+    uint32_t mastery = 0;
+    uint32_t parent = 0;
+    skills.CreateSkill("records/skills/bite.dbr", 1, mastery, parent);
+    skills.CreateSkillServices();
+    skills.Update(1);
+    const uint32_t bite = skills.GetSkillIdByName("records/skills/bite.dbr");
+    ASSERT_NE(bite, 0u);
+    brain.SetDefaultAttackSkill(bite);
+    Run(50);
+    const auto engage = [&](const std::string& state) {
+        wolf->GetActionHandler().Stop();
+        AIStateParams params;
+        params.targetId = fought->GetObjectId();
+        params.value = static_cast<int32_t>(bite);
+        brain.SetState(state, params);
+    };
+    // ("RepositionForAttack" turns the same way, but it draws its point on terrain, which this
+    // world has none of: it goes home as it begins.)
+    for (const std::string state : {"Attack", "Pursue"}) {
+        SCOPED_TRACE(state);
+        engage(state);
+        ASSERT_EQ(brain.GetCurrentStateName(), state);
+        const CharacterAction* action = wolf->GetActionHandler().GetCurrentAction();
+        ASSERT_NE(action, nullptr);
+        brain.GetCurrentState()->OnEnemySeen(fought->GetObjectId());
+        EXPECT_EQ(brain.GetCurrentStateName(), state);
+        EXPECT_EQ(brain.GetTargetId(), fought->GetObjectId());
+        EXPECT_EQ(wolf->GetActionHandler().GetCurrentAction(), action) << "the action under way goes on";
+
+        brain.GetCurrentState()->OnEnemySeen(beside->GetObjectId());
+        EXPECT_EQ(brain.GetCurrentStateName(), "Attack");
+        EXPECT_EQ(brain.GetTargetId(), beside->GetObjectId());
+
+        engage(state);
+        brain.GetCurrentState()->OnEnemySeen(far->GetObjectId());
+        EXPECT_EQ(brain.GetTargetId(), far->GetObjectId());
+        if (state == "Attack") {
+            EXPECT_EQ(brain.GetCurrentStateName(), "EmoteBeforePursue") << "the first pursuit";
+        } else {
+            EXPECT_EQ(brain.GetCurrentStateName(), "Pursue");
+            EXPECT_EQ(ActionType(*wolf), kMove);
+            EXPECT_LT((Destination(*wolf) - far->GetPosition()).Length(), 3.0f);
+        }
+    }
 }
 
 TEST_F(MonsterControllerTest, TheDefaultForgiveRateOutweighsSightAnger) {

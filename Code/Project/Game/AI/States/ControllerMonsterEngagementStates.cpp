@@ -246,16 +246,7 @@ void ControllerMonsterStatePursue::Update(int elapsedMs) {
 }
 
 void ControllerMonsterStatePursue::OnEnemySeen(uint32_t enemyId) {
-    ControllerMonster& controller = GetController();
-    if (enemyId == controller.GetTargetId()) {
-        return;
-    }
-    const uint32_t skill = controller.ChooseBestSkill(enemyId, false);
-    if (CloseEnoughToUseSkill(enemyId, skill) && HasClearLineOfAttack(enemyId)) {
-        controller.SetState("Attack", Target(enemyId, skill));
-    } else {
-        controller.SetState("Pursue", Target(enemyId, skill));
-    }
+    TurnOnSeenEnemy(enemyId);
 }
 
 void ControllerMonsterStatePursue::OnMoveEnded() {
@@ -464,16 +455,7 @@ void ControllerMonsterStateAttack::OnProjectileLanded(const WorldVec3& location,
 }
 
 void ControllerMonsterStateAttack::OnEnemySeen(uint32_t enemyId) {
-    ControllerMonster& controller = GetController();
-    if (enemyId == controller.GetTargetId()) {
-        return;
-    }
-    const uint32_t skill = controller.ChooseBestSkill(enemyId, false);
-    if (CloseEnoughToUseSkill(enemyId, skill) && HasClearLineOfAttack(enemyId)) {
-        controller.SetState("Attack", Target(enemyId, skill));
-    } else {
-        controller.SetState("Pursue", Target(enemyId, skill));
-    }
+    TurnOnSeenEnemy(enemyId);
 }
 
 void ControllerMonsterStateAttack::OnAttacked(uint32_t attackerId) {
@@ -534,16 +516,7 @@ void ControllerMonsterStateRepositionForAttack::OnMoveEnded() {
 }
 
 void ControllerMonsterStateRepositionForAttack::OnEnemySeen(uint32_t enemyId) {
-    ControllerMonster& controller = GetController();
-    if (enemyId == controller.GetTargetId()) {
-        return;
-    }
-    const uint32_t skill = controller.ChooseBestSkill(enemyId, false);
-    if (CloseEnoughToUseSkill(enemyId, skill) && HasClearLineOfAttack(enemyId)) {
-        controller.SetState("Attack", Target(enemyId, skill));
-    } else {
-        controller.SetState("Pursue", Target(enemyId, skill));
-    }
+    TurnOnSeenEnemy(enemyId);
 }
 
 void ControllerMonsterStateRepositionForAttack::OnRequestAllyAttack(uint32_t requesterId, uint32_t targetId) {

@@ -412,6 +412,20 @@ void ControllerMonsterState<C, E>::HandleEnemySeen(uint32_t enemyId) {
 }
 
 template <class C, class E>
+void ControllerMonsterState<C, E>::TurnOnSeenEnemy(uint32_t enemyId) {
+    C& controller = this->GetController();
+    if (enemyId == controller.GetTargetId()) {
+        return;
+    }
+    AIStateParams params;
+    params.targetId = enemyId;
+    params.value = static_cast<int32_t>(controller.ChooseBestSkill(enemyId, false));
+    const bool inReach =
+        this->CloseEnoughToUseSkill(enemyId, static_cast<uint32_t>(params.value)) && HasClearLineOfAttack(enemyId);
+    controller.SetState(inReach ? "Attack" : "Pursue", params);
+}
+
+template <class C, class E>
 void ControllerMonsterState<C, E>::HandleEnemyClose(uint32_t enemyId) {
     C& controller = this->GetController();
     if (Behavior().fleeBehavior == FleeBehavior::WhenEnemyClose && controller.ShouldFlee()) {

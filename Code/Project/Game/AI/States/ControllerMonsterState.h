@@ -100,6 +100,9 @@ protected:
 
     // Shared handlers that the routing (or a concrete state) sends events to.
     void HandleEnemySeen(uint32_t enemyId);
+    /// An engaged monster's sighting: another enemy than its target is attacked at once when the
+    /// skill chosen for it reaches and the line is clear, else pursued.
+    void TurnOnSeenEnemy(uint32_t enemyId);
     void HandleEnemyClose(uint32_t enemyId);
     void HandleAttacked(uint32_t attackerId);
     void HandleAllyAttacked(uint32_t allyId, uint32_t attackerId);
