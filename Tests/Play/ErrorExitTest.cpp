@@ -1,6 +1,7 @@
 // The program as a child process: without data, a display or an OpenGL ES 3 context it says why
 // on standard error and exits with a non-zero status; SIGINT and SIGTERM end a running game with
 // status 0.
+#include "Engine/Files/Archive.h"
 #include "Tests/Play/PlayHarness.h"
 #include "Tests/Support/BuiltData.h"
 
@@ -43,6 +44,28 @@ Outcome RunProgram(const std::string& environment) {
     const int raw = pclose(pipe);
     outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
     return outcome;
+}
+
+/// Runs the program on the harness's folders and expects it to end with the fatal message naming
+/// the file. Both streams are read: the fatal message goes to standard output, the error line to
+/// standard error. A program that went on running would fail the test rather than hang it.
+void ExpectFatalMessageNaming(const PlayHarness& play, const std::string& name) {
+    const std::string command =
+        "timeout 120 env ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen OSKAVARDEN_RESOURCES=" +
+        play.DataFolder().string() + " OSKAVARDEN_DOCUMENTS=" + play.DocumentsFolder().string() + " " + Program() +
+        " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    std::array<char, 512> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
+        out += buffer.data();
+    }
+    const int raw = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) != 0) << out;
+    const size_t fatal = out.find("Fatal Error : ");
+    ASSERT_NE(fatal, std::string::npos) << out;
+    EXPECT_NE(out.find(name, fatal), std::string::npos) << "the message names the file: " << out;
 }
 
 TEST(ErrorExit, WithoutDataTheProgramSaysSoAndFails) {
@@ -108,27 +131,33 @@ TEST(ErrorExit, ADamagedDataFileEndsWithTheFatalMessageNamingIt) {
             std::string bytes = ReadFile(target);
             damage.apply(bytes);
             WriteFile(target, bytes);
-            // Both streams: the fatal message goes to standard output, the error line to standard error.
-            // A program that went on running would fail the test rather than hang it.
-            const std::string command =
-                "timeout 120 env ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen OSKAVARDEN_RESOURCES=" +
-                play.DataFolder().string() + " OSKAVARDEN_DOCUMENTS=" + play.DocumentsFolder().string() + " " +
-                Program() + " 2>&1";
-            FILE* pipe = popen(command.c_str(), "r");
-            ASSERT_NE(pipe, nullptr);
-            std::string out;
-            std::array<char, 512> buffer{};
-            while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
-                out += buffer.data();
-            }
-            const int raw = pclose(pipe);
-            EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) != 0) << out;
-            const std::string name = std::filesystem::path(file).filename().string();
-            const size_t fatal = out.find("Fatal Error : ");
-            ASSERT_NE(fatal, std::string::npos) << out;
-            EXPECT_NE(out.find(name, fatal), std::string::npos) << "the message names the file: " << out;
+            ExpectFatalMessageNaming(play, std::filesystem::path(file).filename().string());
         }
     }
+}
+
+// One flipped byte in the compressed block of the English interface texts: the archive opens, but
+// the texts it holds cannot be read back.
+TEST(ErrorExit, ADamagedBlockOfTheTextsEndsWithTheFatalMessageNamingTheArchive) {
+    PlayHarness play;
+    const std::filesystem::path target = play.DataFolder() / "Text" / "text_en.arc";
+    ASSERT_TRUE(std::filesystem::exists(target));
+    uint32_t at = 0;
+    {
+        Archive archive;
+        ASSERT_TRUE(archive.Open(target.string(), Archive::Mode::kRead));
+        const int index = archive.FindFile("ui.txt");
+        ASSERT_GE(index, 0);
+        const ArchiveEntry& entry = *archive.GetEntry(index);
+        ASSERT_TRUE(entry.IsCompressed());
+        ASSERT_GT(entry.partCount, 0u);
+        at = entry.parts[0].offset + entry.parts[0].compressedSize / 2;
+    }
+    std::string bytes = ReadFile(target);
+    ASSERT_LT(at, bytes.size());
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x5a);
+    WriteFile(target, bytes);
+    ExpectFatalMessageNaming(play, "text_en.arc");
 }
 
 class SignalExit : public ::testing::TestWithParam<const char*> {};

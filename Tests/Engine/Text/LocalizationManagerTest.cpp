@@ -85,6 +85,8 @@ TEST_F(LocalizationFiles, ReadsUtf16And8BitCategoryFiles) {
         missing += line.text.starts_with("LocalizationManager::Load could not open file - ");
     }
     EXPECT_EQ(missing, 6u); // 13 categories, 7 files written
+    // Missing and near-empty files are gaps of the data, not damage that would stop the game.
+    EXPECT_TRUE(manager_.GetDamagedFiles().empty());
 }
 
 TEST_F(LocalizationFiles, ModStringsOverrideUntilTheNextLoad) {

@@ -186,6 +186,11 @@ bool Engine::Initialize(SDL_Window* window, const RenderSettings& graphicsSettin
     // The player's choice in the options, which start out in the device's language; the
     // options screen promises a new choice from the next start.
     LocalizationManager::Instance().Load(GetOptions().GetString(OptionString::kLanguage));
+    // A text file that its archive could not give back would leave tag names all over the
+    // menus and the HUD: like any other damaged game data, it ends the start with a message.
+    if (const std::vector<std::string> damaged = LocalizationManager::Instance().GetDamagedFiles(); !damaged.empty()) {
+        FailOnDamagedDataFile(damaged.front());
+    }
 
     if (window != nullptr || !toolMode_) {
         graphicsEngine_ = std::make_unique<GraphicsEngine>();

@@ -1,12 +1,14 @@
 #include "Engine/Text/LocalizationManager.h"
 
 #include "Engine/Files/File.h"
+#include "Engine/Files/FileSourceArchive.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Text/TextTokenizer.h"
 #include "Utility/Log.h"
 #include "Utility/Threads/CriticalSection.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace GAME {
 
@@ -142,6 +144,7 @@ void LocalizationManager::Load(std::string_view languageName) {
     languageName_ = languageName;
     mainTags_.clear();
     modTags_.clear();
+    damagedFiles_.clear();
     languageCountLoaded_ = kLanguageCount;
 
     languageIndex_ = static_cast<uint32_t>(GetLanguageIndex(languageName));
@@ -168,6 +171,11 @@ void LocalizationManager::LoadModStrings() {
                  "LocalizationManager::LoadModStrings failed to read file - %s.");
 }
 
+std::vector<std::string> LocalizationManager::GetDamagedFiles() const {
+    CriticalSectionLock lock(LocalizationLock());
+    return damagedFiles_;
+}
+
 void LocalizationManager::LoadTextFile(const std::string& path, Table table, std::string_view openMessage,
                                        std::string_view readMessage) {
     FileSystem* files = GetFileSystem();
@@ -180,6 +188,18 @@ void LocalizationManager::LoadTextFile(const std::string& path, Table table, std
     const uint32_t size = file->GetSize();
     if (data == nullptr || size <= 2) {
         Log(LogLevel::Error, readMessage, path);
+        if (data == nullptr && size > 0) {
+            // The file is listed with its size but its bytes would not come: its archive is
+            // damaged, and the player is better told so than shown tags in place of texts.
+            std::string damaged = path;
+            if (const auto* archive = dynamic_cast<const FileSourceArchive*>(file->GetSource());
+                archive != nullptr && archive->GetArchive() != nullptr) {
+                damaged = std::filesystem::path(archive->GetArchive()->GetPath()).filename().string();
+            }
+            if (std::find(damagedFiles_.begin(), damagedFiles_.end(), damaged) == damagedFiles_.end()) {
+                damagedFiles_.push_back(std::move(damaged));
+            }
+        }
     } else {
         ReadTextBytes(std::string_view(reinterpret_cast<const char*>(data), size), path, table);
     }

@@ -62,6 +62,10 @@ public:
     void Load(std::string_view languageName);
     /// Reloads the mod table from "Text\modStrings.txt" through what is mounted now.
     void LoadModStrings();
+    /// The text files since the last Load that were there but whose bytes could not be read, as a
+    /// damaged block of their archive leaves them; each named by its archive's file name when it
+    /// lies in one, else by its own path. A missing or empty file is not among them.
+    std::vector<std::string> GetDamagedFiles() const;
 
     /// The tag's text with its placeholders filled from the arguments, cleaned up: "()" removed
     /// and runs of blanks made one. Narrow texts are tag names, looked up on the way; a missing
@@ -122,6 +126,7 @@ private:
     std::array<InternalParam*, InternalParamBank::kCapacity> arguments_{};
     /// 0 until the first Load builds the language table, then kLanguageCount.
     int32_t languageCountLoaded_ = 0;
+    std::vector<std::string> damagedFiles_;
 };
 
 } // namespace GAME
