@@ -1,6 +1,7 @@
 #include "Platform/Desktop/DesktopApp.h"
 
 #include "Engine/Core/AchievementService.h"
+#include "Engine/Core/Engine.h"
 #include "Engine/Core/TheEngine.h"
 #include "Engine/Files/SaveStore.h"
 #include "Engine/Graphics/RenderDevice.h"
@@ -11,6 +12,7 @@
 #include "Main/App/Game.h"
 #include "Main/App/Window.h"
 #include "OpenGLES/OpenGLESDevice.h"
+#include "OpenGLES/OpenGLESShader.h"
 #include "Platform/Desktop/Cloud.h"
 #include "Platform/Desktop/GameCenter.h"
 #include "Platform/Desktop/ToolBox.h"
@@ -262,6 +264,10 @@ int StartDesktopGame(int argc, const char* const* argv) {
     std::signal(SIGINT, &OnQuitSignal);
     std::signal(SIGTERM, &OnQuitSignal);
     SetRenderDeviceFactory(&CreateOpenGLESDevice);
+    // A shader that does not compile leaves the screen black, the texts or the figures missing:
+    // the game stops there, saying which file is damaged, rather than run on half drawn.
+    SetShaderCompileFailureHandler(
+        [](const std::string& fileName) { Engine::FailOnDamagedDataFile("Shaders/" + fileName); });
     SetSaveStore(&ToolBox::Shared());
     gGameCenter = std::make_unique<GameCenter>(PlatformDocumentsPath(), GameCenter::DesktopPlayerName());
     SetAchievementService(gGameCenter.get());

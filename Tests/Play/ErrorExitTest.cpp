@@ -65,7 +65,9 @@ void ExpectFatalMessageNaming(const PlayHarness& play, const std::string& name) 
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) != 0) << out;
     const size_t fatal = out.find("Fatal Error : ");
     ASSERT_NE(fatal, std::string::npos) << out;
-    EXPECT_NE(out.find(name, fatal), std::string::npos) << "the message names the file: " << out;
+    const size_t end = out.find('\n', fatal);
+    const std::string message = out.substr(fatal, end == std::string::npos ? std::string::npos : end - fatal);
+    EXPECT_NE(message.find(name), std::string::npos) << "the message names the file: " << out;
 }
 
 TEST(ErrorExit, WithoutDataTheProgramSaysSoAndFails) {
@@ -158,6 +160,29 @@ TEST(ErrorExit, ADamagedBlockOfTheTextsEndsWithTheFatalMessageNamingTheArchive) 
     bytes[at] = static_cast<char>(bytes[at] ^ 0x5a);
     WriteFile(target, bytes);
     ExpectFatalMessageNaming(play, "text_en.arc");
+}
+
+// A shader source that does not compile: the shared definitions every standard shader starts
+// with, and the font's pixel shader, without which no text is drawn.
+TEST(ErrorExit, AShaderThatDoesNotCompileEndsWithTheFatalMessageNamingIt) {
+    struct Damage {
+        const char* file;
+        const char* named; // the shader stage the message names
+    };
+    const Damage damages[] = {
+        {"Define.glsl", ".glsl"},
+        {"OpenGLDevice_FontPS.ps.glsl", "OpenGLDevice_FontPS.ps.glsl"},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.file);
+        PlayHarness play;
+        const std::filesystem::path target = play.DataFolder() / "Shaders" / damage.file;
+        ASSERT_TRUE(std::filesystem::exists(target));
+        std::string source = ReadFile(target);
+        source.insert(source.size() / 2, "\n} this is no shader {\n");
+        WriteFile(target, source);
+        ExpectFatalMessageNaming(play, damage.named);
+    }
 }
 
 class SignalExit : public ::testing::TestWithParam<const char*> {};

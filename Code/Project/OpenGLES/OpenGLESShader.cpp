@@ -16,6 +16,9 @@ namespace {
 
 std::mutex gSourceMutex;
 
+std::mutex gFailureHandlerMutex;
+std::function<void(const std::string&)> gCompileFailureHandler;
+
 constexpr std::array<const char*, 16> kAttributeNames{
     "position",  "normal",    "tangent",   "binormal",  "texCoord0", "blendWeights", "blendIndices", "texCoord1",
     "texCoord2", "texCoord3", "texCoord4", "texCoord5", "texCoord6", "texCoord7",    "vertexColor",  "positionT"};
@@ -30,6 +33,11 @@ void PrintOut(const std::string& text) {
 }
 
 } // namespace
+
+void SetShaderCompileFailureHandler(std::function<void(const std::string& fileName)> handler) {
+    std::lock_guard lock(gFailureHandlerMutex);
+    gCompileFailureHandler = std::move(handler);
+}
 
 bool filecat(const std::string& path, std::string& buffer) {
     std::ifstream file(path, std::ios::binary);
@@ -153,6 +161,14 @@ GLuint OpenGLESShader::Compile(AlphaTestVariant variant) {
     PrintOut(Format("%s shader '%s' compile error:\n%s\n", custom_ ? "custom" : "standard", fileName_, log));
     PrintOut(Format("shader '%s' source:\n%s\n", fileName_, text));
     glDeleteShader(object);
+    std::function<void(const std::string&)> handler;
+    {
+        std::lock_guard guard(gFailureHandlerMutex);
+        handler = gCompileFailureHandler;
+    }
+    if (handler) {
+        handler(fileName_);
+    }
     return 0;
 }
 

@@ -16,6 +16,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +29,12 @@ class OpenGLESProgram;
 
 /// The alpha test has no fixed-function counterpart here: pixel stages compile in three variants.
 enum class AlphaTestVariant : int32_t { None = 0, Greater = 1, Less = 2 };
+
+/// Called on the compiling thread with the stage's file name ("Material_BaseVS.vs.glsl") when a
+/// stage does not compile, after the failure is printed. The program installs one that ends the
+/// game as for any damaged data file; with none (an empty function) the stage is simply left
+/// without a GL object.
+void SetShaderCompileFailureHandler(std::function<void(const std::string& fileName)> handler);
 
 /// Every assembled or compiled source, terminator included, stays below this many bytes.
 inline constexpr size_t SHADER_STRING_MAX = 32768;
