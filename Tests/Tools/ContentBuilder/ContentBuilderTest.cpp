@@ -372,12 +372,14 @@ TEST_F(ContentBuilderTest, EachLanguageOfTheTextsIsAnArchiveOfItsOwnWithEveryEng
     EXPECT_EQ(manager.LookupTag("tagHello"), L"Grüß dich");
     EXPECT_EQ(manager.LookupTag("tagGreeting"), L"Gut getroffen");
 
-    // A language that lacks a tag of the English texts is refused, the tag named.
+    // A tag that one language has and another lacks is refused, with the file and line that
+    // define it, whichever language lacks it.
     ContentTree tree;
     tree.Write("Text/Text_EN/UI.txt", "tagHello=Hello\ntagBye=Farewell\n");
-    tree.Write("Text/Text_DE/UI.txt", "tagHello=Hallo\n");
+    tree.Write("Text/Text_DE/UI.txt", "tagHello=Hallo\n// nur hier\ntagNurDeutsch=Ja\n");
     EXPECT_TRUE(tree.Build().empty());
-    EXPECT_THAT(tree.Problems(), HasSubstr("Text/Text_DE: the texts lack the tag tagBye of the English texts"));
+    EXPECT_THAT(tree.Problems(), HasSubstr("Text/Text_EN/UI.txt:2: the texts of Text_DE lack the tag tagBye"));
+    EXPECT_THAT(tree.Problems(), HasSubstr("Text/Text_DE/UI.txt:3: the English texts lack the tag tagNurDeutsch"));
     EXPECT_THAT(tree.Problems(), ::testing::Not(HasSubstr("tagHello")));
 }
 

@@ -81,10 +81,19 @@ public:
     /// Text tags defined by the English texts; filled by the text kind, read by the record kind.
     void AddTextTag(std::string tag) { textTags_.insert(std::move(tag)); }
     [[nodiscard]] bool HasTextTag(const std::string& tag) const { return textTags_.contains(tag); }
-    /// The tags each language's texts define, by the language's archive ("Text_DE"); filled by the
-    /// text kind, so that each language can be held to the English tags.
-    void AddLanguageTag(const std::string& archive, std::string tag) { languageTags_[archive].insert(std::move(tag)); }
-    [[nodiscard]] const std::map<std::string, std::set<std::string>>& GetLanguageTags() const { return languageTags_; }
+    /// Where a language's texts define a tag.
+    struct TagPlace {
+        std::string file;
+        int line = 0;
+    };
+    /// The tags each language's texts define, by the language's archive ("Text_DE"), with their
+    /// places; filled by the text kind, so that the languages can be held to the same tags.
+    void AddLanguageTag(const std::string& archive, std::string tag, TagPlace place) {
+        languageTags_[archive].emplace(std::move(tag), std::move(place));
+    }
+    [[nodiscard]] const std::map<std::string, std::map<std::string, TagPlace>>& GetLanguageTags() const {
+        return languageTags_;
+    }
 
     /// The finished outputs: relative path in the data folder to bytes, archives already packed.
     [[nodiscard]] std::map<std::string, std::string> CollectOutputs() const;
@@ -96,7 +105,7 @@ private:
     /// Archive file path ("Resource/ui.arc") to its entries, sorted by name.
     std::map<std::string, std::map<std::string, std::string>> archives_;
     std::set<std::string> textTags_;
-    std::map<std::string, std::set<std::string>> languageTags_;
+    std::map<std::string, std::map<std::string, TagPlace>> languageTags_;
     std::vector<BuildProblem> problems_;
 };
 

@@ -28,13 +28,20 @@ public:
         if (english == languages.end()) {
             return;
         }
+        // Each side is named where it stands: a tag the language lacks at its English line, a
+        // tag English lacks at the language's own line.
         for (const auto& [archive, tags] : languages) {
             if (archive == kEnglish) {
                 continue;
             }
-            for (const std::string& tag : english->second) {
+            for (const auto& [tag, place] : english->second) {
                 if (!tags.contains(tag)) {
-                    build.AddProblem("Text/" + archive, 0, "the texts lack the tag " + tag + " of the English texts");
+                    build.AddProblem(place.file, place.line, "the texts of " + archive + " lack the tag " + tag);
+                }
+            }
+            for (const auto& [tag, place] : tags) {
+                if (!english->second.contains(tag)) {
+                    build.AddProblem(place.file, place.line, "the English texts lack the tag " + tag);
                 }
             }
         }
@@ -114,7 +121,7 @@ FileConverter MakeTextConverter() {
                 ok = false;
                 continue;
             }
-            build.AddLanguageTag(ArchiveOf(source.path), tag);
+            build.AddLanguageTag(ArchiveOf(source.path), tag, {source.path, line});
             if (english) {
                 build.AddTextTag(std::move(tag));
             }

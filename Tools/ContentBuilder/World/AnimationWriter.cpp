@@ -43,6 +43,7 @@ bool ParseAnimationSource(std::string_view text, AnimationSource& source, Source
             source.tracks.push_back(std::move(track));
         } else if (keyword == "key") {
             AnimationSourceKey key;
+            key.line = line.line;
             key.frame = cursor.Integer("the frame");
             while (!cursor.AtEnd() && !cursor.Failed()) {
                 const std::string what = cursor.Word("a key");
@@ -75,6 +76,7 @@ bool ParseAnimationSource(std::string_view text, AnimationSource& source, Source
             }
         } else if (keyword == "event") {
             AnimationSourceEvent event;
+            event.line = line.line;
             event.name = cursor.Word("the event name");
             event.frame = cursor.Integer("the frame");
             if (!cursor.Failed() && !ValidName(event.name)) {
@@ -83,6 +85,7 @@ bool ParseAnimationSource(std::string_view text, AnimationSource& source, Source
             source.events.push_back(std::move(event));
         } else if (keyword == "entity") {
             AnimationSourceEntity entity;
+            entity.line = line.line;
             entity.frame = cursor.Integer("the frame");
             entity.record = cursor.Word("the record");
             entity.attach = cursor.Word("the attach point");
@@ -108,6 +111,7 @@ bool ParseAnimationSource(std::string_view text, AnimationSource& source, Source
     for (const AnimationSourceTrack& track : source.tracks) {
         for (const AnimationSourceKey& key : track.keys) {
             if (outside(key.frame)) {
+                error.line = key.line;
                 error.message = "bone '" + track.bone + "' has a key at frame " + std::to_string(key.frame) +
                                 ", outside the animation";
                 return false;
@@ -116,12 +120,14 @@ bool ParseAnimationSource(std::string_view text, AnimationSource& source, Source
     }
     for (const AnimationSourceEvent& event : source.events) {
         if (outside(event.frame)) {
+            error.line = event.line;
             error.message = "event '" + event.name + "' lies outside the animation";
             return false;
         }
     }
     for (const AnimationSourceEntity& entity : source.entities) {
         if (outside(entity.frame)) {
+            error.line = entity.line;
             error.message = "entity '" + entity.record + "' lies outside the animation";
             return false;
         }

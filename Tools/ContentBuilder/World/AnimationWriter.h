@@ -31,6 +31,7 @@ struct SourceError;
 struct AnimationSourceKey {
     int32_t frame = 0;
     BoneTransform transform;
+    int line = 0; ///< of the description, for its refusals
 };
 
 struct AnimationSourceTrack {
@@ -41,12 +42,14 @@ struct AnimationSourceTrack {
 struct AnimationSourceEvent {
     std::string name;
     int32_t frame = 0;
+    int line = 0;
 };
 
 struct AnimationSourceEntity {
     int32_t frame = 0;
     std::string record;
     std::string attach;
+    int line = 0;
 };
 
 struct AnimationSource {

@@ -76,8 +76,9 @@ TEST(WorldConvertersTest, FaultyDescriptionsNameTheirFileAndLine) {
         all += problem.ToString() + "\n";
     }
     EXPECT_NE(all.find("Resource/Props/Bad.mesh:2: material 'b' is not declared"), std::string::npos) << all;
-    EXPECT_NE(all.find("Resource/Props/Bad.anim"), std::string::npos) << all;
-    EXPECT_NE(all.find("outside the animation"), std::string::npos) << all;
+    EXPECT_NE(all.find("Resource/Props/Bad.anim:3: bone 'A' has a key at frame 9, outside the animation"),
+              std::string::npos)
+        << all;
     EXPECT_NE(all.find("Resource/Props/Empty.mesh"), std::string::npos) << all;
     EXPECT_NE(all.find("the model has no shapes"), std::string::npos) << all;
 }
