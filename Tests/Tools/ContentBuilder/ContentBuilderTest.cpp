@@ -184,6 +184,8 @@ TEST_F(ContentBuilderTest, RefusalsNameTheFileAndLine) {
         {"mixed array", "[A]\nvalues = [1, \"two\"]\n", "Records/Bad.toml:2:", "mixes values"},
         {"nested table", "[A]\n[A.inner]\nx = 1\n", "Records/Bad.toml:2:", "cannot store"},
         {"not a table", "x = 1\n", "Records/Bad.toml:1:", "not a record"},
+        {"empty file", "# nothing yet\n", "Records/Bad.toml:1:", "holds no record"},
+        {"empty table", "[A]\nx = 1\n\n[B]\n", "Records/Bad.toml:4:", "the record B holds no value"},
         {"syntax", "[A]\nx = = 1\n", "Records/Bad.toml:2:", ""},
         {"wide integer", "[A]\nx = 5000000000\n", "Records/Bad.toml:2:", "outside 32 bits"},
         {"missing picture", "[A]\nbitmapName = \"UI/Nowhere.tex\"\n",
@@ -267,6 +269,20 @@ TEST_F(ContentBuilderTest, RefusalsNameTheFileAndLine) {
         EXPECT_THAT(tree.Problems(), HasSubstr(c.where));
         EXPECT_THAT(tree.Problems(), HasSubstr(c.message));
     }
+}
+
+// A record file that does not parse is refused once: what refers to its records, whose names
+// are unknown, is not refused again, while a reference to a record of no file still is.
+TEST_F(ContentBuilderTest, ARecordFileThatFailsAddsNoFollowOnRefusals) {
+    Write("Text/Text_EN/UI.txt", kTexts);
+    Write("Records/Creatures/Beasts.toml", "[Wolf]\nClass = \"Monster\"\nx = = 1\n");
+    Write("Records/Uses.toml", "[Pup]\n_parent = \"records/creatures/beasts/wolf.dbr\"\n"
+                               "[Den]\nguard = \"Records/Creatures/Beasts/Wolf.dbr\"\n"
+                               "other = \"Records/Nowhere/Bear.dbr\"\n");
+    EXPECT_TRUE(Build().empty());
+    EXPECT_THAT(Problems(), HasSubstr("Records/Creatures/Beasts.toml:3:"));
+    EXPECT_THAT(Problems(), HasSubstr("Records/Uses.toml:5: \"other\" names the record Records/Nowhere/Bear.dbr"));
+    EXPECT_EQ(problems_.size(), 2u) << Problems();
 }
 
 TEST_F(ContentBuilderTest, ReferencesToPackedFilesAndFullyReadEquationsPass) {

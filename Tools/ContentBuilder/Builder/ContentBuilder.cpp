@@ -99,6 +99,11 @@ bool ContentBuild::HasArchivedFile(std::string_view mount, std::string_view path
     return archive != archives_.end() && archive->second.contains(name.substr(slash + 1));
 }
 
+bool ContentBuild::IsInBrokenRecordFile(std::string_view storedName) const {
+    return std::any_of(brokenRecordFolders_.begin(), brokenRecordFolders_.end(),
+                       [storedName](const std::string& folder) { return storedName.starts_with(folder); });
+}
+
 void ContentBuild::AddProblem(std::string file, int line, std::string message) {
     problems_.push_back({std::move(file), line, std::move(message)});
 }

@@ -78,6 +78,13 @@ public:
     void AddProblem(std::string file, int line, std::string message);
     const std::vector<BuildProblem>& GetProblems() const { return problems_; }
 
+    /// A record source that could not be read or parsed, by the folder its records would have
+    /// been stored under ("records\\lights\\fire\\"). What it defines is unknown, so a reference
+    /// into it is not refused as well: the file's own refusal says what is wrong.
+    void AddBrokenRecordFolder(std::string storedFolder) { brokenRecordFolders_.push_back(std::move(storedFolder)); }
+    /// True when the stored record name lies in a record source that failed.
+    [[nodiscard]] bool IsInBrokenRecordFile(std::string_view storedName) const;
+
     /// Text tags defined by the English texts; filled by the text kind, read by the record kind.
     void AddTextTag(std::string tag) { textTags_.insert(std::move(tag)); }
     [[nodiscard]] bool HasTextTag(const std::string& tag) const { return textTags_.contains(tag); }
@@ -106,6 +113,7 @@ private:
     std::map<std::string, std::map<std::string, std::string>> archives_;
     std::set<std::string> textTags_;
     std::map<std::string, std::map<std::string, TagPlace>> languageTags_;
+    std::vector<std::string> brokenRecordFolders_;
     std::vector<BuildProblem> problems_;
 };
 

@@ -316,7 +316,8 @@ private:
         }
         for (const MapSourceAmbientSector& ambient : layout.sectors.ambient) {
             for (const std::string* record : {&ambient.music, &ambient.ambience, &ambient.event}) {
-                if (!record->empty() && *ObjectManager::Instance().LoadTable(*record).GetString("Class", "") == '\0') {
+                if (!record->empty() && *ObjectManager::Instance().LoadTable(*record).GetString("Class", "") == '\0' &&
+                    !build_.IsInBrokenRecordFile(RecordKind::StoredName(*record))) {
                     build_.AddProblem(layoutSource_.path, ambient.line, "the record " + *record + " does not exist");
                     sound = false;
                 }

@@ -265,7 +265,8 @@ private:
         }
         for (const auto& [text, line] : stream.GetStrings()) {
             if (Lower(text).ends_with(".dbr")) {
-                if (records_ == nullptr || !records_->FindRecord(RecordKind::StoredName(text))) {
+                if ((records_ == nullptr || !records_->FindRecord(RecordKind::StoredName(text))) &&
+                    !build_.IsInBrokenRecordFile(RecordKind::StoredName(text))) {
                     Problem(line, "the record " + text + " does not exist");
                 }
             } else {

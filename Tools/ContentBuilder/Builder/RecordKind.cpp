@@ -160,19 +160,25 @@ public:
     explicit RecordCompiler(ContentBuild& build) : build_(build) {}
 
     void ReadFile(const SourceFile& source) {
+        // "Records/Creatures/Beasts.toml" gives the folder "records\creatures\beasts\".
+        std::string folder = source.path.substr(0, source.path.size() - source.Extension().size());
+        folder = RecordKind::StoredName(folder) + "\\";
         const std::optional<std::string> text = source.Read();
         if (!text) {
             build_.AddProblem(source.path, 0, "cannot be read");
+            build_.AddBrokenRecordFolder(folder);
             return;
         }
         std::optional<toml::table> parsed = ParseTomlDocument(*text, source, build_);
         if (!parsed) {
+            build_.AddBrokenRecordFolder(folder);
             return;
         }
         toml::table& document = *parsed;
-        // "Records/Creatures/Beasts.toml" gives the folder "records\creatures\beasts\".
-        std::string folder = source.path.substr(0, source.path.size() - source.Extension().size());
-        folder = RecordKind::StoredName(folder) + "\\";
+        if (document.empty()) {
+            build_.AddProblem(source.path, 1, "holds no record");
+            return;
+        }
         for (const auto& [key, node] : document) {
             const int line = static_cast<int>(key.source().begin.line);
             const toml::table* table = node.as_table();
@@ -224,6 +230,11 @@ private:
     void ReadRecord(const std::string& file, const std::string& folder, const std::string& tableName, int line,
                     const toml::table& table) {
         const std::string name = folder + RecordKind::StoredName(tableName) + ".dbr";
+        if (table.empty()) {
+            // A record of nothing would be made as a plain object of no class and no use.
+            build_.AddProblem(file, line, "the record " + tableName + " holds no value");
+            return;
+        }
         SourceRecord record;
         record.file = file;
         record.line = line;
@@ -286,8 +297,10 @@ private:
                 break;
             }
             if (!records_.contains(record.parent)) {
-                build_.AddProblem(record.file, record.parentLine,
-                                  "the parent record " + record.parent + " does not exist");
+                if (!build_.IsInBrokenRecordFile(record.parent)) {
+                    build_.AddProblem(record.file, record.parentLine,
+                                      "the parent record " + record.parent + " does not exist");
+                }
                 return false;
             }
             if (seen.contains(record.parent)) {
@@ -319,7 +332,8 @@ private:
                     build_.AddProblem(value.file, value.line, "unknown class \"" + text + "\"");
                 }
             } else if (IsRecordReference(text)) {
-                if (!records_.contains(RecordKind::StoredName(text))) {
+                if (const std::string stored = RecordKind::StoredName(text);
+                    !records_.contains(stored) && !build_.IsInBrokenRecordFile(stored)) {
                     build_.AddProblem(value.file, value.line,
                                       "\"" + entry.key + "\" names the record " + text + ", which does not exist");
                 }
