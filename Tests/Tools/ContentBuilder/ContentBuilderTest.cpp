@@ -408,6 +408,15 @@ TEST_F(ContentBuilderTest, TextLinesAreRefusedByLine) {
     EXPECT_THAT(Problems(), ::testing::Not(HasSubstr("UI.txt:2:")));
 }
 
+TEST_F(ContentBuilderTest, DefaultsOfNoKnownSettingAreRefusedByLine) {
+    Write("Settings/defaults.txt", "# the window\nfullscreen = false\n\nfullScreen = true\nmusicVolume = 0.5\n"
+                                   "shadowQuality = high\nmusicVolumen = 0.4\n");
+    EXPECT_TRUE(Build().empty());
+    EXPECT_THAT(Problems(), HasSubstr("Settings/defaults.txt:4: \"fullScreen\" is no setting the game knows"));
+    EXPECT_THAT(Problems(), HasSubstr("Settings/defaults.txt:7: \"musicVolumen\" is no setting the game knows"));
+    EXPECT_EQ(problems_.size(), 2u) << Problems();
+}
+
 TEST_F(ContentBuilderTest, SettingsShipDefaultsOnly) {
     // The settings are shipped in lower case, so every spelling of the player's file is refused.
     for (const char* name : {"Settings/options.txt", "Settings/Options.TXT"}) {
