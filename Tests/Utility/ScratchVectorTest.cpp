@@ -8,6 +8,9 @@ namespace GAME {
 namespace {
 
 TEST(ScratchVector, ABorrowStartsEmptyAndTheNextBorrowGetsTheSameStorage) {
+    if (!kKeepsScratchStorage) {
+        GTEST_SKIP() << "the address sanitizer's build frees each borrow's storage";
+    }
     const int* storage = nullptr;
     {
         ScratchVector<int> first;

@@ -3,12 +3,21 @@
 // borrow of the same element type, so a warm query allocates nothing. Borrows may nest: each one
 // takes another shelf entry, or a new vector when the shelf is empty. Any thread; a borrow stays on
 // the thread that made it.
+//
+// Under the address sanitizer nothing is kept: storage is freed as a plain vector's would be, so a
+// pointer held past the end of its borrow still shows as a use after free.
 #pragma once
 
 #include <utility>
 #include <vector>
 
 namespace GAME {
+
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kKeepsScratchStorage = false;
+#else
+inline constexpr bool kKeepsScratchStorage = true;
+#endif
 
 template <class T>
 class ScratchVector {
@@ -21,9 +30,11 @@ public:
         }
     }
     ~ScratchVector() {
-        // Only the storage goes back; what the vector held is gone.
-        items_.clear();
-        Shelf().push_back(std::move(items_));
+        if constexpr (kKeepsScratchStorage) {
+            // Only the storage goes back; what the vector held is gone.
+            items_.clear();
+            Shelf().push_back(std::move(items_));
+        }
     }
     ScratchVector(const ScratchVector&) = delete;
     ScratchVector& operator=(const ScratchVector&) = delete;

@@ -18,6 +18,7 @@ namespace GAME {
 
 class Path;
 class PathMeshRecast;
+class PathRecast;
 class PathObstacle;
 class PathFinderRecastImpl;
 class Portal;
@@ -40,6 +41,10 @@ public:
 
     /// A new path, or null.
     std::unique_ptr<Path> FindPath(int pathingSize, const WorldVec3& from, const WorldVec3& to);
+    /// The same search, building a path found in the spare path when it can, which is then taken;
+    /// a failed search leaves the spare where it is.
+    std::unique_ptr<Path> FindPath(int pathingSize, const WorldVec3& from, const WorldVec3& to,
+                                   std::unique_ptr<PathRecast>& spare);
     /// The furthest point on the mesh along the line towards the target; no region when none.
     WorldVec3 FindFurthestPoint(int pathingSize, const WorldVec3& from, const WorldVec3& to);
     bool FindSpawnPositions(const WorldVec3& centre, const std::vector<float>& radii, std::vector<WorldVec3>& out,

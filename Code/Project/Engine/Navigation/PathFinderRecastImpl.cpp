@@ -224,8 +224,8 @@ bool PathFinderRecastImpl::IsInsideObstacle(const WorldVec3& position) const {
     return false;
 }
 
-std::unique_ptr<PathRecast> PathFinderRecastImpl::FindPath(int pathingSize, const WorldVec3& from,
-                                                           const WorldVec3& to) {
+std::unique_ptr<PathRecast> PathFinderRecastImpl::FindPath(int pathingSize, const WorldVec3& from, const WorldVec3& to,
+                                                           std::unique_ptr<PathRecast>* spare) {
     if (from.GetRegion() == nullptr || to.GetRegion() == nullptr || pathingSize < 0 ||
         pathingSize >= PathMeshRecast::kLayerCount) {
         return nullptr;
@@ -246,7 +246,7 @@ std::unique_ptr<PathRecast> PathFinderRecastImpl::FindPath(int pathingSize, cons
         for (PathMeshRecast* b : ends) {
             std::unique_ptr<PathRecast> path;
             if (a == b) {
-                path = a->FindPathInMesh(pathingSize, from, to);
+                path = a->FindPathInMesh(pathingSize, from, to, spare);
             } else {
                 WorldVec3 exit;
                 path = a->FindPathViaPortals(pathingSize, from, exit, b);

@@ -94,8 +94,10 @@ public:
     /// True when the position lies within the footprint of a registered obstacle of a region
     /// (seen from above, as the obstacles are cut into the meshes).
     bool IsInsideObstacle(const WorldVec3& position) const;
-    /// A new path, or null.
-    std::unique_ptr<PathRecast> FindPath(int pathingSize, const WorldVec3& from, const WorldVec3& to);
+    /// A new path, or null. A path within one mesh is built in the spare path when one is given,
+    /// which is then taken.
+    std::unique_ptr<PathRecast> FindPath(int pathingSize, const WorldVec3& from, const WorldVec3& to,
+                                         std::unique_ptr<PathRecast>* spare = nullptr);
     WorldVec3 FindFurthestPoint(int pathingSize, const WorldVec3& from, const WorldVec3& to);
     bool FindSpawnPositions(const WorldVec3& centre, const std::vector<float>& radii, std::vector<WorldVec3>& out,
                             bool forget);

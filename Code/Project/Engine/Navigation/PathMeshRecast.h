@@ -150,7 +150,10 @@ public:
     }
 
     // Searches (Part of the path finder's work; positions are world positions)
-    std::unique_ptr<PathRecast> FindPathInMesh(int layer, const WorldVec3& from, const WorldVec3& to);
+    /// A path found is built in the spare path when one is given, which is then taken; a failed
+    /// search leaves the spare where it is.
+    std::unique_ptr<PathRecast> FindPathInMesh(int layer, const WorldVec3& from, const WorldVec3& to,
+                                               std::unique_ptr<PathRecast>* spare = nullptr);
     std::unique_ptr<PathRecast> FindPathViaPortals(int layer, const WorldVec3& from, WorldVec3& exit,
                                                    PathMeshRecast* target);
     WorldVec3 FindFurthestPointInMesh(int layer, const WorldVec3& from, const WorldVec3& to) const;

@@ -6,13 +6,15 @@
 #include "Engine/Navigation/PathRecast.h"
 #include "Engine/World/Portal.h"
 #include "Engine/World/Region.h"
+#include "Utility/ScratchVector.h"
 
 #include <cmath>
 #include <memory>
 
 namespace GAME {
 
-std::unique_ptr<PathRecast> PathMeshRecast::FindPathInMesh(int layerIndex, const WorldVec3& from, const WorldVec3& to) {
+std::unique_ptr<PathRecast> PathMeshRecast::FindPathInMesh(int layerIndex, const WorldVec3& from, const WorldVec3& to,
+                                                           std::unique_ptr<PathRecast>* spare) {
     if (layerIndex < 0 || layerIndex >= kLayerCount) {
         return nullptr;
     }
@@ -47,7 +49,8 @@ std::unique_ptr<PathRecast> PathMeshRecast::FindPathInMesh(int layerIndex, const
     if (pointCount < 2) {
         return nullptr;
     }
-    std::vector<Vec3> kept;
+    ScratchVector<Vec3> borrowed;
+    std::vector<Vec3>& kept = *borrowed;
     kept.reserve(static_cast<size_t>(pointCount));
     kept.push_back({straight[0], straight[1], straight[2]});
     for (int i = 1; i < pointCount; ++i) {
@@ -68,7 +71,13 @@ std::unique_ptr<PathRecast> PathMeshRecast::FindPathInMesh(int layerIndex, const
                 from.GetRegion(), {{p.x + shift.x, p.y + shift.y, p.z + shift.z}, {0.1f, 0.1f, 0.1f}}, {0, 0, 1, 1});
         }
     }
-    auto path = std::make_unique<PathRecast>();
+    std::unique_ptr<PathRecast> path;
+    if (spare != nullptr && *spare != nullptr) {
+        path = std::move(*spare);
+        path->Reset();
+    } else {
+        path = std::make_unique<PathRecast>();
+    }
     path->AddMeshSegment(this, nullptr, kept);
     return path;
 }

@@ -173,13 +173,33 @@ WorldVec3 PathRecast::GetEnd() const {
     return SnapWithLimit(PointToWorld(s, s.points.back()));
 }
 
+std::vector<Vec3> PathRecast::TakePointStorage() {
+    std::vector<Vec3> points;
+    if (!spareLists_.empty()) {
+        points = std::move(spareLists_.back());
+        spareLists_.pop_back();
+    }
+    return points;
+}
+
+void PathRecast::Reset() {
+    for (PathRecastSegment& segment : segments_) {
+        segment.points.clear();
+        spareLists_.push_back(std::move(segment.points));
+    }
+    segments_.clear();
+    currentSegment_ = -1;
+}
+
 void PathRecast::AppendDirectSegment(const WorldVec3& from, const WorldVec3& to) {
     if (from.GetRegion() == nullptr || to.GetRegion() != from.GetRegion()) {
         return;
     }
     PathRecastSegment s;
     s.region = from.GetRegion();
-    s.points = {from.GetRegionPosition(), to.GetRegionPosition()};
+    s.points = TakePointStorage();
+    s.points.push_back(from.GetRegionPosition());
+    s.points.push_back(to.GetRegionPosition());
     segments_.push_back(std::move(s));
 }
 
@@ -188,7 +208,8 @@ void PathRecast::AddMeshSegment(PathMeshRecast* mesh, Region* region, const std:
     s.mesh = mesh;
     s.meshLifetime = mesh->GetLifetime();
     s.region = region;
-    s.points = points;
+    s.points = TakePointStorage();
+    s.points.assign(points.begin(), points.end());
     segments_.push_back(std::move(s));
     currentSegment_ = 0;
 }

@@ -47,6 +47,9 @@ public:
 
     /// A polyline in the mesh's coordinates; starts the walk at the first segment.
     void AddMeshSegment(PathMeshRecast* mesh, Region* region, const std::vector<Vec3>& points);
+    /// Empties the path for a new search, as a new path is; the storage of its points is kept for
+    /// the segments the search adds.
+    void Reset();
     /// Moves the other path's segments to the end of this one.
     void AppendPath(PathRecast& other);
 
@@ -57,9 +60,12 @@ private:
     WorldVec3 PointToWorld(const PathRecastSegment& segment, const Vec3& point) const;
     float AdvanceSegment(PathRecastSegment& segment, WorldVec3& position, Vec3& direction, float distance);
     static WorldVec3 SnapWithLimit(const WorldVec3& position);
+    /// A segment's empty point list, with storage a cleared segment left when there is one.
+    std::vector<Vec3> TakePointStorage();
 
     std::vector<PathRecastSegment> segments_;
     int32_t currentSegment_ = -1;
+    std::vector<std::vector<Vec3>> spareLists_;
 };
 
 } // namespace GAME

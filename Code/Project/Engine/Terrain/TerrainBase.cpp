@@ -8,6 +8,7 @@
 #include "Engine/Terrain/TerrainRenderInterface.h"
 #include "Engine/Terrain/TerrainTile.h"
 #include "Engine/World/Region.h"
+#include "Utility/ScratchVector.h"
 #include "Utility/Threads/Thread.h"
 
 #include <algorithm>
@@ -245,9 +246,9 @@ void TerrainBase::CollectAllObjects(std::vector<TerrainObject*>& out) const {
 }
 
 void TerrainBase::VisitBox(const AABB& box, const std::function<void(TerrainObject&)>& visit) {
-    std::vector<TerrainObject*> objects;
-    QueryBox(objects, box);
-    for (TerrainObject* o : objects) {
+    ScratchVector<TerrainObject*> objects;
+    QueryBox(*objects, box);
+    for (TerrainObject* o : *objects) {
         visit(*o);
     }
 }
@@ -265,9 +266,9 @@ int TerrainBase::CollectPolygonsNearEntity(Entity& entity, Contact* out, int max
     AABB bounds = entity.GetBounds(false);
     bounds.center += offset;
     int taken = 0;
-    std::vector<TerrainObject*> objects;
-    QueryBox(objects, bounds);
-    for (TerrainObject* o : objects) {
+    ScratchVector<TerrainObject*> objects;
+    QueryBox(*objects, bounds);
+    for (TerrainObject* o : *objects) {
         if (taken >= max) {
             break;
         }
@@ -297,8 +298,11 @@ void TerrainBase::VisitObjectsInBox(std::vector<CollisionProbe>& probes, const A
 }
 
 void TerrainBase::ApplyInfluence(float x, float z, float radius, float strength) {
+    // One reference captured, so that the visitor fits inside the function object without a heap
+    // block: every walker's step calls this.
+    const struct { float x, z, radius, strength; } at{x, z, radius, strength};
     VisitBox(AABB{{x, 0, z}, {radius, kNoHit, radius}},
-             [&](TerrainObject& o) { o.ApplyInfluence(x, z, radius, strength); });
+             [&at](TerrainObject& o) { o.ApplyInfluence(at.x, at.z, at.radius, at.strength); });
 }
 
 void TerrainBase::ApplyDirectionalInfluence(const TerrainInfluence& influence) {

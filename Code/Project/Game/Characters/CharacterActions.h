@@ -10,6 +10,7 @@
 #include "Game/Characters/CharacterAction.h"
 #include "Game/Skills/SkillActivated.h"
 #include "Utility/Hash/MD5.h"
+#include "Utility/RecycledAllocation.h"
 #include "Utility/Time/Timer.h"
 
 #include <cstdint>
@@ -19,8 +20,9 @@ namespace GAME {
 
 class Character;
 
-/// Stands in the attack idle; every loop lets the animation set pick a new variant.
-class IdleAction : public CharacterActionBase {
+/// Stands in the attack idle; every loop lets the animation set pick a new variant. A controller
+/// makes one whenever its character has nothing else to do, so its memory is recycled.
+class IdleAction : public CharacterActionBase, public RecycledAllocation<IdleAction> {
 public:
     explicit IdleAction(uint32_t characterId);
     void Start() override;
@@ -77,8 +79,9 @@ private:
     float value_;
 };
 
-/// Walks to a point; the character's movement update ends it on arrival.
-class WalkAction : public CharacterActionBase {
+/// Walks to a point; the character's movement update ends it on arrival. Monsters that hover make
+/// one again and again, so its memory is recycled.
+class WalkAction : public CharacterActionBase, public RecycledAllocation<WalkAction> {
 public:
     WalkAction(uint32_t characterId, const WorldVec3& from, const WorldVec3& to, uint32_t targetId);
     void Start() override;

@@ -5,6 +5,7 @@
 #include "Engine/Graphics/DebugRenderManager.h"
 #include "Engine/Navigation/Path.h"
 #include "Engine/Navigation/PathFinder.h"
+#include "Engine/Navigation/PathRecast.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/World.h"
 #include "Game/AI/ControllerBaseCharacter.h"
@@ -12,6 +13,8 @@
 #include "Game/Characters/Player.h"
 #include "Utility/Log.h"
 #include "Utility/Random/CRandom.h"
+#include "Utility/ScratchVector.h"
+#include "Utility/UniqueCast.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,7 +69,18 @@ std::unique_ptr<Path> PathFollower::RequestPath(const WorldVec3& from, const Wor
     }
     // The engine's finder applies the same path costs to every walker, which are those
     // Character::GetPathCosts names, and its own search limit.
-    return PathFinder::Get().FindPath(owner_.GetPathingSize(), from, to);
+    return PathFinder::Get().FindPath(owner_.GetPathingSize(), from, to, spare_);
+}
+
+void PathFollower::Retire(std::unique_ptr<Path>& path) {
+    if constexpr (kKeepsScratchStorage) {
+        if (spare_ == nullptr && dynamic_cast<PathRecast*>(path.get()) != nullptr) {
+            spare_ = StaticUniqueCast<PathRecast>(std::move(path));
+            spare_->Reset();
+            return;
+        }
+    }
+    path.reset();
 }
 
 bool PathFollower::PlanPath(const WorldVec3& from, const WorldVec3& to, bool& alreadyThere) {
@@ -75,8 +89,8 @@ bool PathFollower::PlanPath(const WorldVec3& from, const WorldVec3& to, bool& al
         alreadyThere = true;
         return true;
     }
-    path_.reset();
-    correction_.reset();
+    Retire(path_);
+    Retire(correction_);
     if (cached_ && cachedStart_ == from && cachedEnd_ == to) {
         path_ = std::move(cached_);
     } else {
@@ -93,7 +107,7 @@ bool PathFollower::PlanPath(const WorldVec3& from, const WorldVec3& to, bool& al
     }
     position_ = to;
     displayPosition_ = to;
-    path_.reset();
+    Retire(path_);
     return false;
 }
 
@@ -111,14 +125,17 @@ bool PathFollower::PrecomputePath(const WorldVec3& from, const WorldVec3& to, fl
     }
     const float length = path->GetLength();
     if (length == 0.0f) {
+        Retire(path);
         return false;
     }
     if (maxRatio != 0.0f) {
         const float straight = std::sqrt(DistanceSquared(from, to));
         if (straight > 0.0f && length / straight > maxRatio) {
+            Retire(path);
             return false;
         }
     }
+    Retire(cached_);
     cached_ = std::move(path);
     cachedStart_ = from;
     cachedEnd_ = to;
@@ -227,8 +244,8 @@ void PathFollower::ApplyStep(int elapsedMs) {
 }
 
 void PathFollower::Stop() {
-    path_.reset();
-    correction_.reset();
+    Retire(path_);
+    Retire(correction_);
 }
 
 void PathFollower::StopAndResync() {

@@ -16,6 +16,7 @@ namespace GAME {
 
 class Character;
 class Path;
+class PathRecast;
 
 class PathFollower {
 public:
@@ -75,6 +76,9 @@ private:
     bool AdvanceStep(int elapsedMs, float speed);
     void ApplyStep(int elapsedMs);
     void EnsurePosition();
+    /// Drops a path the follower no longer needs, keeping one as the spare the next search is
+    /// built in, so that a monster planning again and again reuses its storage.
+    void Retire(std::unique_ptr<Path>& path);
 
     Character& owner_;
     std::unique_ptr<Path> path_;
@@ -88,6 +92,8 @@ private:
     std::unique_ptr<Path> cached_;
     WorldVec3 cachedStart_;
     WorldVec3 cachedEnd_;
+    /// Empty, and holds no path the follower walks; none is kept under the address sanitizer.
+    mutable std::unique_ptr<PathRecast> spare_;
 };
 
 } // namespace GAME
