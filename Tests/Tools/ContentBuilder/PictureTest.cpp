@@ -67,9 +67,16 @@ TEST(Pictures, DrawingsThatCannotBeReadAreRefused) {
                                                                          "width=\"9000\" height=\"4\"/>"}) {
         SCOPED_TRACE(svg);
         Testing::TempDir data;
-        EXPECT_THAT(BuildPicture(svg, data), HasSubstr("Resource/Items/Icons/Flag.svg: "));
+        EXPECT_THAT(BuildPicture(svg, data), HasSubstr("Resource/Items/Icons/Flag.svg:"));
         EXPECT_TRUE(std::filesystem::is_empty(data.path()));
     }
+    // A drawing that does not parse is refused at the line the parser stopped on: here the end,
+    // where the rectangle's tag is still open.
+    Testing::TempDir data;
+    EXPECT_THAT(BuildPicture("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\">\n"
+                             "<rect x=\"1\" y=\"2\" width=\"3\" height=\"3\" fill=\"red\">\n</svg>\n",
+                             data),
+                HasSubstr("Resource/Items/Icons/Flag.svg:4: "));
 }
 
 } // namespace

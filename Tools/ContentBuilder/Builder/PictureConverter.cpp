@@ -53,6 +53,20 @@ Picture HalfSize(const Picture& from) {
     return to;
 }
 
+/// The line librsvg names in a parse error ("... on line 5 column 1 of data: ..."), or 0.
+int LineOfXmlError(std::string_view message) {
+    constexpr std::string_view kMark = " on line ";
+    const size_t at = message.find(kMark);
+    if (at == std::string_view::npos) {
+        return 0;
+    }
+    int line = 0;
+    for (size_t i = at + kMark.size(); i < message.size() && message[i] >= '0' && message[i] <= '9'; ++i) {
+        line = std::min(line * 10 + (message[i] - '0'), 1000000000);
+    }
+    return line;
+}
+
 } // namespace
 
 std::optional<Picture> Rasterise(const std::string& svg, std::string& error) {
@@ -162,7 +176,7 @@ FileConverter MakePictureConverter() {
         std::string error;
         const std::optional<Picture> picture = Rasterise(bytes, error);
         if (!picture) {
-            build.AddProblem(source.path, 0, error);
+            build.AddProblem(source.path, LineOfXmlError(error), error);
             return std::nullopt;
         }
         return WriteTexture(*picture);
