@@ -6,9 +6,11 @@
 #include "Game/AI/ControllerAI.h"
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/CharacterActions.h"
+#include "Game/Skills/SkillManager.h"
 #include "Tests/Support/Game/CharacterWorld.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace GAME::Testing {
@@ -32,6 +34,17 @@ protected:
             return walk->GetTo();
         }
         return {};
+    }
+    /// Teaches the character the skill of the record at level 1 and brings its services up; the
+    /// skill's object id, 0 when none was made.
+    static uint32_t Learn(Character& character, const std::string& record) {
+        SkillManager& skills = character.GetSkillManager();
+        uint32_t mastery = 0;
+        uint32_t parent = 0;
+        skills.CreateSkill(record, 1, mastery, parent);
+        skills.CreateSkillServices();
+        skills.Update(1);
+        return skills.GetSkillIdByName(record);
     }
     static void Arrive(Character& character, ControllerAI& brain) {
         character.SetPosition(Destination(character));

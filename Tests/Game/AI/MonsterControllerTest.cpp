@@ -69,13 +69,7 @@ TEST_F(MonsterControllerTest, AnEngagedMonsterTurnsOnANewEnemyAndKeepsToTheOneIt
     wolf->GetAnimationSet()->SetAnimation(static_cast<int>(AnimationKind::Attack), "anims/run.anm", "", 1.0f, 1.0f);
     auto& brain = Control<ControllerMonster>(*wolf, "ControllerMonster",
                                              "ForgiveRate,1,\nAngerTolerance,1000,\nEmoteBeforePursuingChance,100,\n");
-    SkillManager& skills = wolf->GetSkillManager();
-    uint32_t mastery = 0;
-    uint32_t parent = 0;
-    skills.CreateSkill("records/skills/bite.dbr", 1, mastery, parent);
-    skills.CreateSkillServices();
-    skills.Update(1);
-    const uint32_t bite = skills.GetSkillIdByName("records/skills/bite.dbr");
+    const uint32_t bite = Learn(*wolf, "records/skills/bite.dbr");
     ASSERT_NE(bite, 0u);
     brain.SetDefaultAttackSkill(bite);
     Run(50);

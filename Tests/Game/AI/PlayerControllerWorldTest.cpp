@@ -267,13 +267,7 @@ TEST_F(PlayerControllerWorldTest, ATapOnAMonsterStrikesWithThePrimarySkillAndATr
     Character* wolf = Place(world_.InA(10, 11), Monsters(), false, "Monster");
     wolf->SetLifeState(LifeState::Alive);
     hero->SetLifeState(LifeState::Alive);
-    SkillManager& skills = hero->GetSkillManager();
-    uint32_t mastery = 0;
-    uint32_t parent = 0;
-    skills.CreateSkill("records/skills/club.dbr", 1, mastery, parent);
-    skills.CreateSkillServices();
-    skills.Update(1);
-    const uint32_t club = skills.GetSkillIdByName("records/skills/club.dbr");
+    const uint32_t club = Learn(*hero, "records/skills/club.dbr");
     ASSERT_NE(club, 0u);
     Run(50);
     PlayerHotSlotCtrl& bar = hero->GetHotSlotCtrl();
