@@ -36,9 +36,9 @@ public:
     explicit TextTokenizerT(String&& text, bool stripQuotes = false, std::vector<String> definedSymbols = {}) = delete;
 
     /// The next line's content without its line end, carriage returns and comments ("//" right
-    /// after a colon, as in "https://", is kept as text); blank and
-    /// comment lines and leading blanks are passed over, trailing blanks stay. Empty at the end
-    /// of the text (callers skip empty lines and stop once AtEnd()).
+    /// after a colon, as in "https://", is kept as text); blank and comment lines and leading
+    /// blanks are passed over, trailing blanks stay. Empty at the end of the text (callers skip
+    /// empty lines and stop once AtEnd()).
     String ReadLine();
 
     /// The next token: a quoted stretch, one punctuation character, or a run of name characters

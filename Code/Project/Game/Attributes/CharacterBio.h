@@ -1,9 +1,9 @@
 // A character's statistics and its two pools of play, life and mana. The bio rebuilds the
-// statistics from its own record and from everything the character wears and knows whenever one
-// of those says it changed (and on every update of 0 ms),
-// regenerates life and mana by the equations of Records/Game/HealthManaRegen.dbr, feeds restores
-// kept in storage into the pools over time and drains burned mana. It also holds the character's
-// own attribute store and base resistances. Embedded in its character; main thread only.
+// statistics from its own record and from everything the character wears and knows whenever one of
+// those says it changed (and on every update of 0 ms), regenerates life and mana by the equations
+// of Records/Game/HealthManaRegen.dbr, feeds restores kept in storage into the pools over time and
+// drains burned mana. It also holds the character's own attribute store and base resistances.
+// Embedded in its character; main thread only.
 #pragma once
 
 #include "Engine/Text/DesignerEquation.h"

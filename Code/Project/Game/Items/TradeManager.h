@@ -2,19 +2,18 @@
 // in which both sides put items and gold on offer, and a finalization in which each side accepts;
 // once both have accepted, each machine takes its own player's offer and gives him the partner's.
 // Any change to either offer withdraws both acceptances, and an acceptance names the offer it
-// accepts by the count of changes each side had made, so one that crossed a change of the other side
-// is ignored rather than taken for an acceptance of the new offer. Neither machine completes on the
-// acceptances alone: a side that holds both acceptances of one offer seals it, which it tells the
-// partner with a second acceptance of that offer, and completes once the partner's seal arrives. A
-// sealed offer can no longer be changed or cancelled by the local player, so a side that completed
-// knows the other will too; a change or a cancel that the partner sent before he sealed undoes the
-// seal, and then neither side completes. Items cross as replica records: the local
-// offer holds copies under fresh ids (the original leaves the player once its copy is on offer),
-// the partner's offer holds the copies made from the records he sent. Those copies live on this
-// machine only; whatever the player gets back or receives is made anew for him, as any item he
-// receives is. The trade window shows both
-// offers and calls the operations below; the messages go through the GameEngine's network
-// interface. Owned by the GameEngine; main thread only.
+// accepts by the count of changes each side had made, so one that crossed a change of the other
+// side is ignored rather than taken for an acceptance of the new offer. Neither machine completes
+// on the acceptances alone: a side that holds both acceptances of one offer seals it, which it
+// tells the partner with a second acceptance of that offer, and completes once the partner's seal
+// arrives. A sealed offer can no longer be changed or cancelled by the local player, so a side that
+// completed knows the other will too; a change or a cancel that the partner sent before he sealed
+// undoes the seal, and then neither side completes. Items cross as replica records: the local offer
+// holds copies under fresh ids (the original leaves the player once its copy is on offer), the
+// partner's offer holds the copies made from the records he sent. Those copies live on this machine
+// only; whatever the player gets back or receives is made anew for him, as any item he receives is.
+// The trade window shows both offers and calls the operations below; the messages go through the
+// GameEngine's network interface. Owned by the GameEngine; main thread only.
 #pragma once
 
 #include "Engine/Core/EventManager.h"

@@ -1,10 +1,9 @@
-// One zone's box on the world map: the zone's name and, as small icons, the places inside the
-// zone the local player can travel to (his travel stones and the open portals of his party). A
-// finger lifted from an icon carries him there and closes the map, and one lifted from the box's
-// name carries him to its first place; while a finger rests on the
-// box a tail grows from it towards the zone's spot on the map picture. The world map owns every
-// panel, places it, fills its destinations and drives its update, drawing and input.
-// Main thread only.
+// One zone's box on the world map: the zone's name and, as small icons, the places inside the zone
+// the local player can travel to (his travel stones and the open portals of his party). A finger
+// lifted from an icon carries him there and closes the map, and one lifted from the box's name
+// carries him to its first place; while a finger rests on the box a tail grows from it towards the
+// zone's spot on the map picture. The world map owns every panel, places it, fills its destinations
+// and drives its update, drawing and input. Main thread only.
 #pragma once
 
 #include "Main/Widgets/UIBitmap.h"

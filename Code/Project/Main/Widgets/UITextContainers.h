@@ -1,8 +1,7 @@
 // Small widgets for running text: WrappedTextGizmo, one block of word-wrapped lines of a fixed
 // width that scrollable windows hold as children (chat lines, help lists); UITextContainer, the
-// chat's list of those in a scrollable window; UITextBanner, a text
-// that fades in, holds and fades out and then tells its owner it has finished (the HUD's banners).
-// Main thread only.
+// chat's list of those in a scrollable window; UITextBanner, a text that fades in, holds and fades
+// out and then tells its owner it has finished (the HUD's banners). Main thread only.
 #pragma once
 
 #include "Main/Widgets/UIScrollableWindow.h"

@@ -48,10 +48,10 @@ public:
     bool IsFinished() const override { return state_ == State::Finished; }
 
     /// A machine is leaving the game: the teleports of its player, running or still waiting to
-    /// run, end at their next update, since
-    /// that machine reports no more loading. On the host, a teleport that has taken the machine's
-    /// record out of the entity list first puts the record and the player back, so that the
-    /// leave finds and removes them as it would without a teleport.
+    /// run, end at their next update, since that machine reports no more loading. On the host, a
+    /// teleport that has taken the machine's record out of the entity list first puts the record
+    /// and the player back, so that the leave finds and removes them as it would without a
+    /// teleport.
     static void EndTeleportsOfSlot(int32_t networkSlot);
 
     /// Aims at the region that holds the offset (whole world units). A destination in no region
