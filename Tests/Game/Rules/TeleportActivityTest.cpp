@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace GAME::Testing {
@@ -152,6 +153,63 @@ TEST_F(TeleportActivityTest, TheLocalPlayerVanishesCrossesInTheDarkAndReappearsI
     EXPECT_FALSE(Hero()->IsTeleporting());
     EXPECT_FALSE(rules_->IsTransferActive());
     EXPECT_FALSE(rules_->HasPendingTransfers());
+}
+
+// Every kind runs the same phases and differs in what it does at their ends: each state it
+// enters is listed with what stands as it enters it (the character's shield and teleport flags,
+// the engine's transition, the world's readiness and where the character is). Only the kind that
+// loads its own regions gets past the transit here: the others wait for another machine's word.
+TEST_F(TeleportActivityTest, EachKindRunsThePhasesInItsOwnSteps) {
+    // A trace runs until the teleport ends, at most the frames; the kinds that wait are still in
+    // transit after 120 (twelve seconds of the game's).
+    const auto trace = [&](TeleportActivity& teleport, bool local, int frames = 120) {
+        std::string text;
+        State last = State::Finished;
+        for (int i = 0; i < frames && GameActivityList::Get().GetRunningCount() > 0; ++i) {
+            if (teleport.GetState() != last) {
+                last = teleport.GetState();
+                const Player* hero = Hero();
+                text += std::to_string(static_cast<int>(last)) + (hero->IsInvincible() ? " shield" : "") +
+                        (hero->IsTeleporting() ? " teleporting" : "") +
+                        (gEngine->IsInTransition() ? " transition" : "") +
+                        (rules_->IsWorldReady() ? "" : " not-ready") + (!hero->IsInWorld() ? " away" : "") +
+                        (hero->IsInWorld() && hero->GetCoords().GetRegion() == world_.B() ? " in-B" : "") + "\n";
+            }
+            if (auto* server = dynamic_cast<TeleportNonLocalServerActivity*>(&teleport);
+                server != nullptr && last == State::Vanishing && !server->IsArrivalPending()) {
+                server->OnDestinationLoaded();
+            }
+            Frame();
+        }
+        text += GameActivityList::Get().GetRunningCount() == 0 ? "ended" : "running";
+        GameActivityList::Get().Clear();
+        if (local) {
+            rules_->GetPlayerManagerClient()->SetLocalPlayer(0);
+        }
+        return text;
+    };
+    const auto place = [&] {
+        Player* hero = Hero();
+        if (!hero->IsInWorld()) {
+            ASSERT_TRUE(gEngine->GetWorld()->AddEntity(hero, WorldCoords(world_.InA(10, 10)), true));
+        }
+        hero->Warp(WorldCoords(world_.InA(10, 10)));
+    };
+    const int32_t x = NavigationWorld::kRegionBOffset + 12;
+
+    rules_->GetPlayerManagerClient()->SetLocalPlayer(heroId_);
+    EXPECT_EQ(trace(*Add<TeleportLocalServerActivity>(x, 0, 7), true, 3000),
+              "0\n1 shield teleporting\n2 shield teleporting transition not-ready\n3 shield teleporting in-B\nended");
+    ASSERT_NO_FATAL_FAILURE(place());
+    rules_->GetPlayerManagerClient()->SetLocalPlayer(heroId_);
+    EXPECT_EQ(trace(*Add<TeleportLocalClientActivity>(x, 0, 7), true),
+              "0 teleporting\n1 shield teleporting\n2 shield teleporting transition not-ready\nrunning");
+    ASSERT_NO_FATAL_FAILURE(place());
+    EXPECT_EQ(trace(*Add<TeleportNonLocalServerActivity>(x, 0, 7), false),
+              "0\n1 shield teleporting\n2 shield teleporting transition away\nrunning");
+    ASSERT_NO_FATAL_FAILURE(place());
+    EXPECT_EQ(trace(*Add<TeleportNonLocalClientActivity>(x, 0, 7), false),
+              "0\n1 shield teleporting\n2 shield teleporting\nrunning");
 }
 
 TEST_F(TeleportActivityTest, ACharacterLostInTransitLeavesNoFlagOrMarkBehind) {

@@ -231,6 +231,25 @@ void TeleportActivity::UpdateAppearing(bool inTwoSteps) {
     }
 }
 
+void TeleportActivity::UpdatePhases(bool appearInTwoSteps) {
+    switch (state_) {
+    case State::Starting:
+        StartVanishing();
+        break;
+    case State::Vanishing:
+        if (elapsedMs_ > kPhaseTimeMs) {
+            EndVanishing();
+        }
+        break;
+    case State::InTransit:
+        UpdateTransit();
+        break;
+    default:
+        UpdateAppearing(appearInTwoSteps);
+        break;
+    }
+}
+
 void TeleportActivity::PutDownOnGround() {
     Character* character = GetCharacter();
     World* world = TheEngine().GetWorld();
@@ -358,37 +377,29 @@ void TeleportLocalServerActivity::WarpToDestination() {
 }
 
 void TeleportLocalServerActivity::Update(int32_t elapsedMs) {
-    if (!UpdateLocal(elapsedMs)) {
+    if (UpdateLocal(elapsedMs)) {
+        UpdatePhases(false);
+    }
+}
+
+void TeleportLocalServerActivity::EndVanishing() {
+    EnterLocalTransit();
+    if (World* world = TheEngine().GetWorld()) {
+        world->ScheduleUnloadAll();
+    }
+}
+
+void TeleportLocalServerActivity::UpdateTransit() {
+    if (!UpdateWaiting()) {
         return;
     }
-    switch (state_) {
-    case State::Starting:
-        StartVanishing();
-        break;
-    case State::Vanishing:
-        if (elapsedMs_ > kPhaseTimeMs) {
-            EnterLocalTransit();
-            if (World* world = TheEngine().GetWorld()) {
-                world->ScheduleUnloadAll();
-            }
-        }
-        break;
-    case State::InTransit:
-        if (!UpdateWaiting()) {
-            break;
-        }
-        SetTransition(false);
-        if (elapsedMs_ >= kSecondStepMs) {
-            WarpToDestination();
-            SetWorldNotReady(false);
-            Appear();
-            SetState(State::Appearing);
-            wheel_.Hide();
-        }
-        break;
-    default:
-        UpdateAppearing(false);
-        break;
+    SetTransition(false);
+    if (elapsedMs_ >= kSecondStepMs) {
+        WarpToDestination();
+        SetWorldNotReady(false);
+        Appear();
+        SetState(State::Appearing);
+        wheel_.Hide();
     }
 }
 
@@ -418,31 +429,23 @@ void TeleportLocalClientActivity::PlaceAtDestination() {
 }
 
 void TeleportLocalClientActivity::Update(int32_t elapsedMs) {
-    if (!UpdateLocal(elapsedMs)) {
-        return;
+    if (UpdateLocal(elapsedMs)) {
+        UpdatePhases(true);
     }
-    switch (state_) {
-    case State::Starting:
-        StartVanishing();
-        break;
-    case State::Vanishing:
-        if (elapsedMs_ > kPhaseTimeMs) {
-            EnterLocalTransit();
-        }
-        break;
-    case State::InTransit:
-        if (UpdateWaiting() && elapsedMs_ >= kSecondStepMs) {
-            SetWorldNotReady(false);
-            Appear();
-            SetState(State::Appearing);
-            PlaceAtDestination();
-            SetTransition(false);
-            wheel_.Hide();
-        }
-        break;
-    default:
-        UpdateAppearing(true);
-        break;
+}
+
+void TeleportLocalClientActivity::EndVanishing() {
+    EnterLocalTransit();
+}
+
+void TeleportLocalClientActivity::UpdateTransit() {
+    if (UpdateWaiting() && elapsedMs_ >= kSecondStepMs) {
+        SetWorldNotReady(false);
+        Appear();
+        SetState(State::Appearing);
+        PlaceAtDestination();
+        SetTransition(false);
+        wheel_.Hide();
     }
 }
 
@@ -556,27 +559,20 @@ void TeleportNonLocalServerActivity::Update(int32_t elapsedMs) {
         state_ = State::Finished;
         return;
     }
-    switch (state_) {
-    case State::Starting:
-        StartVanishing();
-        break;
-    case State::Vanishing:
-        if (elapsedMs_ > kPhaseTimeMs) {
-            Depart();
-            SetTransition(true);
-            SetState(State::InTransit);
-        }
-        break;
-    case State::InTransit:
-        if (UpdateWaiting()) {
-            SetTransition(false);
-            Appear();
-            SetState(State::Appearing);
-        }
-        break;
-    default:
-        UpdateAppearing(true);
-        break;
+    UpdatePhases(true);
+}
+
+void TeleportNonLocalServerActivity::EndVanishing() {
+    Depart();
+    SetTransition(true);
+    SetState(State::InTransit);
+}
+
+void TeleportNonLocalServerActivity::UpdateTransit() {
+    if (UpdateWaiting()) {
+        SetTransition(false);
+        Appear();
+        SetState(State::Appearing);
     }
 }
 
@@ -600,25 +596,18 @@ void TeleportNonLocalClientActivity::Update(int32_t elapsedMs) {
         state_ = State::Finished;
         return;
     }
-    switch (state_) {
-    case State::Starting:
-        StartVanishing();
-        break;
-    case State::Vanishing:
-        if (elapsedMs_ > kPhaseTimeMs) {
-            SetState(State::InTransit);
-        }
-        break;
-    case State::InTransit:
-        if (UpdateWaiting()) {
-            PlaceAtDestination();
-            Appear();
-            SetState(State::Appearing);
-        }
-        break;
-    default:
-        UpdateAppearing(false);
-        break;
+    UpdatePhases(false);
+}
+
+void TeleportNonLocalClientActivity::EndVanishing() {
+    SetState(State::InTransit);
+}
+
+void TeleportNonLocalClientActivity::UpdateTransit() {
+    if (UpdateWaiting()) {
+        PlaceAtDestination();
+        Appear();
+        SetState(State::Appearing);
     }
 }
 

@@ -94,6 +94,14 @@ protected:
     /// kinds that end in two steps drop the invincibility first and the teleporting flag an
     /// update later.
     void UpdateAppearing(bool inTwoSteps);
+    /// The phases of every kind, one update of them: the start dissolves the character, the kind
+    /// ends the vanishing once it has lasted and runs the transit, and the appearing ends in one
+    /// step or in two.
+    void UpdatePhases(bool appearInTwoSteps);
+    /// The kind's step once the vanishing has lasted its time.
+    virtual void EndVanishing() = 0;
+    /// The kind's step in each update of the transit.
+    virtual void UpdateTransit() = 0;
     /// The destination on the ground, the character moved there (or added when it is out of the
     /// world) and its movement begun anew from there.
     void PutDownOnGround();
@@ -151,6 +159,8 @@ public:
 protected:
     void Announce() override;
     std::unique_ptr<NetworkRegionLoaderBase> MakeRegionLoader() override;
+    void EndVanishing() override;
+    void UpdateTransit() override;
 };
 
 /// A joined client's own player.
@@ -166,6 +176,8 @@ public:
 protected:
     void Announce() override;
     std::unique_ptr<NetworkRegionLoaderBase> MakeRegionLoader() override;
+    void EndVanishing() override;
+    void UpdateTransit() override;
 };
 
 /// Another machine's player, on the machine that decides the rules: takes the character out of
@@ -189,6 +201,8 @@ public:
 protected:
     void Announce() override;
     std::unique_ptr<NetworkRegionLoaderBase> MakeRegionLoader() override;
+    void EndVanishing() override;
+    void UpdateTransit() override;
 
 private:
     /// Installs the kept record in the server entity list again, when it is away, with only the
@@ -214,6 +228,8 @@ public:
 protected:
     void Announce() override {}
     std::unique_ptr<NetworkRegionLoaderBase> MakeRegionLoader() override;
+    void EndVanishing() override;
+    void UpdateTransit() override;
 };
 
 } // namespace GAME
