@@ -233,8 +233,9 @@ public:
     int asked = 0;
 };
 
-// A window with a rollover source describes itself above the finger through it; a change of the
-// shown rollover restarts the box's delay once, not on every later event.
+// A window with a rollover source describes itself through it above the point the window keeps
+// for its rollover; a change of the shown rollover restarts the box's delay once, not on every
+// later event.
 TEST_P(Windows, ARolloverSourceFillsTheWindowsRolloverAboveTheAnchor) {
     TracedWindow window;
     RolloverContent none;
@@ -244,8 +245,9 @@ TEST_P(Windows, ARolloverSourceFillsTheWindowsRolloverAboveTheAnchor) {
     PlacedSource source;
     window.SetRolloverSource(&source);
     window.ShowRollover(nullptr);
+    window.SetRolloverAnchor({120.0f, 80.0f});
     RolloverContent first;
-    first.anchor = Rect{120.0f, 80.0f, 30.0f, 40.0f};
+    first.anchor = Rect{5.0f, 6.0f, 30.0f, 40.0f};
     window.GetRolloverText(first);
     EXPECT_EQ(source.asked, 1);
     EXPECT_TRUE(first.restart) << "the rollover changed";

@@ -6,9 +6,11 @@
 // the picture of the hero's ground under their marks.
 #include "Main/Hud/UIDetailMap.h"
 #include "Main/Hud/UIDetailMapWidget.h"
+#include "Main/Widgets/UIRollOverManager.h"
 #include "Tests/Play/Hud/HudPlay.h"
 
 #include "Engine/Network/PlayerNetInfo.h"
+#include "Engine/Text/LocalizationManager.h"
 #include "Game/Rules/PlayerManager.h"
 #include "Utility/Time/Clocks.h"
 
@@ -234,6 +236,98 @@ TEST_P(MapPlay, TheDetailMapPansAndZoomsByTouchAndByMouse) {
     Steps(2);
     EXPECT_FALSE(map.IsOpen());
     EXPECT_FALSE(IsGameplayTimePaused()) << "closing gives the game its clock back";
+}
+
+// The ways a player finds into the detail map: the map key (M) opens and closes it, and so do a
+// tap and a mouse click on the compass; the hero's own arrow is drawn on both maps.
+TEST_P(MapPlay, TheMapKeyAndATouchOnTheCompassOpenTheDetailMapWithTheHeroOnIt) {
+    Steps(20);
+    UIDetailMap& map = Hud().GetDetailMap();
+    ASSERT_FALSE(map.IsOpen());
+    ASSERT_NE(FindIcon(MapMarkerKind::Player), nullptr) << "the hero's arrow on the compass";
+    Picture("compass_with_hero");
+
+    Key(SDL_SCANCODE_M);
+    Steps(3);
+    ASSERT_TRUE(map.IsOpen()) << "the map key opens the detail map";
+    const auto heroOnMap = [&] {
+        for (const auto& drawn : map.GetMapWidget().GetDrawnIcons()) {
+            if (drawn.kind == MapMarkerKind::Player) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(heroOnMap()) << "the hero's arrow on the detail map";
+    Picture("detail_map_by_key");
+    Key(SDL_SCANCODE_M);
+    Steps(3);
+    EXPECT_FALSE(map.IsOpen()) << "and closes it again";
+
+    const Rect pane = CompassOnScreen();
+    const Vec2 middle{pane.x + pane.width / 2.0f, pane.y + pane.height / 2.0f};
+    steps_.Tap(middle);
+    Steps(3);
+    ASSERT_TRUE(map.IsOpen()) << "a tap on the compass opens the detail map";
+    EXPECT_TRUE(heroOnMap());
+    EXPECT_TRUE(map.HandleCancel());
+    Steps(3);
+    ASSERT_FALSE(map.IsOpen());
+    steps_.Click(middle);
+    Steps(3);
+    EXPECT_TRUE(map.IsOpen()) << "so does a click on it";
+    EXPECT_TRUE(map.HandleCancel());
+    Steps(3);
+}
+
+// The pointer resting on a button of the detail map's legend tells what its marks are: the
+// legend's name as the heading and a line of description, in the game's own words.
+TEST_P(MapPlay, ThePointerOnALegendButtonTellsWhatItsMarksAre) {
+    Steps(10);
+    Key(SDL_SCANCODE_M);
+    Steps(3);
+    UIDetailMap& map = Hud().GetDetailMap();
+    ASSERT_TRUE(map.IsOpen());
+    UIRollOverManager& rollovers = Hud().GetRollOverManager();
+    const float s = map.ContentScaleFor({LayoutScale(), LayoutScale()});
+    const Vec2 at = map.ContentOriginFor({0.0f, 0.0f});
+    // The rows the legend shows (the party's waits for network play), with their texts' names.
+    const std::pair<size_t, const char*> rows[] = {{0, "Hero"},     {2, "NPC"},    {3, "Teleport"},
+                                                   {4, "Respawn"},  {5, "Shrine"}, {6, "POI"},
+                                                   {7, "Merchant"}, {8, "Quest"},  {9, "Mystic"}};
+    for (const auto& [row, name] : rows) {
+        SCOPED_TRACE(name);
+        const Rect button = map.GetLegendButton(row).GetRect();
+        const Vec2 centre{at.x + (button.x + button.width / 2.0f) * s, at.y + (button.y + button.height / 2.0f) * s};
+        ASSERT_TRUE(Until(
+            [&] {
+                MouseMotion(0, static_cast<int>(centre.x), static_cast<int>(centre.y));
+                return rollovers.IsShown();
+            },
+            60));
+        const std::vector<RolloverLine>& lines = rollovers.GetMainBox().GetContent().lines;
+        ASSERT_GE(lines.size(), 2u);
+        const std::string tag = std::string("tagMapLegend") + name;
+        EXPECT_EQ(lines[0].text, LocalizationManager::Instance().LookupTag(tag));
+        // A long description is wrapped over several lines.
+        std::wstring description;
+        for (size_t line = 1; line < lines.size(); ++line) {
+            description += lines[line].text;
+        }
+        EXPECT_EQ(description, LocalizationManager::Instance().LookupTag(tag + "Info"));
+        // The box stands over the pointer, not in a corner of the screen.
+        const Rect anchor = rollovers.GetMainBox().GetContent().anchor;
+        EXPECT_NEAR(anchor.x, centre.x, 1.0f);
+        EXPECT_NEAR(anchor.y, centre.y, 1.0f);
+        if (row == 0) {
+            Steps(30);
+            Picture("detail_map_legend");
+        }
+        MouseMotion(0, static_cast<int>(at.x + 2.0f), static_cast<int>(at.y + 2.0f));
+        Steps(3);
+    }
+    EXPECT_TRUE(map.HandleCancel());
+    Steps(3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MapPlay, ::testing::Values(Screen{1024, 768}, Screen{1920, 1080}),

@@ -262,13 +262,18 @@ bool UIDetailMap::HandlePointerEvent(const InputDevice::PointerEvent& event, Vec
     UIButton* over = nullptr;
     size_t overRow = 0;
     for (size_t row : {0, 2, 4, 5, 3, 6, 7, 8, 9}) {
-        if (GetLegendButton(row).ContainsPoint({event.x, event.y}, 0, at, {s, s})) {
+        if (GetLegendButton(row).ContainsPoint({event.x, event.y}, kButtonPlacedPosition, at, {s, s})) {
             over = &GetLegendButton(row);
             overRow = row;
             break;
         }
     }
     SetRolloverSource(over != nullptr ? &rollovers_[overRow] : nullptr);
+    // A legend button has no rollover of its own: the window answers for it with the row's, so
+    // the window is what lies under the pointer for the HUD, which shows the rollover of that.
+    if (over != nullptr && hitWidget != nullptr) {
+        *hitWidget = this;
+    }
     ShowRollover(over);
     return true;
 }

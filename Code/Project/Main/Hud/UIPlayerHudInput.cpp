@@ -505,10 +505,11 @@ void UIPlayerHud::PressToggleThroughGroup(ToggleIndex toggle) {
         toggleGroup_.ActivateButton(button, true);
         return;
     }
-    // The character, skills, quest and help keys would otherwise open nothing, as their toggles
-    // are in no group: a key press flips the toggle as a tap on it would, opening or closing its
-    // window.
-    if ((toggle == kCharacterToggle || toggle == kSkillsToggle || toggle == kQuestToggle || toggle == kHelpToggle) &&
+    // The character, skills, quest, map and help keys would otherwise open nothing, as their
+    // toggles are in no group: a key press flips the toggle as a tap on it would, opening or
+    // closing its window.
+    if ((toggle == kCharacterToggle || toggle == kSkillsToggle || toggle == kQuestToggle || toggle == kMapToggle ||
+         toggle == kHelpToggle) &&
         !toggles_[toggle].button.IsHidden()) {
         OnButtonEvent(toggles_[toggle].button.IsDown() ? ButtonEventKind::kReleased : ButtonEventKind::kPressed,
                       button);

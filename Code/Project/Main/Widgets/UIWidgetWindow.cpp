@@ -321,7 +321,7 @@ void UIWidgetWindow::GetRolloverText(RolloverContent& content) {
     }
     rolloverSource_->SetInGameUI(inGameUI_);
     content.placement = RolloverPlacement::kAbove;
-    content.anchor = Rect{content.anchor.x, content.anchor.y, 0.0f, 0.0f};
+    content.anchor = Rect{rolloverAnchor_.x, rolloverAnchor_.y, 0.0f, 0.0f};
     rolloverSource_->GetRolloverText(content);
 }
 
