@@ -17,6 +17,9 @@
 #include "Main/Widgets/UISimpleTextBox.h"
 #include "Tests/Play/SampleGame.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace GAME::Testing {
 namespace {
 
@@ -217,6 +220,70 @@ TEST_P(QuestBookPolish, TheElderSpeechAboutTheRaidersCanBeReadToItsLastLine) {
     Steps(2);
     EXPECT_EQ(again.GetScrollWindow().GetScrollOffset(), total - visible) << "the speech ends on its last line";
     Picture("polish_speech_risen");
+}
+
+TEST_P(QuestBookPolish, TheDialogTabShowsTheElderSpeechAboutTheRaidersToItsLastLine) {
+    // A hero who has brought the fang hears the elder's longest speech, which gives the raiders'
+    // quest; the quest book then marks the fort and keeps what he said.
+    Hero()->AddTriggerToken(TriggerToken("elderFangPaid"));
+    auto* elder = ObjectManager::Instance().CreateObjectFromFile<Npc>(kElder);
+    ASSERT_NE(elder, nullptr);
+    ASSERT_TRUE(world_->AddEntity(elder, WorldCoords(NearHero(2.5f, 0.0f)), true));
+    elder->SetDialogPak("Records/Quests/RaiderCamp/ElderRaiders.dbr", nullptr, false);
+    Steps(5);
+    ASSERT_TRUE(steps_.TalkTo(kElder));
+    ASSERT_TRUE(Until([&] { return Hero()->HasTriggerToken("raiderCampGiven"); }, 120)) << "the elder gives the task";
+    ASSERT_TRUE(WalkAwayFromTalk(400)) << "walking away ends the talk";
+    Steps(10);
+    Key(SDL_SCANCODE_Q);
+    Steps(3);
+    UIWindowQuest& book = Hud().GetQuestWindow();
+    ASSERT_TRUE(book.IsOpen()) << "the quest key opens the book";
+    UIQuestMapMarker* fort = nullptr;
+    for (const auto& marker : book.GetQuestMap(0).GetMarkers()) {
+        std::string name = marker->GetRecordName();
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (name.ends_with("markerraidercamp.dbr")) {
+            fort = marker.get();
+        }
+    }
+    ASSERT_NE(fort, nullptr) << "the valley's map has the fort's marker";
+    ASSERT_EQ(book.GetSelectedMarker(), fort) << "the new quest's marker is chosen";
+
+    const Vec2 dialogButton = WhereTheBookHits(book.GetDialogButton());
+    ASSERT_GE(dialogButton.x, 0.0f) << "the Dialog tab's button lies on the page";
+    steps_.Tap(dialogButton);
+    UIQuestLogDialogTab& tab = book.GetDialogTab();
+    ASSERT_FALSE(tab.IsHidden()) << "the Dialog tab shows";
+    ASSERT_NE(tab.GetCurrentDialog(), nullptr);
+    const std::wstring words = LocalizationManager::Instance().Format("SimpleStringFormat", "tagDialogElderRaiders");
+    const UISimpleTextBox& text = tab.GetTextBox().GetTextBox();
+    std::wstring shown = text.GetText();
+    for (size_t at = shown.find(L"^n"); at != std::wstring::npos; at = shown.find(L"^n")) {
+        shown.erase(at, 2);
+    }
+    EXPECT_EQ(shown, words) << "the tab shows the whole speech";
+    for (const std::wstring& line : text.GetLines()) {
+        EXPECT_LE(text.MeasureString(line), text.GetWidth()) << "a line fits the page";
+    }
+    Steps(60);
+    Picture("polish_raiders_tab_rising");
+
+    // A tap on the rising words shows the whole speech at once, down to its last line: it is
+    // shorter than the tab, so it rests against the tab's bottom.
+    UIScrollableWindow& scroll = tab.GetScrollWindow();
+    const Rect view = OnPage(
+        book.GetLogRect(), {tab.GetPosition().x + scroll.GetPosition().x, tab.GetPosition().y + scroll.GetPosition().y},
+        {scroll.GetWidth(), scroll.GetHeight()});
+    ASSERT_TRUE(tab.IsPlaying());
+    steps_.Tap({view.x + view.width / 2.0f, view.y + view.height / 2.0f});
+    EXPECT_FALSE(tab.IsPlaying()) << "the tap shows the words without waiting for them";
+    const int32_t total = text.GetLineCount() * text.GetFontSize();
+    const auto viewHeight = static_cast<int32_t>(scroll.GetHeight());
+    EXPECT_LE(total, viewHeight) << "the whole speech fits the tab";
+    EXPECT_EQ(scroll.GetScrollOffset(), total - viewHeight) << "from its first line to its last";
+    Steps(2);
+    Picture("polish_raiders_tab_end");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, QuestBookPolish, ::testing::Values(Screen{1024, 768}, Screen{1920, 1080}),
