@@ -1,8 +1,7 @@
 #include "Platform/Desktop/AchievementsView.h"
 
-#include "Engine/Core/TheEngine.h"
+#include "Engine/Graphics/FontStyle.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
-#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Utility/Format.h"
 #include "Utility/Time/Timer.h"
@@ -38,10 +37,15 @@ std::string BareName(const std::string& identifier) {
     return dot == std::string::npos ? identifier : identifier.substr(dot + 1);
 }
 
-GraphicsFont* ViewFont() {
-    GraphicsEngine* graphics = TheEngine().GetGraphicsEngine();
-    return graphics != nullptr ? graphics->GetDefaultFont() : nullptr;
+} // namespace
+
+GraphicsFont* AchievementsView::TextFont() {
+    // The face of the game's own windows: the graphics engine's default font is the debug
+    // displays' sans-serif.
+    return FontStyleManager::Instance().GetStyle(kTextStyle).font;
 }
+
+namespace {
 
 /// A rectangle with a one-pixel frame of the edge colour.
 void FramedRect(GraphicsCanvas& canvas, const Rect& r, const CanvasColor& fill) {
@@ -137,7 +141,7 @@ void AchievementsView::RenderPage(GraphicsCanvas& canvas, const ScreenScale& sca
     const float s = std::min(scale[0], scale[1]);
     const float W = 1024.0f * scale[0];
     const float H = 768.0f * scale[1];
-    GraphicsFont* font = ViewFont();
+    GraphicsFont* font = TextFont();
     LocalizationManager& texts = LocalizationManager::Instance();
     canvas.FillRect({0.0f, 0.0f, W, H}, {0.0f, 0.0f, 0.0f, 0.6f});
 
@@ -184,7 +188,7 @@ void AchievementsView::RenderPage(GraphicsCanvas& canvas, const ScreenScale& sca
 void AchievementsView::RenderBanner(GraphicsCanvas& canvas, const ScreenScale& scale) {
     const float s = std::min(scale[0], scale[1]);
     const float W = 1024.0f * scale[0];
-    GraphicsFont* font = ViewFont();
+    GraphicsFont* font = TextFont();
     // The banner slides in over its first and out over its last half second.
     const float edge =
         std::min({1.0f, static_cast<float>(kBannerMs - bannerMs_) / 500.0f, static_cast<float>(bannerMs_) / 500.0f});

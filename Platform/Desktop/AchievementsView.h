@@ -14,6 +14,8 @@
 
 namespace GAME {
 
+class GraphicsFont;
+
 class AchievementsView : public DisplayWidget {
 public:
     struct Row {
@@ -21,6 +23,8 @@ public:
         double percent = 0.0;
     };
     static constexpr int kBannerMs = 4000;
+    /// The font style whose face the page and the banner are written in: the interface's.
+    static constexpr const char* kTextStyle = "Records/UI/FontStyles/Normal.dbr";
 
     explicit AchievementsView(std::function<void()> onDone) : onDone_(std::move(onDone)) {}
 
@@ -44,6 +48,8 @@ public:
     /// the last "." when the texts have no such tag.
     static std::string ShownName(const std::string& identifier);
     const std::string& GetBannerName() const { return bannerName_; }
+    /// The font the page and the banner are written in.
+    static GraphicsFont* TextFont();
 
 private:
     void RenderPage(GraphicsCanvas& canvas, const ScreenScale& scale);

@@ -10,6 +10,9 @@
 #include "Engine/Core/AchievementService.h"
 #include "Engine/Core/AchievementStore.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Graphics/FontStyle.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsFont.h"
 #include "Engine/Sound/Jukebox.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Rules/PlayStats.h"
@@ -98,6 +101,13 @@ TEST_F(AchievementsPlay, TheButtonShowsTheKeptAchievementsAndACompletedOneShowsI
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(view->IsPageShown());
     ASSERT_FALSE(play_.Screenshot("achievements_view").empty());
+    // The page and the banner are written in the face of the game's windows, not in the debug
+    // displays' sans-serif.
+    const GraphicsFont* face = AchievementsView::TextFont();
+    ASSERT_NE(face, nullptr);
+    EXPECT_NE(face, gEngine->GetGraphicsEngine()->GetDefaultFont());
+    EXPECT_EQ(std::string(face->GetFileName()),
+              FontStyleManager::Instance().GetStyle("Records/UI/FontStyles/Title.dbr").fontName);
     // The completed one's bar is drawn in gold, the other's in blue.
     EXPECT_GT(PixelsNear(play_.LastPicture(), 217, 173, 64), 500u);
     EXPECT_GT(PixelsNear(play_.LastPicture(), 115, 140, 191), 100u);
