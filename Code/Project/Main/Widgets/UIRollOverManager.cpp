@@ -192,6 +192,17 @@ void UIRolloverInfoBox::Render(GraphicsCanvas& canvas, Vec2 position, Vec2 scale
                                    {s, s});
     }
     textBox_.RenderAt(canvas, {s, s}, BlendFactor::One, BlendFactor::Zero, 0.0f, 0.0f);
+    // The lines are blended onto the box, which lowers the target's alpha wherever a glyph's edge or
+    // shadow covers it only in part; on an opaque box the screen would show through the text. The
+    // box's own alpha is written back over the lines, leaving their colours as they were drawn.
+    if (style != nullptr && style->background[3] >= 1.0f) {
+        if (RenderDevice* device = canvas.GetDevice()) {
+            device->SetColorWriteEnable(0);
+            canvas.FillRectBlended(textBox_.BackgroundRect({s, s}, 0.0f, 0.0f), BlendFactor::One, BlendFactor::Zero,
+                                   {0.0f, 0.0f, 0.0f, 1.0f});
+            device->SetColorWriteEnable(1);
+        }
+    }
     canvas.SetViewport(viewport);
     canvas.SetRenderTarget(previousTarget);
     canvas.SetOrigin(previousOrigin.x, previousOrigin.y);

@@ -281,20 +281,27 @@ Rect UISimpleTextBox::MeasureText() const {
             static_cast<float>(lines_.size()) * static_cast<float>(style.size)};
 }
 
+Rect UISimpleTextBox::BackgroundRect(Vec2 scale, float originX, float originY) const {
+    const float s = scale.y;
+    const float size = static_cast<float>(FontStyleManager::Instance().GetStyle(styleName_).size);
+    const float height =
+        height_ != -1 ? static_cast<float>(height_) : size * static_cast<float>(wordWrap_ ? lines_.size() : 1);
+    return {originX + scale.x * position_.x + s * offset_.x, originY + s * (position_.y + offset_.y),
+            std::ceil(static_cast<float>(width_) * s), std::ceil(height * s)};
+}
+
 void UISimpleTextBox::RenderAt(GraphicsCanvas& canvas, Vec2 scale, BlendFactor source, BlendFactor destination,
                                float originX, float originY) {
     const float s = scale.y;
-    const float left = originX + scale.x * position_.x + s * offset_.x;
-    const float top = originY + s * (position_.y + offset_.y);
+    const Rect backdrop = BackgroundRect(scale, originX, originY);
+    const float left = backdrop.x;
+    const float top = backdrop.y;
     const FontStyle& style = FontStyleManager::Instance().GetStyle(styleName_);
     const auto size = static_cast<float>(style.size);
     const CanvasColor textColour =
         useOwnColour_ ? ownColour_ : CanvasColor{style.colour[0], style.colour[1], style.colour[2], ownColour_[3]};
 
-    const float backgroundHeight =
-        height_ != -1 ? static_cast<float>(height_) : size * static_cast<float>(wordWrap_ ? lines_.size() : 1);
-    canvas.FillRectBlended({left, top, std::ceil(static_cast<float>(width_) * s), std::ceil(backgroundHeight * s)},
-                           source, destination, background_);
+    canvas.FillRectBlended(backdrop, source, destination, background_);
 
     const auto drawLine = [&](const std::wstring& line, float y) {
         const auto drawnSize = static_cast<int32_t>(size * s);

@@ -96,6 +96,8 @@ public:
     int32_t MeasureString(const std::wstring& text) const;
     /// (x, y, widest line, lines x size); no lines give width and height 0.
     Rect MeasureText() const;
+    /// Where RenderAt fills the box's background colour, for the same scale and origin.
+    Rect BackgroundRect(Vec2 scale, float originX, float originY) const;
     Vec2 GetPosition() const { return position_; }
 
 private:
