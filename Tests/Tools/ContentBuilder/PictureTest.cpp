@@ -77,6 +77,31 @@ TEST(Pictures, DrawingsThatCannotBeReadAreRefused) {
                              "<rect x=\"1\" y=\"2\" width=\"3\" height=\"3\" fill=\"red\">\n</svg>\n",
                              data),
                 HasSubstr("Resource/Items/Icons/Flag.svg:4: "));
+    // A value that does not read is refused at its element's line, rather than drawn as if the
+    // attribute were absent.
+    for (const char* element :
+         {"<circle cx=\"2\" cy=\"2\" r=\"abc\" fill=\"red\"/>", "<rect width=\"4\" height=\"4\" fill=\"#zzzzzz\"/>",
+          "<rect width=\"4\" height=\"4\" stroke=\"#12345\"/>",
+          "<rect width=\"4px\" height=\"4\" opacity=\"1.2.3\"/>"}) {
+        SCOPED_TRACE(element);
+        Testing::TempDir bad;
+        EXPECT_THAT(BuildPicture(std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\">\n") +
+                                     element + "\n</svg>\n",
+                                 bad),
+                    HasSubstr("Resource/Items/Icons/Flag.svg:2: "));
+        EXPECT_TRUE(std::filesystem::is_empty(bad.path()));
+    }
+    // Units, exponents, names, short and long colours and paint servers all read.
+    Testing::TempDir good;
+    EXPECT_EQ(BuildPicture("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\">\n"
+                           "<defs><linearGradient id=\"g\"><stop offset=\"50%\" stop-color=\"#0f08\"/>"
+                           "</linearGradient></defs>\n"
+                           "<rect x=\"-.5\" y=\"1e-1\" width=\"100%\" height=\"2px\" fill=\"url(#g) red\" "
+                           "stroke=\"currentColor\" stroke-width=\"+0.5\"/>\n"
+                           "<circle cx=\"2\" cy=\"2\" r=\"1\" fill=\"rgb(1, 2, 3)\" stroke=\"none\" "
+                           "opacity=\".5\"/>\n</svg>\n",
+                           good),
+              "");
 }
 
 } // namespace

@@ -7,8 +7,13 @@
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
+#include <glib.h>
+
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
+#include <string_view>
 
 namespace GAME {
 
@@ -67,7 +72,159 @@ int LineOfXmlError(std::string_view message) {
     return line;
 }
 
+// Attributes whose value is a length or a plain number. librsvg draws an element whose value does
+// not read as if the attribute were absent, so a typing slip would silently move or hide a shape.
+constexpr std::array<std::string_view, 19> kNumberAttributes = {"x",
+                                                                "y",
+                                                                "width",
+                                                                "height",
+                                                                "cx",
+                                                                "cy",
+                                                                "r",
+                                                                "rx",
+                                                                "ry",
+                                                                "x1",
+                                                                "y1",
+                                                                "x2",
+                                                                "y2",
+                                                                "stroke-width",
+                                                                "opacity",
+                                                                "fill-opacity",
+                                                                "stroke-opacity",
+                                                                "stop-opacity",
+                                                                "offset"};
+
+// Attributes whose value is a paint or a colour.
+constexpr std::array<std::string_view, 3> kColourAttributes = {"fill", "stroke", "stop-color"};
+
+/// A number as SVG writes it (sign, digits with an optional point, exponent), then an optional unit
+/// of letters or a percent sign; "auto" where the size is left to the drawing.
+bool IsNumberValue(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())) != 0) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())) != 0) {
+        text.remove_suffix(1);
+    }
+    if (text == "auto") {
+        return true;
+    }
+    size_t i = 0;
+    const auto digits = [&] {
+        const size_t from = i;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) != 0) {
+            ++i;
+        }
+        return i - from;
+    };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        ++i;
+    }
+    size_t count = digits();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        count += digits();
+    }
+    if (count == 0) {
+        return false;
+    }
+    if (i + 1 < text.size() && (text[i] == 'e' || text[i] == 'E') &&
+        (std::isdigit(static_cast<unsigned char>(text[i + 1])) != 0 || text[i + 1] == '+' || text[i + 1] == '-')) {
+        ++i;
+        if (text[i] == '+' || text[i] == '-') {
+            ++i;
+        }
+        if (digits() == 0) {
+            return false;
+        }
+    }
+    if (i < text.size() && text[i] == '%') {
+        return i + 1 == text.size();
+    }
+    while (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i])) != 0) {
+        ++i;
+    }
+    return i == text.size();
+}
+
+/// False for a colour written with "#" that is not three, four, six or eight hexadecimal digits,
+/// and for a value that is neither a word (a named colour, "none", "currentColor"), nor a
+/// function such as "rgb(...)" or "url(#id)", nor such a "#" colour.
+bool IsColourValue(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())) != 0) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())) != 0) {
+        text.remove_suffix(1);
+    }
+    if (text.empty()) {
+        return false;
+    }
+    if (text.front() == '#') {
+        const std::string_view hex = text.substr(1);
+        const bool allHex = std::all_of(hex.begin(), hex.end(),
+                                        [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+        return allHex && (hex.size() == 3 || hex.size() == 4 || hex.size() == 6 || hex.size() == 8);
+    }
+    size_t i = 0;
+    while (i < text.size() && (std::isalpha(static_cast<unsigned char>(text[i])) != 0 || text[i] == '-')) {
+        ++i;
+    }
+    if (i == 0) {
+        return false;
+    }
+    // A paint server may name a fallback colour after it: "url(#g) red".
+    return i == text.size() || (text[i] == '(' && text.find(')', i) != std::string_view::npos);
+}
+
+struct ValueCheck {
+    GMarkupParseContext* context = nullptr;
+    int line = 0;
+    std::string error;
+};
+
+void CheckElementValues(GMarkupParseContext* context, const gchar* element, const gchar** names, const gchar** values,
+                        gpointer data, GError** /*failure*/) {
+    auto& check = *static_cast<ValueCheck*>(data);
+    if (!check.error.empty()) {
+        return;
+    }
+    for (size_t a = 0; names[a] != nullptr; ++a) {
+        const std::string_view name = names[a];
+        const std::string_view value = values[a];
+        const bool isNumber =
+            std::find(kNumberAttributes.begin(), kNumberAttributes.end(), name) != kNumberAttributes.end();
+        const bool isColour =
+            std::find(kColourAttributes.begin(), kColourAttributes.end(), name) != kColourAttributes.end();
+        if ((isNumber && !IsNumberValue(value)) || (isColour && !IsColourValue(value))) {
+            gint line = 0;
+            g_markup_parse_context_get_position(context, &line, nullptr);
+            check.line = line;
+            check.error = std::string("<") + element + "> " + std::string(name) + "=\"" + std::string(value) +
+                          "\" is not " + (isNumber ? "a number" : "a colour");
+            return;
+        }
+    }
+}
+
 } // namespace
+
+bool CheckDrawingValues(const std::string& svg, int& line, std::string& error) {
+    ValueCheck check;
+    GMarkupParser parser{};
+    parser.start_element = &CheckElementValues;
+    GMarkupParseContext* context = g_markup_parse_context_new(&parser, G_MARKUP_TREAT_CDATA_AS_TEXT, &check, nullptr);
+    // A drawing this reader cannot follow (entities of its own, say) was read by librsvg; it is
+    // then left unchecked rather than refused.
+    g_markup_parse_context_parse(context, svg.data(), static_cast<gssize>(svg.size()), nullptr);
+    g_markup_parse_context_free(context);
+    if (check.error.empty()) {
+        return true;
+    }
+    line = check.line;
+    error = check.error;
+    return false;
+}
 
 std::optional<Picture> Rasterise(const std::string& svg, std::string& error) {
     GError* failure = nullptr;
@@ -177,6 +334,11 @@ FileConverter MakePictureConverter() {
         const std::optional<Picture> picture = Rasterise(bytes, error);
         if (!picture) {
             build.AddProblem(source.path, LineOfXmlError(error), error);
+            return std::nullopt;
+        }
+        int line = 0;
+        if (!CheckDrawingValues(bytes, line, error)) {
+            build.AddProblem(source.path, line, error);
             return std::nullopt;
         }
         return WriteTexture(*picture);
