@@ -2,19 +2,25 @@
 // their own, each played by seeded random touches, mouse presses, wheel turns, keys and typed
 // letters once every hero came into the valley. OSKAVARDEN_SOAK_MINUTES gives the minutes of
 // random input (one by default), OSKAVARDEN_SOAK_SEED the seed (else one from the clock; machine
-// N plays from the seed plus N); the seed is printed, and named with any failure. The test fails
-// on a sanitizer's report, a crash, an error line nobody expected in any machine's log, and a
-// machine that stops answering: one whose frames stand still for two minutes of real time, one
-// that ends before its time, or one whose game no longer lists every hero once the input ends.
-// random-together.sh beside this file plays ten minutes each of several seeds under the sanitizers.
+// N plays from the seed plus N), OSKAVARDEN_SOAK_LOSS the percentage of link datagrams each
+// machine's namespace drops (none by default); the seed is printed, and named with any failure.
+// The test fails on a sanitizer's report, a crash, an error line nobody expected in any machine's
+// log, and a machine that stops answering: one whose frames stand still for two minutes of real
+// time, one that ends before its time, or one whose game no longer lists every hero once the input
+// ends; and when, with the heroes standing after the input, a client's state does not come to
+// agree with the host's. Tools/random-input-soak.sh plays ten minutes each of several seeds under
+// the sanitizers and a tenth of the datagrams lost.
+#include "Main/App/StateDump.h"
 #include "Tests/Play/Network/CoopHarness.h"
 #include "Tests/Play/Network/TestNetwork.h"
 #include "Tests/Play/RandomEvents.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -95,17 +101,29 @@ bool PlayedWhileAnswering(CoopHarness& coop, int seconds, std::string& why) {
     }
 }
 
+/// OSKAVARDEN_SOAK_LOSS, the percentage of link datagrams lost: none unless it says some.
+int LossFromEnvironment() {
+    if (const char* loss = std::getenv("OSKAVARDEN_SOAK_LOSS"); loss != nullptr && *loss != '\0') {
+        return std::clamp(std::atoi(loss), 0, 100);
+    }
+    return 0;
+}
+
 TEST(Play, RandomInputTogether) {
     std::string why;
-    if (!CoopGame::CanRun({}, why)) {
+    LinkDamage damage;
+    damage.lossPercent = LossFromEnvironment();
+    if (!CoopGame::CanRun(damage, why)) {
         GTEST_SKIP() << why;
     }
     const uint32_t seed = RandomEvents::SeedFromEnvironment();
     const int minutes = RandomEvents::MinutesFromEnvironment();
-    std::printf("random input seed %u, %d minutes (set OSKAVARDEN_SOAK_SEED to play it again)\n", seed, minutes);
+    std::printf("random input seed %u, %d minutes, %d %% of link datagrams lost (set OSKAVARDEN_SOAK_SEED to play it "
+                "again)\n",
+                seed, minutes, damage.lossPercent);
     RecordProperty("seed", std::to_string(seed));
     const std::vector<std::string> heroes{"Sigrun", "Halvard", "Tove"};
-    CoopGame game(static_cast<int>(heroes.size()));
+    CoopGame game(static_cast<int>(heroes.size()), damage);
     ASSERT_TRUE(game.Ready(why)) << why;
     for (size_t machine = 0; machine < heroes.size(); ++machine) {
         game.coop.Start(static_cast<int>(machine), heroes[machine], machine == 0 ? "host" : "join", "Random Hall", "",
@@ -118,7 +136,13 @@ TEST(Play, RandomInputTogether) {
     // take a few times as long in real time under the sanitizers.
     EXPECT_TRUE(PlayedWhileAnswering(game.coop, 600 + minutes * 60 * 5, why)) << why << "\nseed " << seed;
     if (!HasFailure()) {
-        game.Finish();
+        // Standing after the input, every client comes to agree with the host.
+        game.coop.Say("quiet");
+        ASSERT_TRUE(game.coop.WaitForAll("dumped", 300, why)) << why << "\nseed " << seed;
+        std::vector<ParsedStateDump> dumps;
+        EXPECT_TRUE(game.coop.WaitForAgreement(90, 10.0f, StateDump::kViewRadius, dumps, why))
+            << why << "\nseed " << seed;
+        game.Leave();
     }
     for (size_t machine = 0; machine < heroes.size(); ++machine) {
         EXPECT_EQ(FaultLines(game.coop.LogPath(machine)), "") << heroes[machine] << ", seed " << seed;
