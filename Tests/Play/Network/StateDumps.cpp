@@ -205,10 +205,20 @@ std::optional<ParsedStateDump> ReadStateDump(const std::filesystem::path& path, 
 std::string CompareStateDumps(const ParsedStateDump& a, const ParsedStateDump& b, float placeTolerance,
                               float viewRadius) {
     std::string differences;
+    // The host sends each machine only what lies in its view, and takes away a hero who has gone
+    // out of it: a hero must be on both when he stands well inside the other machine's view, in
+    // its hero's own region (places in two regions are not measured from one origin).
+    const auto mustSee = [&](const ParsedStateDump& viewer, const DumpHero& hero) {
+        const auto own = viewer.heroes.find(viewer.local);
+        return own == viewer.heroes.end() ||
+               (own->second.region == hero.region && Distance(hero.at, own->second.at) < viewRadius - placeTolerance);
+    };
     for (const auto& [id, hero] : a.heroes) {
         const auto found = b.heroes.find(id);
         if (found == b.heroes.end()) {
-            differences += "hero " + hero.name + " is missing on the second machine\n";
+            if (mustSee(b, hero)) {
+                differences += "hero " + hero.name + " is missing on the second machine\n";
+            }
             continue;
         }
         const DumpHero& other = found->second;
@@ -227,7 +237,7 @@ std::string CompareStateDumps(const ParsedStateDump& a, const ParsedStateDump& b
         }
     }
     for (const auto& [id, hero] : b.heroes) {
-        if (a.heroes.count(id) == 0) {
+        if (a.heroes.count(id) == 0 && mustSee(a, hero)) {
             differences += "hero " + hero.name + " is missing on the first machine\n";
         }
     }

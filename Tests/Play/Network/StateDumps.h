@@ -55,9 +55,9 @@ std::optional<ParsedStateDump> ReadStateDump(const std::filesystem::path& path, 
 
 /// Where the two machines disagree, one line each; empty when they agree. Places may differ by
 /// the tolerance in world units, a monster's life by a tenth, a hero's life and energy by what he
-/// regenerates while the machines write their dumps. A monster or item one machine lists
+/// regenerates while the machines write their dumps. A hero, monster or item one machine lists
 /// must be listed by the other as well when it stands well inside the other's view of the given
-/// radius around its own hero.
+/// radius around its own hero (a hero: in that hero's region).
 std::string CompareStateDumps(const ParsedStateDump& a, const ParsedStateDump& b, float placeTolerance,
                               float viewRadius);
 

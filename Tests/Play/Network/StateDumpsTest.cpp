@@ -88,6 +88,19 @@ TEST(StateDumps, AgreeWithinTheToleranceAndNameEachDisagreement) {
         SCOPED_TRACE(c.what);
         EXPECT_NE(compare(c.second).find(c.expected), std::string::npos) << compare(c.second);
     }
+    // Ylva has walked out of Arvid's view, or into another region: his machine was told to let
+    // her go.
+    const std::string ylva = "hero 10000001 \"Ylva\" Valley0 at 10.0 5.0 20.0 life 80.5 mana 12.0 gold 37\n"
+                             "  carries 10000044 Records/Items/Sword.dbr + Records/Items/Sharp.dbr seed 77\n"
+                             "  carries 10000045 Records/Items/Potion.dbr seed 0\n";
+    for (const char* away : {"Valley0 at 75.0 5.0 20.0", "Valley1 at 10.0 5.0 20.0"}) {
+        SCOPED_TRACE(away);
+        const auto far = ParseStateDump(Replaced(kFirst, "Valley0 at 10.0 5.0 20.0", away));
+        const auto without = ParseStateDump(Second(Replaced(kFirst, ylva, "")));
+        ASSERT_TRUE(far.has_value() && without.has_value());
+        EXPECT_EQ(CompareStateDumps(*far, *without, 10.0f, 40.0f), "");
+        EXPECT_EQ(CompareStateDumps(*without, *far, 10.0f, 40.0f), "");
+    }
     // The sword lies 30 units from Arvid, inside his view of 40 but within the tolerance of its
     // edge: the second machine need not list it.
     EXPECT_EQ(
