@@ -199,7 +199,7 @@ bool MenuCheckButton::HandlePointerEvent(const InputDevice::PointerEvent& event,
         return false;
     }
     // The caption beside the box is part of what can be touched.
-    const Rect r{rect_.x, rect_.y, CaptionWidth(scale) + 1.5f * rect_.width * scale[0], rect_.height * scale[1]};
+    const Rect r{rect_.x, rect_.y, DrawnWidth(scale), rect_.height * scale[1]};
     if (!MenuRectContains(r, event.x, event.y)) {
         hovered_ = false;
     } else if (!hovered_) {

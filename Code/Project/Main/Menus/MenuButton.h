@@ -83,6 +83,9 @@ public:
     void SetChecked(bool checked) { pressed_ = checked; }
     /// The caption width at the scaled font size plus one and a half box widths.
     float GetWidth(const ScreenScale& scale) const;
+    /// How far right of its position it draws, and takes touches, at the scale: the box, half a
+    /// box's gap and the caption.
+    float DrawnWidth(const ScreenScale& scale) const { return CaptionWidth(scale) + 1.5f * rect_.width * scale[0]; }
 
 protected:
     float CaptionWidth(const ScreenScale& scale) const;

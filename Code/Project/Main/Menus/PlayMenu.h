@@ -178,6 +178,8 @@ public:
     MenuLabel* GetClassLabel() const { return classLabel_; }
     MenuLabel* GetLevelLabel() const { return levelLabel_; }
     MenuCheckButton* GetDifficultyChoice(int32_t i) const { return difficulty_[static_cast<size_t>(i)]; }
+    /// The display-only difficulty row of a joining hero.
+    MenuCheckButton* GetDifficultyMark(int32_t i) const { return marks_[static_cast<size_t>(i)]; }
     int32_t GetDifficultyPanelMode() const { return difficultyMode_; }
     const Rect& GetPreviewRect() const { return previewRect_; }
 

@@ -55,10 +55,16 @@ void PlayMenu::BuildDifficultyMarks() {
         {"Menu/DifficultyEpic*01.tex", "tagRDifficultyTitle02"},
         {"Menu/DifficultyLegendary*01.tex", "tagRDifficultyTitle03"},
     }};
+    // Every 100 units, unless the name of the one before runs further: "Normal" at its size is
+    // wider than the 100 units, and the next mark would cover its last letters.
+    constexpr float kGap = 12.0f;
+    const ScreenScale scale{s, s};
+    float nextX = 25.0f * s;
     for (size_t i = 0; i < kMarks.size(); ++i) {
-        marks_[i] =
-            marksWindow_->Make<MenuHackCheckButton>(kMarks[i].second, kMarks[i].first, kFont, kMenuWhite, 0, true,
-                                                    26.0f, (25.0f + 100.0f * static_cast<float>(i)) * s, 0.0f);
+        const float x = std::max((25.0f + 100.0f * static_cast<float>(i)) * s, nextX);
+        marks_[i] = marksWindow_->Make<MenuHackCheckButton>(kMarks[i].second, kMarks[i].first, kFont, kMenuWhite, 0,
+                                                            true, 26.0f, x, 0.0f);
+        nextX = x + marks_[i]->DrawnWidth(scale) + kGap * s;
     }
 }
 

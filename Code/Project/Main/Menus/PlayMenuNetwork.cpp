@@ -55,6 +55,8 @@ void PlayMenu::BuildNetworkKindPanel() {
 }
 
 void PlayMenu::BuildHostPanel() {
+    // Room for three rows, the last as tall as a drop box.
+    constexpr float kHostPanelHeight = 140.0f;
     const Rect panel = optionsPanel_->GetRect();
     const float s = S();
     GameInfo& info = GetOwner()->GetGameInfo();
@@ -62,7 +64,7 @@ void PlayMenu::BuildHostPanel() {
     // Under the character panel rather than straight under the options, which would cover the
     // hero's name plate and buttons.
     const Rect& characters = characterPanel_->GetRect();
-    hostPanel_->SetRect(panel.x, characters.y + characters.height + 4.0f * s, panel.width, 120.0f * s);
+    hostPanel_->SetRect(panel.x, characters.y + characters.height + 4.0f * s, panel.width, kHostPanelHeight * s);
     hostPanel_->SetBorder("Menu/BorderOrnate*01.tex");
     const float fieldX = panel.width / s - 230.0f;
     auto label = [&](const char* tag, float x, float y) {
@@ -70,7 +72,9 @@ void PlayMenu::BuildHostPanel() {
             hostPanel_->Make<MenuLabel>(tag, nullptr, kFont, kMenuWhite, false, -1, 26.0f, x * s, (y + 10.0f) * s, -1);
         made->SetAlignment(MenuAlign::kLeft, MenuAlign::kCentre);
     };
-    const std::array<float, 3> rows{30.0f, 57.0f, 84.0f};
+    // The players' drop box is as tall as the menus' other drop boxes, since its counts and its
+    // open list are drawn in their font; its row stands lower to make room for it.
+    const std::array<float, 3> rows{30.0f, 57.0f, 94.0f};
     // A box draws its line with the line's foot on its bottom edge, so a box shorter than its
     // font cuts the tops of the letters off. Each box is as tall as the rows' spacing leaves room
     // for, and centred where the 20-unit field would stand, beside its label.
@@ -92,19 +96,21 @@ void PlayMenu::BuildHostPanel() {
     passwordBox_->AddListener(this);
     info.SetPassword(std::wstring());
     label("tagMenuGame08", 20.0f, rows[2]);
-    maxPlayersBox_ = hostPanel_->Make<MenuDropBox>("Menu/DropBoxButtonDown.tex", GetClickSound(), "DropBoxSkin.uis",
-                                                   fieldX * s, rows[2] * s, 28.0f, 21.0f, (fieldX + 28.0f) * s,
-                                                   (rows[2] + 2.0f) * s, 20.0f, 19.0f);
+    constexpr float kDropHeight = 46.0f;
+    constexpr float kDropRise = (kDropHeight - 20.0f) / 2.0f;
+    maxPlayersBox_ = hostPanel_->Make<MenuDropBox>(
+        "Menu/DropBoxButtonDown.tex", GetClickSound(), "DropBoxSkin.uis", fieldX * s, (rows[2] - kDropRise) * s, 56.0f,
+        kDropHeight, (fieldX + 56.0f) * s, (rows[2] - kDropRise + 2.0f) * s, 44.0f, 32.0f);
     for (const char* count : {"2", "3", "4", "5", "6"}) {
         maxPlayersBox_->AddItem(std::string(count));
     }
     maxPlayersBox_->SetSelection(static_cast<int32_t>(info.GetMaxPlayers()) - 2);
     maxPlayersBox_->AddListener(this);
     // The level range stands beside the players' drop box, clear of its arrow.
-    label("tagMultiStats05", fieldX + 70.0f, rows[2]);
+    label("tagMultiStats05", fieldX + 110.0f, rows[2]);
     levelRangeBox_ = hostPanel_->Make<MenuTextBox>(
         "Menu/BorderTextBox*01.tex", kFont,
-        Rect{(fieldX + 150.0f) * s, (rows[2] - kFieldRise) * s, 30.0f, kFieldHeight}, true, 24.0f);
+        Rect{(fieldX + 185.0f) * s, (rows[2] - kFieldRise) * s, 30.0f, kFieldHeight}, true, 24.0f);
     levelRangeBox_->SetMaxLength(2);
     levelRangeBox_->SetText(std::to_wstring(info.GetLevelRange()));
     levelRangeBox_->AddListener(this);
