@@ -4,6 +4,7 @@
 #include "Engine/Network/NetworkServerBrowser.h"
 #include "ManagerFixture.h"
 #include "Tests/Support/NetworkNamespace.h"
+#include "Utility/Time/Timer.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,9 @@ TEST(ClientConnectionManagerBrowsing, TheBroadcastQueryFindsTheHostInANamespace)
     scope.Info().SetServerName(std::string_view("Hollow Fort"));
     scope.Info().SetPassword(L"secret");
     scope.Info().SetDifficulty(1);
+    // A game that started loading four minutes ago.
+    constexpr int32_t kFourMinutesMs = 4 * 60 * 1000;
+    scope.Info().SetStartTime(SystemTimer::ReadClock() - kFourMinutesMs);
     ServerConnectionManager host;
     host.SetMaxPlayers(4);
     host.Start();
@@ -197,6 +201,8 @@ TEST(ClientConnectionManagerBrowsing, TheBroadcastQueryFindsTheHostInANamespace)
     EXPECT_TRUE(entry.HasPassword);
     EXPECT_TRUE(entry.Info.GetPassword().empty()) << "the password itself never travels";
     EXPECT_GE(entry.ResponseTime, 0);
+    EXPECT_GE(entry.Info.GetPlayTime(), static_cast<uint32_t>(kFourMinutesMs)) << "the host tells how long it has run";
+    EXPECT_LT(entry.Info.GetPlayTime(), static_cast<uint32_t>(kFourMinutesMs + 60000));
     client.Stop();
     host.Stop();
 }

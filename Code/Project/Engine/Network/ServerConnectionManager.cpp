@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace GAME {
@@ -648,7 +649,10 @@ void ServerConnectionManager::BuildAnnouncement(ServerAnnouncePacket& announce) 
     });
     announce.Info.SetNumPlayers(static_cast<uint32_t>(hostTable_.CountActiveHosts() - halfOpen));
     announce.Info.SetMaxPlayers(static_cast<uint32_t>(hostTable_.GetMaxHosts()));
-    announce.Info.SetPlayTime(info.GetPlayTime());
+    // Nothing else keeps how long the game has run: browsers are told the time since it started
+    // loading.
+    const int64_t played = static_cast<int64_t>(SystemTimer::ReadClock()) - info.GetStartTime();
+    announce.Info.SetPlayTime(static_cast<uint32_t>(std::clamp<int64_t>(played, 0, INT32_MAX)));
     announce.Info.SetDifficulty(info.GetDifficulty());
     announce.Info.SetHostLevel(info.GetHostLevel());
     announce.Info.SetLevelRange(info.GetLevelRange());
