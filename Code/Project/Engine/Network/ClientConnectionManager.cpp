@@ -16,6 +16,9 @@
 #include <arpa/inet.h>
 #include <sys/socket.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace GAME {
 
 namespace {
@@ -326,7 +329,18 @@ void ClientConnectionManager::SendServerQuery() {
     setsockopt(socket.GetHandle(), SOL_SOCKET, SO_BROADCAST, &broadcast, sizeof(broadcast));
     socket.SetRemoteAddress(MakeSocketAddress(INADDR_BROADCAST, htons(static_cast<uint16_t>(controlPort_))));
     const uint32_t size = query.Write();
-    socket.Send(query.GetBuffer(), size, 0, false);
+    const bool sent = socket.Send(query.GetBuffer(), size, 0, false) > 0;
+    if (!sent && !nearbySearchUnsent_) {
+        // With no network to carry it (loopback only, or no route) the kernel refuses the
+        // broadcast outright; the browser tells the player instead of showing an empty list.
+        const int error = errno;
+        Log(LogLevel::Information, "The server query could not be broadcast from %s: %s", GetLocalAddressText(),
+            std::strerror(error));
+    }
+    nearbySearchUnsent_ = !sent;
+    if (!sent) {
+        return;
+    }
     serverBrowser_.OnQuerySent(static_cast<int32_t>(query.Timestamp));
     Log(LogLevel::Information, "Sending Server Query Packet from %s", GetLocalAddressText());
 }

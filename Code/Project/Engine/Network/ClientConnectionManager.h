@@ -61,6 +61,9 @@ public:
     /// through translators instead. Address in network byte order, port in host byte order.
     bool ConnectToInternetServer(uint32_t address, uint32_t port);
     virtual void SendServerQuery();
+    /// Whether the last search of the local network could not leave this machine, as on a
+    /// machine whose only network is its own loopback.
+    bool IsNearbySearchUnsent() const { return nearbySearchUnsent_; }
     virtual void OnConnectRejected(const std::string& reason);
 
     NetworkAddressResolver* GetCurrentResolver() const { return resolver_.get(); }
@@ -83,6 +86,7 @@ private:
         int32_t startMs = 0;
     };
     DirectTry directTry_;
+    bool nearbySearchUnsent_ = false;
 };
 
 } // namespace GAME

@@ -59,6 +59,26 @@ void ServerBrowserLAN::Update() {
         timer_.Reset();
     }
     SyncList();
+    const ClientConnectionManager* client = CurrentClient();
+    ShowSearchNotice(client != nullptr && client->IsNearbySearchUnsent());
+}
+
+void ServerBrowserLAN::ShowSearchNotice(bool shown) {
+    if (shown == (searchNotice_ != nullptr)) {
+        return;
+    }
+    if (!shown) {
+        detailsWindow_->DestroyChild(searchNotice_);
+        searchNotice_ = nullptr;
+        return;
+    }
+    const float s = SmallerScale();
+    const Rect& inner = detailsWindow_->GetRect();
+    const Rect& list = serverList_->GetRect();
+    searchNotice_ = detailsWindow_->Make<MenuLabel>("tagMultiplayerNoSearch", nullptr, kFont, kMenuWhite, true,
+                                                    static_cast<int32_t>(list.width - 40.0f), 20.0f,
+                                                    list.x - inner.x + 20.0f * s, list.y - inner.y + 60.0f * s, -1);
+    searchNotice_->SetAlignment(MenuAlign::kLeft, MenuAlign::kLeft);
 }
 
 void ServerBrowserLAN::SyncList() {

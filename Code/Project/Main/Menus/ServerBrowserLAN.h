@@ -25,6 +25,8 @@ public:
     const ServerEntry* GetRowServer(int32_t row) override;
 
     bool HasRefreshed() const { return hasRefreshed_; }
+    /// The notice over the list while the search cannot leave this machine, else null.
+    MenuLabel* GetSearchNotice() const { return searchNotice_; }
     int32_t GetRefreshInterval() const { return refreshInterval_; }
 
 private:
@@ -32,11 +34,14 @@ private:
     ClientConnectionManager* CurrentClient() const;
     /// Adds new servers, refreshes known rows, removes rows of servers that went.
     void SyncList();
+    /// Shows the notice that nothing nearby can be searched for, or takes it away.
+    void ShowSearchNotice(bool shown);
 
     GameTimer timer_;
     int32_t refreshInterval_ = kRefreshIntervalMs;
     bool hasRefreshed_ = false;
     MenuLabel* title_ = nullptr;
+    MenuLabel* searchNotice_ = nullptr;
 };
 
 } // namespace GAME

@@ -250,6 +250,42 @@ protected:
     LogCapture log_;
 };
 
+// On a machine whose only network is its loopback the kernel refuses the search's broadcast:
+// the browser says that nothing nearby can be searched for instead of showing an empty list
+// without a word, and keeps saying so while it stays open.
+TEST_F(ServerBrowserPlay, WithOnlyTheLoopbackTheBrowserSaysItCannotSearch) {
+    const Testing::NamespaceRun run =
+        Testing::RunInOwnNetworkNamespace(kInNamespace, "ip link set lo up", "the namespace could not be made");
+    OSKA_CONTINUE_IN_NAMESPACE(run);
+    ASSERT_TRUE(play_.HasDatabase()) << "build the content target first";
+    play_.WriteResolution(1024, 768);
+    ASSERT_EQ(play_.Start(), 0);
+    ASSERT_TRUE(play_.RunUntilDone([&] { return Menus() != nullptr && Menus()->IsSceneReady(); }));
+    const float s = steps_.Uniform();
+    PlayMenu* menu = steps_.OpenPlayMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->GetCreateDialog(), nullptr);
+    steps_.Type("Ylva");
+    steps_.Click(*menu->GetCreateOkButton(), {s, s});
+    steps_.Click(*menu->GetModeChoice(GameMode::kJoin), {s, s});
+    steps_.Click(*menu->GetLocalNetworkCheck(), {s, s});
+    steps_.Click(*menu->GetStartButton(), {s, s});
+    ASSERT_TRUE(play_.RunUntil([&] { return Browser() != nullptr; }, 10));
+    ServerBrowserLAN& browser = *Browser();
+    ASSERT_TRUE(play_.RunUntilDone([&] { return browser.GetSearchNotice() != nullptr; }, std::chrono::seconds(10)))
+        << "the browser tells that it cannot search";
+    EXPECT_EQ(browser.GetSearchNotice()->GetText(),
+              L"Games nearby cannot be searched for: this machine is on no network but its own.");
+    EXPECT_EQ(browser.GetServerList()->GetRowCount(), 0);
+    // The next search, five seconds on, cannot leave either: the notice stays.
+    ASSERT_TRUE(play_.RunFrames(ServerBrowserLAN::kRefreshIntervalMs / PlayHarness::kFrameMilliseconds + 30));
+    ASSERT_NE(browser.GetSearchNotice(), nullptr);
+    ASSERT_FALSE(play_.Screenshot("browser_lan_cannot_search").empty());
+    EXPECT_TRUE(log_.Contains("The server query could not be broadcast"));
+    EXPECT_TRUE(log_.ErrorLines().empty()) << log_.ErrorLines();
+    EXPECT_EQ(play_.Stop(), 0);
+}
+
 TEST_F(ServerBrowserPlay, NearbyGamesAreListedCheckedAndJoined) {
     // The browser broadcasts: it runs only inside a namespace of the test's own.
     const Testing::NamespaceRun run = InBrowsingNamespace(4);
