@@ -30,5 +30,19 @@ TEST(Play, Chat) {
     game.Finish();
 }
 
+// A host alone opens the chat for the first time once it has put away the tip on playing
+// together: the first chat unlocks a tip the pop-up has no page for, and the one seen before it
+// does not rise again.
+TEST(Play, TheFirstChatBringsNoEarlierTipBack) {
+    std::string why;
+    if (!CoopGame::CanRun({}, why)) {
+        GTEST_SKIP() << why;
+    }
+    CoopGame game(1);
+    ASSERT_TRUE(game.Play("Tip Hall", 1, {{"Sigrid", "chattip"}}, 600, why)) << why;
+    EXPECT_EQ(game.coop.SignalFile("Sigrid", "chattip"), "stayed away\n");
+    game.Finish();
+}
+
 } // namespace
 } // namespace GAME::Testing

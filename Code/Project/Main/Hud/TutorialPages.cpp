@@ -20,12 +20,16 @@ void TutorialPages::Load(const LoadTable& windowRecord) {
     keyBindings_.Load(TheEngine().GetKeyBindingsFileName());
 }
 
+bool TutorialPages::HasPage(int32_t page) const {
+    return page >= 0 && static_cast<size_t>(page) < pageRecords_.size() &&
+           !pageRecords_[static_cast<size_t>(page)].empty();
+}
+
 void TutorialPages::Rebuild() {
     unlocked_.clear();
     for (const int32_t page : TheGameEngine().GetTutorialUnlockOrder()) {
         // A number the window has no page for, or an empty entry, shows nothing.
-        if (page >= 0 && static_cast<size_t>(page) < pageRecords_.size() &&
-            !pageRecords_[static_cast<size_t>(page)].empty()) {
+        if (HasPage(page)) {
             unlocked_.push_back(pageRecords_[static_cast<size_t>(page)]);
         }
     }

@@ -25,6 +25,8 @@ public:
     void Load(const LoadTable& windowRecord);
     /// The unlocked list again from the rules' unlock order.
     void Rebuild();
+    /// Whether the window has a page for the page number of the game rules.
+    bool HasPage(int32_t page) const;
     size_t GetCount() const { return unlocked_.size(); }
     const std::vector<std::string>& GetUnlocked() const { return unlocked_; }
     const std::vector<std::string>& GetPageRecords() const { return pageRecords_; }

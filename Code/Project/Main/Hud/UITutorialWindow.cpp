@@ -113,9 +113,11 @@ void UITutorialWindow::Layout() {
     autoPopText_.SetPosition({68.0f, areaBottom + 32.0f});
 }
 
-void UITutorialWindow::OnTutorialUnlock(const GameEvent_TutorialUnlock& /*event*/) {
+void UITutorialWindow::OnTutorialUnlock(const GameEvent_TutorialUnlock& event) {
     pages_.Rebuild();
-    if (pages_.GetCount() == 0) {
+    // An unlock this window has no page for raises nothing: the newest page it would show is an
+    // older tip, which every such unlock (a first chat, a first look at a window) brought back.
+    if (pages_.GetCount() == 0 || !pages_.HasPage(event.pageId)) {
         return;
     }
     ShowPage(static_cast<int32_t>(pages_.GetCount()) - 1);

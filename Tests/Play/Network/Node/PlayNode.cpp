@@ -182,6 +182,10 @@
 //                                  back, writes HERO.chatlog, the lines of its chat window
 //                         chatwatch writes HERO.chatready, waits for the chatter's last line,
 //                                  opens the chat with its key and writes HERO.chatlog
+//                         chattip  puts away the tip on playing together that a network game
+//                                  raises, opens the chat with its key for the first time and
+//                                  writes HERO.chattip: "rose again" when a tip rose then, else
+//                                  "stayed away"
 //                         trader   once a tradee wrote HERO.tradeready, gets two leather caps
 //                                  and three healing draughts (HERO.goods, as HERO.saved words it)
 //                                  and trades three times with the tradee, each asked by a long
@@ -880,6 +884,8 @@ public:
                 ASSERT_NO_FATAL_FAILURE(Chat());
             } else if (part == "chatwatch") {
                 ASSERT_NO_FATAL_FAILURE(WatchTheChat());
+            } else if (part == "chattip") {
+                ASSERT_NO_FATAL_FAILURE(OpenTheChatAfterItsTip());
             } else if (part == "trader") {
                 ASSERT_NO_FATAL_FAILURE(Trade());
             } else if (part == "tradee") {
@@ -1665,6 +1671,30 @@ private:
         EXPECT_FALSE(steps_.Picture(pictures_ + "_06_chat_bubbles").empty());
         ASSERT_NO_FATAL_FAILURE(OpenTheChat());
         WriteChatLog();
+    }
+
+    /// Puts away the network game's tip and opens the chat for the first time; see the
+    /// description.
+    void OpenTheChatAfterItsTip() {
+        constexpr int32_t kPlayingTogetherPage = 26;
+        const std::vector<int32_t>& order = gGameEngine->GetTutorialUnlockOrder();
+        ASSERT_TRUE(steps_.Until(
+            [&] { return std::find(order.begin(), order.end(), kPlayingTogetherPage) != order.end(); }, 300))
+            << "a network game unlocks its tip";
+        UITutorialWindow& tip = steps_.Hud().GetTutorialWindow();
+        if (steps_.Until([&] { return tip.IsOpen() && !tip.IsSliding(); }, 60)) {
+            const float u = std::min(steps_.ScreenScale().x, steps_.ScreenScale().y);
+            const float m = tip.ContentScale({u, u});
+            const Vec2 o{std::floor(tip.GetPosition().x), std::floor(tip.GetPosition().y)};
+            steps_.Tap(PlayerSteps::ButtonCentre(tip.GetCloseButton(), o, {m, m}));
+            ASSERT_TRUE(steps_.Until([&] { return !tip.IsOpen(); }, 30)) << "the tip is put away";
+        }
+        ASSERT_NO_FATAL_FAILURE(OpenTheChat());
+        steps_.Steps(30);
+        const bool rose = tip.IsOpen();
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_06_first_chat").empty());
+        ASSERT_NO_FATAL_FAILURE(CloseTheChat());
+        Signal("chattip", rose ? "rose again\n" : "stayed away\n");
     }
 
     // --- Trade ---
