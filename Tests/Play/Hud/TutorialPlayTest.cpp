@@ -5,6 +5,9 @@
 #include "Tests/Play/Hud/HudPlay.h"
 
 #include "Engine/Text/LocalizationManager.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Skills/Skill.h"
+#include "Game/Skills/SkillManager.h"
 #include "Main/Hud/UITutorialWindow.h"
 #include "Main/Hud/UIWindowTutorial.h"
 #include "Main/Menus/MenuManager.h"
@@ -16,6 +19,8 @@ namespace {
 
 constexpr int32_t kLevelUpPage = 14;
 constexpr int32_t kFirstPotionPage = 13;
+constexpr const char* kHeavyBlow = "Records/Creature/PC/HeavyBlow.dbr";
+constexpr const char* kWarfareMastery = "Records/Skills/Warfare/WarfareMastery.dbr";
 
 class TutorialPlay : public HudPlayBase {
 protected:
@@ -97,6 +102,28 @@ TEST_F(TutorialPlay, ATipThatNamesAKeyShowsTheKeyBoundToIt) {
     }
     EXPECT_NE(text.find(L"or press R, to drink a red one"), std::wstring::npos) << ToNarrowString(text);
     EXPECT_FALSE(Picture("tutorial_potion_key").empty());
+}
+
+// The hero's own two skills, which he has from the start, are no skill he learnt: no point is
+// counted as spent and the tip to put a learnt skill on the bar waits. A point spent, on the
+// mastery of arms here, is counted.
+TEST_F(TutorialPlay, TheHerosInnateSkillsAreNoSkillHeLearnt) {
+    SkillManager& skills = Hero()->GetSkillManager();
+    const auto* blow = ObjectManager::Instance().GetObject<Skill>(skills.GetSkillIdByName(kHeavyBlow));
+    ASSERT_NE(blow, nullptr) << "the hero has his heavy blow from the start";
+    ASSERT_EQ(blow->GetLevel(), 1);
+    Steps(60);
+    const HintState& hints = gGameEngine->GetHintState();
+    EXPECT_EQ(hints.skillPointsSpent, 0);
+    EXPECT_EQ(hints.skillUseTimerMs, 0) << "nothing counts toward the tip to put a learnt skill on the bar";
+
+    auto* mastery = ObjectManager::Instance().GetObject<Skill>(skills.GetSkillIdByName(kWarfareMastery));
+    ASSERT_NE(mastery, nullptr);
+    ASSERT_EQ(mastery->GetLevel(), 0);
+    mastery->AddLevels(1);
+    Steps(30);
+    EXPECT_EQ(hints.skillPointsSpent, 1) << "the level put into the mastery counts";
+    EXPECT_GT(hints.skillUseTimerMs, 0);
 }
 
 } // namespace

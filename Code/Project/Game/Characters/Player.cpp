@@ -259,7 +259,10 @@ void Player::Update(int elapsedMs) {
     if (local) {
         HintState& hints = gGameEngine->GetHintState();
         hints.masteryPointsSpent = GetSkillManager().SumMasterySkillLevels();
-        hints.skillPointsSpent = GetSkillManager().SumOtherSkillLevels();
+        // The skills a hero has from the start are none he learnt: a tip to put a learnt skill on
+        // the bar would otherwise come before any was learnt.
+        hints.skillPointsSpent =
+            GetSkillManager().SumOtherSkillLevels() - GetSkillManager().SumGrantedOtherSkillLevels();
         if (!hotSlots_.IsDefaultLayout()) {
             hints.hotSlotsChanged = true;
         }

@@ -147,6 +147,7 @@ void SkillManager::CreateSkill(const std::string& recordName, int32_t level, uin
         skills_.push_back(id);
         skillIds_.push_back(id);
         skill->SetLevel(level);
+        grantedLevels_[id] = level;
     } else {
         skill = FindSkill(id);
         if (skill == nullptr || !skill->IsA<Skill_Modifier>()) {
@@ -655,6 +656,19 @@ int32_t SkillManager::SumOtherSkillLevels() const {
         const uint32_t id = skill->GetObjectId();
         if (skill->HasNoMastery() && id != defaultWeaponAttackId_ && id != basicAttackId_) {
             sum += skill->GetLevel();
+        }
+    }
+    return sum;
+}
+
+int32_t SkillManager::SumGrantedOtherSkillLevels() const {
+    int32_t sum = 0;
+    for (const Skill* skill : learnedSkills_) {
+        const uint32_t id = skill->GetObjectId();
+        if (skill->HasNoMastery() && id != defaultWeaponAttackId_ && id != basicAttackId_) {
+            if (const auto granted = grantedLevels_.find(id); granted != grantedLevels_.end()) {
+                sum += std::min(skill->GetLevel(), granted->second);
+            }
         }
     }
     return sum;

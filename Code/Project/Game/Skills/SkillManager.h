@@ -121,6 +121,9 @@ public:
     bool TakeStatRefreshRequest();
     int32_t SumMasterySkillLevels() const;
     int32_t SumOtherSkillLevels() const;
+    /// Of SumOtherSkillLevels, the levels the owner's own records gave its skills when they were
+    /// made (a hero's innate skills), which no point was spent on.
+    int32_t SumGrantedOtherSkillLevels() const;
     void RequestResourceLoad(bool flag);
     void DestroySkillProps();
 
@@ -281,6 +284,9 @@ private:
     // The lists walked every frame hold the skills themselves; a skill that goes while its
     // manager lives takes itself out of them (ForgetSkill).
     std::vector<Skill*> learnedSkills_;
+    /// The level each skill was made with from its tree's record, by skill id: a hero's innate
+    /// skills start above 0 without a point spent on them.
+    std::map<uint32_t, int32_t> grantedLevels_;
     // The copy of a list that the frame's update walks, kept so that its storage is made once
     // rather than every frame; an update reached from within another (a skill updating its own
     // manager) walks a copy of its own.
