@@ -1,7 +1,8 @@
-// Two heroes together, each in the program of its own machine: each stands on the street in turn
-// while the other walks into him and back three times. A machine pushes only the hero it drives,
+// Two heroes together, each in the program of its own machine. Each stands on the street in turn
+// while the other walks into him and back three times; a machine pushes only the hero it drives,
 // and once he stands again tells the others where: a little after the heroes stand, every
-// machine shows each of them within half a unit of where his own machine has him.
+// machine shows each of them within half a unit of where his own machine has him. A monster the
+// host drives and shoves aside while it stands comes to the same place on the client.
 #include "Main/App/StateDump.h"
 #include "Tests/Play/Network/CoopHarness.h"
 
@@ -30,6 +31,27 @@ TEST(Play, TogetherStandingHeroesStayWhereTheirOwnersHaveThem) {
     // comes within a round trip, so ten seconds is ample, while a place nobody tells stays apart.
     std::vector<ParsedStateDump> dumps;
     EXPECT_TRUE(coop.WaitForAgreement(10, 0.5f, StateDump::kViewRadius, dumps, why)) << why;
+    game.Leave();
+}
+
+TEST(Play, TogetherAMonsterShovedWhileItStandsComesToTheHostsPlaceOnTheClient) {
+    std::string why;
+    if (!CoopGame::CanRun({}, why)) {
+        GTEST_SKIP() << why;
+    }
+    CoopGame game(2);
+    ASSERT_TRUE(game.Play("Hound Hall", 1, {{"Sigurd", "houndpush"}, {"Freya", "houndwatch"}}, 600, why)) << why;
+    CoopHarness& coop = game.coop;
+    coop.Say("quiet");
+    ASSERT_TRUE(coop.WaitForAll("dumped", 300, why)) << why;
+    std::vector<ParsedStateDump> dumps;
+    EXPECT_TRUE(coop.WaitForAgreement(10, 0.5f, StateDump::kViewRadius, dumps, why)) << why;
+    ASSERT_EQ(dumps.size(), 2u);
+    const std::vector<uint32_t> ids{
+        static_cast<uint32_t>(std::stoul(coop.SignalFile("Sigurd", "houndset"), nullptr, 16))};
+    for (const ParsedStateDump& dump : dumps) {
+        EXPECT_EQ(dump.things.count(ids.front()), 1u) << "each machine lists the hound";
+    }
     game.Leave();
 }
 

@@ -2,60 +2,86 @@
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/TheEngine.h"
+#include "Engine/Network/NetworkEntityList.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/Characters/Character.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEngineNetworkInterface.h"
 
+#include <set>
+
 namespace GAME {
+
+namespace {
+
+/// The highest host id a machine of a game has.
+constexpr int32_t kLastHostId = 15;
+/// The state of an entity its client has confirmed.
+constexpr int32_t kConfirmed = -1;
+
+} // namespace
 
 void StandingPlaceTeller::Update(int elapsedMs) {
     if (!TheEngine().IsNetworkGame() || gGameEngine == nullptr) {
-        Reset();
+        stands_.clear();
         return;
     }
-    auto* hero = ObjectManager::Instance().GetObject<Character>(TheGameEngine().GetLocalPlayerId());
-    if (hero == nullptr) {
-        Reset();
-        return;
+    std::set<uint32_t> seen;
+    const auto tell = [&](Character& character) {
+        const uint32_t id = character.GetObjectId();
+        if (!seen.insert(id).second) {
+            return;
+        }
+        const auto [it, first] = stands_.try_emplace(id);
+        Update(character, it->second, first, elapsedMs);
+    };
+    if (auto* hero = ObjectManager::Instance().GetObject<Character>(TheGameEngine().GetLocalPlayerId())) {
+        tell(*hero);
     }
-    Update(*hero, elapsedMs);
+    // The host drives the monsters and the folk; each client follows those it was told of.
+    if (NetworkEntityList* list = TheEngine().GetNetworkEntityList(); list != nullptr && TheEngine().IsServer()) {
+        for (int32_t host = 1; host <= kLastHostId; ++host) {
+            const NetworkHostEntry* entry = list->FindHost(host);
+            if (entry == nullptr) {
+                continue;
+            }
+            for (const auto& [entity, state] : entry->entities) {
+                if (state == kConfirmed && entity->IsA<Character>()) {
+                    tell(static_cast<Character&>(*entity));
+                }
+            }
+        }
+    }
+    std::erase_if(stands_, [&](const auto& entry) { return seen.count(entry.first) == 0; });
 }
 
-void StandingPlaceTeller::Update(Character& hero, int elapsedMs) {
-    if (hero.GetObjectId() != heroId_) {
-        Reset();
-        heroId_ = hero.GetObjectId();
-    }
+bool StandingPlaceTeller::Update(Character& character, Stand& stand, bool firstSeen, int elapsedMs) {
     // A move, a journey or a death says itself where it leads; only a stand is told here.
-    if (!hero.IsLocallyControlled() || !hero.IsInWorld() || hero.GetRegion() == nullptr || hero.IsMoving() ||
-        hero.IsTeleporting() || !hero.CanAct()) {
-        standingMs_ = 0;
-        told_ = WorldVec3();
-        return;
+    if (!character.IsLocallyControlled() || !character.IsInWorld() || character.GetRegion() == nullptr ||
+        character.IsMoving() || character.IsTeleporting() || !character.CanAct()) {
+        stand = Stand{};
+        return false;
     }
-    standingMs_ += elapsedMs;
-    if (standingMs_ < kSettleMs) {
-        return;
+    const WorldVec3 here = character.GetPosition();
+    if (firstSeen) {
+        stand.told = here;
     }
-    const WorldVec3 here = hero.GetPosition();
-    if (told_.GetRegion() != nullptr && (here - told_).LengthSquared() <= kDrift * kDrift) {
-        return;
+    stand.standingMs += elapsedMs;
+    if (stand.standingMs < kSettleMs) {
+        return false;
+    }
+    if (stand.told.GetRegion() != nullptr && (here - stand.told).LengthSquared() <= kDrift * kDrift) {
+        return false;
     }
     GameEngineNetworkInterface* network = TheGameEngine().GetNetworkInterface();
     if (network == nullptr) {
-        return;
+        return false;
     }
-    WorldCoords coords = hero.GetCoords();
+    WorldCoords coords = character.GetCoords();
     coords.SetOrigin(here);
-    network->SendUpdatePosition(hero.GetObjectId(), coords);
-    told_ = here;
-}
-
-void StandingPlaceTeller::Reset() {
-    standingMs_ = 0;
-    heroId_ = 0;
-    told_ = WorldVec3();
+    network->SendUpdatePosition(character.GetObjectId(), coords);
+    stand.told = here;
+    return true;
 }
 
 } // namespace GAME

@@ -1,13 +1,15 @@
-// Tells the other machines of a network game where this machine's own hero stands once he has
-// come to a stop. The others follow the hero's moves by the moves themselves, which end where they
-// lead; a stop short of it, or a push while he stands (the crowd separator moves only what this
-// machine drives), would otherwise leave every copy somewhere else for good. Owned by the Game and
-// run after the crowd separator each frame of play. Main thread only.
+// Tells the other machines of a network game where the characters this machine drives stand once
+// they have come to a stop: its own hero, and on the host every character a client was told of.
+// The others follow a character by its moves, which end where they lead; a stop short of that, or
+// a push while it stands (the crowd separator moves only what this machine drives), would
+// otherwise leave every copy somewhere else for good. Owned by the Game and run after the crowd
+// separator each frame of play. Main thread only.
 #pragma once
 
 #include "Engine/World/WorldCoords.h"
 
 #include <cstdint>
+#include <map>
 
 namespace GAME {
 
@@ -15,24 +17,29 @@ class Character;
 
 class StandingPlaceTeller {
 public:
-    /// How long the hero stands before his place is told: a stop just made was sent as an action
-    /// and goes first, and a hero who only pauses between two moves tells nothing.
+    /// How long a character stands before its place is told: a stop just made was sent as an
+    /// action and goes first, and one that only pauses between two moves tells nothing.
     static constexpr int kSettleMs = 250;
-    /// How far the hero may come to stand from the place last told before it is told again. A
+    /// How far a character may come to stand from the place last told before it is told again. A
     /// copy within half a unit of the place it is told stays where it is.
     static constexpr float kDrift = 0.25f;
 
-    /// The local player, when the game is a network game.
+    /// What one character did since the last frame, and what the others were last told of it.
+    struct Stand {
+        int standingMs = 0;
+        /// No region: nothing told since the character last moved.
+        WorldVec3 told;
+    };
+
+    /// In a network game: the local player, and on the host every character it drives that a
+    /// client has confirmed.
     void Update(int elapsedMs);
-    /// The same for the given hero, who stands on this machine only if it drives him.
-    void Update(Character& hero, int elapsedMs);
-    /// Forgets the last place told, so that the next stand is told whatever it is.
-    void Reset();
+    /// The character's stand; whether its place was told now. A character first seen standing
+    /// stands where its copies were made, which tells nothing new.
+    static bool Update(Character& character, Stand& stand, bool firstSeen, int elapsedMs);
 
 private:
-    int standingMs_ = 0;
-    uint32_t heroId_ = 0;
-    WorldVec3 told_;
+    std::map<uint32_t, Stand> stands_;
 };
 
 } // namespace GAME

@@ -166,6 +166,12 @@
 //                                  another hero wrote HERO.bumped
 //                         bump     once another hero wrote HERO.standing, walks into it from where
 //                                  this hero stands and back, three times, and writes HERO.bumped
+//                         houndpush sets down a war hound on the heroes' side on open ground by
+//                                  the start (HERO.houndset with its id), waits until every other
+//                                  machine has it (HERO.houndseen) and shoves it two units aside,
+//                                  as a crowd's push does, without a move; writes HERO.houndpushed
+//                         houndwatch once a hound was set down, waits until it came into this
+//                                  world and writes HERO.houndseen, then waits for HERO.houndpushed
 //                         raiders  once every other hero stands aside, sets down the fight of
 //                                  twenty raiders round itself and fights it with a sword; writes
 //                                  HERO.fighting when the measured seconds begin and HERO.figures
@@ -710,6 +716,8 @@ private:
 
 constexpr const char* kWarfareMastery = "Records/Skills/Warfare/WarfareMastery.dbr";
 constexpr const char* kCallHound = "Records/Skills/Warfare/CallHound.dbr";
+/// As the database names it, the name every machine gives the hound.
+constexpr const char* kWarHound = "records\\skills\\warfare\\warhound.dbr";
 constexpr const char* kCyclops = "Records/Creature/Monster/QuestBosses/BOSS_GreekDarivoz_Megalesios_21.dbr";
 constexpr const char* kWarlord = "Records/Creatures/Warlord/Warlord.dbr";
 constexpr const char* kStoneHurl = "Records/Creatures/Warlord/StoneHurl.dbr";
@@ -876,6 +884,10 @@ public:
                 ASSERT_NO_FATAL_FAILURE(StandToBeBumped());
             } else if (part == "bump") {
                 ASSERT_NO_FATAL_FAILURE(BumpTheStander());
+            } else if (part == "houndpush") {
+                ASSERT_NO_FATAL_FAILURE(PushAHound());
+            } else if (part == "houndwatch") {
+                ASSERT_NO_FATAL_FAILURE(WatchTheHound());
             } else if (part == "raiders") {
                 ASSERT_NO_FATAL_FAILURE(FightRaiders());
             } else if (part == "tapper") {
@@ -3356,6 +3368,42 @@ private:
             steps_.WalkThrough({from}, 300, 0.5f);
         }
         Signal("bumped", "");
+    }
+
+    /// Sets down a war hound on the heroes' side where the cyclops of the boss part stands, and
+    /// once every other machine has it shoves it aside as the crowd separator would: straight
+    /// through the world, with no move that any other machine hears of.
+    void PushAHound() {
+        ASSERT_TRUE(steps_.WalkThrough({kWayAside.front()})) << steps_.WhyNotWalked();
+        ASSERT_TRUE(play_.RunUntilDone([] { return NothingLoading(); }, std::chrono::seconds(120)));
+        auto* hound = ObjectManager::Instance().CreateObjectFromFile<Monster>(kWarHound);
+        ASSERT_NE(hound, nullptr);
+        hound->SetTeam(steps_.Hero()->GetTeam());
+        const WorldVec3 place = InValley(*steps_.TheWorld(), kBossGround.x, kBossGround.y);
+        ASSERT_TRUE(steps_.TheWorld()->AddEntity(hound, WorldCoords(place), false)) << "the hound stands there";
+        const uint32_t id = hound->GetObjectId();
+        Signal("houndset", IdText(id) + "\n");
+        ASSERT_TRUE(WaitForOthers("houndseen", static_cast<size_t>(players_ - 1))) << "the others have the hound";
+        steps_.Steps(60);
+        hound = ObjectManager::Instance().GetObject<Monster>(id);
+        ASSERT_NE(hound, nullptr);
+        ASSERT_FALSE(hound->IsMoving()) << "the hound stands";
+        WorldVec3 aside = hound->GetPosition();
+        ASSERT_TRUE(aside.TranslateOnGround(Vec3{2.0f, 0.0f, 0.0f}));
+        hound->SetPosition(aside);
+        steps_.Steps(10);
+        Signal("houndpushed", "");
+    }
+
+    /// Waits for the host's hound to come into this world, says so, and waits for its shove.
+    void WatchTheHound() {
+        ASSERT_TRUE(WaitForOthers("houndset", 1)) << "a hound was set down";
+        const std::vector<uint32_t> ids = Ids(Read(OthersSignals("houndset").front()));
+        ASSERT_EQ(ids.size(), 1u);
+        ASSERT_TRUE(Heard([&] { return ObjectManager::Instance().GetObject<Monster>(ids.front()) != nullptr; }))
+            << "the hound came into this world";
+        Signal("houndseen", "");
+        EXPECT_TRUE(WaitForOthers("houndpushed", 1)) << "the hound was shoved";
     }
 
     /// The processor time the main thread has spent so far, in milliseconds.
