@@ -97,6 +97,27 @@ TEST_F(PlayerTest, HandAssembledRecordIsAppliedFieldByField) {
     EXPECT_EQ(remote->GetPendingAction().kind, 3);
 }
 
+// A machine that joins or comes back takes the heroes' life and mana with their fractions: had it
+// taken whole numbers, it would show a hero a little short of what the others show until he is
+// healed to the full.
+TEST_F(PlayerTest, LifeAndManaTravelWithTheirFractions) {
+    Player* remote = Make();
+    ASSERT_TRUE(ReadBody(*remote, StandingRecord(L"Ragna", 78.75f, 80.0f, 5).data));
+    remote->ApplyReplicationData();
+    EXPECT_FLOAT_EQ(remote->GetBio().GetCurrentLife(), 78.75f);
+
+    Player* hero = Make();
+    ASSERT_TRUE(ReadBody(*hero, StandingRecord(L"Ragna", 60.0f, 80.0f, 5).data));
+    hero->ApplyReplicationData();
+    hero->GetBio().TakeDamage(0.4f);
+    const float life = hero->GetBio().GetCurrentLife();
+    ASSERT_NE(life, std::floor(life)) << "the hero's life has a fraction";
+    ASSERT_TRUE(ReadBody(*remote, WriteBody(*hero)));
+    remote->ApplyReplicationData();
+    EXPECT_FLOAT_EQ(remote->GetBio().GetCurrentLife(), life);
+    EXPECT_FLOAT_EQ(remote->GetBio().GetCurrentMana(), hero->GetBio().GetCurrentMana());
+}
+
 TEST_F(PlayerTest, ReplicationRecordsThatDoNotFitAreRefused) {
     Player* remote = Make();
     remote->SetPlayerName(L"Kept");

@@ -103,6 +103,11 @@ public:
         mana_ = static_cast<float>(mana);
         tracking_ = regenerating;
     }
+    /// Takes a peer's current life and mana as they are, fractions and all.
+    void SetReplicatedPools(float life, float mana) {
+        life_ = life;
+        mana_ = mana;
+    }
     /// False when the record is cut short; nothing is changed then.
     bool ReadReplication(MemoryReader& reader, bool withBaseValues);
     /// Five "temp" values in one block: strength, dexterity, intelligence, life, mana.

@@ -5,7 +5,10 @@
 // A record from a peer is checked as it is read: every count and length is compared with the
 // bytes left before anything is allocated, and a record that runs short is dropped whole.
 #include "Game/Characters/Player.h"
+
 #include "Game/Characters/PlayerReplicationRecord.h"
+#include <cmath>
+#include <limits>
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Entities/ItemReplicaInfo.h"
@@ -22,6 +25,9 @@
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
 #include "Utility/Math/Scalar.h"
+
+#include <cmath>
+#include <limits>
 
 namespace GAME {
 
@@ -111,6 +117,15 @@ uint32_t ToWhole(float value) {
     return SaturatingCast<uint32_t>(value > 0.0f ? value : 0.0f);
 }
 
+/// Not negative and finite: a peer's negative or not-a-number value becomes 0, an endless one the
+/// largest float.
+float NotNegative(float value) {
+    if (!(value > 0.0f)) {
+        return 0.0f;
+    }
+    return std::isfinite(value) ? value : std::numeric_limits<float>::max();
+}
+
 } // namespace
 
 void Player::WriteReplicationData(NetPacketWriter& writer) const {
@@ -126,8 +141,12 @@ void Player::WriteReplicationData(NetPacketWriter& writer) const {
     BinaryWriter bioBytes(64);
     GetBio().WriteReplication(bioBytes);
     MemoryReader bio(bioBytes.GetData(), bioBytes.GetSize());
-    writer.WriteFloat(static_cast<float>(bio.ReadUInt32()));
-    writer.WriteFloat(static_cast<float>(bio.ReadUInt32()));
+    // Life and mana travel with their fractions: a machine that took only the whole numbers would
+    // show a hero short of what every other machine shows until he is healed to the full.
+    bio.ReadUInt32();
+    bio.ReadUInt32();
+    writer.WriteFloat(GetBio().GetCurrentLife());
+    writer.WriteFloat(GetBio().GetCurrentMana());
     writer.WriteUInt8(bio.ReadUInt8());
     for (int i = 0; i < 5; ++i) {
         writer.WriteFloat(static_cast<float>(bio.ReadUInt32()));
@@ -351,6 +370,7 @@ void Player::ApplyReplicationData() {
     }
     MemoryReader bio(bioBytes.GetData(), bioBytes.GetSize());
     GetBio().ReadReplication(bio, true);
+    GetBio().SetReplicatedPools(NotNegative(record->pools[0]), NotNegative(record->pools[1]));
 
     SetTeam(record->team);
     GetDurationDamageManager().RestoreDamageGroups(record->durationA);
