@@ -20,7 +20,9 @@
 #include "Game/WorldObjects/StrategicMovementBase.h"
 #include "Utility/Random/CRandom.h"
 
+#include <array>
 #include <cmath>
+#include <numbers>
 
 namespace GAME {
 
@@ -88,7 +90,8 @@ bool ControllerPlayerState::HandlePrimary(bool force, WorldVec3& position, uint3
             }
         }
     }
-    MoveTo(position);
+    // A tap on a rock walks up to it; a held walk into one slides along it.
+    MoveTo(continuous ? SlideAlongObstacle(position) : position);
     return true;
 }
 
@@ -437,6 +440,54 @@ void ControllerPlayerState::MoveTo(const WorldVec3& position) {
     if (nearest.GetRegion() != nullptr && character->IsReachable(nearest, kPathTolerance)) {
         GetController().SetState("MoveTo", ActOn(0, nearest));
     }
+}
+
+WorldVec3 ControllerPlayerState::SlideAlongObstacle(const WorldVec3& position) {
+    Character* character = GetCharacter();
+    if (character == nullptr || position.GetRegion() == nullptr) {
+        return position;
+    }
+    const WorldVec3 from = character->GetPosition();
+    Vec3 ahead = position - from;
+    ahead.y = 0.0f;
+    const float length = ahead.Length();
+    if (!std::isfinite(length) || length < kMinMoveDistance || character->IsReachable(position, kPathTolerance)) {
+        return position;
+    }
+    const WorldVec3 straight = character->GetNearestReachablePoint(position);
+    if (straight.GetRegion() != nullptr && (straight - from).Length() >= kMinMoveDistance) {
+        return position;
+    }
+    // The turns are tried from the smallest, each to both sides, so that a walk nearly along the
+    // obstacle keeps nearly its heading; the one that gets the hero furthest the way he is
+    // pushed wins. Pushed straight at it, no turn gets him on and he stands.
+    static constexpr std::array kTurnDegrees{15.0f, 30.0f, 45.0f, 60.0f, 75.0f, 85.0f};
+    constexpr float kMinProgress = 0.25f;
+    const Vec3 unit = ahead * (1.0f / length);
+    WorldVec3 best;
+    float bestProgress = kMinProgress;
+    for (const float degrees : kTurnDegrees) {
+        for (const float side : {1.0f, -1.0f}) {
+            const float angle = side * degrees * std::numbers::pi_v<float> / 180.0f;
+            const float c = std::cos(angle);
+            const float s = std::sin(angle);
+            const Vec3 turned{unit.x * c - unit.z * s, 0.0f, unit.x * s + unit.z * c};
+            WorldVec3 aim = from;
+            aim.Translate(turned * length, false);
+            const WorldVec3 reach = character->GetNearestReachablePoint(aim);
+            if (reach.GetRegion() == nullptr) {
+                continue;
+            }
+            Vec3 moved = reach - from;
+            moved.y = 0.0f;
+            const float progress = Dot(moved, unit);
+            if (std::isfinite(progress) && progress > bestProgress) {
+                bestProgress = progress;
+                best = reach;
+            }
+        }
+    }
+    return best.GetRegion() != nullptr ? best : position;
 }
 
 // ---- Startup, idles and moves ----

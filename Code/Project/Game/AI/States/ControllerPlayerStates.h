@@ -56,6 +56,11 @@ public:
     virtual void MoveTo(const WorldVec3& position);
 
 protected:
+    /// Where a held walk toward the position goes when what nobody crosses stands right in front
+    /// of the hero: the furthest point along it, turned as little as lets him get on the way he is
+    /// pushed, so that he slides along a rock or a bank. The position itself when the way to it
+    /// is open, or when no turn gets him on.
+    WorldVec3 SlideAlongObstacle(const WorldVec3& position);
     /// The skill's target kind: 1 self, 2 enemy, 3 picked object, 4 enemy or picked object.
     static int32_t TargetKindOf(const Skill& skill);
     /// Puts the target the kind names into targetId; false when an enemy skill has no enemy while
