@@ -29,11 +29,22 @@ struct Obstacle {
 
 const std::vector<Obstacle> kObstacles = {
     {"the old rock", {{20.0f, 31.0f}, {25.0f, 31.0f}}, {31.0f, 37.0f}, {28.2f, 23.2f}, {34.0f, 35.8f}, {29.0f, 36.0f}},
-    {"the old rock, nearly head on", {{20.0f, 31.0f}, {24.5f, 30.0f}}, {34.0f, 32.5f}, {28.2f, 23.2f}, {34.0f, 35.8f},
+    {"the old rock, nearly head on",
+     {{20.0f, 31.0f}, {24.5f, 30.0f}},
+     {34.0f, 32.5f},
+     {28.2f, 23.2f},
+     {34.0f, 35.8f},
      {29.0f, 36.0f}},
     {"the brook's deep water",
-     {{20.0f, 31.0f}, {24.0f, 31.5f}, {27.5f, 39.0f}, {36.0f, 39.0f}, {39.5f, 31.5f}, {60.0f, 31.0f}, {70.0f, 31.0f},
-      {84.0f, 30.5f}, {88.0f, 24.0f}},
+     {{20.0f, 31.0f},
+      {24.0f, 31.5f},
+      {27.5f, 39.0f},
+      {36.0f, 39.0f},
+      {39.5f, 31.5f},
+      {60.0f, 31.0f},
+      {70.0f, 31.0f},
+      {84.0f, 30.5f},
+      {88.0f, 24.0f}},
      {98.0f, 27.0f},
      {92.4f, 5.0f},
      {94.4f, 27.0f},
@@ -43,7 +54,8 @@ const std::vector<Obstacle> kObstacles = {
 class SlideAlongPlay : public HudPlay {
 protected:
     static std::string PictureName(std::string name) {
-        std::replace_if(name.begin(), name.end(), [](char c) { return c == ' ' || c == ',' || c == '\''; }, '_');
+        std::replace_if(
+            name.begin(), name.end(), [](char c) { return c == ' ' || c == ',' || c == '\''; }, '_');
         return name;
     }
 };
@@ -55,8 +67,9 @@ TEST_P(SlideAlongPlay, AHeroPushedSlantwiseIntoWhatNobodyCrossesSlidesAlongItsSi
         Steps(10);
         // The push is held where it was set down, never turned.
         const Vec2 stick = StickCentre();
-        const Vec2 push = StickPushToward(Hero()->GetPosition(), steps_.InValley(obstacle.pushToward.x, obstacle.pushToward.y),
-                                          stick, width_, height_);
+        const Vec2 push =
+            StickPushToward(Hero()->GetPosition(), steps_.InValley(obstacle.pushToward.x, obstacle.pushToward.y), stick,
+                            width_, height_);
         Finger(SDL_FINGERDOWN, PlayerSteps::kStickFinger, stick);
         Step();
         Vec2 furthest = steps_.ValleyPoint(Hero()->GetPosition());
@@ -66,8 +79,8 @@ TEST_P(SlideAlongPlay, AHeroPushedSlantwiseIntoWhatNobodyCrossesSlidesAlongItsSi
             Step();
             const Vec2 at = steps_.ValleyPoint(Hero()->GetPosition());
             furthest = {std::max(furthest.x, at.x), std::max(furthest.y, at.y)};
-            if (at.x > obstacle.boxMin.x && at.x < obstacle.boxMax.x && at.y > obstacle.boxMin.y && at.y < obstacle.boxMax.y &&
-                !inside) {
+            if (at.x > obstacle.boxMin.x && at.x < obstacle.boxMax.x && at.y > obstacle.boxMin.y &&
+                at.y < obstacle.boxMax.y && !inside) {
                 inside = true;
                 ADD_FAILURE() << "the hero stands in it at " << at.x << " " << at.y << " after " << i << " frames";
             }
@@ -78,8 +91,9 @@ TEST_P(SlideAlongPlay, AHeroPushedSlantwiseIntoWhatNobodyCrossesSlidesAlongItsSi
         Finger(SDL_FINGERUP, PlayerSteps::kStickFinger, push);
         Step();
         const Vec2 at = steps_.ValleyPoint(Hero()->GetPosition());
-        EXPECT_GT(furthest.y, obstacle.corner.y) << "the hero slid along its side to its corner; he stands at " << at.x
-                                                 << " " << at.y << ", the hero's state " << Brain()->GetCurrentStateName();
+        EXPECT_GT(furthest.y, obstacle.corner.y)
+            << "the hero slid along its side to its corner; he stands at " << at.x << " " << at.y
+            << ", the hero's state " << Brain()->GetCurrentStateName();
         EXPECT_GT(furthest.x, obstacle.corner.x) << "and went on round it";
         Picture(std::string("slide_round_") + PictureName(obstacle.name));
     }

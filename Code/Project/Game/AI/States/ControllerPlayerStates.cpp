@@ -455,14 +455,17 @@ WorldVec3 ControllerPlayerState::SlideAlongObstacle(const WorldVec3& position) {
         return position;
     }
     const WorldVec3 straight = character->GetNearestReachablePoint(position);
-    if (straight.GetRegion() != nullptr && (straight - from).Length() >= kMinMoveDistance) {
+    // Until he stands at it, he walks up to it.
+    constexpr float kAtObstacle = 0.5f;
+    if (straight.GetRegion() != nullptr && (straight - from).Length() >= kAtObstacle) {
         return position;
     }
     // The turns are tried from the smallest, each to both sides, so that a walk nearly along the
     // obstacle keeps nearly its heading; the one that gets the hero furthest the way he is
-    // pushed wins. Pushed straight at it, no turn gets him on and he stands.
-    static constexpr std::array kTurnDegrees{15.0f, 30.0f, 45.0f, 60.0f, 75.0f, 85.0f};
-    constexpr float kMinProgress = 0.25f;
+    // pushed wins. Pushed at it within a tenth of a right angle of straight on, no turn gets him
+    // on and he stands, as he does at a wall he walks up to.
+    static constexpr std::array kTurnDegrees{15.0f, 30.0f, 45.0f, 60.0f, 75.0f, 80.0f};
+    constexpr float kMinProgress = 0.5f;
     const Vec3 unit = ahead * (1.0f / length);
     WorldVec3 best;
     float bestProgress = kMinProgress;
