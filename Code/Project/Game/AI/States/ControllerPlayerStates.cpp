@@ -20,6 +20,7 @@
 #include "Game/WorldObjects/StrategicMovementBase.h"
 #include "Utility/Random/CRandom.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -454,36 +455,53 @@ WorldVec3 ControllerPlayerState::SlideAlongObstacle(const WorldVec3& position) {
     if (!std::isfinite(length) || length < kMinMoveDistance || character->IsReachable(position, kPathTolerance)) {
         return position;
     }
-    const WorldVec3 straight = character->GetNearestReachablePoint(position);
+    // Whether he stands at what bars the way is seen by a short look straight ahead at his own
+    // height: the pushed point may lie on a roof or deep inside a rock, where no path mesh is
+    // near enough for a look that far to end on it.
+    constexpr float kLook = 1.0f;
+    constexpr float kAtObstacle = 0.15f;
+    const Vec3 unit = ahead * (1.0f / length);
+    const auto lookToward = [&](const Vec3& direction, float distance) {
+        WorldVec3 aim = from;
+        aim.Translate(direction * distance, false);
+        return character->GetNearestReachablePoint(aim);
+    };
+    const WorldVec3 straight = lookToward(unit, std::min(length, kLook));
     // Until he stands at it, he walks up to it.
-    constexpr float kAtObstacle = 0.5f;
-    if (straight.GetRegion() != nullptr && (straight - from).Length() >= kAtObstacle) {
+    if (straight.GetRegion() == nullptr || (straight - from).Length() >= kAtObstacle) {
         return position;
     }
-    // The turns are tried from the smallest, each to both sides, so that a walk nearly along the
-    // obstacle keeps nearly its heading; the one that gets the hero furthest the way he is
-    // pushed wins. Pushed at it within a tenth of a right angle of straight on, no turn gets him
-    // on and he stands, as he does at a wall he walks up to.
+    // A turn is open when a short look along it is not stopped at once: along a wall he leans on,
+    // only turns that run along it or away from it are. The look is short so that a corner further
+    // along the wall than he can step does not count; the slide then goes as far along the open
+    // turn as the push reaches. The turns are tried from the smallest, each to both sides, and
+    // the one that gets the hero furthest the way he is pushed wins. Pushed at it within a tenth
+    // of a right angle of straight on, no turn is open and he stands, as he does at a wall he
+    // walks up to.
     static constexpr std::array kTurnDegrees{15.0f, 30.0f, 45.0f, 60.0f, 75.0f, 80.0f};
-    constexpr float kMinProgress = 0.5f;
-    const Vec3 unit = ahead * (1.0f / length);
+    constexpr float kOpenLook = kLook * 0.16f;
     WorldVec3 best;
-    float bestProgress = kMinProgress;
+    float bestProgress = 0.0f;
     for (const float degrees : kTurnDegrees) {
         for (const float side : {1.0f, -1.0f}) {
             const float angle = side * degrees * std::numbers::pi_v<float> / 180.0f;
             const float c = std::cos(angle);
             const float s = std::sin(angle);
             const Vec3 turned{unit.x * c - unit.z * s, 0.0f, unit.x * s + unit.z * c};
-            WorldVec3 aim = from;
-            aim.Translate(turned * length, false);
-            const WorldVec3 reach = character->GetNearestReachablePoint(aim);
+            const auto progressTo = [&](const WorldVec3& reach) {
+                Vec3 moved = reach - from;
+                moved.y = 0.0f;
+                return Dot(moved, unit);
+            };
+            const WorldVec3 near = lookToward(turned, kLook);
+            if (near.GetRegion() == nullptr || !(progressTo(near) > kOpenLook)) {
+                continue;
+            }
+            const WorldVec3 reach = lookToward(turned, length);
             if (reach.GetRegion() == nullptr) {
                 continue;
             }
-            Vec3 moved = reach - from;
-            moved.y = 0.0f;
-            const float progress = Dot(moved, unit);
+            const float progress = progressTo(reach);
             if (std::isfinite(progress) && progress > bestProgress) {
                 bestProgress = progress;
                 best = reach;
