@@ -43,7 +43,7 @@ uint32_t PacketCount() {
 
 /// The payload of the index-th packet of a direction: its size and bytes follow from the index
 /// alone, so the receiver can rebuild what it must get.
-std::vector<uint8_t> PayloadOf(uint32_t direction, uint32_t index, uint32_t largest = kLargestPayload) {
+std::vector<uint8_t> PayloadOf(uint32_t direction, uint32_t index) {
     uint64_t state = (uint64_t{direction} << 32 | index) * 0x9E3779B97F4A7C15ull + 1;
     auto next = [&state] {
         state ^= state << 13;
@@ -51,7 +51,7 @@ std::vector<uint8_t> PayloadOf(uint32_t direction, uint32_t index, uint32_t larg
         state ^= state << 17;
         return state;
     };
-    std::vector<uint8_t> bytes(1 + next() % largest);
+    std::vector<uint8_t> bytes(1 + next() % kLargestPayload);
     for (uint8_t& byte : bytes) {
         byte = static_cast<uint8_t>(next());
     }
@@ -97,7 +97,7 @@ protected:
         }
         NetworkConnection* links[2] = {&a, &b};
         const int64_t start = MonotonicMilliseconds();
-        const uint32_t rate = rate_ != 0 ? rate_ : SendRate();
+        const uint32_t rate = SendRate();
         uint64_t step = 0;
         while (streams[0].delivered < each || streams[1].delivered < each) {
             if (MonotonicMilliseconds() - start > limitMs) {
@@ -109,7 +109,7 @@ protected:
             for (int side = 0; side < 2; ++side) {
                 Stream& out = streams[side];
                 while (out.sent < due && out.sent < each && out.sent - out.delivered < kInFlight) {
-                    auto packet = PayloadPacket(PayloadOf(out.direction, out.sent, largest_));
+                    auto packet = PayloadPacket(PayloadOf(out.direction, out.sent));
                     links[side]->Send(*packet);
                     out.sentAt[out.sent] = MonotonicMilliseconds();
                     ++out.sent;
@@ -121,7 +121,7 @@ protected:
                 while (auto packet = links[side]->PopReceivedPacket()) {
                     auto* payload = dynamic_cast<LinkMTUTestPacket*>(packet.get());
                     if (payload == nullptr || in.delivered >= each ||
-                        payload->Payload != PayloadOf(in.direction, in.delivered, largest_)) {
+                        payload->Payload != PayloadOf(in.direction, in.delivered)) {
                         in.intact = false;
                         ADD_FAILURE() << "direction " << in.direction << ": packet " << in.delivered
                                       << " arrived wrong, out of order or twice";
@@ -178,10 +178,6 @@ protected:
         CheckAndReport(name);
     }
 
-    /// Packets each side offers a second; 0 for the rate of SendRate.
-    uint32_t rate_ = 0;
-    /// The largest payload a packet carries.
-    uint32_t largest_ = kLargestPayload;
     StoreHighs highs_[2];
     std::vector<int64_t> delays_;
     int64_t simulatedMs_ = 0;
@@ -213,35 +209,6 @@ TEST_F(LinkExchange, QuarterLossAtOneSecondWithQuarterDoubles) {
     plan.duplicate = 0.25;
     plan.seed = 37;
     RunDamaged("25% loss, 1 s, 25% doubled", plan);
-}
-
-// A game's changes come a few a second, and each must show on the other machine within about a
-// round trip once more: a packet lost at the end of a burst, a lost request for it or a lost
-// resend must not hold everything behind it for seconds. Four packets a second each way of up to
-// 300 bytes, as a game's changes are, over a tenth lost and 100 ms each way (a 200 ms round trip).
-TEST_F(LinkExchange, SparseChangesUnderTenPercentLossArriveWithinAboutARoundTripMore) {
-    DamagePlan plan;
-    plan.loss = 0.10;
-    plan.delayMs = 100;
-    plan.seed = 41;
-    rate_ = 4;
-    largest_ = 300;
-    DamagePlan other = plan;
-    other.seed = plan.seed * 7919 + 13;
-    auto a = MakeLink(std::make_unique<DamagingSocket>(plan));
-    auto b = MakeLink(std::make_unique<DamagingSocket>(other));
-    Join(*a, *b);
-    EXPECT_TRUE(Exchange(*a, *b, 800, 2000LL * 1000));
-    CheckAndReport("4 a second, 10% loss, 100 ms");
-    // A loss shows when the next packet comes, a quarter second later, and is asked for and sent
-    // again in a round trip; each try of it that is lost again is asked for once more after a gap
-    // wait (two round trips and 100 ms) and another round trip. The slowest one in a hundred may
-    // have lost one try, the slowest of all two.
-    constexpr int64_t kRoundTripMs = 200;
-    constexpr int64_t kFound = kRoundTripMs / 2 + 250 + kRoundTripMs;
-    constexpr int64_t kTryAgain = 2 * kRoundTripMs + 100 + kRoundTripMs;
-    EXPECT_LE(Percentile(0.99), kFound + kTryAgain) << "the 99th percentile";
-    EXPECT_LE(delays_.empty() ? 0 : delays_.back(), kFound + 2 * kTryAgain) << "the slowest packet";
 }
 
 // --- Loss in the kernel ---

@@ -219,10 +219,6 @@ uint32_t NetworkConnection::Send(NetPacket& packet) {
     }
 
     header.sequenceNumber = nextSequenceNumber_++;
-    if (header.packetType != ToId(PacketType::Heartbeat) && header.packetType != ToId(PacketType::HeartbeatResponse)) {
-        lastPayloadSendMs_ = Now();
-        tailShown_ = false;
-    }
     const uint32_t size = packet.Write();
     if (size == 0 || packet.GetBuffer() == nullptr) {
         // A packet that cannot be written must not leave a hole in the numbering: the peer would
@@ -328,10 +324,13 @@ void NetworkConnection::Update() {
     socket_->Pump();
 
     if (connected_ && bound_ && heartbeatTimer_.GetElapsed() >= heartbeatIntervalMs_) {
-        SendHeartbeat();
-    } else if (connected_ && bound_ && !tailShown_ && !sentStore_.empty() &&
-               Exceeds(lastPayloadSendMs_, Now(), GapWaitMs())) {
-        SendHeartbeat();
+        linkStats_.SetPing(GetPing());
+        heartbeatTimer_.Reset();
+        AddPing(kNoPing);
+        HeartbeatPacket heartbeat;
+        heartbeat.SetHostId(CurrentHostId());
+        heartbeat.Timestamp = static_cast<uint32_t>(Now());
+        Send(heartbeat);
     }
 
     CheckGapTimeouts();
@@ -355,28 +354,6 @@ void NetworkConnection::Update() {
 
     DeliverInOrder();
     ResendControlPackets();
-}
-
-void NetworkConnection::SendHeartbeat() {
-    linkStats_.SetPing(GetPing());
-    heartbeatTimer_.Reset();
-    AddPing(kNoPing);
-    HeartbeatPacket heartbeat;
-    heartbeat.SetHostId(CurrentHostId());
-    heartbeat.Timestamp = static_cast<uint32_t>(Now());
-    Send(heartbeat);
-    tailShown_ = true;
-}
-
-int32_t NetworkConnection::GapWaitMs() const {
-    // The shortest round trip measured of late: an answer held behind a gap comes back late and
-    // would make the gap's own wait longer.
-    int32_t ping = kNoPing;
-    for (int32_t measured : pingHistory_) {
-        ping = std::min(ping, measured);
-    }
-    const int32_t wait = ping >= kNoPing ? gapTimeoutMs_ : 2 * ping + kGapWaitAllowanceMs;
-    return std::clamp(wait, std::min(kLeastGapWaitMs, gapTimeoutMs_), gapTimeoutMs_);
 }
 
 std::unique_ptr<NetPacket> NetworkConnection::PopReceivedPacket() {
@@ -768,7 +745,7 @@ void NetworkConnection::CheckGapTimeouts() {
             if (entry.gapStartMs == 0) {
                 entry.gapStartMs = now != 0 ? now : 1;
             } else {
-                if (!examined && Exceeds(entry.gapStartMs, now, GapWaitMs())) {
+                if (!examined && Exceeds(entry.gapStartMs, now, gapTimeoutMs_)) {
                     if (traceLogging_ || resendLogging_) {
                         Log(LogLevel::Detail, "Connection %d: Re-requesting packets %d to %d based on timeout",
                             Identity(), previous, number);

@@ -96,11 +96,6 @@ public:
     static constexpr uint32_t kMaxMtu = 65507;
     static constexpr int32_t kHeartbeatIntervalMs = 5000;
     static constexpr int32_t kGapTimeoutMs = 4000;
-    /// The least time a gap is waited for before it is asked for again, and what two measured
-    /// round trips get on top: a request or its answer lost is asked for again after about a
-    /// round trip, never sooner than this, never later than the gap time-out.
-    static constexpr int32_t kLeastGapWaitMs = 250;
-    static constexpr int32_t kGapWaitAllowanceMs = 100;
     static constexpr int32_t kControlResendIntervalMs = 800;
     static constexpr int32_t kControlResendLimit = 1;
     static constexpr uint32_t kPingHistoryLength = 24;
@@ -203,13 +198,6 @@ private:
     void Initialize();
     uint32_t SendFragmented(NetPacket& packet, std::span<const uint8_t> image);
     void CheckGapTimeouts();
-    /// How long a gap or an unanswered tail is waited for: two of the shortest round trips of
-    /// late and an allowance, within the least wait and the gap time-out.
-    int32_t GapWaitMs() const;
-    /// A heartbeat, which also shows the peer any gap before it: due every interval, and once
-    /// after in-band packets went out and nothing followed them for a gap wait, so that the
-    /// last packets of a burst, if lost, are asked for without waiting for the next one.
-    void SendHeartbeat();
     std::unique_ptr<NetPacket> ReassembleFragment(std::unique_ptr<NetPacket> packet);
     std::unique_ptr<NetPacket> RebuildFragmentedPacket(FragmentSet& set);
     void ExpireFragmentSets(int32_t now);
@@ -257,10 +245,6 @@ private:
     std::deque<int32_t> pingHistory_;
     uint32_t pingHistoryLength_ = kPingHistoryLength;
     SystemTimer heartbeatTimer_;
-    /// When the last in-band packet other than a heartbeat or its answer went out, and whether a
-    /// heartbeat followed it.
-    int32_t lastPayloadSendMs_ = 0;
-    bool tailShown_ = true;
     int32_t heartbeatIntervalMs_ = kHeartbeatIntervalMs;
     NetworkLinkStats linkStats_;
     uint32_t rejectedPackets_ = 0;
