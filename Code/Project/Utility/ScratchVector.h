@@ -41,6 +41,8 @@ public:
 
     std::vector<T>& operator*() { return items_; }
     std::vector<T>* operator->() { return &items_; }
+    const std::vector<T>& operator*() const { return items_; }
+    const std::vector<T>* operator->() const { return &items_; }
 
 private:
     static std::vector<std::vector<T>>& Shelf() {

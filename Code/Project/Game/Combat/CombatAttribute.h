@@ -8,6 +8,7 @@
 #pragma once
 
 #include "Game/Attributes/CombatTypes.h"
+#include "Utility/RecycledAllocation.h"
 
 #include <cstdint>
 #include <memory>
@@ -71,11 +72,15 @@ private:
     bool notReflectable_;
 };
 
-/// Answers Clone with a copy of the most derived class, so that no kind writes its own.
+/// Answers Clone with a copy of the most derived class, so that no kind writes its own. Every
+/// blow makes and drops a few dozen of these, so each kind keeps its freed blocks for the next
+/// blow; the kind's own operator new hides the one of the kind it derives from.
 template <class Derived, class Base>
-class CombatAttributeClone : public Base {
+class CombatAttributeClone : public Base, public RecycledAllocation<Derived> {
 public:
     using Base::Base;
+    using RecycledAllocation<Derived>::operator new;
+    using RecycledAllocation<Derived>::operator delete;
     std::unique_ptr<CombatAttribute> Clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }

@@ -18,13 +18,13 @@ void CombatAttributeAccumulator::Seed(uint32_t seed) {
 
 void CombatAttributeAccumulator::AddAttribute(std::unique_ptr<CombatAttribute> attribute) {
     if (attribute) {
-        attributes_.push_back(std::move(attribute));
+        attributes_->push_back(std::move(attribute));
     }
 }
 
 void CombatAttributeAccumulator::AddModifier(std::unique_ptr<CombatAttribute> attribute) {
     if (attribute) {
-        modifiers_.push_back(std::move(attribute));
+        modifiers_->push_back(std::move(attribute));
     }
 }
 
@@ -32,17 +32,17 @@ void CombatAttributeAccumulator::AddDefense(std::unique_ptr<CombatAttribute> att
     if (!attribute) {
         return;
     }
-    for (const auto& defense : defenses_) {
+    for (const auto& defense : *defenses_) {
         if (defense->Merge(*attribute)) {
             return;
         }
     }
-    defenses_.push_back(std::move(attribute));
+    defenses_->push_back(std::move(attribute));
 }
 
 void CombatAttributeAccumulator::AddDefenseModifier(std::unique_ptr<CombatAttribute> attribute) {
     if (attribute) {
-        defenseModifiers_.push_back(std::move(attribute));
+        defenseModifiers_->push_back(std::move(attribute));
     }
 }
 
@@ -53,83 +53,83 @@ void CombatAttributeAccumulator::CopyFrom(const CombatAttributeAccumulator& othe
             to.push_back(attribute->Clone());
         }
     };
-    cloneInto(other.attributes_, attributes_);
-    cloneInto(other.modifiers_, modifiers_);
-    cloneInto(other.defenses_, defenses_);
-    cloneInto(other.defenseModifiers_, defenseModifiers_);
+    cloneInto(*other.attributes_, *attributes_);
+    cloneInto(*other.modifiers_, *modifiers_);
+    cloneInto(*other.defenses_, *defenses_);
+    cloneInto(*other.defenseModifiers_, *defenseModifiers_);
     Seed(other.seed_);
     hitRegion_ = other.hitRegion_;
 }
 
 void CombatAttributeAccumulator::ResolveDamage(Character* attacker, float scale, float offensiveReduction,
                                                float percentReduction, float flatReduction) {
-    for (const auto& modifier : modifiers_) {
-        for (const auto& attribute : attributes_) {
+    for (const auto& modifier : *modifiers_) {
+        for (const auto& attribute : *attributes_) {
             modifier->ApplyTo(*attribute, hitRegion_);
         }
     }
-    modifiers_.clear();
-    for (const auto& attribute : attributes_) {
+    modifiers_->clear();
+    for (const auto& attribute : *attributes_) {
         attribute->Compute(attacker, scale, offensiveReduction, percentReduction, flatReduction);
     }
 }
 
 void CombatAttributeAccumulator::ResolveDefense(Character* defender, float scale, float defensiveReduction,
                                                 float percentReduction, float flatReduction) {
-    for (const auto& modifier : defenseModifiers_) {
-        for (const auto& defense : defenses_) {
+    for (const auto& modifier : *defenseModifiers_) {
+        for (const auto& defense : *defenses_) {
             modifier->ApplyTo(*defense, hitRegion_);
         }
     }
-    defenseModifiers_.clear();
-    for (const auto& defense : defenses_) {
+    defenseModifiers_->clear();
+    for (const auto& defense : *defenses_) {
         defense->Compute(defender, scale, defensiveReduction, percentReduction, flatReduction);
     }
 }
 
 void CombatAttributeAccumulator::ApplyDefenses() {
-    for (const auto& defense : defenses_) {
-        for (const auto& attribute : attributes_) {
+    for (const auto& defense : *defenses_) {
+        for (const auto& attribute : *attributes_) {
             defense->ApplyTo(*attribute, hitRegion_);
         }
     }
-    defenses_.clear();
+    defenses_->clear();
 }
 
 void CombatAttributeAccumulator::ApplyMultiplier(float multiplier) {
-    for (const auto& attribute : attributes_) {
+    for (const auto& attribute : *attributes_) {
         attribute->ApplyMultiplier(multiplier);
     }
 }
 
 void CombatAttributeAccumulator::ReduceOwnTypeByPercent(float percent) {
-    for (const auto& attribute : attributes_) {
+    for (const auto& attribute : *attributes_) {
         attribute->ReduceByPercent(attribute->GetType(), percent);
     }
 }
 
 void CombatAttributeAccumulator::ApplyShieldBlock(Character* defender, float blockValue, float blockAbsorption) {
-    for (const auto& attribute : attributes_) {
+    for (const auto& attribute : *attributes_) {
         attribute->ShieldBlock(defender, blockValue, blockAbsorption);
     }
 }
 
 float CombatAttributeAccumulator::ApplyAll(Character* defender) {
     float total = 0.0f;
-    for (const auto& attribute : attributes_) {
+    for (const auto& attribute : *attributes_) {
         total += attribute->Apply(defender, total);
     }
     return total;
 }
 
 void CombatAttributeAccumulator::GetTotals(float& absolute, float& overTime) const {
-    for (const auto& attribute : attributes_) {
+    for (const auto& attribute : *attributes_) {
         attribute->GetTotals(absolute, overTime);
     }
 }
 
 void CombatAttributeAccumulator::GetTotalsOfType(float& absolute, float& overTime, int32_t type) const {
-    for (const auto& attribute : attributes_) {
+    for (const auto& attribute : *attributes_) {
         if (attribute->GetType() == type) {
             attribute->GetTotals(absolute, overTime);
         }
@@ -138,7 +138,7 @@ void CombatAttributeAccumulator::GetTotalsOfType(float& absolute, float& overTim
 
 float CombatAttributeAccumulator::SumAttribute(int32_t type) const {
     float sum = 0.0f;
-    for (const auto& defense : defenses_) {
+    for (const auto& defense : *defenses_) {
         if (defense->GetType() == type) {
             float second = 0.0f;
             defense->GetDefenseValues(sum, second);
@@ -151,20 +151,20 @@ void CombatAttributeAccumulator::ScaleToPercent(float percent) {
     if (percent <= 0.0f) {
         return;
     }
-    for (const auto& attribute : attributes_) {
+    for (const auto& attribute : *attributes_) {
         attribute->ScaleToPercent(percent);
     }
 }
 
 void CombatAttributeAccumulator::RemoveNonReflectable() {
-    std::erase_if(attributes_, [](const auto& attribute) { return attribute->IsNotReflectable(); });
+    std::erase_if(*attributes_, [](const auto& attribute) { return attribute->IsNotReflectable(); });
 }
 
 void CombatAttributeAccumulator::Clear() {
-    attributes_.clear();
-    modifiers_.clear();
-    defenses_.clear();
-    defenseModifiers_.clear();
+    attributes_->clear();
+    modifiers_->clear();
+    defenses_->clear();
+    defenseModifiers_->clear();
 }
 
 float CombatDisplayAccumulator::ChanceFactor(float chance) {

@@ -3,12 +3,14 @@
 // lists, the defender's stores into its defence lists; the accumulator owns every attribute and
 // runs the passes between them in list order. The display accumulator makes the same stores yield
 // average values for the character window. An accumulator lives on the stack of one attack, on
-// the main thread.
+// the main thread; its four lists borrow their storage for that long, so that the blows of a
+// steady fight reuse the room of the blows before them.
 #pragma once
 
 #include "Engine/Physics/RagDollReaction.h"
 #include "Game/Combat/CombatAttribute.h"
 #include "Utility/Random/RandomUniform.h"
+#include "Utility/ScratchVector.h"
 
 #include <array>
 #include <cstdint>
@@ -52,7 +54,7 @@ public:
     void SetHitRegion(int32_t region) { hitRegion_ = region; }
     int32_t GetHitRegion() const { return hitRegion_; }
     /// True when there is no damage attribute; the other lists are not looked at.
-    bool IsEmpty() const { return attributes_.empty(); }
+    bool IsEmpty() const { return attributes_->empty(); }
 
     /// Modifiers act on the damage (then are dropped), and every damage attribute computes for
     /// the attacker.
@@ -79,16 +81,16 @@ public:
     void RemoveNonReflectable();
     void Clear();
 
-    const AttributeList& GetAttributes() const { return attributes_; }
-    const AttributeList& GetModifiers() const { return modifiers_; }
-    const AttributeList& GetDefenses() const { return defenses_; }
-    const AttributeList& GetDefenseModifiers() const { return defenseModifiers_; }
+    const AttributeList& GetAttributes() const { return *attributes_; }
+    const AttributeList& GetModifiers() const { return *modifiers_; }
+    const AttributeList& GetDefenses() const { return *defenses_; }
+    const AttributeList& GetDefenseModifiers() const { return *defenseModifiers_; }
 
 private:
-    AttributeList attributes_;
-    AttributeList modifiers_;
-    AttributeList defenses_;
-    AttributeList defenseModifiers_;
+    ScratchVector<std::unique_ptr<CombatAttribute>> attributes_;
+    ScratchVector<std::unique_ptr<CombatAttribute>> modifiers_;
+    ScratchVector<std::unique_ptr<CombatAttribute>> defenses_;
+    ScratchVector<std::unique_ptr<CombatAttribute>> defenseModifiers_;
     RandomUniform random_;
     uint32_t seed_ = 0;
     int32_t hitRegion_ = 0;
