@@ -123,7 +123,7 @@ bool AnimationChannel::Update(int stepMs, const Md5Digest& rootKey, SkeletonPose
         blendElapsed_ = 0;
         if (!queue_.empty()) {
             const QueuedAnimation next = queue_.front();
-            queue_.pop_front();
+            queue_.erase(queue_.begin());
             blendDuration_ = next.blendMs;
             previous_ = current_;
             current_ = AnimationSegment{};

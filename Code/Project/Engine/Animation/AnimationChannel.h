@@ -13,7 +13,7 @@
 #include "Utility/Math/Vector.h"
 
 #include <cstdint>
-#include <deque>
+#include <vector>
 
 namespace GAME {
 
@@ -74,7 +74,10 @@ public:
 private:
     int index_ = 0;
     Entity* owner_ = nullptr;
-    std::deque<QueuedAnimation> queue_;
+    /// First in, first out. A vector rather than a deque: the queue holds few requests and empties
+    /// after each cross-fade, and a deque gives its block back to the heap every time it empties,
+    /// where the vector keeps its room for the next cross-fade.
+    std::vector<QueuedAnimation> queue_;
     AnimationSegment previous_;
     AnimationSegment current_;
     int32_t blendElapsed_ = 0;
