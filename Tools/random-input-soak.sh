@@ -2,12 +2,16 @@
 # The long form of Play.RandomInputTogether: a host and two clients, each in a network namespace
 # of its own that drops a tenth of the link datagrams, under seeded random input for ten minutes of
 # game time a seed (or the minutes given), one seed after the other, each with a time-out of its
-# own. At the end of each seed the heroes stand and every client's state must come to agree with
-# the host's. Prints the tries, crashes, hangs and wrong results (a sanitizer's report, an
-# unexpected error line, a machine that stopped answering or does not agree); fails on any of them.
-# Needs the rights to make network namespaces (root).
+# own. Through the game the three machines' state dumps are read and compared: a hero's place or
+# life that one machine held unchanged for two seconds must be what the others show (places within
+# half a unit, life exactly); at the end of each seed the heroes stand and every client's state
+# must come to agree with the host's. Prints the tries, crashes, hangs and wrong results (a
+# sanitizer's report, an unexpected error line, a machine that stopped answering or does not
+# agree) and each seed's figures of agreement; fails on any of them. Needs the rights to make
+# network namespaces (root).
 #   Tools/random-input-soak.sh [preset, default sanitize] [minutes, default 10] [seed ...]
-# (seeds 101 202 303 when none are given; OSKAVARDEN_SOAK_LOSS sets another loss percentage)
+# (seeds 101 202 303 when none are given; OSKAVARDEN_SOAK_LOSS sets another loss percentage,
+# OSKAVARDEN_SOAK_DELAY the milliseconds from machine to machine, none by default)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +23,7 @@ seeds=("$@")
 cmake --build --preset "$preset" -j3 --target test_play_network oskavarden_play_node oskavarden content || exit 1
 limit=${OSKAVARDEN_SOAK_TIMEOUT:-$((minutes * 300 + 900))}
 export OSKAVARDEN_SOAK_LOSS=${OSKAVARDEN_SOAK_LOSS:-10}
+export OSKAVARDEN_SOAK_DELAY=${OSKAVARDEN_SOAK_DELAY:-0}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/Tools/lsan.supp}
@@ -29,7 +34,8 @@ hangs=0
 wrong=0
 skipped=0
 for seed in "${seeds[@]}"; do
-    echo "seed $seed: $minutes minutes of game time on three machines, $OSKAVARDEN_SOAK_LOSS % lost, at most $limit s"
+    echo "seed $seed: $minutes minutes of game time on three machines, $OSKAVARDEN_SOAK_LOSS % lost," \
+        "$OSKAVARDEN_SOAK_DELAY ms from machine to machine, at most $limit s"
     log=$(mktemp)
     start=$(date +%s)
     OSKAVARDEN_SOAK_SEED=$seed OSKAVARDEN_SOAK_MINUTES=$minutes \
@@ -37,6 +43,7 @@ for seed in "${seeds[@]}"; do
         --gtest_filter=Play.RandomInputTogether >"$log" 2>&1
     status=$?
     tries=$((tries + 1))
+    grep -E "^agreement through the game" "$log" || true
     if grep -q "\[  SKIPPED \]" "$log"; then
         skipped=$((skipped + 1))
         grep -A2 "Skipped" "$log" | head -3

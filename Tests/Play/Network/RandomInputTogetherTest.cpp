@@ -3,13 +3,17 @@
 // letters once every hero came into the valley. OSKAVARDEN_SOAK_MINUTES gives the minutes of
 // random input (one by default), OSKAVARDEN_SOAK_SEED the seed (else one from the clock; machine
 // N plays from the seed plus N), OSKAVARDEN_SOAK_LOSS the percentage of link datagrams each
-// machine's namespace drops (none by default); the seed is printed, and named with any failure.
+// machine's namespace drops and OSKAVARDEN_SOAK_DELAY the milliseconds a datagram takes from one
+// machine to another (none of either by default); the seed is printed, and named with any failure.
 // The test fails on a sanitizer's report, a crash, an error line nobody expected in any machine's
 // log, and a machine that stops answering: one whose frames stand still for two minutes of real
 // time, one that ends before its time, or one whose game no longer lists every hero once the input
-// ends; and, when a seed is given, when with the heroes standing after the input a client's state does not come to
-// agree with the host's. Tools/random-input-soak.sh plays ten minutes each of several seeds under
-// the sanitizers and a tenth of the datagrams lost.
+// ends. When a seed is given it also reads the three machines' dumps through the game and fails
+// where a hero's place or life that one machine held unchanged for two seconds was not what
+// another showed (places within half a unit, life exactly), and when with the heroes standing
+// after the input a client's state does not come to agree with the host's.
+// Tools/random-input-soak.sh plays ten minutes each of several seeds under the sanitizers and a
+// tenth of the datagrams lost.
 #include "Main/App/StateDump.h"
 #include "Tests/Play/Network/CoopHarness.h"
 #include "Tests/Play/Network/TestNetwork.h"
@@ -40,6 +44,13 @@ const char* const kRandomInputBegins = "random input seed ";
 const char* const kSanitizerReports[] = {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"};
 /// How long a machine's frames may stand still in real time before it counts as not answering.
 constexpr std::chrono::minutes kStandStill{2};
+/// How long a change of a hero's place or life may take to reach every machine, and how far apart
+/// the machines may then show him.
+constexpr int64_t kAgreementGraceMs = 2000;
+constexpr float kAgreementPlaceTolerance = 0.5f;
+/// How often the dumps are read while the machines play: well within the second a program takes
+/// to renew its dump, so that each dump counts for about the moment it was written.
+constexpr std::chrono::milliseconds kDumpReading{100};
 
 /// The lines of a machine's log that tell of a fault: a sanitizer's report, or an error nobody
 /// expected.
@@ -62,11 +73,28 @@ std::string FaultLines(const std::filesystem::path& log) {
 
 /// Waits until every machine has played, at most the seconds, while each answers: a machine that
 /// ended, or whose count of frames of random input (its signal "alive") stood still too long,
-/// fails the wait. Whether all played; why not, when not.
-bool PlayedWhileAnswering(CoopHarness& coop, int seconds, std::string& why) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+/// fails the wait. Meanwhile each machine's dump goes to the watch, when there is one, as often
+/// as it may have been renewed. Whether all played; why not, when not.
+bool PlayedWhileAnswering(CoopHarness& coop, int seconds, std::string& why, AgreementWatch* watch = nullptr) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::seconds(seconds);
     std::map<size_t, std::pair<std::string, std::chrono::steady_clock::time_point>> alive;
+    auto nextLook = start;
     for (;;) {
+        if (watch != nullptr) {
+            for (size_t machine = 0; machine < coop.Machines().size(); ++machine) {
+                const auto read = std::chrono::steady_clock::now();
+                if (const auto dump = coop.Dump(machine); dump.has_value()) {
+                    watch->Take(machine, *dump,
+                                std::chrono::duration_cast<std::chrono::milliseconds>(read - start).count());
+                }
+            }
+            if (std::chrono::steady_clock::now() < nextLook) {
+                std::this_thread::sleep_for(kDumpReading);
+                continue;
+            }
+        }
+        nextLook = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
         bool all = true;
         for (size_t machine = 0; machine < coop.Machines().size(); ++machine) {
             const std::string& hero = coop.Machines()[machine].hero;
@@ -97,7 +125,7 @@ bool PlayedWhileAnswering(CoopHarness& coop, int seconds, std::string& why) {
             why = "not every machine played within " + std::to_string(seconds) + " seconds";
             return false;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        std::this_thread::sleep_for(watch != nullptr ? kDumpReading : std::chrono::milliseconds(500));
     }
 }
 
@@ -109,18 +137,28 @@ int LossFromEnvironment() {
     return 0;
 }
 
+/// OSKAVARDEN_SOAK_DELAY, the milliseconds from one machine to another: none unless it says some.
+int DelayFromEnvironment() {
+    if (const char* delay = std::getenv("OSKAVARDEN_SOAK_DELAY"); delay != nullptr && *delay != '\0') {
+        return std::clamp(std::atoi(delay), 0, 2000);
+    }
+    return 0;
+}
+
 TEST(Play, RandomInputTogether) {
     std::string why;
     LinkDamage damage;
     damage.lossPercent = LossFromEnvironment();
+    // A datagram crosses the link of the machine it leaves and the one it comes to.
+    damage.delayMs = DelayFromEnvironment() / 2;
     if (!CoopGame::CanRun(damage, why)) {
         GTEST_SKIP() << why;
     }
     const uint32_t seed = RandomEvents::SeedFromEnvironment();
     const int minutes = RandomEvents::MinutesFromEnvironment();
-    std::printf("random input seed %u, %d minutes, %d %% of link datagrams lost (set OSKAVARDEN_SOAK_SEED to play it "
-                "again)\n",
-                seed, minutes, damage.lossPercent);
+    std::printf("random input seed %u, %d minutes, %d %% of link datagrams lost, %d ms from machine to machine (set "
+                "OSKAVARDEN_SOAK_SEED to play it again)\n",
+                seed, minutes, damage.lossPercent, damage.delayMs * 2);
     RecordProperty("seed", std::to_string(seed));
     const std::vector<std::string> heroes{"Sigrun", "Halvard", "Tove"};
     CoopGame game(static_cast<int>(heroes.size()), damage);
@@ -132,13 +170,23 @@ TEST(Play, RandomInputTogether) {
                          "OSKA_NODE_RANDOM_SEED=" + std::to_string(seed + static_cast<uint32_t>(machine)),
                          "OSKA_NODE_RANDOM_SECONDS=" + std::to_string(minutes * 60)});
     }
-    // Coming into the game takes some minutes on a busy machine; the input's minutes of game time
-    // take a few times as long in real time under the sanitizers.
-    EXPECT_TRUE(PlayedWhileAnswering(game.coop, 600 + minutes * 60 * 5, why)) << why << "\nseed " << seed;
     // The agreement is checked only when a seed is given, as the soak gives one: after random
     // play a client's copy of the host's hero can still stand ten units from the host's (seeds
     // 228183844 and 1010489554), a fault not yet mended that the short run would meet by chance.
     const bool soak = std::getenv("OSKAVARDEN_SOAK_SEED") != nullptr;
+    AgreementWatch watch(heroes.size(), kAgreementPlaceTolerance, kAgreementGraceMs, StateDump::kViewRadius);
+    // Coming into the game takes some minutes on a busy machine; the input's minutes of game time
+    // take a few times as long in real time under the sanitizers.
+    EXPECT_TRUE(PlayedWhileAnswering(game.coop, 600 + minutes * 60 * 5, why, soak ? &watch : nullptr))
+        << why << "\nseed " << seed;
+    if (soak) {
+        std::string faults;
+        const AgreementWatch::Figures figures = watch.Check(faults);
+        std::printf("agreement through the game: %s\n", AgreementWatch::Describe(figures).c_str());
+        EXPECT_GT(figures.placeChecks, 0) << "no hero stood long enough to be compared, seed " << seed;
+        EXPECT_EQ(faults, "") << "machine 0 is " << heroes[0] << "'s, 1 " << heroes[1] << "'s, 2 " << heroes[2]
+                              << "'s; seed " << seed;
+    }
     if (!HasFailure() && soak) {
         // Standing after the input, every client comes to agree with the host.
         game.coop.Say("quiet");

@@ -1,7 +1,10 @@
 #include "Tests/Play/Network/StateDumps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
+#include <set>
 #include <sstream>
 
 namespace GAME::Testing {
@@ -65,6 +68,25 @@ bool ReadId(std::istringstream& in, uint32_t& id) {
     } catch (const std::exception&) {
         return false;
     }
+}
+
+/// How far a hero may move between two dumps of one machine and still count as standing.
+constexpr float kStill = 0.01f;
+
+/// Whether the viewer must list the hero: the host sends each machine only what lies in its view,
+/// and takes away a hero who has gone out of it, so a hero must be there when he stands well
+/// inside the viewer's view, in its hero's own region (places in two regions are not measured
+/// from one origin).
+bool MustSee(const ParsedStateDump& viewer, const DumpHero& hero, float placeTolerance, float viewRadius) {
+    const auto own = viewer.heroes.find(viewer.local);
+    return own == viewer.heroes.end() ||
+           (own->second.region == hero.region && Distance(hero.at, own->second.at) < viewRadius - placeTolerance);
+}
+
+std::string NumberText(float value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
 }
 
 std::string PointText(const DumpPoint& p) {
@@ -205,13 +227,8 @@ std::optional<ParsedStateDump> ReadStateDump(const std::filesystem::path& path, 
 std::string CompareStateDumps(const ParsedStateDump& a, const ParsedStateDump& b, float placeTolerance,
                               float viewRadius) {
     std::string differences;
-    // The host sends each machine only what lies in its view, and takes away a hero who has gone
-    // out of it: a hero must be on both when he stands well inside the other machine's view, in
-    // its hero's own region (places in two regions are not measured from one origin).
     const auto mustSee = [&](const ParsedStateDump& viewer, const DumpHero& hero) {
-        const auto own = viewer.heroes.find(viewer.local);
-        return own == viewer.heroes.end() ||
-               (own->second.region == hero.region && Distance(hero.at, own->second.at) < viewRadius - placeTolerance);
+        return MustSee(viewer, hero, placeTolerance, viewRadius);
     };
     for (const auto& [id, hero] : a.heroes) {
         const auto found = b.heroes.find(id);
@@ -245,6 +262,166 @@ std::string CompareStateDumps(const ParsedStateDump& a, const ParsedStateDump& b
     CompareThings(a, b, "the first machine", "the second", placeTolerance, viewRadius, true, differences);
     CompareThings(b, a, "the second machine", "the first", placeTolerance, viewRadius, false, differences);
     return differences;
+}
+
+AgreementWatch::AgreementWatch(size_t machines, float placeTolerance, int64_t graceMs, float viewRadius)
+    : placeTolerance_(placeTolerance), graceMs_(graceMs), viewRadius_(viewRadius), samples_(machines) {}
+
+void AgreementWatch::Take(size_t machine, const ParsedStateDump& dump, int64_t atMs) {
+    std::vector<Sample>& samples = samples_.at(machine);
+    if (!samples.empty() && (samples.back().dump.timeMs == dump.timeMs || samples.back().atMs > atMs)) {
+        return;
+    }
+    samples.push_back({atMs, dump});
+}
+
+AgreementWatch::Figures AgreementWatch::Check(std::string& faults, size_t lines) const {
+    Figures figures;
+    faults.clear();
+    int64_t origin = std::numeric_limits<int64_t>::max();
+    std::set<uint32_t> heroes;
+    for (const std::vector<Sample>& samples : samples_) {
+        figures.dumps += static_cast<int>(samples.size());
+        if (!samples.empty()) {
+            origin = std::min(origin, samples.front().atMs);
+        }
+        for (const Sample& sample : samples) {
+            for (const auto& entry : sample.dump.heroes) {
+                heroes.insert(entry.first);
+            }
+        }
+    }
+    const auto seconds = [&](int64_t atMs) {
+        std::ostringstream out;
+        out.setf(std::ios::fixed);
+        out.precision(1);
+        out << static_cast<double>(atMs - origin) / 1000.0;
+        return out.str();
+    };
+    // The hero as the machine's dumps hold him at the moment, when they hold his place (or his
+    // life) unchanged from the grace before it to the grace after it; none otherwise.
+    const auto heldStill = [&](const std::vector<Sample>& samples, uint32_t id, int64_t atMs,
+                               bool place) -> const DumpHero* {
+        const auto after = [](int64_t at, const Sample& sample) { return at < sample.atMs; };
+        auto first = std::upper_bound(samples.begin(), samples.end(), atMs - graceMs_, after);
+        const auto last = std::lower_bound(samples.begin(), samples.end(), atMs + graceMs_,
+                                           [](const Sample& sample, int64_t at) { return sample.atMs < at; });
+        if (first == samples.begin() || last == samples.end()) {
+            return nullptr;
+        }
+        --first;
+        const auto held = first->dump.heroes.find(id);
+        if (held == first->dump.heroes.end()) {
+            return nullptr;
+        }
+        for (auto sample = first; sample != last + 1; ++sample) {
+            const auto hero = sample->dump.heroes.find(id);
+            if (hero == sample->dump.heroes.end()) {
+                return nullptr;
+            }
+            const bool same = place ? hero->second.region == held->second.region &&
+                                          Distance(hero->second.at, held->second.at) <= kStill
+                                    : hero->second.life == held->second.life;
+            if (!same) {
+                return nullptr;
+            }
+        }
+        return &held->second;
+    };
+
+    size_t written = 0;
+    for (size_t holder = 0; holder < samples_.size(); ++holder) {
+        for (size_t viewer = 0; viewer < samples_.size(); ++viewer) {
+            if (viewer == holder) {
+                continue;
+            }
+            for (const bool place : {true, false}) {
+                for (const uint32_t id : heroes) {
+                    // A run of failed checks: its first and last moment, its count and what its
+                    // first showed.
+                    int64_t runFirst = 0;
+                    int64_t runLast = 0;
+                    int runChecks = 0;
+                    std::string runText;
+                    const auto endRun = [&] {
+                        if (runChecks == 0) {
+                            return;
+                        }
+                        ++figures.faultRuns;
+                        figures.longestRunMs = std::max(figures.longestRunMs, runLast - runFirst);
+                        if (written < lines) {
+                            faults += runText + ", from " + seconds(runFirst) + " s to " + seconds(runLast) +
+                                      " s of the watch (" + std::to_string(runChecks) + " checks)\n";
+                            ++written;
+                        }
+                        runChecks = 0;
+                    };
+                    for (const Sample& sample : samples_[viewer]) {
+                        const DumpHero* held = heldStill(samples_[holder], id, sample.atMs, place);
+                        if (held == nullptr) {
+                            continue;
+                        }
+                        const auto seen = sample.dump.heroes.find(id);
+                        std::string differs;
+                        if (place) {
+                            if (seen == sample.dump.heroes.end()) {
+                                if (!MustSee(sample.dump, *held, placeTolerance_, viewRadius_)) {
+                                    continue;
+                                }
+                                differs = "does not list " + held->name;
+                            } else if (seen->second.region != held->region) {
+                                differs = "has " + held->name + " in " + seen->second.region;
+                            } else {
+                                const float apart = Distance(seen->second.at, held->at);
+                                figures.worstPlace = std::max(figures.worstPlace, apart);
+                                if (apart > placeTolerance_) {
+                                    differs = "has " + held->name + " at " + PointText(seen->second.at) + ", " +
+                                              NumberText(apart) + " units away";
+                                }
+                            }
+                            ++figures.placeChecks;
+                            figures.placeFaults += differs.empty() ? 0 : 1;
+                        } else {
+                            if (seen == sample.dump.heroes.end()) {
+                                continue;
+                            }
+                            if (seen->second.life != held->life) {
+                                differs = "has " + held->name + " at life " + NumberText(seen->second.life);
+                            }
+                            ++figures.lifeChecks;
+                            figures.lifeFaults += differs.empty() ? 0 : 1;
+                        }
+                        if (differs.empty()) {
+                            endRun();
+                            continue;
+                        }
+                        if (runChecks == 0) {
+                            runFirst = sample.atMs;
+                            runText = "machine " + std::to_string(viewer) + " " + differs + " while machine " +
+                                      std::to_string(holder) + " holds " + held->name + " still " +
+                                      (place ? "at " + PointText(held->at) : "at life " + NumberText(held->life));
+                        }
+                        runLast = sample.atMs;
+                        ++runChecks;
+                    }
+                    endRun();
+                }
+            }
+        }
+    }
+    if (figures.faultRuns > static_cast<int>(written)) {
+        faults += "and " + std::to_string(figures.faultRuns - static_cast<int>(written)) + " runs more\n";
+    }
+    return figures;
+}
+
+std::string AgreementWatch::Describe(const Figures& figures) {
+    std::ostringstream out;
+    out << figures.dumps << " dumps; places: " << figures.placeChecks << " checks, " << figures.placeFaults
+        << " apart beyond the tolerance, the farthest " << figures.worstPlace << " units; life: " << figures.lifeChecks
+        << " checks, " << figures.lifeFaults << " differing; " << figures.faultRuns
+        << " runs of failed checks, the longest " << static_cast<double>(figures.longestRunMs) / 1000.0 << " s";
+    return out.str();
 }
 
 } // namespace GAME::Testing

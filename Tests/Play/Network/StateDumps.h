@@ -61,4 +61,52 @@ std::optional<ParsedStateDump> ReadStateDump(const std::filesystem::path& path, 
 std::string CompareStateDumps(const ParsedStateDump& a, const ParsedStateDump& b, float placeTolerance,
                               float viewRadius);
 
+/// Follows the dumps of the machines of one game while they play, as a test reads them, and checks
+/// the rule that a change reaches every machine within the grace: where one machine's dumps hold a
+/// hero's place still (within a hundredth of a unit) or his life unchanged from the grace before a
+/// moment to the grace after it, every other machine's dump of that moment must have him within
+/// the place tolerance and at exactly that life. The grace after the moment keeps a machine that
+/// is about to catch up from counting as the one to follow. A hero one machine lacks counts only
+/// where CompareStateDumps would want him listed. Each dump counts for the moment the test read
+/// it, so the test reads them more often than the programs write them.
+class AgreementWatch {
+public:
+    struct Figures {
+        /// Dumps taken, all machines together.
+        int dumps = 0;
+        int placeChecks = 0;
+        int placeFaults = 0;
+        /// The farthest a hero stood from where another machine held him still, at any check.
+        float worstPlace = 0.0f;
+        int lifeChecks = 0;
+        int lifeFaults = 0;
+        /// Runs of failed checks of one hero between the same two machines, and the longest of
+        /// them from its first failed check to its last.
+        int faultRuns = 0;
+        int64_t longestRunMs = 0;
+    };
+
+    AgreementWatch(size_t machines, float placeTolerance, int64_t graceMs, float viewRadius);
+
+    /// The machine's dump as read at the moment, in milliseconds of the test's clock; a dump
+    /// with the same time as the machine's last one is that dump again and is not taken.
+    void Take(size_t machine, const ParsedStateDump& dump, int64_t atMs);
+    /// Checks every moment that what was taken can judge. The figures; in `faults` a line for
+    /// each run of failed checks, the first `lines` of them.
+    Figures Check(std::string& faults, size_t lines = 20) const;
+    /// The figures as one line, for a long run's report.
+    static std::string Describe(const Figures& figures);
+
+private:
+    struct Sample {
+        int64_t atMs = 0;
+        ParsedStateDump dump;
+    };
+
+    float placeTolerance_;
+    int64_t graceMs_;
+    float viewRadius_;
+    std::vector<std::vector<Sample>> samples_;
+};
+
 } // namespace GAME::Testing

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
 namespace GAME::Testing {
@@ -106,6 +108,120 @@ TEST(StateDumps, AgreeWithinTheToleranceAndNameEachDisagreement) {
     EXPECT_EQ(
         compare(Second(Replaced(kFirst, "item 00000400 Records/Items/Sword.dbr seed 9 Valley0 at 0.0 5.0 20.0\n", ""))),
         "");
+}
+
+/// What a machine's dump holds of one hero at a moment of the game, in milliseconds.
+struct HeroAt {
+    float x = 0.0f;
+    float life = 100.0f;
+    /// Whether the machine lists him at all.
+    bool listed = true;
+};
+
+/// Two machines dumping once a second for half a minute, the second 300 ms after the first, each
+/// dump taken as it is read. Machine 0 owns hero 1 (Ylva), machine 1 hero 2 (Arvid), who stands at
+/// the origin; `ylva` gives what each machine holds of Ylva at each moment.
+AgreementWatch::Figures Watched(const std::function<HeroAt(size_t, int64_t)>& ylva, std::string& faults) {
+    AgreementWatch watch(2, 0.5f, 2000, 40.0f);
+    for (int64_t second = 0; second < 30; ++second) {
+        for (size_t machine = 0; machine < 2; ++machine) {
+            const int64_t at = second * 1000 + static_cast<int64_t>(machine) * 300;
+            ParsedStateDump dump;
+            dump.timeMs = at;
+            dump.local = machine == 0 ? 1u : 2u;
+            dump.heroes[2] = DumpHero{"Arvid", "Valley0", {0.0f, 0.0f, 0.0f}, 100.0f, 10.0f, 0, {}};
+            if (const HeroAt hero = ylva(machine, at); hero.listed) {
+                dump.heroes[1] = DumpHero{"Ylva", "Valley0", {hero.x, 0.0f, 0.0f}, hero.life, 10.0f, 0, {}};
+            }
+            watch.Take(machine, dump, at);
+            // Read again before it was renewed: the same dump, not taken twice.
+            watch.Take(machine, dump, at + 100);
+        }
+    }
+    return watch.Check(faults);
+}
+
+/// Ylva walks a unit a second for eight seconds and then stands; from 12 s on she loses ten life
+/// at once. Her own machine has it at the moment; the other `lagMs` later.
+HeroAt Walking(int64_t at, int64_t lagMs) {
+    const int64_t shown = std::max<int64_t>(0, at - lagMs);
+    return {static_cast<float>(std::min<int64_t>(shown, 8000)) / 1000.0f, shown >= 12000 ? 90.0f : 100.0f};
+}
+
+TEST(AgreementWatch, ChangesThatReachEveryMachineWithinTheGraceAgree) {
+    std::string faults;
+    const auto figures =
+        Watched([](size_t machine, int64_t at) { return Walking(at, machine == 0 ? 0 : 900); }, faults);
+    EXPECT_EQ(faults, "");
+    EXPECT_EQ(figures.dumps, 60);
+    EXPECT_GT(figures.placeChecks, 20);
+    EXPECT_GT(figures.lifeChecks, 20);
+    EXPECT_EQ(figures.placeFaults + figures.lifeFaults, 0);
+    EXPECT_EQ(figures.faultRuns, 0);
+
+    // Beyond Arvid's view she need not be listed on his machine.
+    const auto far = Watched(
+        [](size_t machine, int64_t) {
+            return machine == 0 ? HeroAt{60.0f} : HeroAt{60.0f, 100.0f, false};
+        },
+        faults);
+    EXPECT_EQ(faults, "");
+    EXPECT_EQ(far.placeFaults, 0);
+}
+
+TEST(AgreementWatch, NamesEachRunOfAHeroLeftApartLongerThanTheGrace) {
+    struct Case {
+        const char* what;
+        std::function<HeroAt(size_t, int64_t)> ylva;
+        /// Whether places, and whether lives, are found apart.
+        bool places;
+        bool lives;
+        const char* named;
+        int64_t longestAtLeastMs;
+    };
+    const std::vector<Case> cases = {
+        {"a copy left three units short of where she stands",
+         [](size_t machine, int64_t at) {
+             HeroAt hero = Walking(at, 0);
+             hero.x = machine == 1 ? std::min(hero.x, 5.0f) : hero.x;
+             return hero;
+         },
+         true, false, "units away", 15000},
+        {"changes that come after four seconds",
+         [](size_t machine, int64_t at) { return Walking(at, machine == 0 ? 0 : 4000); }, true, true, "units away",
+         1000},
+        {"a life that stands on its old value for six seconds",
+         [](size_t machine, int64_t at) {
+             HeroAt hero = Walking(at, 0);
+             hero.life = machine == 1 && at < 18000 ? 100.0f : hero.life;
+             return hero;
+         },
+         false, true, "at life 100", 2000},
+        {"a copy held still while her own machine heals her",
+         [](size_t machine, int64_t at) {
+             HeroAt hero = Walking(at, 0);
+             hero.life = machine == 1 ? 61.5f : 60.0f + static_cast<float>(at / 1000);
+             return hero;
+         },
+         false, true, "holds Ylva still at life 61.5", 15000},
+        {"a hero in view missing from the other machine",
+         [](size_t machine, int64_t at) {
+             HeroAt hero = Walking(at, 0);
+             hero.listed = machine == 0 || at < 15000;
+             return hero;
+         },
+         true, false, "does not list Ylva", 10000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string faults;
+        const auto figures = Watched(c.ylva, faults);
+        EXPECT_EQ(figures.placeFaults > 0, c.places) << figures.placeFaults;
+        EXPECT_EQ(figures.lifeFaults > 0, c.lives) << figures.lifeFaults;
+        EXPECT_GE(figures.longestRunMs, c.longestAtLeastMs);
+        EXPECT_NE(faults.find(c.named), std::string::npos) << faults;
+        EXPECT_NE(faults.find("Ylva"), std::string::npos) << faults;
+    }
 }
 
 } // namespace
