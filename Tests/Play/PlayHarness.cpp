@@ -20,6 +20,7 @@
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -284,6 +285,14 @@ bool PlayHarness::RunFrames(int count) {
         RunDesktopFrame();
         if (settleLoading_) {
             ResourceLoader::SetPaused(false);
+        }
+        if (realTime_) {
+            // A frame that took longer than its span is not made up for by the next ones.
+            const auto now = std::chrono::steady_clock::now();
+            if (nextFrame_ > now) {
+                std::this_thread::sleep_until(nextFrame_);
+            }
+            nextFrame_ = std::max(now, nextFrame_) + std::chrono::milliseconds(kFrameMilliseconds);
         }
         if (frameWatcher_ && DesktopGameKeepsRunning()) {
             frameWatcher_();

@@ -70,6 +70,10 @@ public:
     /// takes nothing new during the frame itself: a mesh or an animation that changes how someone
     /// moves or strikes arrives on the same frame in every run.
     void PlayRepeatably(uint32_t seed);
+    /// Holds each frame RunFrames runs from now on to at least its span of real time, so that game
+    /// time goes no faster than real time: for a machine of a game whose links carry delays of
+    /// real time, which an unpaced frame clock would stretch. A busy machine still falls behind.
+    void KeepRealTime() { realTime_ = true; }
     /// Runs the frames while the game keeps running; false once it has ended, or when the loaders
     /// of a repeatable run do not finish.
     bool RunFrames(int count);
@@ -119,6 +123,9 @@ private:
     bool running_ = false;
     bool settleLoading_ = false;
     bool runOutStartUp_ = true;
+    bool realTime_ = false;
+    /// With real time kept: when the next frame may begin.
+    std::chrono::steady_clock::time_point nextFrame_;
 };
 
 } // namespace GAME::Testing

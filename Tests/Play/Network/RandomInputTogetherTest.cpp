@@ -38,6 +38,10 @@ namespace {
 /// What the host logs while a client joins when the client's first action for its hero comes
 /// before the hero itself: the action is dropped, and the hero comes just after it.
 const char* const kJoiningHeroAction = "[error] NetworkController: CharacterAction filtered, no object with objectID ";
+/// What a link logs, at error level, as it sends again what was lost or not acknowledged in time:
+/// expected on a damaged link.
+const char* const kLinkResends[] = {"[error] Connection ", ": Resending transmit packets ",
+                                    ": Resending control packet "};
 /// What the node prints as its random input begins.
 const char* const kRandomInputBegins = "random input seed ";
 /// The first words of the sanitizers' reports.
@@ -53,14 +57,17 @@ constexpr float kAgreementPlaceTolerance = 0.5f;
 constexpr std::chrono::milliseconds kDumpReading{100};
 
 /// The lines of a machine's log that tell of a fault: a sanitizer's report, or an error nobody
-/// expected.
-std::string FaultLines(const std::filesystem::path& log) {
+/// expected. On damaged links the link's resends are expected.
+std::string FaultLines(const std::filesystem::path& log, bool damaged) {
     std::ifstream in(log);
     std::string faults;
     bool joining = true;
     for (std::string line; std::getline(in, line);) {
         joining = joining && line.rfind(kRandomInputBegins, 0) != 0;
-        bool fault = line.rfind("[error] ", 0) == 0 && !(joining && line.rfind(kJoiningHeroAction, 0) == 0);
+        const bool resend = line.rfind(kLinkResends[0], 0) == 0 && (line.find(kLinkResends[1]) != std::string::npos ||
+                                                                    line.find(kLinkResends[2]) != std::string::npos);
+        bool fault = line.rfind("[error] ", 0) == 0 && !(joining && line.rfind(kJoiningHeroAction, 0) == 0) &&
+                     !(damaged && resend);
         for (const char* report : kSanitizerReports) {
             fault = fault || line.find(report) != std::string::npos;
         }
@@ -156,6 +163,12 @@ TEST(Play, RandomInputTogether) {
     }
     const uint32_t seed = RandomEvents::SeedFromEnvironment();
     const int minutes = RandomEvents::MinutesFromEnvironment();
+    // The agreement is checked only when a seed is given, as the soak gives one: after random
+    // play a client's copy of the host's hero can still stand ten units from the host's (seeds
+    // 228183844 and 1010489554), a fault not yet mended that the short run would meet by chance.
+    // Its two seconds are of real time, which the links' delays are too, so the soak's machines
+    // keep their game time to real time.
+    const bool soak = std::getenv("OSKAVARDEN_SOAK_SEED") != nullptr;
     std::printf("random input seed %u, %d minutes, %d %% of link datagrams lost, %d ms from machine to machine (set "
                 "OSKAVARDEN_SOAK_SEED to play it again)\n",
                 seed, minutes, damage.lossPercent, damage.delayMs * 2);
@@ -168,12 +181,9 @@ TEST(Play, RandomInputTogether) {
                         static_cast<int>(heroes.size()), 1,
                         {"OSKA_NODE_PARTS=random",
                          "OSKA_NODE_RANDOM_SEED=" + std::to_string(seed + static_cast<uint32_t>(machine)),
-                         "OSKA_NODE_RANDOM_SECONDS=" + std::to_string(minutes * 60)});
+                         "OSKA_NODE_RANDOM_SECONDS=" + std::to_string(minutes * 60),
+                         std::string("OSKA_NODE_REAL_TIME=") + (soak ? "1" : "0")});
     }
-    // The agreement is checked only when a seed is given, as the soak gives one: after random
-    // play a client's copy of the host's hero can still stand ten units from the host's (seeds
-    // 228183844 and 1010489554), a fault not yet mended that the short run would meet by chance.
-    const bool soak = std::getenv("OSKAVARDEN_SOAK_SEED") != nullptr;
     AgreementWatch watch(heroes.size(), kAgreementPlaceTolerance, kAgreementGraceMs, StateDump::kViewRadius);
     // Coming into the game takes some minutes on a busy machine; the input's minutes of game time
     // take a few times as long in real time under the sanitizers.
@@ -199,7 +209,8 @@ TEST(Play, RandomInputTogether) {
         game.Finish();
     }
     for (size_t machine = 0; machine < heroes.size(); ++machine) {
-        EXPECT_EQ(FaultLines(game.coop.LogPath(machine)), "") << heroes[machine] << ", seed " << seed;
+        EXPECT_EQ(FaultLines(game.coop.LogPath(machine), damage.lossPercent > 0 || damage.delayMs > 0), "")
+            << heroes[machine] << ", seed " << seed;
     }
 }
 

@@ -285,6 +285,12 @@ AgreementWatch::Figures AgreementWatch::Check(std::string& faults, size_t lines)
         if (!samples.empty()) {
             origin = std::min(origin, samples.front().atMs);
         }
+        if (samples.size() >= 2 && samples.back().atMs > samples.front().atMs) {
+            const double pace = static_cast<double>(samples.back().dump.timeMs - samples.front().dump.timeMs) /
+                                static_cast<double>(samples.back().atMs - samples.front().atMs);
+            figures.slowestPace = figures.slowestPace == 0.0 ? pace : std::min(figures.slowestPace, pace);
+            figures.fastestPace = std::max(figures.fastestPace, pace);
+        }
         for (const Sample& sample : samples) {
             for (const auto& entry : sample.dump.heroes) {
                 heroes.insert(entry.first);
@@ -359,6 +365,9 @@ AgreementWatch::Figures AgreementWatch::Check(std::string& faults, size_t lines)
                     for (const Sample& sample : samples_[viewer]) {
                         const DumpHero* held = heldStill(samples_[holder], id, sample.atMs, place);
                         if (held == nullptr) {
+                            // The hero moved, or his life changed, on the machine that held him:
+                            // what follows is another run.
+                            endRun();
                             continue;
                         }
                         const auto seen = sample.dump.heroes.find(id);
@@ -420,7 +429,8 @@ std::string AgreementWatch::Describe(const Figures& figures) {
     out << figures.dumps << " dumps; places: " << figures.placeChecks << " checks, " << figures.placeFaults
         << " apart beyond the tolerance, the farthest " << figures.worstPlace << " units; life: " << figures.lifeChecks
         << " checks, " << figures.lifeFaults << " differing; " << figures.faultRuns
-        << " runs of failed checks, the longest " << static_cast<double>(figures.longestRunMs) / 1000.0 << " s";
+        << " runs of failed checks, the longest " << static_cast<double>(figures.longestRunMs) / 1000.0
+        << " s; game time ran at " << figures.slowestPace << " to " << figures.fastestPace << " of real time";
     return out.str();
 }
 

@@ -80,10 +80,14 @@ public:
         float worstPlace = 0.0f;
         int lifeChecks = 0;
         int lifeFaults = 0;
-        /// Runs of failed checks of one hero between the same two machines, and the longest of
-        /// them from its first failed check to its last.
+        /// Runs of failed checks of one hero between the same two machines while the one held
+        /// him unchanged, and the longest of them from its first failed check to its last.
         int faultRuns = 0;
         int64_t longestRunMs = 0;
+        /// Game time a second of real time, of the slowest machine and of the fastest, from each
+        /// one's first dump taken to its last.
+        double slowestPace = 0.0;
+        double fastestPace = 0.0;
     };
 
     AgreementWatch(size_t machines, float placeTolerance, int64_t graceMs, float viewRadius);

@@ -26,6 +26,7 @@
 //                       why, it writes HERO.refused, the message and the seconds of the game's
 //                       clock from the press of Join to the message, and ends
 //   OSKA_NODE_PLAYERS   heroes to wait for in the world before playing (default 1)
+//   OSKA_NODE_REAL_TIME "1": game time goes no faster than real time (PlayHarness::KeepRealTime)
 //   OSKA_NODE_SIGNALS   a folder through which the test keeps the machines of one game in step:
 //                       once done playing the node writes HERO.played and plays on until "quiet"
 //                       appears there, then stands for two seconds, writes its dump, writes
@@ -3809,6 +3810,9 @@ TEST(PlayNode, PlaysItsPart) {
     ASSERT_TRUE(play.HasDatabase()) << "build the content target first";
     play.WriteResolution(400, 300);
     ASSERT_EQ(play.Start(), 0);
+    if (Setting("OSKA_NODE_REAL_TIME", "") == "1") {
+        play.KeepRealTime();
+    }
     play.WatchEachFrame(NotePartyChanges);
     PlayerSteps steps(play);
     Node node(play, steps);
