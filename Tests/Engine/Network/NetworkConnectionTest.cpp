@@ -215,6 +215,64 @@ TEST_F(CapturedLinkTest, GapsAndRequestsTimeOutAcrossTheWrapOfTheClock) {
     EXPECT_EQ(requests.back(), (std::pair<uint32_t, uint32_t>{1, 3}));
 }
 
+TEST_F(CapturedLinkTest, TheLastPacketOfABurstGoesAgainOnceTheLinkGoesQuiet) {
+    // A burst of three whose last is lost: once the sender has been quiet a moment its last
+    // packet goes again, and the receiver has it without asking.
+    SendPayloads(3);
+    Deliver(0);
+    Deliver(1);
+    SocketOf(*sender_).ClearCaptured();
+    clock_.Advance(NetworkConnection::kTailQuietMs / 2);
+    UpdateClocks();
+    sender_->Update();
+    sender_->Update();
+    EXPECT_TRUE(SocketOf(*sender_).Captured().empty()) << "the burst may still go on";
+    clock_.Advance(NetworkConnection::kTailQuietMs);
+    UpdateClocks();
+    sender_->Update();
+    sender_->Update();
+    ASSERT_EQ(SocketOf(*sender_).Captured().size(), 1u);
+    EXPECT_EQ(HeaderOf(SocketOf(*sender_).Captured()[0]).sequenceNumber, 3u);
+    Deliver(0);
+    EXPECT_EQ(DrainSequence(), (std::vector<uint32_t>{1, 2, 3}));
+    EXPECT_TRUE(Requests().empty());
+    Deliver(0); // a copy of what arrived is a duplicate
+    EXPECT_TRUE(DrainSequence().empty());
+}
+
+TEST_F(CapturedLinkTest, ABurstsLastPacketGoesAgainAFewTimesAtMostAndAStreamNever) {
+    auto quietFrames = [this](int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            clock_.Advance(100);
+            UpdateClocks();
+            sender_->Update();
+        }
+        sender_->GetSocket().Flush();
+    };
+    auto copiesOf = [this](uint32_t number) {
+        return std::ranges::count_if(SocketOf(*sender_).Captured(), [number](const std::vector<uint8_t>& datagram) {
+            return HeaderOf(datagram).sequenceNumber == number;
+        });
+    };
+    // All of this lies within the first heartbeat interval.
+    SendPayloads(2);
+    quietFrames(30);
+    EXPECT_EQ(copiesOf(1), 1);
+    EXPECT_EQ(copiesOf(2), 1 + NetworkConnection::kTailCopies);
+
+    // Packets every 50 ms: the link never goes quiet for long enough.
+    SocketOf(*sender_).ClearCaptured();
+    for (int frame = 0; frame < 10; ++frame) {
+        auto packet = PayloadPacket(Bytes(10, 0));
+        ASSERT_GT(sender_->Send(*packet), 0u);
+        clock_.Advance(50);
+        UpdateClocks();
+        sender_->Update();
+    }
+    sender_->GetSocket().Flush();
+    EXPECT_EQ(SocketOf(*sender_).Captured().size(), 10u);
+}
+
 TEST_F(CapturedLinkTest, APacketAboveTheMtuTravelsInPiecesAndArrivesOnce) {
     ASSERT_EQ(sender_->GetMtu(), 1400u);
     // Exactly the MTU: whole. One byte more: two pieces of 1,372 and 29 bytes.

@@ -43,7 +43,7 @@ uint32_t PacketCount() {
 
 /// The payload of the index-th packet of a direction: its size and bytes follow from the index
 /// alone, so the receiver can rebuild what it must get.
-std::vector<uint8_t> PayloadOf(uint32_t direction, uint32_t index) {
+std::vector<uint8_t> PayloadOf(uint32_t direction, uint32_t index, uint32_t largest = kLargestPayload) {
     uint64_t state = (uint64_t{direction} << 32 | index) * 0x9E3779B97F4A7C15ull + 1;
     auto next = [&state] {
         state ^= state << 13;
@@ -51,7 +51,7 @@ std::vector<uint8_t> PayloadOf(uint32_t direction, uint32_t index) {
         state ^= state << 17;
         return state;
     };
-    std::vector<uint8_t> bytes(1 + next() % kLargestPayload);
+    std::vector<uint8_t> bytes(1 + next() % largest);
     for (uint8_t& byte : bytes) {
         byte = static_cast<uint8_t>(next());
     }
@@ -97,7 +97,7 @@ protected:
         }
         NetworkConnection* links[2] = {&a, &b};
         const int64_t start = MonotonicMilliseconds();
-        const uint32_t rate = SendRate();
+        const uint32_t rate = rate_ != 0 ? rate_ : SendRate();
         uint64_t step = 0;
         while (streams[0].delivered < each || streams[1].delivered < each) {
             if (MonotonicMilliseconds() - start > limitMs) {
@@ -109,7 +109,7 @@ protected:
             for (int side = 0; side < 2; ++side) {
                 Stream& out = streams[side];
                 while (out.sent < due && out.sent < each && out.sent - out.delivered < kInFlight) {
-                    auto packet = PayloadPacket(PayloadOf(out.direction, out.sent));
+                    auto packet = PayloadPacket(PayloadOf(out.direction, out.sent, largest_));
                     links[side]->Send(*packet);
                     out.sentAt[out.sent] = MonotonicMilliseconds();
                     ++out.sent;
@@ -121,7 +121,7 @@ protected:
                 while (auto packet = links[side]->PopReceivedPacket()) {
                     auto* payload = dynamic_cast<LinkMTUTestPacket*>(packet.get());
                     if (payload == nullptr || in.delivered >= each ||
-                        payload->Payload != PayloadOf(in.direction, in.delivered)) {
+                        payload->Payload != PayloadOf(in.direction, in.delivered, largest_)) {
                         in.intact = false;
                         ADD_FAILURE() << "direction " << in.direction << ": packet " << in.delivered
                                       << " arrived wrong, out of order or twice";
@@ -178,6 +178,10 @@ protected:
         CheckAndReport(name);
     }
 
+    /// Packets each side offers a second; 0 for the rate of SendRate.
+    uint32_t rate_ = 0;
+    /// The largest payload a packet carries.
+    uint32_t largest_ = kLargestPayload;
     StoreHighs highs_[2];
     std::vector<int64_t> delays_;
     int64_t simulatedMs_ = 0;
@@ -209,6 +213,43 @@ TEST_F(LinkExchange, QuarterLossAtOneSecondWithQuarterDoubles) {
     plan.duplicate = 0.25;
     plan.seed = 37;
     RunDamaged("25% loss, 1 s, 25% doubled", plan);
+}
+
+// A game's changes come a few a second, each alone after a quiet moment, and each must show on the
+// other machine within about a round trip more: a lost one shows only when a later packet comes.
+// Four packets a second each way of up to 300 bytes over a tenth lost and 100 ms each way (a
+// 200 ms round trip).
+TEST_F(LinkExchange, SparseChangesUnderTenPercentLossArriveWithinAboutARoundTripMore) {
+    DamagePlan plan;
+    plan.loss = 0.10;
+    plan.delayMs = 100;
+    plan.seed = 41;
+    rate_ = 4;
+    largest_ = 300;
+    DamagePlan other = plan;
+    other.seed = plan.seed * 7919 + 13;
+    auto a = MakeLink(std::make_unique<DamagingSocket>(plan));
+    auto b = MakeLink(std::make_unique<DamagingSocket>(other));
+    Join(*a, *b);
+    EXPECT_TRUE(Exchange(*a, *b, PacketCount(), 2000LL * 1000 + int64_t{PacketCount()} * 300));
+    CheckAndReport("4 a second, 10% loss, 100 ms");
+    std::printf("[ figures  ] delay p90 %lld ms, p95 %lld ms, p98 %lld ms\n", static_cast<long long>(Percentile(0.90)),
+                static_cast<long long>(Percentile(0.95)), static_cast<long long>(Percentile(0.98)));
+    // A lost change goes again once the link has been quiet for a moment, and so arrives about a
+    // tenth of a second late. When its copy is lost too, the next change shows the gap and a
+    // round trip fills it; a request lost on the way goes again 800 ms later. A request whose
+    // answer is lost twice is made again only by the gap's time-out of four seconds, and every
+    // change behind the gap waits with it: those few hold the slowest hundredth at seconds. The
+    // time-out's own request may be lost once too.
+    constexpr int64_t kOneWayMs = 100;
+    constexpr int64_t kSteps = 3 * kStepMs;
+    constexpr int64_t kCopied = kOneWayMs + NetworkConnection::kTailQuietMs + kSteps;
+    constexpr int64_t kAskedFor = kOneWayMs + 250 + 2 * kOneWayMs + kSteps;
+    EXPECT_LE(Percentile(0.90), kCopied) << "the 90th percentile";
+    EXPECT_LE(Percentile(0.98), kAskedFor + NetworkConnection::kControlResendIntervalMs) << "the 98th percentile";
+    EXPECT_LE(delays_.empty() ? 0 : delays_.back(), kAskedFor + NetworkConnection::kGapTimeoutMs +
+                                                        NetworkConnection::kControlResendIntervalMs + 2 * kOneWayMs)
+        << "the slowest";
 }
 
 // --- Loss in the kernel ---

@@ -241,6 +241,11 @@ uint32_t NetworkConnection::Send(NetPacket& packet) {
         sentStore_.push_back(std::move(stored));
         accepted = socket_->Send(image.data(), size, 0, true);
     }
+    if (header.packetType != ToId(PacketType::Heartbeat) && header.packetType != ToId(PacketType::HeartbeatResponse)) {
+        tailSequence_ = header.sequenceNumber;
+        lastTailSendMs_ = Now();
+        tailCopies_ = 0;
+    }
     if (statistics_) {
         linkStats_.RecordTransmitted(packet);
     }
@@ -324,13 +329,9 @@ void NetworkConnection::Update() {
     socket_->Pump();
 
     if (connected_ && bound_ && heartbeatTimer_.GetElapsed() >= heartbeatIntervalMs_) {
-        linkStats_.SetPing(GetPing());
-        heartbeatTimer_.Reset();
-        AddPing(kNoPing);
-        HeartbeatPacket heartbeat;
-        heartbeat.SetHostId(CurrentHostId());
-        heartbeat.Timestamp = static_cast<uint32_t>(Now());
-        Send(heartbeat);
+        SendHeartbeat();
+    } else {
+        CopyTail();
     }
 
     CheckGapTimeouts();
@@ -354,6 +355,53 @@ void NetworkConnection::Update() {
 
     DeliverInOrder();
     ResendControlPackets();
+}
+
+void NetworkConnection::SendHeartbeat() {
+    linkStats_.SetPing(GetPing());
+    heartbeatTimer_.Reset();
+    AddPing(kNoPing);
+    HeartbeatPacket heartbeat;
+    heartbeat.SetHostId(CurrentHostId());
+    heartbeat.Timestamp = static_cast<uint32_t>(Now());
+    Send(heartbeat);
+}
+
+int32_t NetworkConnection::TailCopyWaitMs() const {
+    const int32_t ping = GetPing();
+    if (ping >= kNoPing) {
+        return kMostTailCopyWaitMs;
+    }
+    return std::clamp(ping + ping / 2 + kTailCopyAllowanceMs, kLeastTailCopyWaitMs, kMostTailCopyWaitMs);
+}
+
+void NetworkConnection::CopyTail() {
+    if (!connected_ || !bound_ || tailSequence_ <= acknowledged_ || tailCopies_ >= kTailCopies) {
+        return;
+    }
+    const int32_t wait = tailCopies_ == 0 ? kTailQuietMs : TailCopyWaitMs();
+    if (!Exceeds(lastTailSendMs_, Now(), wait)) {
+        return;
+    }
+    auto stored = std::find_if(sentStore_.rbegin(), sentStore_.rend(),
+                               [this](const StoredPacket& s) { return s.sequenceNumber == tailSequence_; });
+    if (stored == sentStore_.rend()) {
+        tailCopies_ = kTailCopies;
+        return;
+    }
+    if (stored->fragments.empty()) {
+        socket_->Send(stored->bytes.data(), static_cast<uint32_t>(stored->bytes.size()), 0, true);
+    } else {
+        for (const auto& piece : stored->fragments) {
+            socket_->Send(piece.data(), static_cast<uint32_t>(piece.size()), 0, true);
+        }
+    }
+    if (statistics_) {
+        linkStats_.AddRetransmitted(1);
+    }
+    stored->lastSendMs = Now();
+    lastTailSendMs_ = Now();
+    ++tailCopies_;
 }
 
 std::unique_ptr<NetPacket> NetworkConnection::PopReceivedPacket() {
@@ -674,6 +722,7 @@ void NetworkConnection::ProcessPacket(std::unique_ptr<NetPacket> packet) {
         }
         // The stamp is the peer's word: the difference wraps rather than overflows.
         AddPing(static_cast<int32_t>(static_cast<uint32_t>(Now()) - response->RemoteTimestamp));
+        acknowledged_ = std::max(acknowledged_, response->AckSequenceNumber);
         while (!sentStore_.empty() && sentStore_.front().sequenceNumber < response->AckSequenceNumber) {
             sentStore_.pop_front();
         }

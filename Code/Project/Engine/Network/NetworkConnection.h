@@ -101,6 +101,15 @@ public:
     static constexpr uint32_t kPingHistoryLength = 24;
     static constexpr uint32_t kShortPingHistoryLength = 6;
     static constexpr int32_t kNoPing = 9999;
+    /// A burst of in-band packets counts as ended once the link has sent nothing for this long.
+    static constexpr int32_t kTailQuietMs = 100;
+    /// Copies of a burst's last packet sent at most while the peer has not acknowledged it.
+    static constexpr int32_t kTailCopies = 2;
+    /// What a round trip and a half gets on top before the next copy, and the least and most
+    /// time between copies.
+    static constexpr int32_t kTailCopyAllowanceMs = 100;
+    static constexpr int32_t kLeastTailCopyWaitMs = 250;
+    static constexpr int32_t kMostTailCopyWaitMs = 2000;
 
     /// Opens a new OS socket; unbound and not connected.
     NetworkConnection();
@@ -198,6 +207,15 @@ private:
     void Initialize();
     uint32_t SendFragmented(NetPacket& packet, std::span<const uint8_t> image);
     void CheckGapTimeouts();
+    /// Sends the last in-band packet of a burst again once the link has gone quiet, and once
+    /// more a while later while the peer has not acknowledged it. The peer learns of a gap only
+    /// from a later packet, so a lost last packet would otherwise wait for the next burst or the
+    /// next heartbeat; a copy that arrives fills the gap itself or shows the gaps before it, and
+    /// one the peer already has is a duplicate it drops. Copies take no new sequence number, so
+    /// a lost copy holds nothing back.
+    void CopyTail();
+    int32_t TailCopyWaitMs() const;
+    void SendHeartbeat();
     std::unique_ptr<NetPacket> ReassembleFragment(std::unique_ptr<NetPacket> packet);
     std::unique_ptr<NetPacket> RebuildFragmentedPacket(FragmentSet& set);
     void ExpireFragmentSets(int32_t now);
@@ -246,6 +264,13 @@ private:
     uint32_t pingHistoryLength_ = kPingHistoryLength;
     SystemTimer heartbeatTimer_;
     int32_t heartbeatIntervalMs_ = kHeartbeatIntervalMs;
+    /// The number of the newest in-band packet other than a heartbeat or its answer (0 before the
+    /// first), the highest number the peer's answers acknowledged, when that packet or its last
+    /// copy went out, and how many copies of it went.
+    uint32_t tailSequence_ = 0;
+    uint32_t acknowledged_ = 0;
+    int32_t lastTailSendMs_ = 0;
+    int32_t tailCopies_ = 0;
     NetworkLinkStats linkStats_;
     uint32_t rejectedPackets_ = 0;
     RefusalLog refusals_{"packets"};
