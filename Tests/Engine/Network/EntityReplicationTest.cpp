@@ -60,6 +60,7 @@ public:
             removed.emplace_back(hostId, entity);
         }
     }
+    void RemoveGoneEntities(int32_t, const std::vector<uint32_t>&) override {}
     void OnEntityAddedToWorld(Entity&, bool) override {}
     void OnEntitySpawnFailed(uint32_t) override {}
     int32_t GetFrustumUpdateCount() const override { return 0; }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,35 @@ TEST(Play, TogetherAMonsterShovedWhileItStandsComesToTheHostsPlaceOnTheClient) {
         static_cast<uint32_t>(std::stoul(coop.SignalFile("Sigurd", "houndset"), nullptr, 16))};
     for (const ParsedStateDump& dump : dumps) {
         EXPECT_EQ(dump.things.count(ids.front()), 1u) << "each machine lists the hound";
+    }
+    game.Leave();
+}
+
+// While a client's hero is away in a teleport the host holds back what it tells that machine of
+// the world; a hound that goes from the world meanwhile goes on the client too, and one that
+// walks off comes to the host's place there.
+TEST(Play, TogetherWhatChangedWhileAHeroWasAwayShowsOnHisMachine) {
+    std::string why;
+    if (!CoopGame::CanRun({}, why)) {
+        GTEST_SKIP() << why;
+    }
+    CoopGame game(2);
+    ASSERT_TRUE(game.Play("Away Hall", 1, {{"Sigurd", "awayhounds"}, {"Freya", "awaywatch"}}, 600, why)) << why;
+    CoopHarness& coop = game.coop;
+    coop.Say("quiet");
+    ASSERT_TRUE(coop.WaitForAll("dumped", 300, why)) << why;
+    std::vector<ParsedStateDump> dumps;
+    EXPECT_TRUE(coop.WaitForAgreement(10, 0.5f, StateDump::kViewRadius, dumps, why)) << why;
+    ASSERT_EQ(dumps.size(), 2u);
+    std::vector<uint32_t> ids;
+    std::istringstream in(coop.SignalFile("Sigurd", "awayhounds"));
+    for (std::string word; in >> word;) {
+        ids.push_back(static_cast<uint32_t>(std::stoul(word, nullptr, 16)));
+    }
+    ASSERT_EQ(ids.size(), 2u);
+    for (const ParsedStateDump& dump : dumps) {
+        EXPECT_EQ(dump.things.count(ids[0]), 0u) << "no machine lists the hound that went";
+        EXPECT_EQ(dump.things.count(ids[1]), 1u) << "each machine lists the hound that walked off";
     }
     game.Leave();
 }

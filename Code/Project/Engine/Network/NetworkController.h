@@ -32,6 +32,8 @@ public:
     virtual void AddEntity(int32_t hostId, Entity& entity) = 0;
     /// Tells that host to delete the entities.
     virtual void RemoveEntities(int32_t hostId, const std::vector<Entity*>& entities) = 0;
+    /// Tells that host to delete the entities of these ids, which are gone here.
+    virtual void RemoveGoneEntities(int32_t hostId, const std::vector<uint32_t>& objectIds) = 0;
     /// An entity was put into the world on this machine's own initiative; `added` is the level's
     /// answer.
     virtual void OnEntityAddedToWorld(Entity& entity, bool added) = 0;

@@ -818,6 +818,19 @@ void ServerNetworkController::RemoveEntities(int32_t hostId, const std::vector<E
     }
 }
 
+void ServerNetworkController::RemoveGoneEntities(int32_t hostId, const std::vector<uint32_t>& objectIds) {
+    if (objectIds.empty()) {
+        return;
+    }
+    RemoveEntityPacket remove;
+    remove.EntityIds = objectIds;
+    Engine::Log(Engine::kLogInfo, "Sending RemoveEntityPacket to client %d for %d entities gone here.", hostId,
+                static_cast<int32_t>(remove.EntityIds.size()));
+    if (ConnectionManager* manager = Connection(); manager != nullptr) {
+        manager->SendToHost(remove, hostId);
+    }
+}
+
 void ServerNetworkController::OnEntityAddedToWorld(Entity& entity, bool added) {
     StubNetworkController::RegisterAddedEntity(entity, added);
 }

@@ -173,6 +173,16 @@
 //                                  as a crowd's push does, without a move; writes HERO.houndpushed
 //                         houndwatch once a hound was set down, waits until it came into this
 //                                  world and writes HERO.houndseen, then waits for HERO.houndpushed
+//                         awayhounds sets down two war hounds by the start (HERO.awayhounds with
+//                                  their ids) and once every other machine has them and its hero
+//                                  is away on this machine in a short teleport (HERO.awayhero
+//                                  names him), takes the first out of the world as a body's end
+//                                  does and walks the second four units off; writes
+//                                  HERO.houndsmoved
+//                         awaywatch once the hounds came into this world (HERO.houndseen),
+//                                  writes HERO.awayhero with the hero's id, goes three units down
+//                                  the street by the game's teleport and waits for
+//                                  HERO.houndsmoved
 //                         raiders  once every other hero stands aside, sets down the fight of
 //                                  twenty raiders round itself and fights it with a sword; writes
 //                                  HERO.fighting when the measured seconds begin and HERO.figures
@@ -287,6 +297,7 @@
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Game/AI/Bosses/ControllerCyclops.h"
+#include "Game/AI/ControllerAI.h"
 #include "Game/AI/ControllerPlayer.h"
 #include "Game/Attributes/CharacterBio.h"
 #include "Game/Characters/CharacterActionHandler.h"
@@ -889,6 +900,10 @@ public:
                 ASSERT_NO_FATAL_FAILURE(PushAHound());
             } else if (part == "houndwatch") {
                 ASSERT_NO_FATAL_FAILURE(WatchTheHound());
+            } else if (part == "awayhounds") {
+                ASSERT_NO_FATAL_FAILURE(MoveHoundsWhileAHeroIsAway());
+            } else if (part == "awaywatch") {
+                ASSERT_NO_FATAL_FAILURE(WatchHoundsFromAway());
             } else if (part == "raiders") {
                 ASSERT_NO_FATAL_FAILURE(FightRaiders());
             } else if (part == "tapper") {
@@ -3405,6 +3420,65 @@ private:
             << "the hound came into this world";
         Signal("houndseen", "");
         EXPECT_TRUE(WaitForOthers("houndpushed", 1)) << "the hound was shoved";
+    }
+
+    /// Sets down two hounds by the start, and while another machine's hero is away in a teleport
+    /// here takes one out of the world and walks the other off: whatever the machine is told of
+    /// them meanwhile is held back until its hero stands in the world again.
+    void MoveHoundsWhileAHeroIsAway() {
+        ASSERT_TRUE(steps_.WalkThrough({kWayAside.front()})) << steps_.WhyNotWalked();
+        ASSERT_TRUE(play_.RunUntilDone([] { return NothingLoading(); }, std::chrono::seconds(120)));
+        std::vector<uint32_t> ids;
+        for (const float east : {0.0f, 3.0f}) {
+            auto* hound = ObjectManager::Instance().CreateObjectFromFile<Monster>(kWarHound);
+            ASSERT_NE(hound, nullptr);
+            hound->SetTeam(steps_.Hero()->GetTeam());
+            const WorldVec3 place = InValley(*steps_.TheWorld(), kBossGround.x + east, kBossGround.y);
+            ASSERT_TRUE(steps_.TheWorld()->AddEntity(hound, WorldCoords(place), false)) << "the hound stands there";
+            ids.push_back(hound->GetObjectId());
+        }
+        Signal("awayhounds", IdText(ids[0]) + "\n" + IdText(ids[1]) + "\n");
+        ASSERT_TRUE(WaitForOthers("awayhero", static_cast<size_t>(players_ - 1))) << "the others have the hounds";
+        const std::vector<uint32_t> away = Ids(Read(OthersSignals("awayhero").front()));
+        ASSERT_EQ(away.size(), 1u);
+        ASSERT_TRUE(play_.RunUntilDone(
+            [&] {
+                const auto* hero = ObjectManager::Instance().GetObject<Player>(away.front());
+                return hero != nullptr && !hero->IsInWorld();
+            },
+            std::chrono::seconds(60)))
+            << "the other hero went away in a teleport";
+        auto* gone = ObjectManager::Instance().GetObject<Monster>(ids[0]);
+        auto* walker = ObjectManager::Instance().GetObject<Monster>(ids[1]);
+        ASSERT_NE(gone, nullptr);
+        ASSERT_NE(walker, nullptr);
+        steps_.TheWorld()->RemoveEntity(gone);
+        ObjectManager::Instance().DestroyObject(gone);
+        ASSERT_NE(walker->GetControllerAI(), nullptr);
+        WorldVec3 off = walker->GetPosition();
+        ASSERT_TRUE(off.TranslateOnGround(Vec3{0.0f, 0.0f, 4.0f}));
+        walker->GetControllerAI()->RequestWalk(off, 0);
+        ASSERT_TRUE(steps_.Until([&] { return walker->IsMoving(); }, 30)) << "the hound walks";
+        ASSERT_TRUE(steps_.Until([&] { return !walker->IsMoving(); }, 600)) << "the hound comes to stand";
+        steps_.Steps(30);
+        Signal("houndsmoved", "");
+    }
+
+    /// Waits for the host's hounds, then goes a few steps by the game's teleport, while which the
+    /// host moves them.
+    void WatchHoundsFromAway() {
+        ASSERT_TRUE(WaitForOthers("awayhounds", 1)) << "the hounds were set down";
+        const std::vector<uint32_t> ids = Ids(Read(OthersSignals("awayhounds").front()));
+        ASSERT_EQ(ids.size(), 2u);
+        ASSERT_TRUE(Heard([&] {
+            return ObjectManager::Instance().GetObject<Monster>(ids[0]) != nullptr &&
+                   ObjectManager::Instance().GetObject<Monster>(ids[1]) != nullptr;
+        })) << "the hounds came into this world";
+        steps_.Steps(30);
+        Signal("awayhero", IdText(steps_.Hero()->GetObjectId()) + "\n");
+        const Vec2 here = steps_.ValleyPoint(steps_.Hero()->GetPosition());
+        ASSERT_NO_FATAL_FAILURE(TeleportTo({here.x + 3.0f, here.y}));
+        EXPECT_TRUE(WaitForOthers("houndsmoved", 1)) << "the hounds were moved";
     }
 
     /// The processor time the main thread has spent so far, in milliseconds.

@@ -6,6 +6,7 @@
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Meshes/GraphicsMeshInstance.h"
+#include "Engine/Network/NetworkController.h"
 #include "Engine/Network/NetworkEntityList.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Sound/SoundPak.h"
@@ -13,6 +14,7 @@
 #include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/GameEngineNetworkInterface.h"
 
 #include <algorithm>
 
@@ -505,12 +507,34 @@ void TeleportNonLocalServerActivity::PutBackRecord() {
         if (destination_.GetRegion() != nullptr) {
             entry->viewFrustum = TheGameEngine().ComputeViewFrustum(WorldCoords(destination_));
         }
+        // Nothing the client was told of reached it while its record was away: what went from
+        // the world meanwhile (a body at its end, a thing destroyed) would stay on that machine
+        // for good, and what moved would stand where it was seen last.
+        std::vector<uint32_t> gone;
+        std::vector<Character*> standing;
         for (const auto& [objectId, value] : savedEntities_) {
-            if (auto* entity = ObjectManager::Instance().GetObject<Entity>(objectId)) {
-                entry->entities[entity] = value;
+            auto* entity = ObjectManager::Instance().GetObject<Entity>(objectId);
+            if (entity == nullptr) {
+                gone.push_back(objectId);
+                continue;
+            }
+            entry->entities[entity] = value;
+            if (auto* character = dynamic_cast<Character*>(entity); character != nullptr && value == -1 &&
+                                                                    character->IsLocallyControlled() &&
+                                                                    character->IsInWorld() && !character->IsMoving()) {
+                standing.push_back(character);
             }
         }
         list->AttachHost(std::move(entry));
+        if (NetworkController* controller = TheEngine().GetNetworkController(); controller != nullptr) {
+            controller->RemoveGoneEntities(savedHostId_, gone);
+        }
+        // One that still walks is told where it stands once it stops.
+        if (GameEngineNetworkInterface* network = TheGameEngine().GetNetworkInterface(); network != nullptr) {
+            for (Character* character : standing) {
+                network->SendUpdatePosition(character->GetObjectId(), character->GetCoords());
+            }
+        }
     }
     savedRecordTaken_ = false;
     savedEntities_.clear();
