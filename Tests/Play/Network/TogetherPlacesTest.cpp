@@ -58,7 +58,7 @@ TEST(Play, TogetherAMonsterShovedWhileItStandsComesToTheHostsPlaceOnTheClient) {
 
 // While a client's hero is away in a teleport the host holds back what it tells that machine of
 // the world; a hound that goes from the world meanwhile goes on the client too, and one that
-// walks off comes to the host's place there.
+// walks off or is shoved aside comes to the host's place there.
 TEST(Play, TogetherWhatChangedWhileAHeroWasAwayShowsOnHisMachine) {
     std::string why;
     if (!CoopGame::CanRun({}, why)) {
@@ -77,10 +77,11 @@ TEST(Play, TogetherWhatChangedWhileAHeroWasAwayShowsOnHisMachine) {
     for (std::string word; in >> word;) {
         ids.push_back(static_cast<uint32_t>(std::stoul(word, nullptr, 16)));
     }
-    ASSERT_EQ(ids.size(), 2u);
+    ASSERT_EQ(ids.size(), 3u);
     for (const ParsedStateDump& dump : dumps) {
         EXPECT_EQ(dump.things.count(ids[0]), 0u) << "no machine lists the hound that went";
         EXPECT_EQ(dump.things.count(ids[1]), 1u) << "each machine lists the hound that walked off";
+        EXPECT_EQ(dump.things.count(ids[2]), 1u) << "each machine lists the hound shoved aside";
     }
     game.Leave();
 }

@@ -173,12 +173,12 @@
 //                                  as a crowd's push does, without a move; writes HERO.houndpushed
 //                         houndwatch once a hound was set down, waits until it came into this
 //                                  world and writes HERO.houndseen, then waits for HERO.houndpushed
-//                         awayhounds sets down two war hounds by the start (HERO.awayhounds with
+//                         awayhounds sets down three war hounds by the start (HERO.awayhounds with
 //                                  their ids) and once every other machine has them and its hero
 //                                  is away on this machine in a short teleport (HERO.awayhero
 //                                  names him), takes the first out of the world as a body's end
-//                                  does and walks the second four units off; writes
-//                                  HERO.houndsmoved
+//                                  does, walks the second four units off and shoves the third
+//                                  four units aside; writes HERO.houndsmoved
 //                         awaywatch once the hounds came into this world (HERO.houndseen),
 //                                  writes HERO.awayhero with the hero's id, goes three units down
 //                                  the street by the game's teleport and waits for
@@ -3422,14 +3422,14 @@ private:
         EXPECT_TRUE(WaitForOthers("houndpushed", 1)) << "the hound was shoved";
     }
 
-    /// Sets down two hounds by the start, and while another machine's hero is away in a teleport
-    /// here takes one out of the world and walks the other off: whatever the machine is told of
-    /// them meanwhile is held back until its hero stands in the world again.
+    /// Sets down three hounds by the start, and while another machine's hero is away in a teleport
+    /// here takes one out of the world, walks one off and shoves one aside: whatever the machine
+    /// is told of them meanwhile is held back until its hero stands in the world again.
     void MoveHoundsWhileAHeroIsAway() {
         ASSERT_TRUE(steps_.WalkThrough({kWayAside.front()})) << steps_.WhyNotWalked();
         ASSERT_TRUE(play_.RunUntilDone([] { return NothingLoading(); }, std::chrono::seconds(120)));
         std::vector<uint32_t> ids;
-        for (const float east : {0.0f, 3.0f}) {
+        for (const float east : {0.0f, 3.0f, -3.0f}) {
             auto* hound = ObjectManager::Instance().CreateObjectFromFile<Monster>(kWarHound);
             ASSERT_NE(hound, nullptr);
             hound->SetTeam(steps_.Hero()->GetTeam());
@@ -3437,7 +3437,7 @@ private:
             ASSERT_TRUE(steps_.TheWorld()->AddEntity(hound, WorldCoords(place), false)) << "the hound stands there";
             ids.push_back(hound->GetObjectId());
         }
-        Signal("awayhounds", IdText(ids[0]) + "\n" + IdText(ids[1]) + "\n");
+        Signal("awayhounds", IdText(ids[0]) + "\n" + IdText(ids[1]) + "\n" + IdText(ids[2]) + "\n");
         ASSERT_TRUE(WaitForOthers("awayhero", static_cast<size_t>(players_ - 1))) << "the others have the hounds";
         const std::vector<uint32_t> away = Ids(Read(OthersSignals("awayhero").front()));
         ASSERT_EQ(away.size(), 1u);
@@ -3450,10 +3450,16 @@ private:
             << "the other hero went away in a teleport";
         auto* gone = ObjectManager::Instance().GetObject<Monster>(ids[0]);
         auto* walker = ObjectManager::Instance().GetObject<Monster>(ids[1]);
+        auto* shoved = ObjectManager::Instance().GetObject<Monster>(ids[2]);
         ASSERT_NE(gone, nullptr);
         ASSERT_NE(walker, nullptr);
+        ASSERT_NE(shoved, nullptr);
         steps_.TheWorld()->RemoveEntity(gone);
         ObjectManager::Instance().DestroyObject(gone);
+        // Stands elsewhere by the time the other hero is back, as after a walk that ended meanwhile.
+        WorldVec3 aside = shoved->GetPosition();
+        ASSERT_TRUE(aside.TranslateOnGround(Vec3{0.0f, 0.0f, -4.0f}));
+        shoved->SetPosition(aside);
         ASSERT_NE(walker->GetControllerAI(), nullptr);
         WorldVec3 off = walker->GetPosition();
         ASSERT_TRUE(off.TranslateOnGround(Vec3{0.0f, 0.0f, 4.0f}));
@@ -3469,10 +3475,10 @@ private:
     void WatchHoundsFromAway() {
         ASSERT_TRUE(WaitForOthers("awayhounds", 1)) << "the hounds were set down";
         const std::vector<uint32_t> ids = Ids(Read(OthersSignals("awayhounds").front()));
-        ASSERT_EQ(ids.size(), 2u);
+        ASSERT_EQ(ids.size(), 3u);
         ASSERT_TRUE(Heard([&] {
-            return ObjectManager::Instance().GetObject<Monster>(ids[0]) != nullptr &&
-                   ObjectManager::Instance().GetObject<Monster>(ids[1]) != nullptr;
+            return std::ranges::all_of(
+                ids, [](uint32_t id) { return ObjectManager::Instance().GetObject<Monster>(id) != nullptr; });
         })) << "the hounds came into this world";
         steps_.Steps(30);
         Signal("awayhero", IdText(steps_.Hero()->GetObjectId()) + "\n");
