@@ -43,7 +43,11 @@ for seed in "${seeds[@]}"; do
         --gtest_filter=Play.RandomInputTogether >"$log" 2>&1
     status=$?
     tries=$((tries + 1))
-    grep -E "^agreement through the game" "$log" || true
+    grep -E "^agreement (through the game|at the end)" "$log" || true
+    if [ "$status" -ne 0 ]; then
+        mkdir -p "build/$preset/coop" && cp "$log" "build/$preset/coop/random-input-$seed.log"
+        echo "the test's whole output is in build/$preset/coop/random-input-$seed.log"
+    fi
     if grep -q "\[  SKIPPED \]" "$log"; then
         skipped=$((skipped + 1))
         grep -A2 "Skipped" "$log" | head -3
@@ -58,7 +62,7 @@ for seed in "${seeds[@]}"; do
     elif [ "$status" -ne 0 ]; then
         wrong=$((wrong + 1))
         echo "seed $seed failed (status $status):"
-        grep -E -A6 "Failure" "$log" | head -40
+        grep -E -A6 "Failure" "$log" | cut -c1-600 | head -40
     else
         echo "seed $seed passed in $(($(date +%s) - start)) s"
     fi

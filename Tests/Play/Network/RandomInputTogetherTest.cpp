@@ -189,6 +189,8 @@ TEST(Play, RandomInputTogether) {
     // take a few times as long in real time under the sanitizers.
     EXPECT_TRUE(PlayedWhileAnswering(game.coop, 600 + minutes * 60 * 5, why, soak ? &watch : nullptr))
         << why << "\nseed " << seed;
+    // Whether every machine played its time, answering, whatever the watch found.
+    const bool played = !HasFailure();
     if (soak) {
         std::string faults;
         const AgreementWatch::Figures figures = watch.Check(faults);
@@ -197,15 +199,16 @@ TEST(Play, RandomInputTogether) {
         EXPECT_EQ(faults, "") << "machine 0 is " << heroes[0] << "'s, 1 " << heroes[1] << "'s, 2 " << heroes[2]
                               << "'s; seed " << seed;
     }
-    if (!HasFailure() && soak) {
+    if (played && soak) {
         // Standing after the input, every client comes to agree with the host.
         game.coop.Say("quiet");
         ASSERT_TRUE(game.coop.WaitForAll("dumped", 300, why)) << why << "\nseed " << seed;
         std::vector<ParsedStateDump> dumps;
-        EXPECT_TRUE(game.coop.WaitForAgreement(90, 10.0f, StateDump::kViewRadius, dumps, why))
-            << why << "\nseed " << seed;
+        const bool agreed = game.coop.WaitForAgreement(90, 10.0f, StateDump::kViewRadius, dumps, why);
+        std::printf("agreement at the end: %s\n", agreed ? "every client came to agree with the host" : why.c_str());
+        EXPECT_TRUE(agreed) << why << "\nseed " << seed;
         game.Leave();
-    } else if (!HasFailure()) {
+    } else if (played) {
         game.Finish();
     }
     for (size_t machine = 0; machine < heroes.size(); ++machine) {
