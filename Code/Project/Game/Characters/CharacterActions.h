@@ -122,8 +122,9 @@ private:
     uint32_t targetId_;
 };
 
-/// Uses a skill on a target; ends when the skill reports the attack complete.
-class AttackAction : public CharacterActionBase {
+/// Uses a skill on a target; ends when the skill reports the attack complete. A fighter makes one
+/// for every blow, so its memory is recycled.
+class AttackAction : public CharacterActionBase, public RecycledAllocation<AttackAction> {
 public:
     static constexpr float kRange = 100.0f;
 

@@ -21,6 +21,7 @@
 #include "Game/Rules/DeathManager.h"
 #include "Game/Skills/AuraManager.h"
 #include "Game/Skills/SkillManager.h"
+#include "Utility/ScratchVector.h"
 
 namespace GAME {
 
@@ -69,22 +70,23 @@ void Character::DistressCall(uint32_t attackerId) {
     if (centre.GetRegion() == nullptr) {
         return;
     }
-    std::vector<Entity*> found;
-    world->GetEntitiesInRadius(found, centre.GetRegion(), centre.GetRegionPosition(), distress_.GetRange(), false, 0);
+    // Every blow a monster takes calls for help, so both lists borrow their room.
+    ScratchVector<Entity*> found;
+    world->GetEntitiesInRadius(*found, centre.GetRegion(), centre.GetRegionPosition(), distress_.GetRange(), false, 0);
     const Team mine = GetTeam();
-    std::vector<uint32_t> allies;
-    for (Entity* entity : found) {
+    ScratchVector<uint32_t> allies;
+    for (Entity* entity : *found) {
         if (entity == this || !entity->IsA<Character>()) {
             continue;
         }
         auto* other = static_cast<Character*>(entity);
         if (mine.IsAlly(other->GetTeam())) {
-            allies.push_back(other->GetObjectId());
+            allies->push_back(other->GetObjectId());
         }
     }
     // Held by id: a called ally may answer by changing the world.
     ObjectManager& objects = ObjectManager::Instance();
-    for (uint32_t id : allies) {
+    for (uint32_t id : *allies) {
         if (auto* ally = objects.GetObject<Character>(id)) {
             ally->OnDistressCall(GetObjectId(), attackerId);
         }

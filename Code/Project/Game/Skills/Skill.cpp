@@ -123,17 +123,6 @@ Character* Skill::FindCharacter(uint32_t id) {
     return id != 0 ? ObjectManager::Instance().GetObject<Character>(id) : nullptr;
 }
 
-void Skill::ForEachCharacter(const std::vector<uint32_t>& targetIds, uint32_t seed,
-                             const std::function<void(Character& target, RandomUniform& random)>& strike) {
-    RandomUniform random;
-    random.Seed(seed);
-    for (uint32_t id : targetIds) {
-        if (Character* target = FindCharacter(id)) {
-            strike(*target, random);
-        }
-    }
-}
-
 Skill::~Skill() {
     for (uint32_t* sound : {&warmUpSound_, &swipeSound_, &hitSound_, &activatedSound_, &deactivatedSound_, &castSound_,
                             &unCastSound_, &sound1_, &sound2_}) {

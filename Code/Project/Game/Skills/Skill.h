@@ -16,6 +16,7 @@
 #include "Engine/Objects/Object.h"
 #include "Game/Skills/SkillState.h"
 #include "Utility/Hash/MD5.h"
+#include "Utility/Random/RandomUniform.h"
 
 #include <cstdint>
 #include <functional>
@@ -116,8 +117,18 @@ public:
     static Character* FindCharacter(uint32_t id);
     /// Calls `strike` with each character of the list in turn and the one source, seeded with
     /// `seed`, that their attacks draw from in that order, as they do on every machine.
-    static void ForEachCharacter(const std::vector<uint32_t>& targetIds, uint32_t seed,
-                                 const std::function<void(Character& target, RandomUniform& random)>& strike);
+    /// A template rather than a std::function: a strike's captures would not fit a function's own
+    /// room, and every blow would then allocate them.
+    template <class Strike>
+    static void ForEachCharacter(const std::vector<uint32_t>& targetIds, uint32_t seed, Strike&& strike) {
+        RandomUniform random;
+        random.Seed(seed);
+        for (uint32_t id : targetIds) {
+            if (Character* target = FindCharacter(id)) {
+                strike(*target, random);
+            }
+        }
+    }
 
     /// Digests the normalised record name, then `Initialize`.
     void Load(const LoadTable& record) override;

@@ -28,6 +28,7 @@
 #include "Utility/Math/Scalar.h"
 #include "Utility/Random/CRandom.h"
 #include "Utility/Random/RandomUniform.h"
+#include "Utility/ScratchVector.h"
 #include "Utility/Strings/Paths.h"
 
 #include <algorithm>
@@ -298,7 +299,9 @@ bool SkillActivated::StrikeMeleeTargets(Character& character, uint32_t targetId,
     }
     const WorldCoords coords = character.GetCoords();
     const Vec3 facing = coords.GetRow(2);
-    std::vector<uint32_t> list;
+    // The blow's targets are needed only until they are sent.
+    ScratchVector<uint32_t> targets;
+    std::vector<uint32_t>& list = *targets;
     if (modifiers.targetAngle == 0.0f) {
         if (main != 0) {
             list.push_back(main);

@@ -118,7 +118,7 @@ void CreateRemoveSkillBuffConfigCmd::Execute() {
 
 void SkillTargetResultConfigCmd::Execute() {
     if (Character* character = Find<Character>(GetActorId()); character != nullptr) {
-        character->GetSkillManager().ExecuteAttack(skillIndex_, targetIds_, position_, seed_, weaponId_, melee_,
+        character->GetSkillManager().ExecuteAttack(skillIndex_, *targetIds_, position_, seed_, weaponId_, melee_,
                                                    hitCounter_);
     }
 }

@@ -8,6 +8,8 @@
 #include "Engine/World/WorldCoords.h"
 #include "Game/Characters/Team.h"
 #include "Game/Skills/SkillState.h"
+#include "Utility/RecycledAllocation.h"
+#include "Utility/ScratchVector.h"
 
 #include <cstdint>
 #include <string>
@@ -159,18 +161,20 @@ private:
     uint32_t casterId_ = 0;
 };
 
-/// Applies a skill's attack to the targets it found.
-class SkillTargetResultConfigCmd : public ActorConfigCommand {
+/// Applies a skill's attack to the targets it found. Every blow makes one and drops it once it is
+/// executed or sent, so its memory is recycled and its target list borrows its room.
+class SkillTargetResultConfigCmd : public ActorConfigCommand, public RecycledAllocation<SkillTargetResultConfigCmd> {
 public:
     SkillTargetResultConfigCmd(uint32_t actorId, int32_t skillIndex, const std::vector<uint32_t>& targetIds,
                                const WorldVec3& position, uint32_t seed, uint32_t weaponId, bool melee,
                                uint32_t hitCounter)
         : ActorConfigCommand(actorId, ConfigCommandType::SkillTargetResult), skillIndex_(skillIndex),
-          targetIds_(targetIds), position_(position), seed_(seed), weaponId_(weaponId), melee_(melee),
-          hitCounter_(hitCounter) {}
+          position_(position), seed_(seed), weaponId_(weaponId), melee_(melee), hitCounter_(hitCounter) {
+        targetIds_->assign(targetIds.begin(), targetIds.end());
+    }
     void Execute() override;
     int32_t GetSkillIndex() const { return skillIndex_; }
-    const std::vector<uint32_t>& GetTargetIds() const { return targetIds_; }
+    const std::vector<uint32_t>& GetTargetIds() const { return *targetIds_; }
     const WorldVec3& GetPosition() const { return position_; }
     uint32_t GetSeed() const { return seed_; }
     uint32_t GetWeaponId() const { return weaponId_; }
@@ -179,7 +183,7 @@ public:
 
 private:
     int32_t skillIndex_ = 0;
-    std::vector<uint32_t> targetIds_;
+    ScratchVector<uint32_t> targetIds_;
     WorldVec3 position_;
     uint32_t seed_ = 0;
     uint32_t weaponId_ = 0;
