@@ -4,6 +4,7 @@
 #include "Game/Characters/Character.h"
 #include "Game/Characters/Team.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace GAME {
@@ -27,8 +28,11 @@ void ThreatTable::Add(uint32_t characterId, float amount) {
         return;
     }
     const float value = character->GetAngerMultiplier() * amount;
-    float& threat = entries_[characterId];
-    threat = std::min(threat + value, kMaximumThreat);
+    auto entry = Find(characterId);
+    if (entry == entries_.end() || entry->first != characterId) {
+        entry = entries_.insert(entry, {characterId, 0.0f});
+    }
+    entry->second = std::min(entry->second + value, kMaximumThreat);
     const size_t count = entries_.size();
     if (count > 1) {
         const float share = value / static_cast<float>(count) * 0.7f;
@@ -61,14 +65,14 @@ void ThreatTable::Decay(int elapsedMs, const Character* owner, float forgiveRate
     closestId_ = 0;
     float closestSquared = 10000000.0f;
     const float loss = static_cast<float>(elapsedMs) * 0.001f * forgiveRatePerSecond;
-    for (auto entry = entries_.begin(); entry != entries_.end();) {
+    // The entries that stay move up over those dropped, in their order.
+    auto kept = entries_.begin();
+    for (auto entry = entries_.begin(); entry != entries_.end(); ++entry) {
         if (ShouldForget(owner, entry->first)) {
-            entry = entries_.erase(entry);
             continue;
         }
         entry->second -= loss;
         if (entry->second < 0.0f) {
-            entry = entries_.erase(entry);
             continue;
         }
         if (owner != nullptr) {
@@ -79,8 +83,9 @@ void ThreatTable::Decay(int elapsedMs, const Character* owner, float forgiveRate
                 closestId_ = entry->first;
             }
         }
-        ++entry;
+        *kept++ = *entry;
     }
+    entries_.erase(kept, entries_.end());
     closestDistance_ = closestId_ != 0 ? std::sqrt(closestSquared) : 10000000.0f;
 }
 
@@ -121,8 +126,23 @@ void ThreatTable::CopyFrom(const ThreatTable& other) {
 }
 
 float ThreatTable::GetThreat(uint32_t characterId) const {
-    const auto found = entries_.find(characterId);
-    return found == entries_.end() ? 0.0f : found->second;
+    const auto found = Find(characterId);
+    return found == entries_.end() || found->first != characterId ? 0.0f : found->second;
+}
+
+bool ThreatTable::HasEntry(uint32_t characterId) const {
+    const auto found = Find(characterId);
+    return found != entries_.end() && found->first == characterId;
+}
+
+std::vector<ThreatTable::Entry>::iterator ThreatTable::Find(uint32_t characterId) {
+    return std::lower_bound(entries_.begin(), entries_.end(), characterId,
+                            [](const Entry& entry, uint32_t id) { return entry.first < id; });
+}
+
+std::vector<ThreatTable::Entry>::const_iterator ThreatTable::Find(uint32_t characterId) const {
+    return std::lower_bound(entries_.begin(), entries_.end(), characterId,
+                            [](const Entry& entry, uint32_t id) { return entry.first < id; });
 }
 
 } // namespace GAME

@@ -5,7 +5,8 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <utility>
+#include <vector>
 
 namespace GAME {
 
@@ -37,14 +38,23 @@ public:
 
     /// The threat of the character; 0 when it has no entry.
     float GetThreat(uint32_t characterId) const;
-    bool HasEntry(uint32_t characterId) const { return entries_.count(characterId) != 0; }
+    bool HasEntry(uint32_t characterId) const;
     size_t GetEntryCount() const { return entries_.size(); }
     bool IsEmpty() const { return entries_.empty(); }
     uint32_t GetClosestId() const { return closestId_; }
     float GetClosestDistance() const { return closestDistance_; }
 
 private:
-    std::map<uint32_t, float> entries_;
+    using Entry = std::pair<uint32_t, float>;
+
+    /// The entry of the character, or where it would go.
+    std::vector<Entry>::iterator Find(uint32_t characterId);
+    std::vector<Entry>::const_iterator Find(uint32_t characterId) const;
+
+    /// Character id and threat, ascending by id. A sorted vector rather than a map: characters
+    /// come and go from a monster's table all through a fight, and the vector keeps its room
+    /// where a map would allocate a node for every newcomer.
+    std::vector<Entry> entries_;
     uint32_t focusId_ = 0;
     uint32_t lastChosenId_ = 0;
     uint32_t closestId_ = 0;
