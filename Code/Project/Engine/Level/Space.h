@@ -22,6 +22,7 @@
 #include "Engine/Level/BoxTests.h"
 #include "Utility/Log.h"
 #include "Utility/Math/Geometry.h"
+#include "Utility/RecycledAllocation.h"
 
 #include <algorithm>
 #include <array>
@@ -84,9 +85,10 @@ inline bool CornerTest(const ConvexVolume& volume, Vec3 centre, Vec3 half) {
 
 } // namespace space_detail
 
-/// One node of the tree. Owns its four children.
+/// One node of the tree. Owns its four children. Nodes are made and pruned as the elements move,
+/// so their memory is recycled.
 template <class T>
-class SpaceNode {
+class SpaceNode : public RecycledAllocation<SpaceNode<T>> {
 public:
     static constexpr float kLooseness = 1.09f;
     static constexpr int kDepthLimit = 1000;
