@@ -56,8 +56,9 @@ private:
     Phase phase_ = Phase::None;
 };
 
-/// Runs to a point, or toward a target that may move.
-class MoveToAction : public CharacterActionBase {
+/// Runs to a point, or toward a target that may move. Pursuers make one again and again, so its
+/// memory is recycled.
+class MoveToAction : public CharacterActionBase, public RecycledAllocation<MoveToAction> {
 public:
     MoveToAction(uint32_t characterId, const WorldVec3& from, const WorldVec3& to, uint32_t targetId,
                  int32_t skillIndex, float value);

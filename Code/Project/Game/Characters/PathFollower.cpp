@@ -69,15 +69,18 @@ std::unique_ptr<Path> PathFollower::RequestPath(const WorldVec3& from, const Wor
     }
     // The engine's finder applies the same path costs to every walker, which are those
     // Character::GetPathCosts names, and its own search limit.
-    return PathFinder::Get().FindPath(owner_.GetPathingSize(), from, to, spare_);
+    std::unique_ptr<PathRecast>& spare = spares_[0] != nullptr ? spares_[0] : spares_[1];
+    return PathFinder::Get().FindPath(owner_.GetPathingSize(), from, to, spare);
 }
 
 void PathFollower::Retire(std::unique_ptr<Path>& path) {
     if constexpr (kKeepsScratchStorage) {
-        if (spare_ == nullptr && dynamic_cast<PathRecast*>(path.get()) != nullptr) {
-            spare_ = StaticUniqueCast<PathRecast>(std::move(path));
-            spare_->Reset();
-            return;
+        for (std::unique_ptr<PathRecast>& spare : spares_) {
+            if (spare == nullptr && dynamic_cast<PathRecast*>(path.get()) != nullptr) {
+                spare = StaticUniqueCast<PathRecast>(std::move(path));
+                spare->Reset();
+                return;
+            }
         }
     }
     path.reset();

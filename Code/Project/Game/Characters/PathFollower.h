@@ -9,6 +9,7 @@
 
 #include "Engine/World/WorldCoords.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -76,8 +77,9 @@ private:
     bool AdvanceStep(int elapsedMs, float speed);
     void ApplyStep(int elapsedMs);
     void EnsurePosition();
-    /// Drops a path the follower no longer needs, keeping one as the spare the next search is
-    /// built in, so that a monster planning again and again reuses its storage.
+    /// Drops a path the follower no longer needs, keeping it as a spare the next search is built
+    /// in while a spare place is free, so that a monster planning again and again reuses its
+    /// storage.
     void Retire(std::unique_ptr<Path>& path);
 
     Character& owner_;
@@ -92,8 +94,9 @@ private:
     std::unique_ptr<Path> cached_;
     WorldVec3 cachedStart_;
     WorldVec3 cachedEnd_;
-    /// Empty, and holds no path the follower walks; none is kept under the address sanitizer.
-    mutable std::unique_ptr<PathRecast> spare_;
+    /// Empty, and hold no path the follower walks; none is kept under the address sanitizer. Two,
+    /// as a new plan retires the path walked and its correction at once.
+    mutable std::array<std::unique_ptr<PathRecast>, 2> spares_;
 };
 
 } // namespace GAME
