@@ -6,7 +6,7 @@
 //   oskavarden_measure fight [seconds]   twenty raiders of every kind round the hero, who fights
 //                                        back and is healed whenever half its life is gone; a
 //                                        new ring once the hero has felled one; the resident
-//                                        memory after each minute
+//                                        memory and the heap after each minute
 //   oskavarden_measure passes [seconds]  the same fight with parts of the drawing (shadow maps,
 //                                        lights, grass, terrain, meshes, effects) off in turn
 //   oskavarden_measure border            the hero walks the village street east with the stick
@@ -43,6 +43,7 @@
 #include "Tests/Play/ValleyWalks.h"
 
 #include <SDL.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -87,6 +88,17 @@ double StatusKb(const std::string& key) {
         }
     }
     return 0.0;
+}
+
+/// One row of the memory curve: the resident size beside what the heap holds, so that a growth
+/// of the one without the other shows the heap's fragmentation rather than a holder.
+void PrintMemory(const char* when) {
+    const struct mallinfo2 heap = mallinfo2();
+    std::printf("%s: resident %.0f kB, live heap %zu kB (%zu kB in use from the arenas, %zu kB mapped), heap "
+                "free %zu kB, objects %zu\n",
+                when, StatusKb("VmRSS:"), (heap.uordblks + heap.hblkhd) / 1024, heap.uordblks / 1024,
+                heap.hblkhd / 1024, heap.fordblks / 1024, ObjectManager::Instance().GetObjectCount());
+    std::fflush(stdout);
 }
 
 /// The peak resident memory of the process (VmHWM), in megabytes; 0 when unknown.
@@ -330,14 +342,13 @@ int MeasureFight(int seconds, bool passes) {
     const Clock::time_point begin = Clock::now();
     const Clock::time_point end = begin + std::chrono::seconds(seconds);
     int minutes = 0;
-    std::printf("resident at the start of the fight: %.0f kB\n", StatusKb("VmRSS:"));
+    PrintMemory("at the start of the fight");
     std::vector<FrameTime> played = Play([&] {
         fight();
         const Clock::time_point now = Clock::now();
         if (now >= begin + std::chrono::minutes(minutes + 1)) {
             ++minutes;
-            std::printf("resident after %d min: %.0f kB\n", minutes, StatusKb("VmRSS:"));
-            std::fflush(stdout);
+            PrintMemory(("after " + std::to_string(minutes) + " min").c_str());
         }
         return now < end;
     });

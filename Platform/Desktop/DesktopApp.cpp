@@ -15,6 +15,7 @@
 #include "OpenGLES/OpenGLESShader.h"
 #include "Platform/Desktop/Cloud.h"
 #include "Platform/Desktop/GameCenter.h"
+#include "Platform/Desktop/HeapSettings.h"
 #include "Platform/Desktop/ToolBox.h"
 #include "Platform/Desktop/XDisplayWatch.h"
 #include "Utility/Format.h"
@@ -258,6 +259,7 @@ bool TranslateMouseToTouch(SDL_Event& event, int windowWidth, int windowHeight) 
 }
 
 int StartDesktopGame(int argc, const char* const* argv) {
+    KeepLargeBlocksMapped();
     gQuitSignalled = 0;
     gStandardErrorLog.Install();
     SetFatalErrorPresenter(&ShowFatalErrorBox);
