@@ -13,8 +13,10 @@
 #include "Engine/Records/TableDepot.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
+#include "Game/Characters/Monster.h"
 #include "Game/Characters/Player.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/GameEngineInboundInterface.h"
 #include "Game/Rules/PlayerManager.h"
 #include "Tests/Engine/Navigation/NavigationFixture.h"
 #include "Tests/Support/GameFolder.h"
@@ -339,6 +341,53 @@ TEST_F(TeleportActivityTest, ClearingTheGameDuringAClientsTransitPutsBackTheReco
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->entities.count(hero_), 1u);
     EXPECT_FALSE(Hero()->IsInWorld());
+}
+
+/// Keeps the characters whose places the rules tell the other machines.
+class PlaceRecorder : public GameEngineInboundInterface {
+public:
+    void SendUpdatePosition(uint32_t characterId, const WorldCoords&) override { told.push_back(characterId); }
+    std::vector<uint32_t> told;
+};
+
+// Back from a client's teleport the host tells that client where each character it drives stands,
+// as the client saw none of it meanwhile; a body, or a character on a journey of its own, is told
+// where it ends up by its death or its arrival, and a stale place would move its copy.
+TEST_F(TeleportActivityTest, AClientsPlayerBackFromATeleportIsToldOnlyWhereTheLivingStand) {
+    ASSERT_NO_FATAL_FAILURE(ListTheHeroUnderItsMachine());
+    auto* recorder = new PlaceRecorder;
+    rules_->SetOutboundInterface(std::unique_ptr<GameEngineNetworkInterface>(recorder));
+    rules_->SetServerMode();
+    std::vector<uint32_t> ids;
+    for (int i = 0; i < 3; ++i) {
+        auto* monster = static_cast<Monster*>(ObjectManager::Instance().CreateObjectByClassName("Monster"));
+        ASSERT_NE(monster, nullptr);
+        monster->SetLocallyControlled(true);
+        ASSERT_TRUE(gEngine->GetWorld()->AddEntity(monster, WorldCoords(world_.InA(20.0f + 4.0f * i, 20)), true));
+        list_->AddEntity(slot_, monster, -1);
+        ids.push_back(monster->GetObjectId());
+    }
+    const uint32_t standing = ids[0], body = ids[1], journeying = ids[2];
+    ObjectManager::Instance().GetObject<Monster>(body)->SetLifeState(LifeState::Dead);
+    ObjectManager::Instance().GetObject<Monster>(journeying)->SetTeleporting(true);
+
+    auto* teleport = Add<TeleportNonLocalServerActivity>(NavigationWorld::kRegionBOffset + 12, 0, 7);
+    GameActivityList::Get().Update(100);
+    teleport->OnDestinationLoaded();
+    ASSERT_NO_FATAL_FAILURE(RunIntoTransit(*teleport));
+    recorder->told.clear();
+    GameActivityList::Get().Update(100);
+    ASSERT_TRUE(Hero()->IsInWorld()) << "the player arrived";
+    EXPECT_EQ(recorder->told, std::vector<uint32_t>{standing});
+
+    rules_->SetSinglePlayerMode();
+    rules_->SetOutboundInterface(nullptr);
+    for (const uint32_t id : ids) {
+        auto* monster = ObjectManager::Instance().GetObject<Monster>(id);
+        list_->RemoveEntityFromAllHosts(monster);
+        gEngine->GetWorld()->RemoveEntity(monster);
+        ObjectManager::Instance().DestroyObject(monster);
+    }
 }
 
 TEST_F(TeleportActivityTest, TheRulesPickTheKindByWhoseCharacterItIsAndWhereTheRulesAreDecided) {

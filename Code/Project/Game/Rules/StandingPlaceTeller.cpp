@@ -56,9 +56,7 @@ void StandingPlaceTeller::Update(int elapsedMs) {
 }
 
 bool StandingPlaceTeller::Update(Character& character, Stand& stand, bool firstSeen, int elapsedMs) {
-    // A move, a journey or a death says itself where it leads; only a stand is told here.
-    if (!character.IsLocallyControlled() || !character.IsInWorld() || character.GetRegion() == nullptr ||
-        character.IsMoving() || character.IsTeleporting() || !character.CanAct()) {
+    if (!Stands(character)) {
         stand = Stand{};
         return false;
     }
@@ -82,6 +80,11 @@ bool StandingPlaceTeller::Update(Character& character, Stand& stand, bool firstS
     network->SendUpdatePosition(character.GetObjectId(), coords);
     stand.told = here;
     return true;
+}
+
+bool StandingPlaceTeller::Stands(const Character& character) {
+    return character.IsLocallyControlled() && character.IsInWorld() && character.GetRegion() != nullptr &&
+           !character.IsMoving() && !character.IsTeleporting() && character.CanAct();
 }
 
 } // namespace GAME

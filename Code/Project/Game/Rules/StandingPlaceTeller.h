@@ -37,6 +37,10 @@ public:
     /// The character's stand; whether its place was told now. A character first seen standing
     /// stands where its copies were made, which tells nothing new.
     static bool Update(Character& character, Stand& stand, bool firstSeen, int elapsedMs);
+    /// Whether this machine drives the character and it stands in the world, alive and not on a
+    /// journey: only then is a place told of it. A move, a journey or a death says itself where it
+    /// leads.
+    static bool Stands(const Character& character);
 
 private:
     std::map<uint32_t, Stand> stands_;

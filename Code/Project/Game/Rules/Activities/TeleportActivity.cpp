@@ -15,6 +15,7 @@
 #include "Game/Characters/Character.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEngineNetworkInterface.h"
+#include "Game/Rules/StandingPlaceTeller.h"
 
 #include <algorithm>
 
@@ -519,9 +520,8 @@ void TeleportNonLocalServerActivity::PutBackRecord() {
                 continue;
             }
             entry->entities[entity] = value;
-            if (auto* character = dynamic_cast<Character*>(entity); character != nullptr && value == -1 &&
-                                                                    character->IsLocallyControlled() &&
-                                                                    character->IsInWorld() && !character->IsMoving()) {
+            if (auto* character = dynamic_cast<Character*>(entity);
+                character != nullptr && value == -1 && StandingPlaceTeller::Stands(*character)) {
                 standing.push_back(character);
             }
         }
@@ -529,7 +529,8 @@ void TeleportNonLocalServerActivity::PutBackRecord() {
         if (NetworkController* controller = TheEngine().GetNetworkController(); controller != nullptr) {
             controller->RemoveGoneEntities(savedHostId_, gone);
         }
-        // One that still walks is told where it stands once it stops.
+        // One that still walks is told where it stands once it stops; a body or one on a journey
+        // of its own is told where it lies by its death or its arrival.
         if (GameEngineNetworkInterface* network = TheGameEngine().GetNetworkInterface(); network != nullptr) {
             for (Character* character : standing) {
                 network->SendUpdatePosition(character->GetObjectId(), character->GetCoords());
