@@ -10,12 +10,12 @@
 
 #include "Engine/Graphics/Camera.h"
 #include "Engine/Scene/GraphicsRenderable.h"
-#include "Engine/Scene/ReusedStorage.h"
 #include "Engine/World/LightDescription.h"
 #include "Engine/World/WorldFrustum.h"
 #include "Utility/Hash/MD5.h"
 #include "Utility/Math/Geometry.h"
 #include "Utility/Math/Rect.h"
+#include "Utility/ReusedStorage.h"
 
 #include <cstdint>
 #include <deque>

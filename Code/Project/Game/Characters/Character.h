@@ -454,7 +454,8 @@ public:
     /// Stops the path follower and takes its position from the character.
     void ResyncPathFollower();
     PathFollower& GetPathFollower() { return *pathFollower_; }
-    /// Hands a position a peer reported to the path follower when it lies more than 0.5 away.
+    /// Takes a position a peer reported when it lies 0.5 or more from the path position: a moving
+    /// character's path follower carries on from there, a standing character is put there at once.
     void CorrectPosition(const WorldVec3& position);
     bool IgnoresWhenPathing() const { return ignoreWhenPathing_; }
 
