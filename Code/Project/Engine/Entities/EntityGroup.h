@@ -91,8 +91,8 @@ public:
     void Clear();
 
     /// Names a group the game knows and one class whose objects may join it; a second call for
-    /// the same name adds a second class, and a repeated pair changes nothing. Made once at start-up, before any level
-    /// loads.
+    /// the same name adds a second class, and a repeated pair (the rules register again for each
+    /// new game) changes nothing. Called before the levels of a game load.
     void RegisterGroup(const std::string& name, const RTTI_ClassInfo& allowedClass);
     /// The classes registered for the name, in registration order; empty for an unknown name.
     std::vector<const RTTI_ClassInfo*> GetGroupClasses(std::string_view name) const;

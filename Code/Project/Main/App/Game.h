@@ -183,10 +183,10 @@ public:
     /// True when the marker cannot be read or holds 0.
     bool IsSaveMarkerClear(const std::string& folder, const char* marker, int32_t saveId) const;
     bool IsBackupSaving() const { return backupSave_; }
-    /// The first whole copy of a map file: the primary copy in the save store, else the plain
-    /// backup copy (none when the path is empty); null when neither is whole. The reader stops
     /// True when either copy of the quest folder of this map and difficulty holds quest saves.
     bool HoldsQuestSave(const Player& player, const std::string& mapPath, int32_t difficulty);
+    /// The first whole copy of a map file: the primary copy in the save store, else the plain
+    /// backup copy (none when the path is empty); null when neither is whole. The reader stops
     /// before the copy's seal.
     static std::unique_ptr<IOStreamRead> OpenWholeMapFile(const std::string& primaryPath, const std::string& backupPath,
                                                           int32_t saveId);

@@ -73,8 +73,8 @@ public:
     void BuildLabelsFor(const std::vector<Entity*>& entities);
 
 private:
-    /// The label rectangle of the text over the object, stacked above the labels that overlap it;
-    /// false when it would leave the top of the viewport.
+    /// The label rectangle of the text over the object, pushed inside the viewport and stacked
+    /// above the labels that overlap it; false when stacking would take it off the top.
     bool FindWorldPosition(const Entity& object, const std::wstring& text, Rect& out) const;
     void AddLabel(Entity& object, bool selected);
     const WorldCamera* GetCamera() const;
