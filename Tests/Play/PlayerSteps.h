@@ -25,6 +25,7 @@
 #include "Main/Hud/UIHotPick.h"
 #include "Main/Hud/UIHotSlot.h"
 #include "Main/Hud/UIPlayerHud.h"
+#include "Main/Hud/UITutorialWindow.h"
 #include "Main/Hud/UIWindowExit.h"
 #include "Main/Hud/UIWindowHudSlotSelect.h"
 #include "Main/Hud/UIWorldDescManager.h"
@@ -651,6 +652,14 @@ public:
         Click(*Menus()->GetMainMenu()->GetPlayButton(), {Uniform(), Uniform()});
         EXPECT_TRUE(Until([&] { return Menus()->GetPlayMenu() != nullptr; }, 10));
         return Menus()->GetPlayMenu();
+    }
+    /// A tap on the Close button of the tip window, where the window stands now.
+    void TapTipClose() {
+        UITutorialWindow& tip = Hud().GetTutorialWindow();
+        const float u = std::min(ScreenScale().x, ScreenScale().y);
+        const float m = tip.ContentScale({u, u});
+        const Vec2 o{std::floor(tip.GetPosition().x), std::floor(tip.GetPosition().y)};
+        Tap(ButtonCentre(tip.GetCloseButton(), o, {m, m}));
     }
     /// A tap on a button of the pause menu.
     void TapPauseMenu(UIButton& button) {

@@ -25,6 +25,7 @@
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Hud/UIWorldDescManager.h"
 #include "Tests/Play/BuiltGamePlay.h"
+#include "Tests/Play/FrontEndPlay.h"
 #include "Tests/Play/PlayerSteps.h"
 #include "Tests/Play/SampleGame.h"
 #include "Utility/Random/CRandom.h"
@@ -41,11 +42,6 @@
 namespace GAME::Testing {
 
 inline constexpr SDL_TouchID kTouchDevice = 77;
-
-struct Screen {
-    int width;
-    int height;
-};
 
 class HudPlayBase : public BuiltGamePlay {
 protected:

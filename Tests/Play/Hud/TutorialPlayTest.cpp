@@ -42,10 +42,7 @@ TEST_F(TutorialPlay, ANewHeroSeesEachTipOnceAndAContinuedOneNoneAgain) {
     EXPECT_FALSE(Popup().GetPages().GetWidgets().empty());
     EXPECT_FALSE(Picture("tutorial_levelup").empty());
 
-    const float u = std::min(steps_.ScreenScale().x, steps_.ScreenScale().y);
-    const float m = Popup().ContentScale({u, u});
-    const Vec2 o{std::floor(Popup().GetPosition().x), std::floor(Popup().GetPosition().y)};
-    steps_.Tap(PlayerSteps::ButtonCentre(Popup().GetCloseButton(), o, {m, m}));
+    steps_.TapTipClose();
     ASSERT_TRUE(Until([&] { return !Popup().IsOpen(); }, 10)) << "Close puts the tip away at once";
 
     // The same thing happening again shows nothing.

@@ -36,6 +36,7 @@
 #include "Main/Menus/MenuMusic.h"
 #include "Main/Menus/MenuTextBox.h"
 #include "Main/Menus/PlayMenu.h"
+#include "Tests/Play/FrontEndPlay.h"
 #include "Tests/Play/PlayHarness.h"
 #include "Tests/Play/PlayerSteps.h"
 #include "Tests/Play/SampleGame.h"
@@ -51,24 +52,9 @@
 namespace GAME::Testing {
 namespace {
 
-struct Screen {
-    int width;
-    int height;
-};
-
-class MenusPlay : public ::testing::TestWithParam<Screen> {
+class MenusPlay : public FrontEndPlay {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(play_.HasDatabase()) << "build the content target first";
-        play_.WriteResolution(GetParam().width, GetParam().height);
-        ASSERT_EQ(play_.Start(), 0);
-    }
-    void TearDown() override { EXPECT_EQ(play_.Stop(), 0); }
-
-    MenuManager* Menus() const { return gGame->GetMenuManager(); }
-    std::string Name(const std::string& screen) const {
-        return "menu_" + screen + "_" + std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
-    }
+    std::string Name(const std::string& screen) const { return SizedName("menu_" + screen); }
 
     /// The share of the picture's pixels that are not black.
     double LitShare() const {
@@ -108,10 +94,6 @@ protected:
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-
-    PlayHarness play_{PlayHarness::Data::kBuilt};
-    PlayerSteps steps_{play_};
-    LogCapture log_;
 };
 
 TEST_P(MenusPlay, AHeroIsMadeFromTheMainMenuAndTakenIntoTheWorld) {
@@ -600,10 +582,7 @@ TEST_P(MenusPlay, ACampaignHeroIsImportedIntoTheMultiplayerFolderUnderAFreeName)
     EXPECT_TRUE(Errors().empty()) << Errors();
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, MenusPlay, ::testing::Values(Screen{1024, 768}, Screen{1920, 1080}),
-                         [](const ::testing::TestParamInfo<Screen>& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-                         });
+INSTANTIATE_TEST_SUITE_P(Screens, MenusPlay, FrontEndScreens(), ScreenSizeName);
 
 } // namespace
 } // namespace GAME::Testing

@@ -9,6 +9,7 @@
 #include "Main/Menus/MenuManager.h"
 #include "Main/Menus/MenuTextBox.h"
 #include "Main/Menus/PlayMenu.h"
+#include "Tests/Play/FrontEndPlay.h"
 #include "Tests/Play/PlayHarness.h"
 #include "Tests/Play/PlayerSteps.h"
 #include "Tests/Support/LogCapture.h"
@@ -20,26 +21,13 @@
 namespace GAME::Testing {
 namespace {
 
-struct Screen {
-    int width;
-    int height;
-};
-
-class NetworkPagesPlay : public ::testing::TestWithParam<Screen> {
+class NetworkPagesPlay : public FrontEndPlay {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(play_.HasDatabase()) << "build the content target first";
-        play_.WriteResolution(GetParam().width, GetParam().height);
-        ASSERT_EQ(play_.Start(), 0);
-    }
     void TearDown() override {
         EXPECT_TRUE(log_.ErrorLines().empty()) << log_.ErrorLines();
-        EXPECT_EQ(play_.Stop(), 0);
+        FrontEndPlay::TearDown();
     }
-    std::string Name(const std::string& page) const {
-        return "network_pages_" + page + "_" + std::to_string(GetParam().width) + "x" +
-               std::to_string(GetParam().height);
-    }
+    std::string Name(const std::string& page) const { return SizedName("network_pages_" + page); }
     /// The play menu with a new hero, on the page of the game mode.
     PlayMenu* OpenOn(int32_t mode) {
         PlayMenu* menu = steps_.OpenPlayMenu();
@@ -55,10 +43,6 @@ protected:
         EXPECT_TRUE(play_.RunFrames(20));
         return menu;
     }
-
-    PlayHarness play_{PlayHarness::Data::kBuilt};
-    PlayerSteps steps_{play_};
-    LogCapture log_;
 };
 
 TEST_P(NetworkPagesPlay, TheHostsPlayersBoxShowsItsChoiceInsideAndEachEntryOnARowOfItsOwn) {
@@ -118,10 +102,7 @@ TEST_P(NetworkPagesPlay, TheJoiningHerosDifficultiesStandApartEachWithItsName) {
     EXPECT_LE(last.GetRect().x + last.DrawnWidth(scale), panel.x + panel.width) << "the row keeps inside the options";
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, NetworkPagesPlay, ::testing::Values(Screen{1024, 768}, Screen{1920, 1080}),
-                         [](const ::testing::TestParamInfo<Screen>& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-                         });
+INSTANTIATE_TEST_SUITE_P(Screens, NetworkPagesPlay, FrontEndScreens(), ScreenSizeName);
 
 } // namespace
 } // namespace GAME::Testing

@@ -14,10 +14,7 @@ namespace GAME::Testing {
 namespace {
 
 TEST(Play, Chat) {
-    std::string why;
-    if (!CoopGame::CanRun({}, why)) {
-        GTEST_SKIP() << why;
-    }
+    OSKA_SKIP_UNLESS_MACHINES_RUN(why);
     CoopGame game(3);
     ASSERT_TRUE(game.Play(
         "Chat Hall", 1,
@@ -34,10 +31,7 @@ TEST(Play, Chat) {
 // together: the first chat unlocks a tip the pop-up has no page for, and the one seen before it
 // does not rise again.
 TEST(Play, TheFirstChatBringsNoEarlierTipBack) {
-    std::string why;
-    if (!CoopGame::CanRun({}, why)) {
-        GTEST_SKIP() << why;
-    }
+    OSKA_SKIP_UNLESS_MACHINES_RUN(why);
     CoopGame game(1);
     ASSERT_TRUE(game.Play("Tip Hall", 1, {{"Sigrid", "chattip"}}, 600, why)) << why;
     EXPECT_EQ(game.coop.SignalFile("Sigrid", "chattip"), "stayed away\n");

@@ -115,7 +115,7 @@ struct CoopHero {
 
 /// What a multi-process play test stands on: a work folder, a network of one namespace a machine
 /// and the harness over them, made in that order and ended in reverse. A test first asks CanRun
-/// and skips when it cannot, then checks Ready (Play does).
+/// and skips when it cannot (OSKA_SKIP_UNLESS_MACHINES_RUN), then checks Ready (Play does).
 class CoopGame {
 public:
     /// Whether the namespaces can be made here; why not, when not (the test is then skipped).
@@ -144,5 +144,13 @@ public:
     TestNetwork network;
     CoopHarness coop;
 };
+
+/// Skips the test, with the reason, where the machines' network namespaces cannot be made here.
+/// Declares `why`, which the test's own waits go on to fill.
+#define OSKA_SKIP_UNLESS_MACHINES_RUN(why)                                                                             \
+    std::string why;                                                                                                   \
+    if (!CoopGame::CanRun({}, why)) {                                                                                  \
+        GTEST_SKIP() << why;                                                                                           \
+    }
 
 } // namespace GAME::Testing

@@ -64,10 +64,7 @@ bool Names(const ParsedStateDump& dump, const std::string& hero) {
 }
 
 TEST(Play, Coop) {
-    std::string why;
-    if (!CoopGame::CanRun({}, why)) {
-        GTEST_SKIP() << why;
-    }
+    OSKA_SKIP_UNLESS_MACHINES_RUN(why);
     const std::vector<std::string> clients{"Astrid", "Bjorn", "Gudrun", "Ivar", "Runa"};
     const std::string rejoins = "Gudrun";
     const std::string killed = "Ivar";
@@ -144,10 +141,7 @@ TEST(Play, Coop) {
 // bought and the gold it has left. Then the process of the client who got the item is killed, and started again alone
 // on its own documents it finds its hero as of the last save.
 TEST(Play, CoopFights) {
-    std::string why;
-    if (!CoopGame::CanRun({}, why)) {
-        GTEST_SKIP() << why;
-    }
+    OSKA_SKIP_UNLESS_MACHINES_RUN(why);
     CoopGame game(3);
     ASSERT_TRUE(game.Play(
         "Copse Hall", 3,
@@ -312,10 +306,7 @@ TEST(Play, CoopFights) {
 // world behind its hero, and takes the ferry across the brook in the woods, which carries its hero
 // alone on both machines.
 TEST(Play, CoopRaid) {
-    std::string why;
-    if (!CoopGame::CanRun({}, why)) {
-        GTEST_SKIP() << why;
-    }
+    OSKA_SKIP_UNLESS_MACHINES_RUN(why);
     CoopGame game(2);
     ASSERT_TRUE(game.Play("Raid Hall", 1,
                           {{"Sigurd", "raid,boss,dropwatch,summonwatch,ferrywatch"},
@@ -396,10 +387,7 @@ TEST(Play, CoopRaid) {
 // village: the journey carries the client's hero alone, and the host's machine sees it arrive by
 // the village's stone.
 TEST(Play, CoopWaystone) {
-    std::string why;
-    if (!CoopGame::CanRun({}, why)) {
-        GTEST_SKIP() << why;
-    }
+    OSKA_SKIP_UNLESS_MACHINES_RUN(why);
     CoopGame game(2);
     ASSERT_TRUE(game.Play("Stone Hall", 1, {{"Sigurd", "waystonewatch"}, {"Freya", "waystone"}}, 300, why)) << why;
     CoopHarness& coop = game.coop;
@@ -423,10 +411,7 @@ TEST(Play, CoopWaystone) {
 // client slower than the host may see every hurl cut short after the lift, so only the host is
 // sure to see one thrown.
 TEST(Play, CoopBoss) {
-    std::string why;
-    if (!CoopGame::CanRun({}, why)) {
-        GTEST_SKIP() << why;
-    }
+    OSKA_SKIP_UNLESS_MACHINES_RUN(why);
     CoopGame game(2);
     ASSERT_TRUE(game.Play("Lair Hall", 1, {{"Sigurd", "warlord"}, {"Freya", "warlordwatch"}}, 900, why)) << why;
     const CoopHarness& coop = game.coop;
@@ -476,10 +461,7 @@ TEST(Play, CoopBoss) {
 // him, and both heroes fell it. Each machine sees it roar, walk at the hero in its charge, swing
 // its club and fall, and both find it fallen in one place.
 TEST(Play, CoopCyclops) {
-    std::string why;
-    if (!CoopGame::CanRun({}, why)) {
-        GTEST_SKIP() << why;
-    }
+    OSKA_SKIP_UNLESS_MACHINES_RUN(why);
     CoopGame game(2);
     ASSERT_TRUE(game.Play("Hollow Hall", 1, {{"Sigurd", "cyclops"}, {"Freya", "cyclopswatch"}}, 900, why)) << why;
     const CoopHarness& coop = game.coop;
@@ -539,10 +521,7 @@ TEST(Play, CoopCyclops) {
 // the three strike at him together until he falls, the closing words open the old gate on every
 // machine, and each ends the game there in the credits, the host last.
 TEST(Play, CoopCampaign) {
-    std::string why;
-    if (!CoopGame::CanRun({}, why)) {
-        GTEST_SKIP() << why;
-    }
+    OSKA_SKIP_UNLESS_MACHINES_RUN(why);
     CoopGame game(3);
     ASSERT_TRUE(game.Ready(why)) << why;
     CoopHarness& coop = game.coop;

@@ -19,10 +19,7 @@ namespace GAME::Testing {
 namespace {
 
 TEST(Play, HostAgain) {
-    std::string why;
-    if (!CoopGame::CanRun({}, why)) {
-        GTEST_SKIP() << why;
-    }
+    OSKA_SKIP_UNLESS_MACHINES_RUN(why);
     CoopGame game(2);
     ASSERT_TRUE(game.Ready(why)) << why;
     CoopHarness& coop = game.coop;

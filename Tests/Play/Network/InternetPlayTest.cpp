@@ -20,10 +20,7 @@ std::filesystem::path MatchmakerProgram() {
 }
 
 TEST(Play, InternetGameJoinedFromTheList) {
-    std::string why;
-    if (!CoopGame::CanRun({}, why)) {
-        GTEST_SKIP() << why;
-    }
+    OSKA_SKIP_UNLESS_MACHINES_RUN(why);
     // The host and the player on machines 0 and 1, the service on machine 2.
     CoopGame game(3);
     ASSERT_TRUE(game.Ready(why)) << why;

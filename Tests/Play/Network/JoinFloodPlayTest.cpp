@@ -29,10 +29,7 @@ std::string SocketsHolding(const std::string& table, unsigned long atLeast) {
 }
 
 TEST(Play, JoinFlood) {
-    std::string why;
-    if (!CoopGame::CanRun({}, why)) {
-        GTEST_SKIP() << why;
-    }
+    OSKA_SKIP_UNLESS_MACHINES_RUN(why);
     CoopGame game(3);
     ASSERT_TRUE(game.Ready(why)) << why;
     CoopHarness& coop = game.coop;

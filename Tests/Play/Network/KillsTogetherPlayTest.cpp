@@ -38,10 +38,7 @@ int KillsFromEnvironment() {
 constexpr int kLatestKillMs = 60000;
 
 TEST(Play, KilledMachinesComeBackWithTheirHeroesAsLastSaved) {
-    std::string why;
-    if (!CoopGame::CanRun({}, why)) {
-        GTEST_SKIP() << why;
-    }
+    OSKA_SKIP_UNLESS_MACHINES_RUN(why);
     const uint32_t seed = RandomEvents::SeedFromEnvironment();
     const int kills = KillsFromEnvironment();
     std::printf("kill seed %u, %d kills of each side (set OSKAVARDEN_SOAK_SEED to play it again)\n", seed, kills);

@@ -16,10 +16,7 @@ namespace GAME::Testing {
 namespace {
 
 TEST(Play, TogetherParty) {
-    std::string why;
-    if (!CoopGame::CanRun({}, why)) {
-        GTEST_SKIP() << why;
-    }
+    OSKA_SKIP_UNLESS_MACHINES_RUN(why);
     CoopGame game(3);
     ASSERT_TRUE(game.Play("Party Hall", 2,
                           {{"Torvald", "partywindow"}, {"Astrid", "invitee,portraits"}, {"Bjorn", "invitee,portraits"}},

@@ -16,10 +16,7 @@ namespace GAME::Testing {
 namespace {
 
 TEST(Play, TogetherStandingHeroesStayWhereTheirOwnersHaveThem) {
-    std::string why;
-    if (!CoopGame::CanRun({}, why)) {
-        GTEST_SKIP() << why;
-    }
+    OSKA_SKIP_UNLESS_MACHINES_RUN(why);
     CoopGame game(2);
     ASSERT_TRUE(game.Play(
         "Bump Hall", 1, {{"Sigurd", "stand,bump", {"OSKA_NODE_SPOT=0"}}, {"Freya", "bump,stand", {"OSKA_NODE_SPOT=1"}}},
@@ -36,10 +33,7 @@ TEST(Play, TogetherStandingHeroesStayWhereTheirOwnersHaveThem) {
 }
 
 TEST(Play, TogetherAMonsterShovedWhileItStandsComesToTheHostsPlaceOnTheClient) {
-    std::string why;
-    if (!CoopGame::CanRun({}, why)) {
-        GTEST_SKIP() << why;
-    }
+    OSKA_SKIP_UNLESS_MACHINES_RUN(why);
     CoopGame game(2);
     ASSERT_TRUE(game.Play("Hound Hall", 1, {{"Sigurd", "houndpush"}, {"Freya", "houndwatch"}}, 600, why)) << why;
     CoopHarness& coop = game.coop;

@@ -58,10 +58,7 @@ constexpr const char* kCap = "records\\items\\armor\\leathercap.dbr";
 constexpr const char* kDraught = "records\\items\\potions\\healthpotion.dbr";
 
 TEST(Play, Together) {
-    std::string why;
-    if (!CoopGame::CanRun({}, why)) {
-        GTEST_SKIP() << why;
-    }
+    OSKA_SKIP_UNLESS_MACHINES_RUN(why);
     CoopGame game(3);
     ASSERT_TRUE(game.Play("Long Hall", 1,
                           {{"Torvald", "partywindow,chatwatch"},

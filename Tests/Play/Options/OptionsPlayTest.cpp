@@ -23,6 +23,7 @@
 #include "Main/Menus/MenuSlider.h"
 #include "Main/Menus/OptionsDialog.h"
 #include "Main/Menus/PlayMenu.h"
+#include "Tests/Play/FrontEndPlay.h"
 #include "Tests/Play/PlayHarness.h"
 #include "Tests/Play/PlayerSteps.h"
 #include "Tests/Support/LogCapture.h"
@@ -39,24 +40,14 @@
 namespace GAME::Testing {
 namespace {
 
-struct Screen {
-    int width;
-    int height;
-};
-
-class OptionsPlay : public ::testing::TestWithParam<Screen> {
+class OptionsPlay : public FrontEndPlay {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(play_.HasDatabase()) << "build the content target first";
-        play_.WriteResolution(GetParam().width, GetParam().height);
-        ASSERT_EQ(play_.Start(), 0);
+        FrontEndPlay::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         ASSERT_TRUE(play_.RunUntilDone([&] { return Menus() != nullptr && Menus()->IsSceneReady(); }));
-    }
-    void TearDown() override { EXPECT_EQ(play_.Stop(), 0); }
-
-    MenuManager* Menus() const { return gGame->GetMenuManager(); }
-    std::string Name(const std::string& what) const {
-        return what + "_" + std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
     }
     std::string OptionsText() const {
         std::ifstream in(gGame->GetSettingsFolder() + "options.txt");
@@ -66,10 +57,6 @@ protected:
     }
     Vec2 Uniform2() const { return {steps_.Uniform(), steps_.Uniform()}; }
     static Vec2 Middle(const Rect& r) { return {r.x + r.width / 2.0f, r.y + r.height / 2.0f}; }
-
-    PlayHarness play_{PlayHarness::Data::kBuilt};
-    PlayerSteps steps_{play_};
-    LogCapture log_;
 };
 
 TEST_P(OptionsPlay, TheMainMenusOptionsChangeTheGameAndOkWritesThem) {
@@ -82,7 +69,7 @@ TEST_P(OptionsPlay, TheMainMenusOptionsChangeTheGameAndOkWritesThem) {
         steps_.Click(*dialog.GetTabs()[i], Uniform2());
         ASSERT_TRUE(steps_.Steps(2));
         EXPECT_EQ(dialog.GetCurrentPage(), dialog.GetPages()[i]);
-        EXPECT_FALSE(steps_.Picture(Name(pages[i])).empty());
+        EXPECT_FALSE(steps_.Picture(SizedName(pages[i])).empty());
     }
 
     // The music slider dragged to its left end: the sound output takes the volume at once.
@@ -145,7 +132,7 @@ TEST_P(OptionsPlay, ThePauseMenusOptionsWindowSavesAVolumeAndAFilter) {
     UIPlayerHud& hud = *gGame->GetInGameUI()->GetPlayerHud();
     steps_.Key(SDL_SCANCODE_ESCAPE);
     ASSERT_TRUE(hud.GetExitWindow().IsOpen());
-    EXPECT_FALSE(steps_.Picture(Name("pause_menu")).empty());
+    EXPECT_FALSE(steps_.Picture(SizedName("pause_menu")).empty());
     steps_.TapPauseMenu(hud.GetExitWindow().GetOptionsButton());
     UIWindowOptions& window = hud.GetOptionsWindow();
     ASSERT_TRUE(window.IsOpen());
@@ -161,7 +148,7 @@ TEST_P(OptionsPlay, ThePauseMenusOptionsWindowSavesAVolumeAndAFilter) {
                                                       {&window.GetFiltersTabButton(), "options_window_filters"}};
     for (const auto& [tab, name] : tabs) {
         tap(*tab);
-        EXPECT_FALSE(steps_.Picture(Name(name)).empty());
+        EXPECT_FALSE(steps_.Picture(SizedName(name)).empty());
     }
     EXPECT_EQ(window.GetTab(), UIWindowOptions::kFiltersTab);
 
@@ -198,7 +185,7 @@ TEST_P(OptionsPlay, TheCreditsRollAndBackLeavesThem) {
     EXPECT_TRUE(Menus()->GetMusic() == nullptr || Menus()->GetMusic()->IsCreditsMode());
     ASSERT_TRUE(steps_.Steps(150));
     EXPECT_LT(Menus()->GetLightBlend(), 1.0f) << "the scene's lights turn to the credits' own";
-    EXPECT_FALSE(steps_.Picture(Name("credits")).empty());
+    EXPECT_FALSE(steps_.Picture(SizedName("credits")).empty());
     steps_.Click(*Menus()->GetCreditsMenu()->GetBackButton(), Uniform2());
     ASSERT_TRUE(steps_.Until([&] { return Menus()->GetMainMenu() != nullptr; }, 20));
     EXPECT_EQ(log_.ErrorLines(), "");
@@ -216,7 +203,7 @@ TEST_P(OptionsPlay, AfterAFinishedGameTheCreditsShowTheParadesFirstMonster) {
     ASSERT_NE(monster, nullptr);
     ASSERT_TRUE(steps_.Steps(30));
     EXPECT_TRUE(monster->IsVisible()) << "it dissolves into the scene";
-    EXPECT_FALSE(steps_.Picture(Name("credits_parade")).empty());
+    EXPECT_FALSE(steps_.Picture(SizedName("credits_parade")).empty());
     steps_.Click(*credits->GetBackButton(), Uniform2());
     ASSERT_TRUE(steps_.Until([&] { return Menus()->GetMainMenu() != nullptr; }, 20));
     EXPECT_EQ(log_.ErrorLines(), "");
@@ -319,10 +306,7 @@ TEST(LanguagePlay, TheOptionsSwitchTheGameToGermanFromItsNextStart) {
     EXPECT_EQ(play.Stop(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, OptionsPlay, ::testing::Values(Screen{1024, 768}, Screen{1920, 1080}),
-                         [](const ::testing::TestParamInfo<Screen>& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-                         });
+INSTANTIATE_TEST_SUITE_P(Screens, OptionsPlay, FrontEndScreens(), ScreenSizeName);
 
 } // namespace
 } // namespace GAME::Testing

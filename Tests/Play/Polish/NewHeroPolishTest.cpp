@@ -9,6 +9,7 @@
 #include "Main/Menus/MenuDropBox.h"
 #include "Main/Menus/MenuManager.h"
 #include "Main/Menus/PlayMenu.h"
+#include "Tests/Play/FrontEndPlay.h"
 #include "Tests/Play/PlayHarness.h"
 #include "Tests/Play/PlayerSteps.h"
 #include "Tests/Support/LogCapture.h"
@@ -20,31 +21,13 @@
 namespace GAME::Testing {
 namespace {
 
-struct Screen {
-    int width;
-    int height;
-};
-
-class NewHeroPolish : public ::testing::TestWithParam<Screen> {
+class NewHeroPolish : public FrontEndPlay {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(play_.HasDatabase()) << "build the content target first";
-        play_.WriteResolution(GetParam().width, GetParam().height);
-        ASSERT_EQ(play_.Start(), 0);
-    }
     void TearDown() override {
         EXPECT_EQ(log_.ErrorLines(), "");
-        EXPECT_EQ(play_.Stop(), 0);
+        FrontEndPlay::TearDown();
     }
-
-    MenuManager* Menus() const { return gGame->GetMenuManager(); }
-    std::string Name(const std::string& screen) const {
-        return "polish_" + screen + "_" + std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
-    }
-
-    PlayHarness play_{PlayHarness::Data::kBuilt};
-    PlayerSteps steps_{play_};
-    LogCapture log_;
+    std::string Name(const std::string& screen) const { return SizedName("polish_" + screen); }
 };
 
 TEST_P(NewHeroPolish, TheTunicColoursOpenInsideTheDialogAndAClickChoosesOne) {
@@ -91,10 +74,7 @@ TEST_P(NewHeroPolish, TheTunicColoursOpenInsideTheDialogAndAClickChoosesOne) {
     ASSERT_FALSE(play_.Screenshot(Name("tunic_chosen")).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, NewHeroPolish, ::testing::Values(Screen{1024, 768}, Screen{1920, 1080}),
-                         [](const ::testing::TestParamInfo<Screen>& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-                         });
+INSTANTIATE_TEST_SUITE_P(Screens, NewHeroPolish, FrontEndScreens(), ScreenSizeName);
 
 } // namespace
 } // namespace GAME::Testing

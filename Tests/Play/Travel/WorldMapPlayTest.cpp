@@ -68,10 +68,7 @@ protected:
     void CloseTip() {
         UITutorialWindow& tip = Hud().GetTutorialWindow();
         ASSERT_TRUE(Until([&] { return tip.IsOpen() && !tip.IsSliding(); }, 120)) << "the first stone's tip";
-        const float u = std::min(steps_.ScreenScale().x, steps_.ScreenScale().y);
-        const float m = tip.ContentScale({u, u});
-        const Vec2 o{std::floor(tip.GetPosition().x), std::floor(tip.GetPosition().y)};
-        steps_.Tap(PlayerSteps::ButtonCentre(tip.GetCloseButton(), o, {m, m}));
+        steps_.TapTipClose();
         ASSERT_TRUE(Until([&] { return !tip.IsOpen(); }, 10));
     }
     UIWorldMap& Map() const { return Hud().GetWorldMap(); }

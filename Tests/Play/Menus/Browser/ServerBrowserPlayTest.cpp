@@ -240,6 +240,29 @@ protected:
         steps_.Click(*browser.GetJoinButton(), {steps_.Uniform(), steps_.Uniform()});
         ASSERT_TRUE(play_.RunFrames(3));
     }
+    /// Starts the program on a screen of the size and makes a hero of the name in the play menu,
+    /// which it answers; null, with the failure told, when a step fails.
+    PlayMenu* StartWithNewHero(const std::string& name, int width = 1024, int height = 768) {
+        if (!play_.HasDatabase()) {
+            ADD_FAILURE() << "build the content target first";
+            return nullptr;
+        }
+        play_.WriteResolution(width, height);
+        if (play_.Start() != 0 || !play_.RunUntilDone([&] { return Menus() != nullptr && Menus()->IsSceneReady(); })) {
+            ADD_FAILURE() << "the program starts on its menus";
+            return nullptr;
+        }
+        PlayMenu* menu = steps_.OpenPlayMenu();
+        if (menu == nullptr || menu->GetCreateDialog() == nullptr) {
+            ADD_FAILURE() << "the play menu opens on the making of a hero";
+            return nullptr;
+        }
+        const float s = steps_.Uniform();
+        steps_.Type(name);
+        steps_.Click(*menu->GetCreateOkButton(), {s, s});
+        EXPECT_EQ(menu->GetCharacters().size(), 1u);
+        return menu;
+    }
     std::wstring DialogText(const ServerBrowserMenu& browser) const {
         auto* dialog = dynamic_cast<MessageDialogWindow*>(browser.GetCurrentDialog());
         return dialog != nullptr ? dialog->GetLabel()->GetText() : std::wstring();
@@ -257,16 +280,9 @@ TEST_F(ServerBrowserPlay, WithOnlyTheLoopbackTheBrowserSaysItCannotSearch) {
     const Testing::NamespaceRun run =
         Testing::RunInOwnNetworkNamespace(kInNamespace, "ip link set lo up", "the namespace could not be made");
     OSKA_CONTINUE_IN_NAMESPACE(run);
-    ASSERT_TRUE(play_.HasDatabase()) << "build the content target first";
-    play_.WriteResolution(1024, 768);
-    ASSERT_EQ(play_.Start(), 0);
-    ASSERT_TRUE(play_.RunUntilDone([&] { return Menus() != nullptr && Menus()->IsSceneReady(); }));
-    const float s = steps_.Uniform();
-    PlayMenu* menu = steps_.OpenPlayMenu();
+    PlayMenu* menu = StartWithNewHero("Ylva");
     ASSERT_NE(menu, nullptr);
-    ASSERT_NE(menu->GetCreateDialog(), nullptr);
-    steps_.Type("Ylva");
-    steps_.Click(*menu->GetCreateOkButton(), {s, s});
+    const float s = steps_.Uniform();
     steps_.Click(*menu->GetModeChoice(GameMode::kJoin), {s, s});
     steps_.Click(*menu->GetLocalNetworkCheck(), {s, s});
     steps_.Click(*menu->GetStartButton(), {s, s});
@@ -309,18 +325,9 @@ TEST_F(ServerBrowserPlay, NearbyGamesAreListedCheckedAndJoined) {
     games[3].playTime = 3723000;
     AnsweringHosts hosts(std::move(games));
     ASSERT_TRUE(hosts.IsBound());
-    ASSERT_TRUE(play_.HasDatabase()) << "build the content target first";
-    play_.WriteResolution(1024, 768);
-    ASSERT_EQ(play_.Start(), 0);
-    ASSERT_TRUE(play_.RunUntilDone([&] { return Menus() != nullptr && Menus()->IsSceneReady(); }));
-    const float s = steps_.Uniform();
-
-    PlayMenu* menu = steps_.OpenPlayMenu();
+    PlayMenu* menu = StartWithNewHero("Ylva");
     ASSERT_NE(menu, nullptr);
-    ASSERT_NE(menu->GetCreateDialog(), nullptr);
-    steps_.Type("Ylva");
-    steps_.Click(*menu->GetCreateOkButton(), {s, s});
-    ASSERT_EQ(menu->GetCharacters().size(), 1u);
+    const float s = steps_.Uniform();
     // The play menu opens on playing alone; joining shows the network kind, on the nearby games.
     EXPECT_TRUE(menu->GetModeChoice(GameMode::kSinglePlayer)->IsChecked());
     EXPECT_EQ(menu->GetNetworkKindPanel(), nullptr);
@@ -468,18 +475,10 @@ protected:
         games[2].players = 4;
         AnsweringHosts hosts(std::move(games));
         ASSERT_TRUE(hosts.IsBound());
-        ASSERT_TRUE(play_.HasDatabase()) << "build the content target first";
-        play_.WriteResolution(width, height);
-        ASSERT_EQ(play_.Start(), 0);
-        ASSERT_TRUE(play_.RunUntilDone([&] { return Menus() != nullptr && Menus()->IsSceneReady(); }));
+        PlayMenu* menu = StartWithNewHero("Ylva", width, height);
+        ASSERT_NE(menu, nullptr);
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
         const float s = steps_.Uniform();
-
-        PlayMenu* menu = steps_.OpenPlayMenu();
-        ASSERT_NE(menu, nullptr);
-        ASSERT_NE(menu->GetCreateDialog(), nullptr);
-        steps_.Type("Ylva");
-        steps_.Click(*menu->GetCreateOkButton(), {s, s});
         steps_.Click(*menu->GetModeChoice(GameMode::kHost), {s, s});
         ASSERT_NE(menu->GetHostPanel(), nullptr);
 
@@ -584,16 +583,9 @@ TEST_F(ServerBrowserPlay, TheInternetBrowserBuildsItsFilterAndHidesWhatTheBoxesA
     struct ClearService {
         ~ClearService() { ConnectionSettings::Current().matchmakingService.clear(); }
     } clearService;
-    ASSERT_TRUE(play_.HasDatabase()) << "build the content target first";
-    play_.WriteResolution(1024, 768);
-    ASSERT_EQ(play_.Start(), 0);
-    ASSERT_TRUE(play_.RunUntilDone([&] { return Menus() != nullptr && Menus()->IsSceneReady(); }));
-    const float s = steps_.Uniform();
-    PlayMenu* menu = steps_.OpenPlayMenu();
+    PlayMenu* menu = StartWithNewHero("Brand");
     ASSERT_NE(menu, nullptr);
-    steps_.Type("Brand");
-    steps_.Click(*menu->GetCreateOkButton(), {s, s});
-    ASSERT_EQ(menu->GetCharacters().size(), 1u);
+    const float s = steps_.Uniform();
 
     // The host's level range takes at most 64 whatever is typed.
     steps_.Click(*menu->GetModeChoice(GameMode::kHost), {s, s});

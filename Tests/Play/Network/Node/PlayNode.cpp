@@ -1711,10 +1711,7 @@ private:
             << "a network game unlocks its tip";
         UITutorialWindow& tip = steps_.Hud().GetTutorialWindow();
         if (steps_.Until([&] { return tip.IsOpen() && !tip.IsSliding(); }, 60)) {
-            const float u = std::min(steps_.ScreenScale().x, steps_.ScreenScale().y);
-            const float m = tip.ContentScale({u, u});
-            const Vec2 o{std::floor(tip.GetPosition().x), std::floor(tip.GetPosition().y)};
-            steps_.Tap(PlayerSteps::ButtonCentre(tip.GetCloseButton(), o, {m, m}));
+            steps_.TapTipClose();
             ASSERT_TRUE(steps_.Until([&] { return !tip.IsOpen(); }, 30)) << "the tip is put away";
         }
         ASSERT_NO_FATAL_FAILURE(OpenTheChat());
@@ -3272,10 +3269,7 @@ private:
             << "the stone wakes; the hero stands " << HeroDistanceTo(*hero, stoneAt) << " from it";
         UITutorialWindow& tip = steps_.Hud().GetTutorialWindow();
         if (steps_.Until([&] { return tip.IsOpen() && !tip.IsSliding(); }, 60)) {
-            const float u = std::min(steps_.ScreenScale().x, steps_.ScreenScale().y);
-            const float m = tip.ContentScale({u, u});
-            const Vec2 o{std::floor(tip.GetPosition().x), std::floor(tip.GetPosition().y)};
-            steps_.Tap(PlayerSteps::ButtonCentre(tip.GetCloseButton(), o, {m, m}));
+            steps_.TapTipClose();
             ASSERT_TRUE(steps_.Until([&] { return !tip.IsOpen(); }, 30)) << "the tip is put away";
         }
         steps_.Steps(30);
