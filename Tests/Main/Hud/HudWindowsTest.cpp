@@ -40,6 +40,7 @@ protected:
     }
     void TearDown() override {
         hud_.reset();
+        rules_->SetSinglePlayerMode();
         if (IsGameTimePaused()) {
             ResumeGameTime();
         }
@@ -106,6 +107,36 @@ TEST_F(HudWindows, TheQuestBookIsAMainWindow) {
     EXPECT_TRUE(hud_->GetQuestWindow().IsOpen());
     hud_->CloseMainWindows();
     EXPECT_FALSE(hud_->GetQuestWindow().IsOpen());
+}
+
+// The windows that hold the action still in single play leave it running in a network game, where
+// this machine's copies of the others must go on following them: a client whose character sheet
+// stayed open kept the host's hero where it had last seen him walking, for as long as it was open.
+TEST_F(HudWindows, WindowsHoldTheGameStillOnlyInSinglePlay) {
+    struct Window {
+        const char* name;
+        void (UIPlayerHud::*open)();
+        bool (*isOpen)(UIPlayerHud&);
+    };
+    const Window windows[] = {
+        {"character", &UIPlayerHud::OpenCharacterWindow,
+         [](UIPlayerHud& hud) { return hud.GetCharacterWindow().IsOpen(); }},
+        {"skills", &UIPlayerHud::OpenSkillsWindow, [](UIPlayerHud& hud) { return hud.GetSkillsWindow().IsOpen(); }},
+        {"map", &UIPlayerHud::OpenDetailMap, [](UIPlayerHud& hud) { return hud.GetDetailMap().IsOpen(); }},
+    };
+    for (const bool network : {false, true}) {
+        if (network) {
+            rules_->SetClientMode();
+        }
+        for (const Window& window : windows) {
+            (hud_.get()->*window.open)();
+            ASSERT_TRUE(window.isOpen(*hud_)) << window.name;
+            EXPECT_EQ(IsGameplayTimePaused(), !network) << window.name << (network ? " in a network game" : "");
+            hud_->CloseMainWindows();
+            ASSERT_FALSE(window.isOpen(*hud_)) << window.name;
+            EXPECT_FALSE(IsGameplayTimePaused()) << window.name << " closed";
+        }
+    }
 }
 
 } // namespace

@@ -8,10 +8,10 @@
 // The test fails on a sanitizer's report, a crash, an error line nobody expected in any machine's
 // log, and a machine that stops answering: one whose frames stand still for two minutes of real
 // time, one that ends before its time, or one whose game no longer lists every hero once the input
-// ends. When a seed is given it also reads the three machines' dumps through the game and fails
-// where a hero's place or life that one machine held unchanged for two seconds was not what
-// another showed (places within half a unit, life exactly), and when with the heroes standing
-// after the input a client's state does not come to agree with the host's.
+// ends, and when, with the heroes standing after the input, a client's state does not come to
+// agree with the host's. When a seed is given it also reads the three machines' dumps through the
+// game and fails where a hero's place or life that one machine held unchanged for two seconds was
+// not what another showed (places within half a unit, life exactly).
 // Tools/random-input-soak.sh plays ten minutes each of several seeds under the sanitizers and a
 // tenth of the datagrams lost.
 #include "Main/App/StateDump.h"
@@ -163,9 +163,7 @@ TEST(Play, RandomInputTogether) {
     }
     const uint32_t seed = RandomEvents::SeedFromEnvironment();
     const int minutes = RandomEvents::MinutesFromEnvironment();
-    // The agreement is checked only when a seed is given, as the soak gives one: after random
-    // play a client's copy of the host's hero can still stand ten units from the host's (seeds
-    // 228183844 and 1010489554), a fault not yet mended that the short run would meet by chance.
+    // The agreement through the game is watched only when a seed is given, as the soak gives one.
     // Its two seconds are of real time, which the links' delays are too, so the soak's machines
     // keep their game time to real time.
     const bool soak = std::getenv("OSKAVARDEN_SOAK_SEED") != nullptr;
@@ -199,7 +197,7 @@ TEST(Play, RandomInputTogether) {
         EXPECT_EQ(faults, "") << "machine 0 is " << heroes[0] << "'s, 1 " << heroes[1] << "'s, 2 " << heroes[2]
                               << "'s; seed " << seed;
     }
-    if (played && soak) {
+    if (played) {
         // Standing after the input, every client comes to agree with the host.
         game.coop.Say("quiet");
         ASSERT_TRUE(game.coop.WaitForAll("dumped", 300, why)) << why << "\nseed " << seed;
@@ -208,8 +206,6 @@ TEST(Play, RandomInputTogether) {
         std::printf("agreement at the end: %s\n", agreed ? "every client came to agree with the host" : why.c_str());
         EXPECT_TRUE(agreed) << why << "\nseed " << seed;
         game.Leave();
-    } else if (played) {
-        game.Finish();
     }
     for (size_t machine = 0; machine < heroes.size(); ++machine) {
         EXPECT_EQ(FaultLines(game.coop.LogPath(machine), damage.lossPercent > 0 || damage.delayMs > 0), "")

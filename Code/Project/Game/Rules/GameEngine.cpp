@@ -322,6 +322,18 @@ bool GameEngine::SetGamePaused(bool paused) {
     return true;
 }
 
+bool GameEngine::HoldGameplay(bool held) {
+    if (mode_ != GameNetworkMode::SinglePlayer) {
+        return false;
+    }
+    if (held) {
+        PauseGameplayTime();
+    } else {
+        ResumeGameplayTime();
+    }
+    return true;
+}
+
 bool GameEngine::IsPlayerInputBlocked() const {
     const Player* player = GetLocalPlayer();
     if (player == nullptr || loadingScreenShown_ || player->GetLifeState() != LifeState::Alive) {

@@ -206,6 +206,11 @@ public:
     /// A menu over the game stops or restarts the game and gameplay clocks and the sound. A network
     /// game runs on for the other players: nothing changes and the answer is false.
     bool SetGamePaused(bool paused);
+    /// A window over the game (the character sheet, the skills, the map) holds the action still
+    /// while it is open. In a network game this machine's copies of the other heroes and of the
+    /// monsters must go on following their owners, and its own hero answers to them: nothing is
+    /// held and the answer is false.
+    bool HoldGameplay(bool held);
     void SetEndGameReached(bool reached) { endGameReached_ = reached; }
     bool IsEndGameReached() const { return endGameReached_; }
     void SetFinalBossDefeated(bool defeated) { finalBossDefeated_ = defeated; }

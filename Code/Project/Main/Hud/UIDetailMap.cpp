@@ -6,9 +6,9 @@
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/World.h"
+#include "Game/Rules/GameEngine.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Widgets/UILayout.h"
-#include "Utility/Time/Clocks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -352,11 +352,11 @@ bool UIDetailMap::HandleCancel() {
 void UIDetailMap::SetOpen(bool open) {
     const bool wasOpen = IsOpen();
     if (open) {
-        PauseGameplayTime();
+        TheGameEngine().HoldGameplay(true);
     } else if (wasOpen) {
         // Only a clock this window stopped is started again: the HUD closes the map whenever
         // another main window opens, and the game may be held still for other reasons then.
-        ResumeGameplayTime();
+        TheGameEngine().HoldGameplay(false);
         scroll_.x = 0.0f;
         scroll_.z = 0.0f;
         dragging_ = false;

@@ -5,7 +5,6 @@
 #include "Engine/Records/LoadTable.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/Windows/UIInventoryItemCursor.h"
-#include "Utility/Time/Clocks.h"
 
 namespace GAME {
 
@@ -189,12 +188,10 @@ void UIWindowCharacterMarket::SetOpen(bool open) {
         }
     }
     UIWidgetWindow::SetOpen(open);
-    if (open) {
-        PauseGameplayTime();
-        return;
+    TheGameEngine().HoldGameplay(open);
+    if (!open) {
+        TheGameEngine().SavePlayer();
     }
-    ResumeGameplayTime();
-    TheGameEngine().SavePlayer();
 }
 
 void UIWindowCharacterMarket::OnButtonEvent(int32_t kind, UIButton* button) {

@@ -9,7 +9,6 @@
 #include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Windows/UISkillPane.h"
-#include "Utility/Time/Clocks.h"
 
 namespace GAME {
 
@@ -233,11 +232,7 @@ void UIWindowSkills::SetOpen(bool open) {
         return;
     }
     UIWidgetWindow::SetOpen(open);
-    if (open) {
-        PauseGameplayTime();
-    } else {
-        ResumeGameplayTime();
-    }
+    TheGameEngine().HoldGameplay(open);
     for (auto& pane : panes_) {
         if (pane != nullptr) {
             pane->ClearPendingChanges();
