@@ -10,10 +10,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -84,6 +87,83 @@ bool Alive(pid_t pid) {
 /// The port of the probes that find a damaged link carrying: below the link ports, so that the
 /// loss rule leaves them whole.
 constexpr uint16_t kProbePort = 29300;
+
+/// Where `ip netns` keeps the names of the namespaces, for every process of the machine.
+const char* const kNamespaceFolder = "/run/netns";
+/// What the name of every namespace these networks make begins with.
+const std::string kNamespacePrefix = "oska";
+/// The first letters of the names of the links and bridges a network makes in the namespace it
+/// runs in; the device tag follows each.
+const char* const kDevicePrefixes[] = {"ob", "ov", "oh", "ota", "otb"};
+
+/// When the process started, in clock ticks since the machine booted (the 22nd field of its
+/// stat); empty when there is no such process. With the pid it names one process for good: a pid
+/// comes back, its start time does not.
+std::string StartTimeOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    // The program's name, in brackets, may hold blanks of its own; the fields after it do not.
+    const size_t end = stat.rfind(')');
+    if (end == std::string::npos) {
+        return {};
+    }
+    std::istringstream fields(stat.substr(end + 1));
+    std::string field;
+    // The state is the third field.
+    for (int number = 3; number <= 22 && fields >> field; ++number) {
+        if (number == 22) {
+            return field;
+        }
+    }
+    return {};
+}
+
+/// The process that made a namespace, as its name tells it: "oska<pid>.<start time>.<letter>-..."
+/// and, in the form of earlier runs, "oska<pid>-...".
+struct NamespaceOwner {
+    pid_t pid = 0;
+    /// Empty for a name of the earlier form, which holds no start time.
+    std::string start;
+};
+
+std::optional<NamespaceOwner> OwnerOf(const std::string& name) {
+    if (name.rfind(kNamespacePrefix, 0) != 0) {
+        return std::nullopt;
+    }
+    const auto digitsEnd = [&name](size_t from) {
+        size_t end = from;
+        while (end < name.size() && std::isdigit(static_cast<unsigned char>(name[end])) != 0) {
+            ++end;
+        }
+        return end;
+    };
+    const size_t pidBegin = kNamespacePrefix.size();
+    const size_t pidEnd = digitsEnd(pidBegin);
+    if (pidEnd == pidBegin || pidEnd - pidBegin > 9 || pidEnd == name.size()) {
+        return std::nullopt;
+    }
+    NamespaceOwner owner;
+    owner.pid = static_cast<pid_t>(std::stol(name.substr(pidBegin, pidEnd - pidBegin)));
+    if (name[pidEnd] == '-') {
+        return owner;
+    }
+    const size_t startEnd = digitsEnd(pidEnd + 1);
+    if (name[pidEnd] != '.' || startEnd == pidEnd + 1 || startEnd == name.size() || name[startEnd] != '.') {
+        return std::nullopt;
+    }
+    owner.start = name.substr(pidEnd + 1, startEnd - pidEnd - 1);
+    return owner;
+}
+
+/// Whether the process that made the namespace still runs. A name of the earlier form tells only
+/// the pid: any process of that pid counts as its maker.
+bool OwnerRuns(const NamespaceOwner& owner) {
+    if (owner.start.empty()) {
+        return owner.pid > 0 && (::kill(owner.pid, 0) == 0 || errno == EPERM);
+    }
+    return StartTimeOf(owner.pid) == owner.start;
+}
 
 /// Moves the calling thread into the namespace; whether it could.
 bool EnterNamespace(const std::string& space) {
@@ -163,8 +243,12 @@ bool TestNetwork::CanBeMade(const LinkDamage& damage, std::string& why) {
         }
     }
     // Trying is the one sure test of the right: a probe namespace, made and taken down again.
-    const std::string probe = "oska" + std::to_string(getpid()) + "-probe";
     TestNetwork none(0, {}, std::filesystem::temp_directory_path());
+    if (none.Failed()) {
+        why = none.Error();
+        return false;
+    }
+    const std::string probe = none.spaceTag_ + "-probe";
     std::string output;
     if (none.Run({"ip", "netns", "add", probe}, &output) != 0) {
         why = "no network namespace can be made here: " + output;
@@ -175,11 +259,12 @@ bool TestNetwork::CanBeMade(const LinkDamage& damage, std::string& why) {
 }
 
 TestNetwork::TestNetwork(int hosts, const LinkDamage& damage, const std::filesystem::path& workFolder)
-    : tag_(std::to_string(getpid() % 100000)), work_(workFolder) {
+    : work_(workFolder) {
     // One /24 of 10.0.0.0/8 for this process, so that tests running side by side differ.
     const uint32_t pid = static_cast<uint32_t>(getpid());
     subnet_ = (10u << 24) | ((200u + pid % 50u) << 16) | ((pid / 50u % 256u) << 8);
-    if (hosts <= 0) {
+    SweepLeftOvers();
+    if (!ChooseTags() || hosts <= 0) {
         return;
     }
     if (hosts > 200) {
@@ -238,7 +323,7 @@ int TestNetwork::AddHostBehind(int gateway, Translation translation) {
     }
     const int host = HostCount();
     const std::string index = std::to_string(host);
-    const std::string space = "oska" + tag_ + "-" + index;
+    const std::string space = spaceTag_ + "-" + index;
     if (!Must({"ip", "netns", "add", space})) {
         return -1;
     }
@@ -289,7 +374,7 @@ int TestNetwork::AddHostBehind(int gateway, Translation translation) {
 }
 
 bool TestNetwork::MakeHost(int host, const LinkDamage& damage) {
-    const std::string space = "oska" + tag_ + "-" + std::to_string(host);
+    const std::string space = spaceTag_ + "-" + std::to_string(host);
     const std::string index = std::to_string(host);
     if (!Must({"ip", "netns", "add", space})) {
         return false;
@@ -372,6 +457,57 @@ bool TestNetwork::MakeHost(int host, const LinkDamage& damage) {
         }
     }
     return true;
+}
+
+void TestNetwork::SweepLeftOvers() const {
+    // A run that was killed took nothing down, and its namespaces outlive it: a later run whose
+    // pid came back would find its names taken. Those whose maker has ended, with nothing left
+    // running in them, go; the others belong to runs still under way, of this machine's other
+    // test programs too.
+    std::error_code error;
+    std::vector<std::string> leftOver;
+    for (const auto& entry : std::filesystem::directory_iterator(kNamespaceFolder, error)) {
+        const std::string name = entry.path().filename().string();
+        const std::optional<NamespaceOwner> owner = OwnerOf(name);
+        if (owner.has_value() && !OwnerRuns(*owner)) {
+            leftOver.push_back(name);
+        }
+    }
+    for (const std::string& space : leftOver) {
+        std::string inside;
+        if (Run({"ip", "netns", "pids", space}, &inside) == 0 && inside.find_first_not_of(" \n") == std::string::npos) {
+            Run({"ip", "netns", "del", space});
+        }
+    }
+}
+
+bool TestNetwork::ChooseTags() {
+    // The pid and the start time name this process for good; the first free letter tells apart
+    // the networks it has up at once and passes over one whose names something of its own left
+    // behind.
+    const pid_t pid = getpid();
+    const std::string owner = kNamespacePrefix + std::to_string(pid) + "." + StartTimeOf(pid) + ".";
+    std::string links;
+    Run({"ip", "-o", "link", "show"}, &links);
+    for (char next = 'a'; next <= 'z'; ++next) {
+        const std::string spaceTag = owner + next;
+        const std::string tag = std::to_string(pid) + next;
+        bool taken = false;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(kNamespaceFolder, error)) {
+            taken = taken || entry.path().filename().string().rfind(spaceTag + "-", 0) == 0;
+        }
+        for (const char* prefix : kDevicePrefixes) {
+            taken = taken || links.find(std::string(": ") + prefix + tag) != std::string::npos;
+        }
+        if (!taken) {
+            spaceTag_ = spaceTag;
+            tag_ = tag;
+            return true;
+        }
+    }
+    error_ = "every name of a network of this process is taken";
+    return false;
 }
 
 bool TestNetwork::StartHelper(const std::vector<std::string>& arguments, const std::filesystem::path& log) {

@@ -109,11 +109,22 @@ private:
     /// Runs the command and records its failure as the network's error.
     bool Must(const std::vector<std::string>& arguments);
     bool MakeHost(int host, const LinkDamage& damage);
+    /// Takes down the namespaces of these networks whose maker has ended, with no process left
+    /// in them.
+    void SweepLeftOvers() const;
+    /// Picks names for this network's namespaces and devices that no namespace of the machine and
+    /// no device of this namespace holds; false, with the error set, when none is free.
+    bool ChooseTags();
     /// Starts a hub or wire filter as a child whose input is held open; false with the error set.
     bool StartHelper(const std::vector<std::string>& arguments, const std::filesystem::path& log);
     void TearDown();
 
+    /// What the names of this network's links and bridges hold: the pid and a letter, short enough
+    /// for a device's name.
     std::string tag_;
+    /// What the names of its namespaces begin with: the prefix, the pid, the start time and the
+    /// letter, which name this network among all that ran on the machine.
+    std::string spaceTag_;
     std::filesystem::path work_;
     uint32_t subnet_ = 0; // host order, the /24's first address
     std::string bridge_;

@@ -11,6 +11,8 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sched.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -328,6 +331,126 @@ TEST(TestNetwork, DelayAndLossShowBetweenTwoHosts) {
                 trips.sent, trips.ms.front(), median, trips.ms.back());
     EXPECT_GT(median, 230.0);
     EXPECT_LT(median, 500.0) << "a busy machine adds to the round trip, but not this much";
+}
+
+bool NamespaceThere(const std::string& space) {
+    return std::filesystem::exists(std::filesystem::path("/run/netns") / space);
+}
+
+/// A test program's network of one host, made in a child process that then waits to be killed,
+/// as a run is that never takes its network down. The child is killed, and what it and the test
+/// left is taken down, when the object goes, also when the test failed half way.
+struct NetworkOfAChild {
+    NetworkOfAChild() = default;
+    NetworkOfAChild(const NetworkOfAChild&) = delete;
+    NetworkOfAChild& operator=(const NetworkOfAChild&) = delete;
+    ~NetworkOfAChild() {
+        End();
+        for (const std::string& space : spaces) {
+            system(("ip netns del " + space + " 2>/dev/null").c_str());
+        }
+        if (!bridge.empty()) {
+            system(("ip link del " + bridge + " 2>/dev/null").c_str());
+        }
+    }
+    void End() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
+    }
+
+    pid_t pid = -1;
+    std::string space;
+    std::string bridge;
+    /// The namespaces to take down at the end: the child's and those the test made.
+    std::vector<std::string> spaces;
+};
+
+void MakeNetworkInAChild(const std::filesystem::path& work, NetworkOfAChild& child) {
+    int names[2];
+    if (pipe(names) != 0) {
+        return;
+    }
+    child.pid = fork();
+    if (child.pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        close(names[0]);
+        const TestNetwork network(1, {}, work);
+        const std::string said = network.Failed() ? "" : network.NamespaceOf(0) + " " + network.BridgeName();
+        [[maybe_unused]] const ssize_t written = write(names[1], said.data(), said.size());
+        close(names[1]);
+        for (;;) {
+            pause();
+        }
+    }
+    close(names[1]);
+    std::string said;
+    char buffer[256];
+    for (ssize_t count = 0; (count = read(names[0], buffer, sizeof(buffer))) > 0;) {
+        said.append(buffer, static_cast<size_t>(count));
+    }
+    close(names[0]);
+    if (const size_t blank = said.find(' '); blank != std::string::npos) {
+        child.space = said.substr(0, blank);
+        child.bridge = said.substr(blank + 1);
+        child.spaces.push_back(child.space);
+    }
+}
+
+// A run that was killed leaves its namespaces, which outlive it, and a later run whose pid repeats
+// would find its names taken. A new network clears away what the ended runs left, keeps what
+// belongs to runs still under way, and makes its own under names nothing left can hold.
+TEST(TestNetwork, WhatKilledRunsLeftIsClearedAwayAndStandsInNoNewNetworksWay) {
+    std::string why;
+    if (!TestNetwork::CanBeMade({}, why)) {
+        GTEST_SKIP() << why;
+    }
+    TempDir work;
+    NetworkOfAChild killed;
+    NetworkOfAChild running;
+    MakeNetworkInAChild(work.path(), killed);
+    MakeNetworkInAChild(work.path(), running);
+    ASSERT_TRUE(NamespaceThere(killed.space)) << "the child made its network";
+    ASSERT_TRUE(NamespaceThere(running.space)) << "the child made its network";
+    killed.End();
+
+    // What a network of this process left behind under the name its next one would take, and a
+    // namespace under this process's pid as runs named them before.
+    std::string own;
+    {
+        const TestNetwork first(1, {}, work.path());
+        ASSERT_FALSE(first.Failed()) << first.Error();
+        own = first.NamespaceOf(0);
+    }
+    ASSERT_FALSE(NamespaceThere(own));
+    const std::string earlier = "oska" + std::to_string(getpid()) + "-0";
+    ASSERT_FALSE(NamespaceThere(earlier));
+    ASSERT_EQ(system(("ip netns add " + own).c_str()), 0);
+    killed.spaces.push_back(own);
+    ASSERT_EQ(system(("ip netns add " + earlier).c_str()), 0);
+    killed.spaces.push_back(earlier);
+    {
+        const TestNetwork network(2, {}, work.path());
+        EXPECT_FALSE(network.Failed()) << network.Error();
+        if (!network.Failed()) {
+            EXPECT_NE(network.NamespaceOf(0), own);
+            EXPECT_NE(network.NamespaceOf(0), earlier);
+            EXPECT_TRUE(network.Carries(1, 0, std::chrono::seconds(10)));
+        }
+        EXPECT_FALSE(NamespaceThere(killed.space)) << "the killed run's namespace was cleared away";
+        EXPECT_TRUE(NamespaceThere(running.space)) << "a run under way keeps its namespace";
+        EXPECT_TRUE(NamespaceThere(own)) << "what bears the name of a process that runs stays";
+        EXPECT_TRUE(NamespaceThere(earlier));
+    }
+    // Once its maker has ended, the next network clears the running one's away too.
+    running.End();
+    {
+        const TestNetwork network(1, {}, work.path());
+        EXPECT_FALSE(network.Failed()) << network.Error();
+    }
+    EXPECT_FALSE(NamespaceThere(running.space)) << "the ended run's namespace was cleared away";
 }
 
 } // namespace
