@@ -22,6 +22,8 @@ vec3 AmbientLight(vec3 normal, vec3 sky, vec3 ground) {
 // compare mode; elsewhere it is read as plain values.
 #if defined(GL_EXT_shadow_samplers)
 #define SHADOW_SAMPLER sampler2DShadow
+// Said outright: not every compiler takes the extension to give this sampler a default precision.
+precision lowp sampler2DShadow;
 #else
 #define SHADOW_SAMPLER sampler2D
 #endif

@@ -1,9 +1,9 @@
 // What programs built from custom shaders receive: which constants a change brings up for a
 // family and its shaders, and the values worked out from the combiner's current ones.
 #include "OpenGLES/CustomShaderConstants.h"
+#include "Engine/Graphics/ShaderNames.h"
 #include "OpenGLES/GLStateCache.h"
 #include "OpenGLES/OpenGLESWriteCombiner.h"
-#include "OpenGLES/ShaderNames.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Shader stages, programs, the constant combiner, declarations and buffers over the real device.
 #include "DeviceFixture.h"
 
+#include "Engine/Graphics/ShaderNames.h"
 #include "OpenGLES/OpenGLESBuffers.h"
 #include "OpenGLES/OpenGLESShader.h"
-#include "OpenGLES/ShaderNames.h"
 
 #include <array>
 #include <cstdlib>

@@ -5,9 +5,9 @@
 
 #include "Engine/Graphics/GraphicsShader2.h"
 #include "Engine/Graphics/RenderDevice.h"
+#include "Engine/Graphics/ShaderNames.h"
 #include "OpenGLES/OpenGLESDevice.h"
 #include "OpenGLES/OpenGLESTexture.h"
-#include "OpenGLES/ShaderNames.h"
 #include "Tests/Support/Engine/EngineOnDevice.h"
 #include "Utility/Hash/MD5.h"
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "Engine/Graphics/RenderTypes.h"
-#include "OpenGLES/ShaderNames.h"
+#include "Engine/Graphics/ShaderNames.h"
 
 #include <bitset>
 #include <cstdint>

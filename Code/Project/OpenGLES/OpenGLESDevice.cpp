@@ -87,15 +87,6 @@ const std::array<std::vector<VertexElement>, 3> kBuiltInLayouts{{
      {0, VertexUsage::TexCoord1, VertexElementType::Float2}},
 }};
 
-constexpr std::array<const char*, 8> kBuiltInProgramNames{"PositionColorVS",
-                                                          "PositionColorPS",
-                                                          "PositionColorTex1VS",
-                                                          "PositionColorTex1PS",
-                                                          "PositionColorTex2VS",
-                                                          "PositionColorTex2PS",
-                                                          "YCbCrVS",
-                                                          "YCbCrPS"};
-
 } // namespace
 
 const char* OpenGLESDevice::GenerationName(int32_t code) {
@@ -199,9 +190,12 @@ void OpenGLESDevice::CreateBuiltIns() {
     SetVertexShader(nullptr);
     SetPixelShader(nullptr);
     const std::vector<std::string> noDefines;
-    for (size_t i = 0; i < kBuiltInProgramNames.size(); ++i) {
-        builtInPrograms_[i] = (i % 2 == 0) ? CreateVertexShader({}, "OpenGLDevice", kBuiltInProgramNames[i], noDefines)
-                                           : CreatePixelShader({}, "OpenGLDevice", kBuiltInProgramNames[i], noDefines);
+    static_assert(kDeviceBuiltInPrograms.size() == kBuiltInProgramCount);
+    for (size_t i = 0; i < kDeviceBuiltInPrograms.size(); ++i) {
+        const ShaderProgramName& program = kDeviceBuiltInPrograms[i];
+        builtInPrograms_[i] = program.stage == ShaderStage::Vertex
+                                  ? CreateVertexShader({}, kDeviceShaderFamily, program.name, noDefines)
+                                  : CreatePixelShader({}, kDeviceShaderFamily, program.name, noDefines);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "OpenGLES/OpenGLESFont.h"
 
+#include "Engine/Graphics/ShaderSource.h"
 #include "OpenGLES/OpenGLESDevice.h"
 #include "Utility/Format.h"
 #include "Utility/Log.h"
@@ -104,8 +105,8 @@ bool OpenGLESFont::Initialize(OpenGLESDevice* device, std::string_view name, std
     device_ = device;
     atlas_ = device->CreateTexture(kAtlasSize, kAtlasSize, TextureFormat::R8, false);
     const std::vector<std::string> noDefines;
-    vertexShader_ = device->CreateVertexShader({}, "OpenGLDevice", "FontVS", noDefines);
-    pixelShader_ = device->CreatePixelShader({}, "OpenGLDevice", "FontPS", noDefines);
+    vertexShader_ = device->CreateVertexShader({}, kDeviceShaderFamily, kDeviceFontVertexProgram.name, noDefines);
+    pixelShader_ = device->CreatePixelShader({}, kDeviceShaderFamily, kDeviceFontPixelProgram.name, noDefines);
     const std::array<VertexElement, 2> elements{{{0, VertexUsage::Position, VertexElementType::Float3},
                                                  {0, VertexUsage::TexCoord0, VertexElementType::Float2}}};
     declaration_ = device->CreateVertexDeclaration(elements);

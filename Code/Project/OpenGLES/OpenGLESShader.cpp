@@ -87,55 +87,27 @@ bool OpenGLESShader::Initialize(std::string_view family, std::string_view name,
     std::lock_guard lock(gSourceMutex);
     family_ = family;
     name_ = name;
-    fileName_ = family_ + "_" + name_ + (type_ == GL_VERTEX_SHADER ? ".vs.glsl" : ".ps.glsl");
     const std::string folder = GetResourceFolder();
-    std::string buffer;
-    if (shaders_family2index(family_) >= 0) {
-        custom_ = filecat(folder + "Shaders/custom/" + family_ + "/" + fileName_, buffer);
-        if (!custom_) {
-            buffer = Format("void main() {\n#error missing custom shader %s_%s\n}\n", family_, name_);
-        }
-    } else {
-        buffer = Format("/* shader file: Shaders/%s */\n\n#define GeForce4\n\n", fileName_);
-        for (const std::string& part :
-             {folder + "Shaders/Define.glsl", folder + "Shaders/Global.glsl",
-              folder + "Shaders/" + family_ + "_Global.glsl", folder + "Shaders/" + fileName_}) {
-            std::string text;
-            if (filecat(part, text)) {
-                buffer += text;
-            }
-        }
-    }
-    source_ = std::move(buffer);
+    AssembledShader assembled =
+        AssembleShaderSource(family, name, type_ == GL_VERTEX_SHADER ? ShaderStage::Vertex : ShaderStage::Pixel,
+                             [&folder](const std::string& path) -> std::optional<std::string> {
+                                 std::string text;
+                                 if (!filecat(folder + path, text)) {
+                                     return std::nullopt;
+                                 }
+                                 return text;
+                             });
+    fileName_ = std::move(assembled.fileName);
+    custom_ = assembled.custom;
+    source_ = std::move(assembled.text);
     defines_ = defines;
     return true;
 }
 
 GLuint OpenGLESShader::Compile(AlphaTestVariant variant) {
     std::unique_lock lock(gSourceMutex);
-    std::string text;
-    if (custom_) {
-        if (type_ == GL_FRAGMENT_SHADER) {
-            text += "#if (!defined GL_FRAGMENT_PRECISION_HIGH)\n#define highp\n#endif\n\n";
-            text += "#if (defined GL_EXT_shadow_samplers)\n#extension GL_EXT_shadow_samplers : enable\n"
-                    "#define SHADOW_SAMPLERS\n#endif\n\n";
-        }
-        text += "#define STATIC_FLOW_CONTROL\n\n";
-    }
-    switch (variant) {
-    case AlphaTestVariant::None:
-        break;
-    case AlphaTestVariant::Greater:
-        text += "#define ALPHA_TEST_GREATER\n";
-        break;
-    case AlphaTestVariant::Less:
-        text += "#define ALPHA_TEST_LESS\n";
-        break;
-    }
-    for (const std::string& define : defines_) {
-        text += Format("#define %s\n", define);
-    }
-    text += "\n";
+    std::string text = ShaderCompilePrefix(
+        custom_, type_ == GL_VERTEX_SHADER ? ShaderStage::Vertex : ShaderStage::Pixel, variant, defines_);
     text += source_;
     if (text.size() + 1 >= SHADER_STRING_MAX) {
         PrintOut(Format("shader '%s' source is %u bytes, more than the %u a shader may have\n", fileName_,

@@ -10,8 +10,9 @@
 #pragma once
 
 #include "Engine/Graphics/RenderDevice.h"
+#include "Engine/Graphics/ShaderNames.h"
+#include "Engine/Graphics/ShaderSource.h"
 #include "OpenGLES/GL.h"
-#include "OpenGLES/ShaderNames.h"
 
 #include <array>
 #include <bitset>
@@ -26,9 +27,6 @@ namespace GAME {
 
 struct GLStateCache;
 class OpenGLESProgram;
-
-/// The alpha test has no fixed-function counterpart here: pixel stages compile in three variants.
-enum class AlphaTestVariant : int32_t { None = 0, Greater = 1, Less = 2 };
 
 /// Called on the compiling thread with the stage's file name ("Material_BaseVS.vs.glsl") when a
 /// stage does not compile, after the failure is printed. The program installs one that ends the

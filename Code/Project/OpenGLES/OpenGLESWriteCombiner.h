@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Engine/Graphics/RenderTypes.h"
-#include "OpenGLES/ShaderNames.h"
+#include "Engine/Graphics/ShaderNames.h"
 
 #include <array>
 #include <bitset>

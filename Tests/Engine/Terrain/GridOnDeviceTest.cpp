@@ -15,6 +15,7 @@
 #include "Tests/Support/GLContext.h"
 #include "Tests/Support/GridPieces.h"
 #include "Tools/ContentBuilder/Builder/ContentBuilder.h"
+#include "Tools/ContentBuilder/Builder/GlslCheck.h"
 #include "Tools/ContentBuilder/Builder/ShaderSetConverter.h"
 #include "Tools/ContentBuilder/World/MeshWriter.h"
 #include "Tools/ContentBuilder/World/SourceLines.h"
@@ -51,7 +52,8 @@ protected:
         const SourceFile source{path, content / path};
         const std::optional<std::string> description = source.Read();
         ASSERT_TRUE(description.has_value());
-        const std::optional<std::string> packed = MakeShaderSetConverter().convert(source, *description, build);
+        const std::optional<std::string> packed =
+            MakeShaderSetConverter(std::make_shared<GlslChecker>()).convert(source, *description, build);
         ASSERT_TRUE(packed.has_value());
         folder_.Write("shaders/material.ssh", *packed);
         folder_.Write("meshes/slab.msh", Mesh("material stone colour 0.2 0.6 0.9\n"

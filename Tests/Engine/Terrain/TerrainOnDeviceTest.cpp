@@ -16,6 +16,7 @@
 #include "Tests/Support/Engine/EngineOnDevice.h"
 #include "Tests/Support/GLContext.h"
 #include "Tools/ContentBuilder/Builder/ContentBuilder.h"
+#include "Tools/ContentBuilder/Builder/GlslCheck.h"
 #include "Tools/ContentBuilder/Builder/ShaderSetConverter.h"
 #include "Utility/Bytes/MemoryReader.h"
 #include "Utility/Strings/Paths.h"
@@ -73,7 +74,8 @@ std::string ShippedShaderSet(const std::string& path) {
     const SourceFile source{path, content / path};
     const std::optional<std::string> description = source.Read();
     EXPECT_TRUE(description.has_value()) << path;
-    const std::optional<std::string> packed = MakeShaderSetConverter().convert(source, description.value_or(""), build);
+    const std::optional<std::string> packed =
+        MakeShaderSetConverter(std::make_shared<GlslChecker>()).convert(source, description.value_or(""), build);
     for (const BuildProblem& problem : build.GetProblems()) {
         ADD_FAILURE() << problem.ToString();
     }

@@ -8,8 +8,19 @@
 namespace GAME::Testing {
 
 std::string BuildOneSource(const std::string& path, std::string_view text, const std::filesystem::path& data) {
+    return BuildSources({{path, std::string(text)}}, data);
+}
+
+std::string BuildSources(const std::vector<std::pair<std::string, std::string>>& files,
+                         const std::filesystem::path& data, bool shippedShaders) {
     TempDir content;
-    WriteFile(content.path() / path, text);
+    if (shippedShaders) {
+        std::filesystem::copy(std::filesystem::path(OSKA_TEST_SOURCE_DIR) / "Content" / "Shaders",
+                              content.path() / "Shaders", std::filesystem::copy_options::recursive);
+    }
+    for (const auto& [path, text] : files) {
+        WriteFile(content.path() / path, text);
+    }
     ContentBuilder builder;
     AddStandardKinds(builder);
     std::string problems;

@@ -23,6 +23,14 @@ void BuildShaderSet(std::string_view description, Built& built) {
     built.problems = Testing::BuildOneSource("Resource/Shaders/Glow.ssh.toml", description, built.data.path());
 }
 
+// The programs of the set below, with the game's shaders beside them.
+const std::vector<std::pair<std::string, std::string>> kGlowPrograms = {
+    {"Shaders/Glow_GlowVS.vs.glsl", "uniform mat4 worldMatrix;\nattribute vec3 position;\n"
+                                    "void main() { gl_Position = vec4(position, 1.0) * worldMatrix; }\n"},
+    {"Shaders/Glow_GlowPS.ps.glsl", "uniform vec4 tint;\nvoid main() {\n#ifdef SOFT\n    gl_FragColor = tint * 0.5;\n"
+                                    "#else\n    gl_FragColor = tint;\n#endif\n    ALPHA_TEST(gl_FragColor.a);\n}\n"},
+};
+
 constexpr std::string_view kGlow = R"(
 [parameters]
 glowTexture = { type = "texture" }
@@ -56,7 +64,9 @@ depthWrite = true
 
 TEST(ShaderSets, ADescriptionPacksIntoASetTheShaderLoads) {
     Built built;
-    BuildShaderSet(kGlow, built);
+    std::vector<std::pair<std::string, std::string>> files = kGlowPrograms;
+    files.emplace_back("Resource/Shaders/Glow.ssh.toml", kGlow);
+    built.problems = Testing::BuildSources(files, built.data.path(), true);
     ASSERT_TRUE(built.problems.empty()) << built.problems;
 
     // Read back the way the game finds it: the archive "shaders" of the Resource mount.

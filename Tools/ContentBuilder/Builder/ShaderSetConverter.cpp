@@ -2,6 +2,7 @@
 
 #include "Engine/Graphics/GraphicsShader2.h"
 #include "Engine/Graphics/RenderTypes.h"
+#include "GlslCheck.h"
 #include "TomlDocument.h"
 
 #include "Utility/Bytes/BinaryWriter.h"
@@ -122,7 +123,8 @@ struct Entry {
 
 class ShaderSetCompiler {
 public:
-    ShaderSetCompiler(const SourceFile& source, ContentBuild& build) : source_(source), build_(build) {}
+    ShaderSetCompiler(const SourceFile& source, ContentBuild& build, GlslChecker& checker)
+        : source_(source), build_(build), checker_(checker) {}
 
     std::optional<std::string> Compile(const std::string& text) {
         std::optional<toml::table> parsed = ParseTomlDocument(text, source_, build_);
@@ -318,6 +320,11 @@ private:
                     defines.push_back(define.value_or(std::string()));
                 }
             }
+            // The checker's absence is told once, by the Shaders folder.
+            CheckShaderStage(checker_,
+                             {family, sourceName, stage == "vertex" ? ShaderStage::Vertex : ShaderStage::Pixel, defines,
+                              source_.path, line},
+                             build_);
             writer.WriteUInt32(static_cast<uint32_t>(defines.size()));
             for (const std::string& define : defines) {
                 writer.WriteString(define);
@@ -549,6 +556,7 @@ private:
 
     const SourceFile& source_;
     ContentBuild& build_;
+    GlslChecker& checker_;
     bool ok_ = true;
     std::vector<Parameter> parameters_;
     std::vector<std::string> values_;
@@ -558,14 +566,14 @@ private:
 
 } // namespace
 
-FileConverter MakeShaderSetConverter() {
+FileConverter MakeShaderSetConverter(std::shared_ptr<GlslChecker> checker) {
     FileConverter converter;
     converter.mount = "Resource";
     converter.extension = ".ssh.toml";
     converter.outputExtension = ".ssh";
-    converter.convert = [](const SourceFile& source, const std::string& bytes,
-                           ContentBuild& build) -> std::optional<std::string> {
-        return ShaderSetCompiler(source, build).Compile(bytes);
+    converter.convert = [checker = std::move(checker)](const SourceFile& source, const std::string& bytes,
+                                                       ContentBuild& build) -> std::optional<std::string> {
+        return ShaderSetCompiler(source, build, *checker).Compile(bytes);
     };
     return converter;
 }

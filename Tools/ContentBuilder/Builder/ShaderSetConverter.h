@@ -25,10 +25,15 @@
 
 #include "ContentBuilder.h"
 
+#include <memory>
+
 namespace GAME {
 
+class GlslChecker;
+
 /// The converter for ".ssh.toml" files; refuses unknown types, states, parameters and programs,
-/// naming the line.
-FileConverter MakeShaderSetConverter();
+/// naming the line, and a program whose GLSL fails the checker (GlslCheck.h) at the file and line
+/// of the error.
+FileConverter MakeShaderSetConverter(std::shared_ptr<GlslChecker> checker);
 
 } // namespace GAME

@@ -1,5 +1,6 @@
 #include "ContentBuilder.h"
 #include "FontConverter.h"
+#include "GlslCheck.h"
 #include "LooseKinds.h"
 #include "MapKind.h"
 #include "PictureConverter.h"
@@ -14,8 +15,11 @@
 namespace GAME {
 
 void AddStandardKinds(ContentBuilder& builder) {
+    // The sets' programs and the device's own are checked by one checker, which checks a stage
+    // that several sets share once.
+    auto glsl = std::make_shared<GlslChecker>();
     builder.AddConverter(MakeTextConverter());
-    builder.AddConverter(MakeShaderSetConverter());
+    builder.AddConverter(MakeShaderSetConverter(glsl));
     builder.AddConverter(MakePictureConverter());
     builder.AddConverter(MakeSoundConverter());
     builder.AddConverter(MakeMusicConverter());
@@ -29,7 +33,7 @@ void AddStandardKinds(ContentBuilder& builder) {
     builder.AddKind(std::make_unique<MapKind>());
     // Quests name the records built before them.
     builder.AddKind(std::make_unique<QuestKind>());
-    builder.AddKind(std::make_unique<LooseFolderKind>("Shaders", LooseFolderKind::Names::Kept));
+    builder.AddKind(std::make_unique<ShaderFolderKind>(glsl));
     builder.AddKind(std::make_unique<SettingsKind>());
     builder.AddKind(std::make_unique<VideoKind>());
 }

@@ -1,4 +1,4 @@
-#include "OpenGLES/ShaderNames.h"
+#include "Engine/Graphics/ShaderNames.h"
 
 #include <array>
 #include <string>

@@ -1,0 +1,306 @@
+#include "GlslCheck.h"
+
+#include "LooseKinds.h"
+
+#include "Engine/Graphics/ShaderNames.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <fstream>
+#include <sstream>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace GAME {
+
+namespace {
+
+/// Closes the descriptors it holds when it goes.
+struct Pipe {
+    std::array<int, 2> ends{-1, -1};
+    bool Open() { return pipe(ends.data()) == 0; }
+    void Close(int which) {
+        if (ends[which] >= 0) {
+            close(ends[which]);
+            ends[which] = -1;
+        }
+    }
+    ~Pipe() {
+        Close(0);
+        Close(1);
+    }
+};
+
+/// Writing to a checker that has gone must fail as an error, not end the builder.
+class IgnoredBrokenPipe {
+public:
+    IgnoredBrokenPipe() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, &previous_);
+    }
+    ~IgnoredBrokenPipe() { sigaction(SIGPIPE, &previous_, nullptr); }
+    IgnoredBrokenPipe(const IgnoredBrokenPipe&) = delete;
+    IgnoredBrokenPipe& operator=(const IgnoredBrokenPipe&) = delete;
+
+private:
+    struct sigaction previous_ {};
+};
+
+std::string Trimmed(std::string_view text) {
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const size_t last = text.find_last_not_of(" \t\r");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+/// The checker's report: "ERROR: stdin:12: 'x' : undeclared identifier" for an error on a line,
+/// "ERROR: Linking fragment stage: ..." for one of the whole stage, and a count at the end.
+std::vector<GlslChecker::Error> ParseReport(const std::string& report) {
+    std::vector<GlslChecker::Error> errors;
+    std::istringstream lines(report);
+    std::string line;
+    constexpr std::string_view kError = "ERROR: ";
+    constexpr std::string_view kStdin = "stdin:";
+    while (std::getline(lines, line)) {
+        if (!line.starts_with(kError)) {
+            continue;
+        }
+        std::string_view rest = std::string_view(line).substr(kError.size());
+        if (rest.starts_with(kStdin)) {
+            rest.remove_prefix(kStdin.size());
+            const size_t colon = rest.find(':');
+            int number = 0;
+            bool digits = colon != std::string_view::npos && colon > 0;
+            for (size_t i = 0; digits && i < colon; ++i) {
+                digits = rest[i] >= '0' && rest[i] <= '9';
+                number = number * 10 + (rest[i] - '0');
+            }
+            if (!digits) {
+                errors.push_back({0, Trimmed(rest)});
+                continue;
+            }
+            const std::string message = Trimmed(rest.substr(colon + 1));
+            // What follows a first error rather than adds one.
+            if (message == "'' : compilation terminated") {
+                continue;
+            }
+            errors.push_back({number, message});
+        } else if (!rest.empty() && rest.front() >= '0' && rest.front() <= '9') {
+            continue; // "2 compilation errors.  No code generated."
+        } else {
+            errors.push_back({0, Trimmed(rest)});
+        }
+    }
+    return errors;
+}
+
+std::string VariantName(AlphaTestVariant variant) {
+    switch (variant) {
+    case AlphaTestVariant::None:
+        break;
+    case AlphaTestVariant::Greater:
+        return "alpha test greater";
+    case AlphaTestVariant::Less:
+        return "alpha test less";
+    }
+    return {};
+}
+
+/// Adds the problem unless one at the same place already begins with `known`: an error of a file
+/// that several stages or variants share is told once, for the first stage that shows it.
+void AddOnce(ContentBuild& build, const std::string& file, int line, const std::string& message,
+             std::string_view known = {}) {
+    const std::string_view start = known.empty() ? std::string_view(message) : known;
+    const std::vector<BuildProblem>& problems = build.GetProblems();
+    if (std::none_of(problems.begin(), problems.end(), [&](const BuildProblem& problem) {
+            return problem.line == line && problem.file == file && problem.message.starts_with(start);
+        })) {
+        build.AddProblem(file, line, message);
+    }
+}
+
+} // namespace
+
+std::optional<std::vector<GlslChecker::Error>> GlslChecker::Check(const std::string& text, ShaderStage stage) {
+    const auto key = std::make_pair(stage, text);
+    if (const auto known = checked_.find(key); known != checked_.end()) {
+        return known->second;
+    }
+    std::optional<std::vector<Error>> errors = Run(text, stage);
+    if (errors) {
+        checked_.emplace(key, *errors);
+    }
+    return errors;
+}
+
+std::optional<std::vector<GlslChecker::Error>> GlslChecker::Run(const std::string& text, ShaderStage stage) const {
+    Pipe input;
+    Pipe output;
+    if (!input.Open() || !output.Open()) {
+        return std::nullopt;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input.ends[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output.ends[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output.ends[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, input.ends[1]);
+    posix_spawn_file_actions_addclose(&actions, output.ends[0]);
+    // Compile and link the one stage, as ES GLSL: the sources carry no version line, as on the device.
+    std::string program = program_;
+    std::string link = "-l";
+    std::string fromInput = "--stdin";
+    std::string stageFlag = "-S";
+    std::string stageName = stage == ShaderStage::Vertex ? "vert" : "frag";
+    std::array<char*, 6> arguments{program.data(), link.data(), fromInput.data(), stageFlag.data(), stageName.data(),
+                                   nullptr};
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, program.c_str(), &actions, nullptr, arguments.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    input.Close(0);
+    output.Close(1);
+    if (spawned != 0) {
+        return std::nullopt;
+    }
+    {
+        IgnoredBrokenPipe guard;
+        size_t written = 0;
+        while (written < text.size()) {
+            const ssize_t count = write(input.ends[1], text.data() + written, text.size() - written);
+            if (count < 0 && errno == EINTR) {
+                continue;
+            }
+            if (count <= 0) {
+                break;
+            }
+            written += static_cast<size_t>(count);
+        }
+        input.Close(1);
+    }
+    std::string report;
+    std::array<char, 4096> buffer{};
+    for (;;) {
+        const ssize_t count = read(output.ends[0], buffer.data(), buffer.size());
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            break;
+        }
+        report.append(buffer.data(), static_cast<size_t>(count));
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    // The shell's "command not found" status: posix_spawnp may start a child that cannot exec.
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 127) {
+        return std::nullopt;
+    }
+    std::vector<Error> errors = ParseReport(report);
+    if (WEXITSTATUS(status) != 0 && errors.empty()) {
+        errors.push_back({0, "the GLSL checker failed: " + Trimmed(report)});
+    }
+    return errors;
+}
+
+bool CheckShaderStage(GlslChecker& checker, const ShaderStageUse& use, ContentBuild& build) {
+    const std::filesystem::path root = build.GetContentRoot();
+    const ShaderFileReader read = [&root](const std::string& path) -> std::optional<std::string> {
+        std::ifstream file(root / path, std::ios::binary);
+        if (!file) {
+            return std::nullopt;
+        }
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        return bytes.str();
+    };
+    const AssembledShader shader = AssembleShaderSource(use.family, use.name, use.stage, read);
+    const std::string own = shaders_family2index(use.family) >= 0
+                                ? "Shaders/custom/" + use.family + "/" + shader.fileName
+                                : "Shaders/" + shader.fileName;
+    const std::string namer = use.namedIn.empty() ? own : use.namedIn;
+    const int namerLine = use.namedIn.empty() ? 0 : use.line;
+    if (shader.parts.empty() || shader.parts.back().path != own) {
+        AddOnce(build, namer, namerLine,
+                "the " + std::string(use.stage == ShaderStage::Vertex ? "vertex" : "pixel") + " program \"" +
+                    use.name + "\" of family \"" + use.family + "\" has no source \"" + own + "\"");
+        return true;
+    }
+    const auto& variants = use.stage == ShaderStage::Pixel ? std::vector<AlphaTestVariant>(kAlphaTestVariants.begin(),
+                                                                                            kAlphaTestVariants.end())
+                                                           : std::vector<AlphaTestVariant>{AlphaTestVariant::None};
+    for (const AlphaTestVariant variant : variants) {
+        const std::string prefix = ShaderCompilePrefix(shader.custom, use.stage, variant, use.defines);
+        const int prefixLines = static_cast<int>(std::count(prefix.begin(), prefix.end(), '\n'));
+        const std::optional<std::vector<GlslChecker::Error>> errors = checker.Check(prefix + shader.text, use.stage);
+        if (!errors) {
+            return false;
+        }
+        // A stage that does not compile also fails to link; the compile errors say why.
+        const bool located = std::any_of(errors->begin(), errors->end(),
+                                         [](const GlslChecker::Error& error) { return error.line > 0; });
+        for (const GlslChecker::Error& error : *errors) {
+            if (located && error.line == 0) {
+                continue;
+            }
+            // Name the stage and variant where the file is shared, or the error shows only in a variant.
+            std::string context = shader.fileName;
+            if (variant != AlphaTestVariant::None) {
+                context += ", " + VariantName(variant);
+            }
+            if (!use.defines.empty()) {
+                std::string list;
+                for (const std::string& define : use.defines) {
+                    list += (list.empty() ? "" : " ") + define;
+                }
+                context += ", defines " + list;
+            }
+            const std::optional<std::pair<std::string, int>> place =
+                error.line > prefixLines ? shader.Locate(error.line - prefixLines) : std::nullopt;
+            if (error.line > 0 && error.line <= prefixLines) {
+                AddOnce(build, namer, namerLine, "the defines of \"" + use.name + "\" do not compile: " + error.message);
+            } else if (place) {
+                AddOnce(build, place->first, place->second, error.message + " (compiling " + context + ")",
+                        error.message);
+            } else {
+                AddOnce(build, own, 0, error.message + " (compiling " + context + ")", error.message);
+            }
+        }
+    }
+    return true;
+}
+
+void AddMissingCheckerProblem(const GlslChecker& checker, ContentBuild& build) {
+    AddOnce(build, std::string(ShaderFolderKind::kFolder), 0,
+            "the shaders cannot be checked: the GLSL checker \"" + checker.GetProgram() +
+                "\" could not be run (install the package " + std::string(GlslChecker::kPackage) + ")");
+}
+
+void ShaderFolderKind::Build(ContentBuild& build) {
+    if (!build.SourcesBelow(kFolder).empty()) {
+        std::vector<ShaderProgramName> programs(kDeviceBuiltInPrograms.begin(), kDeviceBuiltInPrograms.end());
+        programs.push_back(kDeviceFontVertexProgram);
+        programs.push_back(kDeviceFontPixelProgram);
+        for (const ShaderProgramName& program : programs) {
+            const ShaderStageUse use{std::string(kDeviceShaderFamily), std::string(program.name), program.stage, {}, {},
+                                     0};
+            if (!CheckShaderStage(*checker_, use, build)) {
+                AddMissingCheckerProblem(*checker_, build);
+                break;
+            }
+        }
+    }
+    LooseFolderKind(std::string(kFolder), LooseFolderKind::Names::Kept).Build(build);
+}
+
+} // namespace GAME
