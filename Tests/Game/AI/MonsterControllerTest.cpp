@@ -286,6 +286,31 @@ TEST_F(MonsterControllerTest, ADyingOrDeadMonsterIgnoresStunsPanicEffectsAndASec
     EXPECT_EQ(brain.GetCurrentStateName(), "Dead");
 }
 
+// The last skill a monster uses as it falls goes off through its command; the fall itself goes
+// on, so the die action stays the monster's action until its death has played out.
+TEST_F(MonsterControllerTest, ADyingSkillLeavesTheMonsterDying) {
+    ObjectManager::Instance().GetTableDepot().SetReadsFromArchive(false);
+    WriteFile(files_.path() / "records/skills/lastbite.dbr", "Class,Skill_AttackWeapon,\nskillMaxLevel,1,\n");
+    Place(world_.InA(10, 10), Heroes());
+    Character* wolf = Place(world_.InA(10, 14), Monsters(), true);
+    // A fall that lasts, so that the die action is still running when the skill goes off.
+    wolf->GetAnimationSet()->SetAnimation(static_cast<int>(AnimationKind::Die), "anims/run.anm", "", 1.0f, 1.0f);
+    auto& brain = Control<ControllerMonster>(*wolf, "ControllerMonster");
+    const uint32_t lastBite = Learn(*wolf, "records/skills/lastbite.dbr");
+    ASSERT_NE(lastBite, 0u);
+    brain.SetDyingSkill(lastBite);
+    Run(100);
+    ASSERT_EQ(ObjectManager::Instance().GetObject<Skill>(lastBite)->GetUseFailure(), SkillUseFailure::Usable);
+    brain.OnDying();
+    EXPECT_EQ(brain.GetCurrentStateName(), "Dying");
+    EXPECT_EQ(ActionType(*wolf), static_cast<int>(CharacterActionType::Die));
+    EXPECT_EQ(wolf->GetLifeState(), LifeState::Dying);
+    EXPECT_EQ(wolf->GetActionState(), ActionState::Dying);
+    Run(3000);
+    EXPECT_EQ(wolf->GetLifeState(), LifeState::Dead);
+    EXPECT_EQ(ActionType(*wolf), 0);
+}
+
 TEST_F(MonsterControllerTest, ALifeTimeThatLandsOnZeroEndsTheMonster) {
     Character* wolf = Place(world_.InA(10, 14), Monsters(), true);
     Control<ControllerMonster>(*wolf, "ControllerMonster");

@@ -39,7 +39,8 @@ Files Lamp(Files changed = {}) {
                    {"Shaders/Lamp_LampVS.vs.glsl", kLampVS},
                    {"Shaders/Lamp_LampPS.ps.glsl", kLampPS}};
     for (auto& [path, text] : changed) {
-        const auto same = std::find_if(files.begin(), files.end(), [&](const auto& file) { return file.first == path; });
+        const auto same =
+            std::find_if(files.begin(), files.end(), [&](const auto& file) { return file.first == path; });
         if (same != files.end()) {
             same->second = text;
         } else {
@@ -112,8 +113,8 @@ TEST(GlslCheck, AStageThatDoesNotCompileIsRefusedAtItsFileAndLine) {
 
 TEST(GlslCheck, WithoutTheCheckerTheBuildSaysSoAndIsRefused) {
     Testing::TempDir content;
-    std::filesystem::copy(std::filesystem::path(OSKA_TEST_SOURCE_DIR) / "Content" / "Shaders", content.path() / "Shaders",
-                          std::filesystem::copy_options::recursive);
+    std::filesystem::copy(std::filesystem::path(OSKA_TEST_SOURCE_DIR) / "Content" / "Shaders",
+                          content.path() / "Shaders", std::filesystem::copy_options::recursive);
     for (const auto& [path, text] : Lamp()) {
         Testing::WriteFile(content.path() / path, text);
     }

@@ -162,8 +162,8 @@ std::optional<std::vector<GlslChecker::Error>> GlslChecker::Run(const std::strin
     std::string fromInput = "--stdin";
     std::string stageFlag = "-S";
     std::string stageName = stage == ShaderStage::Vertex ? "vert" : "frag";
-    std::array<char*, 6> arguments{program.data(), link.data(), fromInput.data(), stageFlag.data(), stageName.data(),
-                                   nullptr};
+    std::array<char*, 6> arguments{program.data(),   link.data(),      fromInput.data(),
+                                   stageFlag.data(), stageName.data(), nullptr};
     pid_t child = 0;
     const int spawned = posix_spawnp(&child, program.c_str(), &actions, nullptr, arguments.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -232,13 +232,13 @@ bool CheckShaderStage(GlslChecker& checker, const ShaderStageUse& use, ContentBu
     const int namerLine = use.namedIn.empty() ? 0 : use.line;
     if (shader.parts.empty() || shader.parts.back().path != own) {
         AddOnce(build, namer, namerLine,
-                "the " + std::string(use.stage == ShaderStage::Vertex ? "vertex" : "pixel") + " program \"" +
-                    use.name + "\" of family \"" + use.family + "\" has no source \"" + own + "\"");
+                "the " + std::string(use.stage == ShaderStage::Vertex ? "vertex" : "pixel") + " program \"" + use.name +
+                    "\" of family \"" + use.family + "\" has no source \"" + own + "\"");
         return true;
     }
-    const auto& variants = use.stage == ShaderStage::Pixel ? std::vector<AlphaTestVariant>(kAlphaTestVariants.begin(),
-                                                                                            kAlphaTestVariants.end())
-                                                           : std::vector<AlphaTestVariant>{AlphaTestVariant::None};
+    const auto& variants = use.stage == ShaderStage::Pixel
+                               ? std::vector<AlphaTestVariant>(kAlphaTestVariants.begin(), kAlphaTestVariants.end())
+                               : std::vector<AlphaTestVariant>{AlphaTestVariant::None};
     for (const AlphaTestVariant variant : variants) {
         const std::string prefix = ShaderCompilePrefix(shader.custom, use.stage, variant, use.defines);
         const int prefixLines = static_cast<int>(std::count(prefix.begin(), prefix.end(), '\n'));
@@ -247,8 +247,8 @@ bool CheckShaderStage(GlslChecker& checker, const ShaderStageUse& use, ContentBu
             return false;
         }
         // A stage that does not compile also fails to link; the compile errors say why.
-        const bool located = std::any_of(errors->begin(), errors->end(),
-                                         [](const GlslChecker::Error& error) { return error.line > 0; });
+        const bool located =
+            std::any_of(errors->begin(), errors->end(), [](const GlslChecker::Error& error) { return error.line > 0; });
         for (const GlslChecker::Error& error : *errors) {
             if (located && error.line == 0) {
                 continue;
@@ -268,7 +268,8 @@ bool CheckShaderStage(GlslChecker& checker, const ShaderStageUse& use, ContentBu
             const std::optional<std::pair<std::string, int>> place =
                 error.line > prefixLines ? shader.Locate(error.line - prefixLines) : std::nullopt;
             if (error.line > 0 && error.line <= prefixLines) {
-                AddOnce(build, namer, namerLine, "the defines of \"" + use.name + "\" do not compile: " + error.message);
+                AddOnce(build, namer, namerLine,
+                        "the defines of \"" + use.name + "\" do not compile: " + error.message);
             } else if (place) {
                 AddOnce(build, place->first, place->second, error.message + " (compiling " + context + ")",
                         error.message);
@@ -292,8 +293,8 @@ void ShaderFolderKind::Build(ContentBuild& build) {
         programs.push_back(kDeviceFontVertexProgram);
         programs.push_back(kDeviceFontPixelProgram);
         for (const ShaderProgramName& program : programs) {
-            const ShaderStageUse use{std::string(kDeviceShaderFamily), std::string(program.name), program.stage, {}, {},
-                                     0};
+            const ShaderStageUse use{
+                std::string(kDeviceShaderFamily), std::string(program.name), program.stage, {}, {}, 0};
             if (!CheckShaderStage(*checker_, use, build)) {
                 AddMissingCheckerProblem(*checker_, build);
                 break;

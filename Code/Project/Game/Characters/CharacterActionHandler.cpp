@@ -46,6 +46,20 @@ void CharacterActionHandler::EndCurrent() {
     action->End();
 }
 
+bool CharacterActionHandler::KeepsCurrentAgainst(const CharacterAction& action) const {
+    // A fall runs until the death has played out: ending the die action early would make the
+    // character dead before its death handlers are done and cut off the die animation's events.
+    // Only a new death or a return to life take its place.
+    if (!current_ || !current_->IsActive() ||
+        current_->GetActionType() != static_cast<int32_t>(CharacterActionType::Die)) {
+        return false;
+    }
+    const int32_t type = action.GetActionType();
+    return type != static_cast<int32_t>(CharacterActionType::Die) &&
+           type != static_cast<int32_t>(CharacterActionType::Respawn) &&
+           type != static_cast<int32_t>(CharacterActionType::Spawn);
+}
+
 void CharacterActionHandler::Execute(std::unique_ptr<CharacterAction> action) {
     if (!action) {
         return;
@@ -56,14 +70,18 @@ void CharacterActionHandler::Execute(std::unique_ptr<CharacterAction> action) {
     }
     CallScope scope(*this);
     for (;;) {
-        busy_ = true;
-        if (current_) {
-            EndCurrent();
+        if (KeepsCurrentAgainst(*action)) {
+            retired_.push_back(std::move(action));
+        } else {
+            busy_ = true;
+            if (current_) {
+                EndCurrent();
+            }
+            current_ = std::move(action);
+            CharacterAction* started = current_.get();
+            started->Start();
+            busy_ = false;
         }
-        current_ = std::move(action);
-        CharacterAction* started = current_.get();
-        started->Start();
-        busy_ = false;
         if (pending_.empty()) {
             return;
         }

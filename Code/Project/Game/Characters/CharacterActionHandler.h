@@ -31,7 +31,8 @@ public:
     /// Keeps an object alive with the handler, replacing the previous one.
     virtual void SetCompanion(std::unique_ptr<ActionCompanion> companion);
 
-    /// Ends the current action and starts this one; queued when called while busy.
+    /// Ends the current action and starts this one; queued when called while busy. While a die
+    /// action runs, only another death, a spawn or a respawn replace it; anything else is dropped.
     void Execute(std::unique_ptr<CharacterAction> action);
     /// Ends the current action and leaves none; the queue is untouched.
     void Stop();
@@ -47,6 +48,8 @@ private:
     class CallScope;
 
     void EndCurrent();
+    /// Whether the running action stays against this one (see Execute).
+    bool KeepsCurrentAgainst(const CharacterAction& action) const;
 
     std::unique_ptr<CharacterAction> current_;
     bool busy_ = false;
