@@ -319,6 +319,33 @@ TEST_F(ContentBuilderTest, ReferencesToPackedFilesAndFullyReadEquationsPass) {
     EXPECT_EQ(Problems(), "");
 }
 
+// The game passes over an animation's track for a bone the mesh lacks, so such a bone is refused
+// where the animation names it, for the animations a record with the mesh names itself and those
+// of its animation table.
+TEST_F(ContentBuilderTest, AnAnimationMovingABoneItsMeshLacksIsRefusedAtTheBone) {
+    Write("Text/Text_EN/UI.txt", kTexts);
+    Write("Resource/Creatures/Toad/Toad.mesh",
+          "skinned\nmaterial skin colour 1 1 1\nbone Root - 0 0 0\n"
+          "bone Body Root 0 0.5 0\nbox skin centre 0 0.5 0 size 1 1 1 bone Body\n");
+    Write("Resource/Creatures/Toad/Sit.anim", "frames 2\nrate 24\nbone Root\nkey 0\nbone Body\nkey 0\n");
+    Write("Resource/Creatures/Toad/Hop.anim",
+          "frames 2\nrate 24\nbone Root\nkey 0 rotate 1 0 0 0\nbone Tongue\nkey 0 position 0 0 0.1\n");
+    Write("Resource/Creatures/Toad/Croak.anim", "frames 2\nrate 24\nbone Body\nkey 0\nbone Throat\nkey 1\n");
+    Write("Records/Creatures/Toads.toml",
+          "[ToadMoves]\nunarmedDieAnim1 = \"Creatures/Toad/Croak.anm\"\n"
+          "[Toad]\nClass = \"Monster\"\nmesh = \"Creatures/Toad/Toad.msh\"\n"
+          "charAnimationTableName = \"records/creatures/toads/toadmoves.dbr\"\n"
+          "unarmedAttackIdleAnim = \"Creatures/Toad/Sit.anm\"\nunarmedRunAnim = \"Creatures/Toad/Hop.anm\"\n");
+    Testing::TempDir data;
+    EXPECT_EQ(BuildInto(data.path()),
+              "Resource/Creatures/Toad/Hop.anim:5: the bone \"Tongue\" is not in the skeleton of "
+              "Creatures/Toad/Toad.msh, on which records\\creatures\\toads\\toad.dbr plays this animation "
+              "(Records/Creatures/Toads.toml:8)\n"
+              "Resource/Creatures/Toad/Croak.anim:5: the bone \"Throat\" is not in the skeleton of "
+              "Creatures/Toad/Toad.msh, on which records\\creatures\\toads\\toad.dbr plays this animation "
+              "(Records/Creatures/Toads.toml:2)\n");
+}
+
 TEST_F(ContentBuilderTest, MountsBecomeArchivesReadThroughTheFileSystem) {
     const std::string big = Testing::ContentBytes(600000, 7); // three compressed parts
     Write("Resource/UI/Icons/Sword.PNG", "small icon");

@@ -52,6 +52,10 @@ protected:
         WriteFile(content_.path() / "Text/Text_EN/Quest.txt", kTexts);
         WriteFile(content_.path() / "Records/Creatures.toml", kRecords);
         WriteFile(content_.path() / "Quests/Valley/Hunt.toml", quest);
+        // The token the hunt waits for, given by another quest.
+        WriteFile(content_.path() / "Quests/Valley/Call.toml",
+                  "title = \"tagQuestHunt\"\n[[step]]\n  [[step.action]]\n  class = \"Action_BestowTriggerToken\"\n"
+                  "  tokenName = \"given\"\n");
         ContentBuilder builder;
         AddStandardKinds(builder);
         std::string all;
@@ -110,11 +114,16 @@ TEST_F(QuestKindTest, RefusalsNameTheLine) {
          "Hunt.toml:23: the step's enablingTokenFunction does not compile"},
         {"[[step]]\nnextTaskDescription = \"tagQuestMissing\"\n",
          "Hunt.toml:23: the text tag tagQuestMissing is not defined"},
+        // Tokens come only from the token action of a quest, so nothing would ever open the step.
+        {"[[step]]\nenablingTokenFunction = \"given&(!done|lost)\"\n",
+         "Hunt.toml:24: the step waits for the token \"lost\", which no Action_BestowTriggerToken of any quest gives"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.problem);
         EXPECT_THAT(Build(Quest(c.extra)), HasSubstr(c.problem));
     }
+    // A token a step only wants the player not to own needs no giver.
+    EXPECT_EQ(Build(Quest("[[step]]\nenablingTokenFunction = \"!never\"\n")), "");
 }
 
 } // namespace

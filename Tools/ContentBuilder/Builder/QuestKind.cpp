@@ -5,6 +5,7 @@
 
 #include "Engine/Files/IOStreamWrite.h"
 #include "Engine/Records/DatabaseArchive.h"
+#include "Engine/Text/DesignerEquation.h"
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Quests/Trigger.h"
@@ -132,10 +133,52 @@ std::string Lower(std::string text) {
     return text;
 }
 
+/// Tokens are given only by the token action of a quest's triggers, so a step that waits for a
+/// token no quest gives can never open. What the quests give and what their steps wait for.
+struct QuestTokens {
+    static constexpr std::string_view kGiver = "Action_BestowTriggerToken";
+
+    struct Use {
+        std::string token;
+        std::string file;
+        int line = 0;
+    };
+    std::set<std::string> given;
+    std::vector<Use> awaited;
+};
+
+/// The tokens an enabling expression needs the player to own: its names, except those under an
+/// odd number of negations.
+void CollectAwaitedTokens(const EqElement<bool>* element, bool negated, std::vector<std::string>& names) {
+    if (element == nullptr) {
+        return;
+    }
+    if (dynamic_cast<const EqOperator_Not*>(element->GetPrefix()) != nullptr) {
+        negated = !negated;
+    }
+    if (const auto* variable = dynamic_cast<const EqVariable<bool>*>(element)) {
+        if (!negated) {
+            names.push_back(variable->GetName());
+        }
+    } else if (const auto* pair = dynamic_cast<const EqOperator<bool>*>(element)) {
+        CollectAwaitedTokens(pair->GetLeft(), negated, names);
+        CollectAwaitedTokens(pair->GetRight(), negated, names);
+    }
+}
+
+/// Answers every name with false; the expression is only looked at, never evaluated.
+class NoTokens : public EquationInterface_Boolean {
+public:
+    bool GetVariable(const std::string&, bool& value) override {
+        value = false;
+        return true;
+    }
+};
+
 class QuestBuilder {
 public:
-    QuestBuilder(ContentBuild& build, const SourceFile& source, DatabaseArchive* records)
-        : build_(build), source_(source), records_(records) {}
+    QuestBuilder(ContentBuild& build, const SourceFile& source, DatabaseArchive* records, QuestTokens& tokens)
+        : build_(build), source_(source), records_(records), tokens_(tokens) {}
 
     std::optional<std::string> Build(const toml::table& document) {
         Quest quest(0);
@@ -192,6 +235,17 @@ private:
         step.SetEnablingExpression(Text(table, "enablingTokenFunction"));
         if (!step.HasExpression()) {
             Problem(LineOf(table), "the step's enablingTokenFunction does not compile");
+        } else if (const std::string expression = Text(table, "enablingTokenFunction"); !expression.empty()) {
+            NoTokens answers;
+            DesignerEquation_Boolean equation;
+            std::vector<std::string> names;
+            if (equation.Parse(expression, &answers)) {
+                CollectAwaitedTokens(equation.GetRoot(), false, names);
+            }
+            const toml::node* at = table.get("enablingTokenFunction");
+            for (std::string& name : names) {
+                tokens_.awaited.push_back({std::move(name), source_.path, LineOf(*at)});
+            }
         }
         if (const toml::array* triggers = table["trigger"].as_array()) {
             for (const toml::node& node : *triggers) {
@@ -248,6 +302,9 @@ private:
                 Problem(LineOf(*kind), "no action kind is called \"" + className + "\"");
                 continue;
             }
+            if (className == QuestTokens::kGiver) {
+                tokens_.given.insert(Text(*kind, "tokenName"));
+            }
             action->SetOwner(&trigger);
             TomlKindStream stream(*kind);
             action->StreamDefinition(stream);
@@ -291,6 +348,7 @@ private:
     ContentBuild& build_;
     const SourceFile& source_;
     DatabaseArchive* records_;
+    QuestTokens& tokens_;
     bool failed_ = false;
 };
 
@@ -313,6 +371,9 @@ void QuestKind::Build(ContentBuild& build) {
             built = &records;
         }
     }
+    QuestTokens tokens;
+    // A quest that cannot be read may be the one that gives a token; its own refusal says enough.
+    bool allRead = true;
     for (const SourceFile* source : build.SourcesBelow(kSourceFolder)) {
         if (!source->path.ends_with(".toml")) {
             build.AddProblem(source->path, 0, "a quest source is a .toml file");
@@ -321,19 +382,28 @@ void QuestKind::Build(ContentBuild& build) {
         const std::optional<std::string> text = source->Read();
         if (!text) {
             build.AddProblem(source->path, 0, "cannot be read");
+            allRead = false;
             continue;
         }
         std::optional<toml::table> document = ParseTomlDocument(*text, *source, build);
         if (!document) {
+            allRead = false;
             continue;
         }
-        std::optional<std::string> bytes = QuestBuilder(build, *source, built).Build(*document);
+        std::optional<std::string> bytes = QuestBuilder(build, *source, built, tokens).Build(*document);
         if (!bytes) {
             continue;
         }
         const std::string path = GamePath(source->path);
         const size_t slash = path.find('/');
         build.AddArchivedFile(std::string(kMount), path.substr(0, slash), path.substr(slash + 1), std::move(*bytes));
+    }
+    for (const QuestTokens::Use& use : tokens.awaited) {
+        if (allRead && !tokens.given.contains(use.token)) {
+            build.AddProblem(use.file, use.line,
+                             "the step waits for the token \"" + use.token + "\", which no " +
+                                 std::string(QuestTokens::kGiver) + " of any quest gives");
+        }
     }
     // Conditions announce themselves to the quest repository as they are read; none of that is
     // wanted here.

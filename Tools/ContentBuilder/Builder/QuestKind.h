@@ -13,7 +13,8 @@
 // The entries are written by the game's own quest classes, so the file holds every entry of a
 // kind in the order the game reads them. The build is refused, naming file and line, for: an
 // unknown kind, a key the kind does not read or a value of the wrong type, a step expression that
-// does not compile, a text tag the English texts lack, and a ".dbr" record that was not built.
+// does not compile, a step expression that waits for a token no quest's token action gives (it
+// would never open), a text tag the English texts lack, and a ".dbr" record that was not built.
 #pragma once
 
 #include "ContentBuilder.h"

@@ -1,5 +1,6 @@
 #include "RecordKind.h"
 
+#include "AnimationBoneCheck.h"
 #include "DatabaseWriter.h"
 #include "EquationCheck.h"
 #include "RecordReadCheck.h"
@@ -157,7 +158,7 @@ bool AddScalar(const toml::node& node, DatabaseWriter::Entry& entry, bool first,
 
 class RecordCompiler {
 public:
-    explicit RecordCompiler(ContentBuild& build) : build_(build) {}
+    explicit RecordCompiler(ContentBuild& build) : build_(build), bones_(build) {}
 
     void ReadFile(const SourceFile& source) {
         // "Records/Creatures/Beasts.toml" gives the folder "records\creatures\beasts\".
@@ -222,6 +223,7 @@ public:
                 }
             }
             CheckReads(name, className, entries, sources);
+            CheckAnimationsFit(name, values);
             writer.AddRecord(name, className, entries);
         }
     }
@@ -283,9 +285,42 @@ private:
         records_.emplace(name, std::move(record));
     }
 
+    /// A record with a mesh plays on it the animations it names and those of its animation table.
+    void CheckAnimationsFit(const std::string& name, const std::map<std::string, const SourceValue*>& values) {
+        const auto mesh = values.find("mesh");
+        if (mesh == values.end() || mesh->second->entry.type != ValueType::String ||
+            mesh->second->entry.strings.empty() || !EndsWithNoCase(mesh->second->entry.strings.front(), ".msh")) {
+            return;
+        }
+        const std::string& meshName = mesh->second->entry.strings.front();
+        const auto checkAll = [&](const std::map<std::string, const SourceValue*>& named) {
+            for (const auto& [key, value] : named) {
+                if (value->entry.type != ValueType::String) {
+                    continue;
+                }
+                for (const std::string& text : value->entry.strings) {
+                    if (EndsWithNoCase(text, ".anm")) {
+                        bones_.Check(meshName, text, name, value->file, value->line);
+                    }
+                }
+            }
+        };
+        checkAll(values);
+        const auto table = values.find("charAnimationTableName");
+        if (table != values.end() && table->second->entry.type == ValueType::String &&
+            !table->second->entry.strings.empty()) {
+            const std::string stored = RecordKind::StoredName(table->second->entry.strings.front());
+            std::map<std::string, const SourceValue*> tableValues;
+            // A missing table or a broken chain is refused where that record is compiled.
+            if (records_.contains(stored) && Resolve(stored, tableValues, true)) {
+                checkAll(tableValues);
+            }
+        }
+    }
+
     /// The record's values with those of its ancestors beneath them; false when a parent is
-    /// missing or the chain loops.
-    bool Resolve(const std::string& name, std::map<std::string, const SourceValue*>& values) {
+    /// missing or the chain loops, which is refused unless `quiet`.
+    bool Resolve(const std::string& name, std::map<std::string, const SourceValue*>& values, bool quiet = false) {
         std::vector<const SourceRecord*> chain;
         std::set<std::string> seen;
         std::string at = name;
@@ -297,14 +332,16 @@ private:
                 break;
             }
             if (!records_.contains(record.parent)) {
-                if (!build_.IsInBrokenRecordFile(record.parent)) {
+                if (!quiet && !build_.IsInBrokenRecordFile(record.parent)) {
                     build_.AddProblem(record.file, record.parentLine,
                                       "the parent record " + record.parent + " does not exist");
                 }
                 return false;
             }
             if (seen.contains(record.parent)) {
-                build_.AddProblem(record.file, record.parentLine, "the parents of " + name + " form a loop");
+                if (!quiet) {
+                    build_.AddProblem(record.file, record.parentLine, "the parents of " + name + " form a loop");
+                }
                 return false;
             }
             at = record.parent;
@@ -484,6 +521,7 @@ private:
     }
 
     ContentBuild& build_;
+    AnimationBoneCheck bones_;
     std::map<std::string, SourceRecord> records_; ///< by stored name, so they are written sorted
     std::set<const SourceValue*> checked_;
     std::set<std::pair<const SourceValue*, std::string>> reported_;

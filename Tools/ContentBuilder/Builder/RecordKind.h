@@ -9,7 +9,8 @@
 //
 // The build is refused, naming file and line, for: a string ending in ".dbr" that names no
 // record, a picture (".tex"), mesh (".msh") or animation (".anm") that no source below Resource/
-// makes, a "Class" that no registered class has, a text tag ("tag" and a capital, or the value
+// makes, an animation that moves a bone the skeleton of the record's mesh lacks (AnimationBoneCheck.h),
+// a "Class" that no registered class has, a text tag ("tag" and a capital, or the value
 // of a key ending in "Tag") that the English texts lack, an attribute whose description the
 // rules would show with a tag the English texts lack (RuleTextTags.h), a value of a key ending in "Equation" (or
 // "Equation" and a digit) that the game would not read in full (EquationCheck.h) or that names a variable its owner

@@ -40,6 +40,7 @@ bool ParseAnimationSource(std::string_view text, AnimationSource& source, Source
         } else if (keyword == "bone") {
             AnimationSourceTrack track;
             track.bone = cursor.Word("the bone name");
+            track.line = line.line;
             source.tracks.push_back(std::move(track));
         } else if (keyword == "key") {
             AnimationSourceKey key;

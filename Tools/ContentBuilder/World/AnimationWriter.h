@@ -36,6 +36,7 @@ struct AnimationSourceKey {
 
 struct AnimationSourceTrack {
     std::string bone;
+    int line = 0; ///< of its "bone" line
     std::vector<AnimationSourceKey> keys;
 };
 
