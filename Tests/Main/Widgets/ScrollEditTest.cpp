@@ -165,6 +165,14 @@ TEST_P(Scrolling, DraggingScrollsTheContentAndClampsAtBothEnds) {
     EXPECT_FALSE(view.IsDragging());
     EXPECT_FALSE(Send(view, PointerKind::kDrag, 150, 500));
 
+    // A drag whose release another window took: the next press elsewhere ends it unclaimed, and
+    // the pointer moving on is not claimed either.
+    EXPECT_TRUE(Send(view, PointerKind::kPress, 150, 180));
+    ASSERT_TRUE(view.IsDragging());
+    EXPECT_FALSE(Send(view, PointerKind::kPress, 150, 600));
+    EXPECT_FALSE(view.IsDragging());
+    EXPECT_FALSE(Send(view, PointerKind::kDrag, 150, 620));
+
     // Content exactly as tall as the window needs no scrolling.
     UIScrollableWindow exact;
     exact.LoadFromRecord("Records/UI/View.dbr");

@@ -12,6 +12,7 @@
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Hud/UIQuestLogTabs.h"
 #include "Main/Hud/UITextListTree.h"
+#include "Main/Hud/UIWindowExit.h"
 #include "Main/Hud/UIWindowQuest.h"
 #include "Main/Widgets/UIScrollableWindow.h"
 #include "Main/Widgets/UISimpleTextBox.h"
@@ -220,6 +221,48 @@ TEST_P(QuestBookPolish, TheElderSpeechAboutTheRaidersCanBeReadToItsLastLine) {
     Steps(2);
     EXPECT_EQ(again.GetScrollWindow().GetScrollOffset(), total - visible) << "the speech ends on its last line";
     Picture("polish_speech_risen");
+}
+
+TEST_P(QuestBookPolish, AFingerLiftedWhileThePauseMenuStandsLeavesTheSpeechBubbleAlone) {
+    // The elder's long speech, held by a finger that begins to drag it; the pause menu comes up
+    // over the game before the finger is lifted, so the bubble never hears of the lift.
+    auto* elder = ObjectManager::Instance().CreateObjectFromFile<Npc>(kElder);
+    ASSERT_NE(elder, nullptr);
+    ASSERT_TRUE(world_->AddEntity(elder, WorldCoords(NearHero(2.5f, 0.0f)), true));
+    elder->SetDialogPak("Records/Quests/RaiderCamp/ElderRaiders.dbr", nullptr, false);
+    ASSERT_TRUE(steps_.TalkTo(kElder));
+    UIDialogWindow& bubble = *Hud().GetDialogWindow();
+    Steps(60);
+    const Rect over = bubble.BubbleRect({0.0f, 0.0f}, steps_.ScreenScale());
+    const Vec2 middle{over.x + over.width / 2.0f, over.y + over.height / 2.0f};
+    ASSERT_GT(bubble.GetTextBox().GetTextBox().GetLineCount() * bubble.GetTextBox().GetTextBox().GetFontSize(),
+              static_cast<int32_t>(bubble.GetScrollWindow().GetHeight()))
+        << "the speech is long enough to be dragged";
+    Finger(SDL_FINGERDOWN, 3, middle);
+    Step();
+    Finger(SDL_FINGERMOTION, 3, {middle.x, middle.y - 4.0f});
+    Step();
+    Key(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(Hud().GetExitWindow().IsOpen()) << "the back key opens the pause menu";
+    Finger(SDL_FINGERUP, 3, {middle.x, middle.y - 4.0f});
+    Steps(5);
+    Key(SDL_SCANCODE_ESCAPE);
+    ASSERT_FALSE(Hud().GetExitWindow().IsOpen()) << "and closes it again";
+    Steps(SDLInputDevice::kDoubleTapMs / PlayHarness::kFrameMilliseconds + 1);
+    ASSERT_TRUE(bubble.IsShown()) << "the elder still speaks";
+
+    // The stick, pushed away from the elder, walks the hero: the bubble holds no finger now.
+    const WorldVec3 before = Hero()->GetPosition();
+    const Vec2 stick = StickCentre();
+    const Vec2 pushed{stick.x - 70.0f, stick.y};
+    Finger(SDL_FINGERDOWN, 1, stick);
+    Step();
+    Finger(SDL_FINGERMOTION, 1, pushed);
+    Steps(40);
+    Picture("polish_bubble_let_go");
+    Finger(SDL_FINGERUP, 1, pushed);
+    Step();
+    EXPECT_GT(DistanceToHero(before), 1.0f) << "the hero walks";
 }
 
 TEST_P(QuestBookPolish, TheDialogTabShowsTheElderSpeechAboutTheRaidersToItsLastLine) {

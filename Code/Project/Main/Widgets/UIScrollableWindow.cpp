@@ -388,6 +388,11 @@ bool UIScrollableWindow::HandlePointerEvent(const InputDevice::PointerEvent& eve
     if (event.kind == PointerKind::kRelease || event.kind == PointerKind::kDoubleTap) {
         dragging_ = false;
         claimed = inside;
+    } else if (event.kind == PointerKind::kPress && !inside) {
+        // A press elsewhere while a drag is held means the drag's release was taken by a window
+        // above this one (a message box, the pause menu): the drag is over, and the press is not
+        // this window's.
+        dragging_ = false;
     } else {
         claimed = inside || dragging_;
     }
