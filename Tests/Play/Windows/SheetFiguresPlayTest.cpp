@@ -17,6 +17,8 @@
 #include "Tests/Play/Windows/WindowsPlay.h"
 #include "Utility/Strings/Paths.h"
 
+#include <map>
+
 namespace GAME::Testing {
 namespace {
 
@@ -73,6 +75,45 @@ TEST_F(SheetFiguresPlay, TheStatisticsFollowTheWeaponInHandAndTheHerosStrength) 
     ASSERT_EQ(Hero()->GetAttribute(1), 72.0f);
     EXPECT_EQ(Shown(StatRowId::TotalDamage), 7) << "6.5 and twelve hundredths of it";
     Picture("sheet_strength");
+}
+
+TEST_F(SheetFiguresPlay, TheAttackSpeedOfEachWeaponFitsTheWordItsRolloverGives) {
+    // Bare hands swing at the hero's own pace, 100; a weapon its rollover calls fast swings
+    // faster, an average one at that pace, a slow one slower: the page shows how often the hero
+    // strikes, his weapon's own attack taken into account.
+    OpenCharacterWindow();
+    Brain()->GetEquipmentCtrl().SetIgnoreRequirements(true);
+    const std::map<std::string, int> word{
+        {"CharacterAttackSpeedFast", 1}, {"CharacterAttackSpeedAverage", 0}, {"CharacterAttackSpeedSlow", -1}};
+    for (const char* name :
+         {"ShortSword", "Hatchet", "LongSword", "IronMace", "BroadAxe", "HuntingBow", "Longbow", "OakStaff"}) {
+        const std::string record = std::string("Records/Items/Weapons/") + name + ".dbr";
+        const uint32_t id = TakeUp(record.c_str());
+        ASSERT_NE(id, 0u) << name;
+        Steps(12);
+        ASSERT_TRUE(Worn(8) == id || Worn(9) == id) << name << " is in the hand";
+        const std::vector<std::wstring> lines = Lines(id);
+        int pace = 2;
+        for (const auto& [tag, sign] : word) {
+            if (std::find(lines.begin(), lines.end(), LocalizationManager::Instance().LookupTag(tag)) != lines.end()) {
+                pace = sign;
+            }
+        }
+        ASSERT_NE(pace, 2) << name << "'s rollover names its speed";
+        const int shown = Shown(StatRowId::AttackSpeed);
+        if (pace > 0) {
+            EXPECT_GT(shown, 100) << name << " is fast";
+        } else if (pace == 0) {
+            EXPECT_EQ(shown, 100) << name << " is average";
+        } else {
+            EXPECT_LT(shown, 100) << name << " is slow";
+        }
+        if (std::string(name) == "BroadAxe") {
+            Picture("sheet_slow_axe");
+        }
+        ASSERT_TRUE(Brain()->GetEquipmentCtrl().UnequipItem(id)) << name;
+        Steps(12);
+    }
 }
 
 TEST_F(SheetFiguresPlay, ASharpSwordShowsItsEdgeBesideTheSwordsOwnDamage) {
