@@ -87,6 +87,16 @@ TEST_F(Frames, StretchyBordersFrameAnInnerRectangle) {
     EXPECT_EQ(At(330, 302), (Pixel{0, 255, 0, 255}));
     EXPECT_EQ(At(330, 320), (Pixel{0, 0, 0, 255}));
     EXPECT_EQ(At(355, 335), (Pixel{255, 0, 0, 255}));
+
+    // A fill of the inner rectangle, as a text's background, meets the edges on every side:
+    // the pixels just inside it are the fill's, those just outside the frame's.
+    canvas_->FillRectBlended({310, 310, 40, 20}, BlendFactor::One, BlendFactor::Zero, {0.0f, 0.0f, 1.0f, 1.0f});
+    for (const auto& [x, y] : {std::pair{310, 320}, {349, 320}, {330, 310}, {330, 329}}) {
+        EXPECT_EQ(At(x, y), (Pixel{0, 0, 255, 255})) << x << ", " << y;
+    }
+    for (const auto& [x, y] : {std::pair{309, 320}, {350, 320}, {330, 309}, {330, 330}}) {
+        EXPECT_EQ(At(x, y), (Pixel{0, 255, 0, 255})) << x << ", " << y;
+    }
 }
 
 TEST_F(Frames, AnElasticBarIsNeverShorterThanItsEnds) {

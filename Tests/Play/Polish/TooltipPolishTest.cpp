@@ -61,6 +61,26 @@ TEST_P(TooltipPolish, ARolloverBoxHidesWhatLiesBehindIt) {
     }
     ASSERT_GT(looked, 100);
     EXPECT_EQ(changed, 0) << "of " << looked << " pixels inside the box";
+
+    // Across the whole width of the box, its frame included, below the rounded corners and above
+    // them: no column between the text's background and the frame lets the bar show through.
+    const int round = static_cast<int>(std::ceil(8.0f * scale.y));
+    std::vector<int> open;
+    for (int x = static_cast<int>(std::ceil(box.x)); x < static_cast<int>(box.x + box.width); ++x) {
+        for (int y = static_cast<int>(box.y) + round; y < static_cast<int>(box.y + box.height) - round; ++y) {
+            const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
+            int difference = 0;
+            for (size_t c = 0; c < 3; ++c) {
+                difference = std::max(difference, std::abs(full[at + c] - empty[at + c]));
+            }
+            if (difference > 3) {
+                open.push_back(x - static_cast<int>(std::ceil(box.x)));
+                break;
+            }
+        }
+    }
+    EXPECT_TRUE(open.empty()) << open.size() << " columns of the box show what lies behind it, the first "
+                              << (open.empty() ? -1 : open.front()) << " pixels from its left edge";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TooltipPolish, ::testing::Values(Screen{1024, 768}, Screen{1920, 1080}),

@@ -361,7 +361,12 @@ void GraphicsCanvas::FillRectBlended(const Rect& rect, BlendFactor source, Blend
     device_->SetVertexShader(nullptr);
     device_->SetPixelShader(nullptr);
     SetBlend(source, destination);
-    const RenderRectF snapped{Snap(rect.x + origin_.x), Snap(rect.y + origin_.y), Snap(rect.width), Snap(rect.height)};
+    // The device puts a plain rectangle's corners on pixel centres, half a pixel above and left of
+    // where it puts a textured quad's; handed half a pixel further, the fill covers the very pixels
+    // a quad of the same rectangle covers, and a text's background meets the frame drawn round it
+    // with no column or row between them.
+    const RenderRectF snapped{Snap(rect.x + origin_.x) + 0.5f, Snap(rect.y + origin_.y) + 0.5f, Snap(rect.width),
+                              Snap(rect.height)};
     device_->DrawRect(snapped, ToRenderColor(colour), depth_);
     SetBlend(oldSource, oldDestination);
 }
