@@ -240,6 +240,35 @@ TEST_P(MapPlay, TheDetailMapPansAndZoomsByTouchAndByMouse) {
 
 // The ways a player finds into the detail map: the map key (M) opens and closes it, and so do a
 // tap and a mouse click on the compass; the hero's own arrow is drawn on both maps.
+TEST_P(MapPlay, BesideTheOpenDetailMapOnlyTheDarkSidePanelsShow) {
+    // On a screen wider than the map window, the panels beside it fill the screen up to its edges:
+    // nothing of the HUD under the map shows between a panel and the window.
+    Steps(10);
+    Hud().OpenDetailMap();
+    UIDetailMap& map = Hud().GetDetailMap();
+    ASSERT_TRUE(map.IsOpen());
+    Steps(3);
+    Picture("detail_map_beside");
+    const auto gap = static_cast<int>(map.GetPosition().x);
+    const std::vector<uint8_t>& rgba = play_.LastPicture();
+    int bright = 0;
+    int firstX = -1;
+    for (int x = 0; x < width_; ++x) {
+        if (x >= gap && x < width_ - gap) {
+            continue;
+        }
+        for (int y = 0; y < height_; ++y) {
+            const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
+            if (std::max({rgba[at], rgba[at + 1], rgba[at + 2]}) > 48) {
+                ++bright;
+                firstX = firstX < 0 ? x : firstX;
+            }
+        }
+    }
+    EXPECT_EQ(bright, 0) << "pixels beside the window that are not the dark panels, the first in column " << firstX
+                         << " (the window starts at " << gap << ")";
+}
+
 TEST_P(MapPlay, TheMapKeyAndATouchOnTheCompassOpenTheDetailMapWithTheHeroOnIt) {
     Steps(20);
     UIDetailMap& map = Hud().GetDetailMap();
