@@ -12,7 +12,10 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <thread>
 #include <vector>
 
 namespace GAME::Testing {
@@ -72,6 +75,53 @@ TEST_F(DeathPlay, ACarelessHeroFallsAtTheCampAndWakesOnTheWaystonesStepToPlayOn)
     const Vec2 woke = steps_.ValleyPoint(Hero()->GetPosition());
     EXPECT_TRUE(steps_.WalkThrough({{woke.x - 6.0f, 31.5f}})) << "the woken hero walks: " << steps_.WhyNotWalked();
     Picture("death_walks_on");
+}
+
+TEST_F(DeathPlay, AHeroSavedWhileHeLayDeadWakesOnTheWaystonesStepWhenTheGameIsContinued) {
+    ASSERT_TRUE(steps_.WalkThrough(kWayPastTheWaystone, 600)) << steps_.WhyNotWalked();
+    auto* waystone = steps_.Near<StrategicMovementRespawnShrine>(kWaystone, 8.0f);
+    ASSERT_NE(waystone, nullptr);
+    ASSERT_TRUE(Until([&] { return waystone->IsCurrentRespawnPoint(); }, 60)) << "the waystone takes the hero";
+
+    // He falls a few steps on, and the game is saved while he lies there: the window loses the
+    // keyboard, and then the program ends.
+    ASSERT_TRUE(steps_.WalkThrough({{128.0f, 31.0f}}, 300)) << steps_.WhyNotWalked();
+    Hero()->LoseLife("", Hero()->GetLife() + 1.0f);
+    ASSERT_TRUE(Until([&] { return Hero()->GetLifeState() != LifeState::Alive; }, 60)) << "the hero falls";
+    Steps(20);
+    Picture("death_saved_fallen");
+    // Every save writes the backup copy after the primary.
+    const std::filesystem::path saved =
+        gGame->GetCharacterFolder(Hero()->GetSaveId(), Hero()->IsInMainQuest()) + "backup/" + Game::kCharacterFile;
+    ASSERT_TRUE(std::filesystem::exists(saved)) << "taking the waystone saved the hero";
+    const auto before = std::filesystem::last_write_time(saved);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    play_.PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    Steps(2);
+    ASSERT_NE(Hero()->GetLifeState(), LifeState::Alive) << "saved while he lay dead";
+    EXPECT_GT(std::filesystem::last_write_time(saved), before) << "the hero was saved as he lay";
+    ASSERT_NO_FATAL_FAILURE(RestartProgram());
+
+    // Continued, he stands at the waystone, alive and whole, clear of the stone, and walks on.
+    PlayMenu* menu = steps_.OpenPlayMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->GetStartButton()->IsEnabled());
+    steps_.Click(*menu->GetStartButton(), {steps_.Uniform(), steps_.Uniform()});
+    ASSERT_TRUE(steps_.UntilInTheValley(std::chrono::seconds(120)));
+    ASSERT_TRUE(
+        Until([&] { return Hero()->GetLifeState() == LifeState::Alive && !gGameEngine->IsPlayerInputBlocked(); }, 900))
+        << "the continued hero wakes";
+    waystone = steps_.Near<StrategicMovementRespawnShrine>(kWaystone, 8.0f);
+    ASSERT_NE(waystone, nullptr) << "he is at the waystone";
+    EXPECT_LT(DistanceToHero(waystone->GetCoords().GetOrigin()), 1.5f) << "the hero wakes at the waystone";
+    EXPECT_GT(Hero()->GetLife(), 0.9f * Hero()->GetMaxLife()) << "and whole";
+    for (int i = 0; i < waystone->GetNumHitBoxes(); ++i) {
+        EXPECT_GT(ClearanceFrom(waystone->GetHitBox(i)), 0.2f) << "the hero stands clear of the stone's hit box " << i;
+    }
+    Steps(30);
+    Picture("death_saved_continued");
+    const Vec2 woke = steps_.ValleyPoint(Hero()->GetPosition());
+    EXPECT_TRUE(steps_.WalkThrough({{woke.x - 6.0f, 31.5f}})) << "the woken hero walks: " << steps_.WhyNotWalked();
 }
 
 } // namespace
