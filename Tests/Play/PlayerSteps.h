@@ -31,6 +31,7 @@
 #include "Main/Hud/UIWorldDescManager.h"
 #include "Main/Menus/MainMenu.h"
 #include "Main/Menus/MenuComponent.h"
+#include "Main/Menus/MenuList.h"
 #include "Main/Menus/MenuManager.h"
 #include "Main/Menus/PlayMenu.h"
 #include "Main/Windows/UIInventory.h"
@@ -166,6 +167,14 @@ public:
     void Click(const MenuComponent& component, Vec2 scale) {
         const Rect r = component.GetRect();
         Click(Vec2{r.x + r.width * scale.x / 2.0f, r.y + r.height * scale.y / 2.0f});
+    }
+    /// A press on the first text cell of a row of the menu list.
+    void ClickRow(const MenuList& list, int32_t row) {
+        const float s = Uniform();
+        const Rect& content = list.GetContentRect();
+        const float rowHeight = list.GetFontSize() + 4.0f;
+        Click(Vec2{content.x + 100.0f * s,
+                   content.y + s * (MenuList::kCellInsetY + rowHeight * static_cast<float>(row) + rowHeight / 2.0f)});
     }
     void Type(const std::string& text) {
         for (const char c : text) {

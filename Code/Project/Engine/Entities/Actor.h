@@ -50,7 +50,7 @@ public:
     void SubmitConfigCommand(std::unique_ptr<ActorConfigCommand> command);
     /// Executes the command and frees it.
     void ExecuteConfigCommand(std::unique_ptr<ActorConfigCommand> command);
-    /// Copies the instance's pose into the caller's (the bone table only when there is one).
+    /// Replaces the caller's pose with the instance's, bone for bone.
     virtual void CopyPose(SkeletonPose& pose) const;
     /// Takes the pose, runs AdjustPose and recomputes the skinning matrices.
     virtual void ApplyPose(const SkeletonPose& pose);

@@ -220,21 +220,11 @@ protected:
         }
         return -1;
     }
-    /// A press on the row's first text cell.
-    void ClickRow(const ServerBrowserMenu& browser, int32_t row) {
-        const MenuList& list = *browser.GetServerList();
-        const float s = steps_.Uniform();
-        const Rect& content = list.GetContentRect();
-        const float rowHeight = list.GetFontSize() + 4.0f;
-        steps_.Click(
-            Vec2{content.x + 100.0f * s,
-                 content.y + s * (MenuList::kCellInsetY + rowHeight * static_cast<float>(row) + rowHeight / 2.0f)});
-    }
     /// Chooses the game by its row and presses Join.
     void Join(ServerBrowserMenu& browser, const std::wstring& name) {
         const int32_t row = RowOf(browser, name);
         ASSERT_GE(row, 0) << "the game is listed";
-        ClickRow(browser, row);
+        steps_.ClickRow(*browser.GetServerList(), row);
         ASSERT_EQ(browser.GetServerList()->GetSelection(), row);
         ASSERT_TRUE(browser.GetJoinButton()->IsEnabled());
         steps_.Click(*browser.GetJoinButton(), {steps_.Uniform(), steps_.Uniform()});
@@ -365,7 +355,7 @@ TEST_F(ServerBrowserPlay, NearbyGamesAreListedCheckedAndJoined) {
 
     const int32_t fort = RowOf(browser, L"Hollow Fort");
     ASSERT_GE(fort, 0);
-    ClickRow(browser, fort);
+    steps_.ClickRow(*browser.GetServerList(), fort);
     ASSERT_TRUE(play_.RunFrames(2));
     EXPECT_EQ(browser.GetSelectedRow(), fort);
     EXPECT_EQ(browser.GetMapNameLabel()->GetText(), L"The Valley");
@@ -382,7 +372,7 @@ TEST_F(ServerBrowserPlay, NearbyGamesAreListedCheckedAndJoined) {
     // An announced difficulty the game does not know has no name and no mark.
     const int32_t peaks = RowOf(browser, L"Far Peaks");
     EXPECT_EQ(browser.GetServerList()->GetCell(peaks, 2), L"");
-    ClickRow(browser, peaks);
+    steps_.ClickRow(*browser.GetServerList(), peaks);
     ASSERT_TRUE(play_.RunFrames(2));
     EXPECT_EQ(browser.GetDifficultyNameLabel()->GetText(), L"");
     EXPECT_FALSE(browser.GetDifficultyIcon()->IsVisible());
@@ -512,7 +502,7 @@ protected:
         ASSERT_TRUE(
             play_.RunUntilDone([&] { return browser.GetServerList()->GetRowCount() == 3; }, std::chrono::seconds(15)))
             << "queries answered: " << hosts.Queries();
-        ClickRow(browser, RowOf(browser, L"Hollow Fort of Tarnvik"));
+        steps_.ClickRow(*browser.GetServerList(), RowOf(browser, L"Hollow Fort of Tarnvik"));
         ASSERT_TRUE(play_.RunFrames(40));
         ASSERT_FALSE(play_.Screenshot("browser_" + size).empty());
 

@@ -659,7 +659,7 @@ public:
             steps_.Picture(pictures_ + "_00_browser_without_the_game");
         }
         ASSERT_GE(row, 0) << "the host's game was listed among: " << ListedNames(browser);
-        ClickRow(browser, row);
+        steps_.ClickRow(*browser.GetServerList(), row);
         ASSERT_TRUE(play_.RunFrames(3));
         ASSERT_EQ(browser.GetSelectedRow(), RowOf(browser, name));
         steps_.Picture(pictures_ + "_00_browser_details");
@@ -707,16 +707,6 @@ private:
             names += "\"" + WideToUtf8(list.GetCell(row, 1)) + "\" ";
         }
         return names;
-    }
-    /// A press on the row's first text cell.
-    void ClickRow(const ServerBrowserMenu& browser, int32_t row) {
-        const MenuList& list = *browser.GetServerList();
-        const float s = steps_.Uniform();
-        const Rect& content = list.GetContentRect();
-        const float rowHeight = list.GetFontSize() + 4.0f;
-        steps_.Click(
-            Vec2{content.x + 100.0f * s,
-                 content.y + s * (MenuList::kCellInsetY + rowHeight * static_cast<float>(row) + rowHeight / 2.0f)});
     }
 
     PlayHarness& play_;
