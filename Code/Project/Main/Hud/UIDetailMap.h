@@ -2,7 +2,7 @@
 // background, a legend whose buttons make the icons of their kind of marker pulse, a button that
 // brings the view back to the hero and a close button. The player scrolls the map by dragging with
 // one finger or two (or the mouse) and zooms it by pinching (or with the wheel). While the window
-// is open the gameplay clock stands still. The HUD owns the window, loads it from
+// is open in single play the gameplay clock stands still. The HUD owns the window, loads it from
 // "Records/InGameUI/DetailMap/DetailMap.dbr", opens and closes it and draws it among its windows.
 // Main thread only.
 #pragma once

@@ -1,8 +1,8 @@
 // The HUD window of the hero's belongings, in two modes: in character mode the statistics and the
 // inventory side by side, in merchant mode the merchant's stock beside the inventory. Buying,
 // selling and putting back are done by carrying items with the item cursor. Opening the window
-// stops the gameplay clock; closing it gives back any item still carried, starts the clock again
-// and saves the player.
+// stops the gameplay clock in single play; closing it gives back any item still carried, starts the
+// clock again and saves the player.
 //
 // Owned inline by the player HUD and opened and closed only through SetOpen; the player and the
 // merchant are held by id. Main thread only.

@@ -1,7 +1,8 @@
 // The HUD window in which the player spends skill points: two tabs, one per mastery the hero may
 // hold, each showing the mastery-selection pane or the skill pane of a chosen mastery. In its
 // reallocation mode, opened by a skill-reallocator character, points are taken back out of skills
-// for gold. Open, it stops the gameplay clock; closing it after a reallocation saves the player.
+// for gold. Open in single play, it stops the gameplay clock; closing it after a reallocation
+// saves the player.
 //
 // Owned inline by the player HUD and opened and closed only through SetOpen; the panes are owned
 // here and live only while the window is open. The player is held by id. Main thread only.
