@@ -5,6 +5,8 @@
 #include "OpenGLES/OpenGLESBuffers.h"
 #include "OpenGLES/OpenGLESShader.h"
 
+#include <gmock/gmock.h>
+
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -101,6 +103,28 @@ TEST_F(ProgramTest, MissingOrBrokenShaderDrawsNothingAndDoesNotCrash) {
         }
     }
     EXPECT_EQ(reports, 1u) << printed;
+}
+
+// The game stops on a stage it cannot compile, as on a damaged data file; a text too long to be
+// handed to GL is one.
+TEST_F(ProgramTest, AStageTooLongToCompileIsReportedLikeOneThatFails) {
+    std::vector<std::string> failed;
+    SetShaderCompileFailureHandler([&failed](const std::string& fileName) { failed.push_back(fileName); });
+    auto vs = device_->CreateVertexShader({}, "OpenGLDevice", "PositionColorVS",
+                                          {"LONG_NAME_" + std::string(SHADER_STRING_MAX, 'X')});
+    auto ps = PixelStage("PositionColorPS");
+    device_->SetVertexDeclaration(device_->GetBuiltInDeclaration(0));
+    device_->SetVertexShader(vs.get());
+    device_->SetPixelShader(ps.get());
+    ::testing::internal::CaptureStdout();
+    device_->ApplyState();
+    ASSERT_NE(device_->GetAppliedState().program, nullptr);
+    EXPECT_EQ(device_->GetAppliedState().program->GetGLProgram(), 0u);
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    SetShaderCompileFailureHandler({});
+    EXPECT_THAT(printed, ::testing::HasSubstr("more than the 32768 a shader may have"));
+    EXPECT_EQ(failed, std::vector<std::string>{"OpenGLDevice_PositionColorVS.vs.glsl"});
+    EXPECT_EQ(GLContext::GLError(), 0u);
 }
 
 TEST_F(ProgramTest, ConstantsUploadOnlyWhatChangedForTheProgramInUse) {

@@ -32,6 +32,18 @@ void PrintOut(const std::string& text) {
     std::fflush(stdout);
 }
 
+/// A stage that cannot be compiled, whether GL refused it or it is too long to be handed over.
+void ReportCompileFailure(const std::string& fileName) {
+    std::function<void(const std::string&)> handler;
+    {
+        std::lock_guard guard(gFailureHandlerMutex);
+        handler = gCompileFailureHandler;
+    }
+    if (handler) {
+        handler(fileName);
+    }
+}
+
 } // namespace
 
 void SetShaderCompileFailureHandler(std::function<void(const std::string& fileName)> handler) {
@@ -112,6 +124,8 @@ GLuint OpenGLESShader::Compile(AlphaTestVariant variant) {
     if (text.size() + 1 >= SHADER_STRING_MAX) {
         PrintOut(Format("shader '%s' source is %u bytes, more than the %u a shader may have\n", fileName_,
                         static_cast<uint32_t>(text.size() + 1), static_cast<uint32_t>(SHADER_STRING_MAX)));
+        lock.unlock();
+        ReportCompileFailure(fileName_);
         return 0;
     }
     const GLuint object = glCreateShader(type_);
@@ -133,14 +147,7 @@ GLuint OpenGLESShader::Compile(AlphaTestVariant variant) {
     PrintOut(Format("%s shader '%s' compile error:\n%s\n", custom_ ? "custom" : "standard", fileName_, log));
     PrintOut(Format("shader '%s' source:\n%s\n", fileName_, text));
     glDeleteShader(object);
-    std::function<void(const std::string&)> handler;
-    {
-        std::lock_guard guard(gFailureHandlerMutex);
-        handler = gCompileFailureHandler;
-    }
-    if (handler) {
-        handler(fileName_);
-    }
+    ReportCompileFailure(fileName_);
     return 0;
 }
 

@@ -34,9 +34,6 @@ class OpenGLESProgram;
 /// without a GL object.
 void SetShaderCompileFailureHandler(std::function<void(const std::string& fileName)> handler);
 
-/// Every assembled or compiled source, terminator included, stays below this many bytes.
-inline constexpr size_t SHADER_STRING_MAX = 32768;
-
 class OpenGLESShader final : public RenderShader {
 public:
     /// GL_VERTEX_SHADER or GL_FRAGMENT_SHADER.

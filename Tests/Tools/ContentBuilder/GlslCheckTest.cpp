@@ -96,6 +96,9 @@ TEST(GlslCheck, AStageThatDoesNotCompileIsRefusedAtItsFileAndLine) {
            std::string(kLampSet) + "[programs.GlowPS]\nstage = \"pixel\"\nfamily = \"Lamp\"\n"}},
          "Resource/Shaders/Lamp.ssh.toml:10: the pixel program \"GlowPS\" of family \"Lamp\" has no source "
          "\"Shaders/Lamp_GlowPS.ps.glsl\""},
+        {"a stage longer than the device hands to GL",
+         {{"Shaders/Lamp_LampVS.vs.glsl", std::string(kLampVS) + "// " + std::string(33000, '-') + "\n"}},
+         "Shaders/Lamp_LampVS.vs.glsl: the stage is "},
         {"a custom family's program with no custom file",
          {{"Resource/Shaders/Lamp.ssh.toml",
            std::string(kLampSet) + "[programs.GlowPS]\nstage = \"pixel\"\nfamily = \"NoiseTextureGen\"\n"}},

@@ -242,6 +242,26 @@ bool CheckShaderStage(GlslChecker& checker, const ShaderStageUse& use, ContentBu
     for (const AlphaTestVariant variant : variants) {
         const std::string prefix = ShaderCompilePrefix(shader.custom, use.stage, variant, use.defines);
         const int prefixLines = static_cast<int>(std::count(prefix.begin(), prefix.end(), '\n'));
+        // Name the stage and variant where the file is shared, or the error shows only in a variant.
+        std::string context = shader.fileName;
+        if (variant != AlphaTestVariant::None) {
+            context += ", " + VariantName(variant);
+        }
+        if (!use.defines.empty()) {
+            std::string list;
+            for (const std::string& define : use.defines) {
+                list += (list.empty() ? "" : " ") + define;
+            }
+            context += ", defines " + list;
+        }
+        // The device hands no longer text to GL.
+        if (const size_t size = prefix.size() + shader.text.size() + 1; size >= SHADER_STRING_MAX) {
+            AddOnce(build, own, 0,
+                    "the stage is " + std::to_string(size) + " bytes as compiled, more than the " +
+                        std::to_string(SHADER_STRING_MAX) + " a shader may have (compiling " + context + ")",
+                    "the stage is ");
+            continue;
+        }
         const std::optional<std::vector<GlslChecker::Error>> errors = checker.Check(prefix + shader.text, use.stage);
         if (!errors) {
             return false;
@@ -252,18 +272,6 @@ bool CheckShaderStage(GlslChecker& checker, const ShaderStageUse& use, ContentBu
         for (const GlslChecker::Error& error : *errors) {
             if (located && error.line == 0) {
                 continue;
-            }
-            // Name the stage and variant where the file is shared, or the error shows only in a variant.
-            std::string context = shader.fileName;
-            if (variant != AlphaTestVariant::None) {
-                context += ", " + VariantName(variant);
-            }
-            if (!use.defines.empty()) {
-                std::string list;
-                for (const std::string& define : use.defines) {
-                    list += (list.empty() ? "" : " ") + define;
-                }
-                context += ", defines " + list;
             }
             const std::optional<std::pair<std::string, int>> place =
                 error.line > prefixLines ? shader.Locate(error.line - prefixLines) : std::nullopt;

@@ -26,6 +26,10 @@ enum class AlphaTestVariant : int32_t { None = 0, Greater = 1, Less = 2 };
 inline constexpr std::array<AlphaTestVariant, 3> kAlphaTestVariants{AlphaTestVariant::None, AlphaTestVariant::Greater,
                                                                     AlphaTestVariant::Less};
 
+/// Every assembled or compiled source, terminator included, stays below this many bytes; the device
+/// compiles no longer one.
+inline constexpr size_t SHADER_STRING_MAX = 32768;
+
 /// The family of the programs the device makes for itself (its built-in pairs and the font's).
 inline constexpr std::string_view kDeviceShaderFamily = "OpenGLDevice";
 
