@@ -45,17 +45,20 @@ nextTaskDescription = "tagQuestHuntNext"
 )") + std::string(extra);
 }
 
+// The quest that gives the token the hunt waits for.
+const std::string kCall =
+    "title = \"tagQuestHunt\"\n[[step]]\n  [[step.action]]\n  class = \"Action_BestowTriggerToken\"\n"
+    "  tokenName = \"given\"\n";
+
 class QuestKindTest : public ::testing::Test {
 protected:
     void TearDown() override { QuestRepository::DestroyInstance(); }
-    std::string Build(const std::string& quest) {
+    std::string Build(const std::string& quest, const std::string& call = kCall) {
         WriteFile(content_.path() / "Text/Text_EN/Quest.txt", kTexts);
         WriteFile(content_.path() / "Records/Creatures.toml", kRecords);
         WriteFile(content_.path() / "Quests/Valley/Hunt.toml", quest);
         // The token the hunt waits for, given by another quest.
-        WriteFile(content_.path() / "Quests/Valley/Call.toml",
-                  "title = \"tagQuestHunt\"\n[[step]]\n  [[step.action]]\n  class = \"Action_BestowTriggerToken\"\n"
-                  "  tokenName = \"given\"\n");
+        WriteFile(content_.path() / "Quests/Valley/Call.toml", call);
         ContentBuilder builder;
         AddStandardKinds(builder);
         std::string all;
@@ -124,6 +127,15 @@ TEST_F(QuestKindTest, RefusalsNameTheLine) {
     }
     // A token a step only wants the player not to own needs no giver.
     EXPECT_EQ(Build(Quest("[[step]]\nenablingTokenFunction = \"!never\"\n")), "");
+}
+
+TEST_F(QuestKindTest, AQuestThatIsRefusedLeavesTheTokensItWouldGiveUnjudged) {
+    // The giver's own mistake is told; the step waiting for its token is no second fault.
+    std::string call = kCall;
+    call.replace(call.find("tokenName"), 9, "tokenNam");
+    const std::string problems = Build(Quest(), call);
+    EXPECT_THAT(problems, HasSubstr("Call.toml:5: Action_BestowTriggerToken has no entry \"tokenNam\""));
+    EXPECT_THAT(problems, ::testing::Not(HasSubstr("waits for the token")));
 }
 
 } // namespace

@@ -372,7 +372,8 @@ void QuestKind::Build(ContentBuild& build) {
         }
     }
     QuestTokens tokens;
-    // A quest that cannot be read may be the one that gives a token; its own refusal says enough.
+    // A quest that cannot be read or is refused may be the one that gives a token; its own
+    // refusal says enough.
     bool allRead = true;
     for (const SourceFile* source : build.SourcesBelow(kSourceFolder)) {
         if (!source->path.ends_with(".toml")) {
@@ -392,6 +393,7 @@ void QuestKind::Build(ContentBuild& build) {
         }
         std::optional<std::string> bytes = QuestBuilder(build, *source, built, tokens).Build(*document);
         if (!bytes) {
+            allRead = false;
             continue;
         }
         const std::string path = GamePath(source->path);
