@@ -1,5 +1,6 @@
-// The shooting kinds that do more than hit: a volley that fans out from the line of fire, and a
-// shot that summons pets where it lands; each made from its record and shot in the world.
+// The shooting kinds: the weapon attacks and pools that follow the bow in hand, a volley that fans
+// out from the line of fire, and a shot that summons pets where it lands; each made from its
+// record and shot in the world.
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/Monster.h"
@@ -20,6 +21,61 @@ namespace GAME::Testing {
 namespace {
 
 class SkillVolleyKindsTest : public SkillArena {};
+
+// A weapon attack and a weapon pool follow the weapon in hand: with a bow they take the long
+// distance profile and look for a foe farther off (twice the range for the attack, three times for
+// the pool), without one they keep to melee. An arrow of theirs that hits reports its target,
+// which takes the bow's damage, and pays nothing.
+TEST_F(SkillVolleyKindsTest, WeaponAttacksAndPoolsFollowTheBowInHandAndReportItsArrowsHits) {
+    struct Case {
+        const char* className;
+        float reach; ///< how far a foe may stand, in ranges, for a bow user to choose it
+    };
+    const Case cases[] = {{"Skill_AttackWeapon", 2.0f}, {"Skill_WeaponPool_ChargedFinale", 3.0f}};
+    folder_->Write("records/items/bow.dbr",
+                   "Class,WeaponHunting_Bow,\noffensivePhysicalMin,25,\noffensivePhysicalMax,25,\n");
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.className);
+        const float x = 10.0f + 20.0f * static_cast<float>(serial);
+        const std::string tag = std::to_string(serial++);
+        Character* archer = Place("records/archer" + tag + ".dbr", x, 10.0f, "TeamMajor_Human");
+        // Beyond the range but within the reach.
+        const float range = 4.0f;
+        Character* foe = Place("records/foe" + tag + ".dbr", x, 10.0f + range * (c.reach - 0.5f), "TeamMajor_Monster");
+        Skill* skill = Learn(*archer, "records/skills/shot" + tag + ".dbr", c.className, "skillManaCost,10,\n");
+        ASSERT_NE(skill, nullptr);
+        const WorldVec3 from = archer->GetCoords().GetOrigin();
+        uint32_t chosen = 0;
+        EXPECT_EQ(skill->GetDistanceProfile(), SkillDistanceProfile::Melee);
+        EXPECT_TRUE(skill->ChooseTarget(*archer, chosen, from, true, range));
+        EXPECT_EQ(chosen, 0u) << "in melee the foe is out of range";
+
+        auto* bow = ObjectManager::Instance().CreateObjectFromFile<Weapon>("records/items/bow.dbr");
+        ASSERT_NE(bow, nullptr);
+        made_.push_back(bow->GetObjectId());
+        bow->EnsureReplicaInfo();
+        archer->EquipItem(bow->GetObjectId(), static_cast<int32_t>(AttachSlot::LeftHand));
+        archer->GetSkillManager().Update(1);
+        EXPECT_EQ(skill->GetDistanceProfile(), SkillDistanceProfile::Long);
+        EXPECT_TRUE(skill->ChooseTarget(*archer, chosen, from, true, range));
+        EXPECT_EQ(chosen, foe->GetObjectId());
+
+        ProjectileLaunchInfo arrow;
+        arrow.skillId = skill->GetObjectId();
+        arrow.attackerId = archer->GetObjectId();
+        arrow.weaponId = bow->GetObjectId();
+        arrow.launchCoords = archer->GetCoords();
+        skill->OnTargetsHit(arrow, foe->GetCoords(), {foe->GetObjectId()});
+        EXPECT_NEAR(foe->GetLife(), 975.0f, 0.01f);
+        archer->GetBio().Update(archer, 10);
+        EXPECT_FLOAT_EQ(archer->GetMana(), 100.0f) << "an arrow's hit is not paid for";
+
+        arrow.attackerId = 0; // an archer who is gone reports nothing
+        skill->OnTargetsHit(arrow, foe->GetCoords(), {foe->GetObjectId()});
+        EXPECT_NEAR(foe->GetLife(), 975.0f, 0.01f);
+    }
+}
 
 // The first arrow of a spread flies at the foe; the others, aimed at where it stood, drift to
 // either side of the line of fire in turn, and only the first can pay for the volley.

@@ -526,6 +526,18 @@ void SkillActivated::ApplyBuffToTarget(Character& character, Character& target, 
     services->SendCreateSkillBuff(request, GetProfile().GetRequiredWeaponKinds(), GetProfile().IsDualWieldOnly());
 }
 
+// ---- SkillActivatedWithWeapon --------------------------------------------------------------------
+
+void SkillActivatedWithWeapon::Update(Character& owner, int32_t elapsedMs) {
+    Skill::Update(owner, elapsedMs);
+    usesRangedWeapon_ = FollowEquippedWeapon();
+}
+
+void SkillActivatedWithWeapon::OnTargetsHit(const ProjectileLaunchInfo& launchInfo, const WorldCoords& projectileCoords,
+                                            const std::vector<uint32_t>& targetIds) {
+    SendProjectileHit(launchInfo, targetIds);
+}
+
 // ---- SkillActivatedWeapon ------------------------------------------------------------------------
 
 SkillActivatedWeapon::SkillActivatedWeapon() {
@@ -599,16 +611,6 @@ bool SkillActivatedWeapon::OnEnd(Character& character) {
         EndWeaponSwing(skillManager_->GetOffhandWeaponId());
     }
     return true;
-}
-
-void SkillActivatedWeapon::Update(Character& owner, int32_t elapsedMs) {
-    Skill::Update(owner, elapsedMs);
-    usesRangedWeapon_ = FollowEquippedWeapon();
-}
-
-void SkillActivatedWeapon::OnTargetsHit(const ProjectileLaunchInfo& launchInfo, const WorldCoords& projectileCoords,
-                                        const std::vector<uint32_t>& targetIds) {
-    SendProjectileHit(launchInfo, targetIds);
 }
 
 bool SkillActivatedWeapon::ChooseTarget(Character& character, uint32_t& targetId, const WorldVec3& position,
@@ -861,16 +863,6 @@ void SkillActivatedWeaponPool::OnHit(Character& character, const Md5Digest& even
 bool SkillActivatedWeaponPool::OnEnd(Character& character) {
     Skill_WPAttack* attack = GetCurrentPoolAttack();
     return attack != nullptr ? attack->OnEnd(character) : true;
-}
-
-void SkillActivatedWeaponPool::Update(Character& owner, int32_t elapsedMs) {
-    Skill::Update(owner, elapsedMs);
-    usesRangedWeapon_ = FollowEquippedWeapon();
-}
-
-void SkillActivatedWeaponPool::OnTargetsHit(const ProjectileLaunchInfo& launchInfo, const WorldCoords& projectileCoords,
-                                            const std::vector<uint32_t>& targetIds) {
-    SendProjectileHit(launchInfo, targetIds);
 }
 
 bool SkillActivatedWeaponPool::ChooseTarget(Character& character, uint32_t& targetId, const WorldVec3& position,

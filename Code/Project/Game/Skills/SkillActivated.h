@@ -216,8 +216,23 @@ protected:
     float cameraShakeAmplitude_{};
 };
 
+/// The kinds that strike with the weapon in hand, the weapon attacks and the weapon pools: they
+/// follow whether it shoots, and report the hits of their projectiles.
+class SkillActivatedWithWeapon : public SkillActivated {
+public:
+    /// Follows the equipped weapon: ranged or melee distance profile.
+    void Update(Character& owner, int32_t elapsedMs) override;
+    void OnTargetsHit(const ProjectileLaunchInfo& launchInfo, const WorldCoords& projectileCoords,
+                      const std::vector<uint32_t>& targetIds) override;
+
+    bool UsesRangedWeapon() const { return usesRangedWeapon_; }
+
+protected:
+    bool usesRangedWeapon_ = false;
+};
+
 /// The weapon attacks: attack animation at the attack speed, swing trails and sounds.
-class SkillActivatedWeapon : public SkillActivated {
+class SkillActivatedWeapon : public SkillActivatedWithWeapon {
 public:
     SkillActivatedWeapon();
 
@@ -229,17 +244,8 @@ public:
     void OnHit(Character& character, const Md5Digest& event, uint32_t targetId,
                const WorldVec3& targetPosition) override;
     bool OnEnd(Character& character) override;
-    /// Follows the equipped weapon: ranged or melee distance profile.
-    void Update(Character& owner, int32_t elapsedMs) override;
-    void OnTargetsHit(const ProjectileLaunchInfo& launchInfo, const WorldCoords& projectileCoords,
-                      const std::vector<uint32_t>& targetIds) override;
     bool ChooseTarget(Character& character, uint32_t& targetId, const WorldVec3& position, bool useOwnPosition,
                       float range) override;
-
-    bool UsesRangedWeapon() const { return usesRangedWeapon_; }
-
-protected:
-    bool usesRangedWeapon_ = false;
 };
 
 /// The spells: cast animation at the cast speed, a projectile template of the level, lead aim.
@@ -319,7 +325,7 @@ public:
 class Skill_WPAttack;
 
 /// A weapon pool: each use picks one of the owner's pool attacks by weight and runs it.
-class SkillActivatedWeaponPool : public SkillActivated {
+class SkillActivatedWeaponPool : public SkillActivatedWithWeapon {
     GAME_DECLARE_CLASS(SkillActivatedWeaponPool)
 
 public:
@@ -332,9 +338,6 @@ public:
     void OnHit(Character& character, const Md5Digest& event, uint32_t targetId,
                const WorldVec3& targetPosition) override;
     bool OnEnd(Character& character) override;
-    void Update(Character& owner, int32_t elapsedMs) override;
-    void OnTargetsHit(const ProjectileLaunchInfo& launchInfo, const WorldCoords& projectileCoords,
-                      const std::vector<uint32_t>& targetIds) override;
     bool ChooseTarget(Character& character, uint32_t& targetId, const WorldVec3& position, bool useOwnPosition,
                       float range) override;
     void PlaySound1(const WorldVec3& position) override;
@@ -356,7 +359,6 @@ protected:
     Skill_WPAttack* GetCurrentPoolAttack() const;
 
     uint32_t currentPoolAttackId_ = 0;
-    bool usesRangedWeapon_ = false;
     SkillAimData aim_;
 };
 
