@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -82,12 +83,19 @@ protected:
         DayNightCycle::Destroy();
     }
     /// Ends the program and starts it again on the same documents folder, as a player who quits
-    /// and comes back later does; the front end stands when it returns.
+    /// and comes back later does; the front end stands when it returns. The follow camera's view
+    /// comes back only for a test that kept it: one that took it away to see the in-game screen
+    /// would have it drawn over that screen's HUD once a game is continued.
     void RestartProgram() {
+        const auto& layers = gEngine->GetDisplayWidgets();
+        const bool viewShown = std::find(layers.begin(), layers.end(), &view_) != layers.end();
         gEngine->RemoveDisplayWidget(&view_);
         ASSERT_EQ(play_.Stop(), 0);
         DayNightCycle::Destroy();
         StartProgram();
+        if (!viewShown) {
+            gEngine->RemoveDisplayWidget(&view_);
+        }
     }
     /// The program's command line after its name.
     virtual std::vector<std::string> Arguments() const { return {}; }

@@ -1,10 +1,12 @@
 // A careless hero in the real program, played by touch: it walks from the village through the
 // fields, past the waystone at their end, into the raiders' camp, and stands there doing nothing.
 // The raiders fell it; the screen fades while input is held back, and it wakes at the waystone,
-// whole, on the step in front of the stone rather than inside it, and walks on. Pictures of each
-// step go to the screenshot folder.
+// whole, on the step in front of the stone rather than inside it, and walks on. A hero saved as he
+// lay dead and continued in a program started again wakes there too, under the whole HUD. Pictures
+// of each step go to the screenshot folder.
 #include "Game/WorldObjects/StrategicMovementKinds.h"
 #include "Tests/Play/Hud/HudPlay.h"
+#include "Tests/Play/PictureColours.h"
 #include "Tests/Play/PlayerSteps.h"
 #include "Tests/Play/ValleyWalks.h"
 
@@ -34,6 +36,22 @@ protected:
             clearance = std::max(clearance, std::fabs(Dot(offset, box.axis[axis])) - box.half[axis]);
         }
         return clearance;
+    }
+};
+
+/// Played on a 4:3 and a 16:9 screen.
+class DeathPlayOnScreens : public DeathPlay, public ::testing::WithParamInterface<Screen> {
+protected:
+    Screen GetScreen() const override { return GetParam(); }
+
+    /// Whether the last picture shows the HUD over the world: the stick's knob in its dark blue
+    /// and the life bar of a hero who is whole in its red, where the world would show grass.
+    void ExpectTheHudShown() {
+        const std::vector<uint8_t>& picture = play_.LastPicture();
+        const Colour knob = MeanColour(picture, width_, height_, StickCentre(), 7);
+        EXPECT_GT(knob.b, knob.g + 10.0f) << "the stick's knob shows: " << knob.r << " " << knob.g << " " << knob.b;
+        const Colour life = MeanColour(picture, width_, height_, steps_.HudMiddle(Hud().GetHealthBar().GetRect()), 7);
+        EXPECT_GT(life.r, life.g + 80.0f) << "the life bar shows: " << life.r << " " << life.g << " " << life.b;
     }
 };
 
@@ -77,7 +95,7 @@ TEST_F(DeathPlay, ACarelessHeroFallsAtTheCampAndWakesOnTheWaystonesStepToPlayOn)
     Picture("death_walks_on");
 }
 
-TEST_F(DeathPlay, AHeroSavedWhileHeLayDeadWakesOnTheWaystonesStepWhenTheGameIsContinued) {
+TEST_P(DeathPlayOnScreens, AHeroSavedWhileHeLayDeadWakesOnTheWaystonesStepWhenTheGameIsContinued) {
     ASSERT_TRUE(steps_.WalkThrough(kWayPastTheWaystone, 600)) << steps_.WhyNotWalked();
     auto* waystone = steps_.Near<StrategicMovementRespawnShrine>(kWaystone, 8.0f);
     ASSERT_NE(waystone, nullptr);
@@ -102,7 +120,8 @@ TEST_F(DeathPlay, AHeroSavedWhileHeLayDeadWakesOnTheWaystonesStepWhenTheGameIsCo
     EXPECT_GT(std::filesystem::last_write_time(saved), before) << "the hero was saved as he lay";
     ASSERT_NO_FATAL_FAILURE(RestartProgram());
 
-    // Continued, he stands at the waystone, alive and whole, clear of the stone, and walks on.
+    // Continued, he stands at the waystone, alive and whole, clear of the stone, under the HUD,
+    // and walks on.
     PlayMenu* menu = steps_.OpenPlayMenu();
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(menu->GetStartButton()->IsEnabled());
@@ -120,9 +139,12 @@ TEST_F(DeathPlay, AHeroSavedWhileHeLayDeadWakesOnTheWaystonesStepWhenTheGameIsCo
     }
     Steps(30);
     Picture("death_saved_continued");
+    ExpectTheHudShown();
     const Vec2 woke = steps_.ValleyPoint(Hero()->GetPosition());
     EXPECT_TRUE(steps_.WalkThrough({{woke.x - 6.0f, 31.5f}})) << "the woken hero walks: " << steps_.WhyNotWalked();
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, DeathPlayOnScreens, FrontEndScreens(), ScreenSizeName);
 
 } // namespace
 } // namespace GAME::Testing

@@ -21,6 +21,7 @@
 #include "Main/Menus/MenuButton.h"
 #include "Main/Menus/MenuDropBox.h"
 #include "Main/Menus/PlayMenu.h"
+#include "Tests/Play/PictureColours.h"
 #include "Tests/Play/PlayHarness.h"
 #include "Tests/Play/PlayerSteps.h"
 #include "Tests/Play/SampleGame.h"
@@ -40,31 +41,6 @@ constexpr const char* kSmithCrate = "Records/World/Chests/SmithCrate.dbr";
 /// The tunic colours of the new-hero dialog; light blue is the third.
 constexpr int32_t kLightBlue = 2;
 constexpr const char* kLightBlueTunic = "Creatures/Walker/TunicLightBlue.tex";
-
-struct Colour {
-    float r = 0.0f;
-    float g = 0.0f;
-    float b = 0.0f;
-};
-
-/// The mean colour of the square of the side around the point of the last picture.
-Colour MeanColour(const std::vector<uint8_t>& rgba, int width, int height, Vec2 at, int side) {
-    Colour sum;
-    int count = 0;
-    for (int y = static_cast<int>(at.y) - side / 2; y <= static_cast<int>(at.y) + side / 2; ++y) {
-        for (int x = static_cast<int>(at.x) - side / 2; x <= static_cast<int>(at.x) + side / 2; ++x) {
-            if (x < 0 || y < 0 || x >= width || y >= height) {
-                continue;
-            }
-            const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-            sum.r += p[0];
-            sum.g += p[1];
-            sum.b += p[2];
-            ++count;
-        }
-    }
-    return count > 0 ? Colour{sum.r / count, sum.g / count, sum.b / count} : Colour{};
-}
 
 /// Whether the hero has a short sword in his sack or in his right hand.
 bool HasSword(Player& hero) {
