@@ -91,6 +91,21 @@ TEST(GlslCheck, AStageThatDoesNotCompileIsRefusedAtItsFileAndLine) {
         {"a program of the device's own",
          {{"Shaders/OpenGLDevice_FontPS.ps.glsl", "void main() { gl_FragColor = nothing; }\n"}},
          "Shaders/OpenGLDevice_FontPS.ps.glsl:1: 'nothing' : undeclared identifier"},
+        {"a pass whose programs do not link",
+         {{"Shaders/Lamp_LampVS.vs.glsl",
+           "attribute vec3 position;\nvarying vec2 glow;\nvoid main() {\n    glow = position.xy;\n"
+           "    gl_Position = vec4(position, 1.0);\n}\n"},
+          {"Shaders/Lamp_LampPS.ps.glsl",
+           "varying vec3 glow;\nvoid main() {\n    gl_FragColor = vec4(glow, 1.0);\n}\n"}},
+         "Resource/Shaders/Lamp.ssh.toml:6: the programs \"LampVS\" and \"LampPS\" do not link: Linking vertex and "
+         "fragment stages: Types must match: vertex stage: \" vec2 glow\" fragment stage: \" vec3 glow\" (linking "
+         "Lamp_LampVS.vs.glsl with Lamp_LampPS.ps.glsl, defines BRIGHT 2.0)"},
+        {"a pair of the device's own that does not link",
+         {{"Shaders/OpenGLDevice_FontPS.ps.glsl",
+           "uniform sampler2D sampler0;\nvarying vec3 vTexCoord0;\nvoid main() {\n"
+           "    gl_FragColor = texture2D(sampler0, vTexCoord0.xy);\n}\n"}},
+         "Shaders/OpenGLDevice_FontPS.ps.glsl: the programs \"FontVS\" and \"FontPS\" do not link: Linking vertex and "
+         "fragment stages: Types must match"},
         {"a program with no file",
          {{"Resource/Shaders/Lamp.ssh.toml",
            std::string(kLampSet) + "[programs.GlowPS]\nstage = \"pixel\"\nfamily = \"Lamp\"\n"}},

@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -71,10 +72,20 @@ std::vector<GlslChecker::Error> ParseReport(const std::string& report) {
     std::string line;
     constexpr std::string_view kError = "ERROR: ";
     constexpr std::string_view kStdin = "stdin:";
+    // A link error goes on over indented lines ("    vertex stage: ..."), which belong to it.
+    bool continues = false;
     while (std::getline(lines, line)) {
+        if (continues && !errors.empty() && (line.starts_with(' ') || line.starts_with('\t'))) {
+            if (const std::string more = Trimmed(line); !more.empty()) {
+                errors.back().message += " " + more;
+            }
+            continue;
+        }
+        continues = false;
         if (!line.starts_with(kError)) {
             continue;
         }
+        continues = true;
         std::string_view rest = std::string_view(line).substr(kError.size());
         if (rest.starts_with(kStdin)) {
             rest.remove_prefix(kStdin.size());
@@ -136,14 +147,48 @@ std::optional<std::vector<GlslChecker::Error>> GlslChecker::Check(const std::str
     if (const auto known = checked_.find(key); known != checked_.end()) {
         return known->second;
     }
-    std::optional<std::vector<Error>> errors = Run(text, stage);
+    // Compile and link the one stage, as ES GLSL: the sources carry no version line, as on the device.
+    std::optional<std::vector<Error>> errors =
+        Run({"-l", "--stdin", "-S", stage == ShaderStage::Vertex ? "vert" : "frag"}, text);
     if (errors) {
         checked_.emplace(key, *errors);
     }
     return errors;
 }
 
-std::optional<std::vector<GlslChecker::Error>> GlslChecker::Run(const std::string& text, ShaderStage stage) const {
+std::optional<std::vector<GlslChecker::Error>> GlslChecker::Link(const std::string& vertex, const std::string& pixel) {
+    const auto key = std::make_pair(vertex, pixel);
+    if (const auto known = linked_.find(key); known != linked_.end()) {
+        return known->second;
+    }
+    // The checker links stages only from files, whose endings name their stages.
+    static int folders = 0;
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("oskavarden-glsl-" + std::to_string(getpid()) + "-" + std::to_string(++folders));
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const std::filesystem::path vertexFile = folder / "stage.vert";
+    const std::filesystem::path pixelFile = folder / "stage.frag";
+    bool written = !error;
+    for (const auto& [path, text] : {std::pair{vertexFile, &vertex}, std::pair{pixelFile, &pixel}}) {
+        std::ofstream file(path, std::ios::binary);
+        file << *text;
+        written = written && file.good();
+    }
+    std::optional<std::vector<Error>> errors;
+    if (written) {
+        errors = Run({"-l", vertexFile.string(), pixelFile.string()}, {});
+    }
+    std::filesystem::remove_all(folder, error);
+    if (errors) {
+        linked_.emplace(key, *errors);
+    }
+    return errors;
+}
+
+std::optional<std::vector<GlslChecker::Error>> GlslChecker::Run(const std::vector<std::string>& options,
+                                                                const std::string& text) const {
     Pipe input;
     Pipe output;
     if (!input.Open() || !output.Open()) {
@@ -156,14 +201,14 @@ std::optional<std::vector<GlslChecker::Error>> GlslChecker::Run(const std::strin
     posix_spawn_file_actions_adddup2(&actions, output.ends[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, input.ends[1]);
     posix_spawn_file_actions_addclose(&actions, output.ends[0]);
-    // Compile and link the one stage, as ES GLSL: the sources carry no version line, as on the device.
-    std::string program = program_;
-    std::string link = "-l";
-    std::string fromInput = "--stdin";
-    std::string stageFlag = "-S";
-    std::string stageName = stage == ShaderStage::Vertex ? "vert" : "frag";
-    std::array<char*, 6> arguments{program.data(),   link.data(),      fromInput.data(),
-                                   stageFlag.data(), stageName.data(), nullptr};
+    std::vector<std::string> words{program_};
+    words.insert(words.end(), options.begin(), options.end());
+    std::vector<char*> arguments;
+    for (std::string& word : words) {
+        arguments.push_back(word.data());
+    }
+    arguments.push_back(nullptr);
+    const std::string& program = program_;
     pid_t child = 0;
     const int spawned = posix_spawnp(&child, program.c_str(), &actions, nullptr, arguments.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -213,7 +258,22 @@ std::optional<std::vector<GlslChecker::Error>> GlslChecker::Run(const std::strin
     return errors;
 }
 
-bool CheckShaderStage(GlslChecker& checker, const ShaderStageUse& use, ContentBuild& build) {
+namespace {
+
+/// A stage as the device assembles it, and the file that is its own.
+struct UsedStage {
+    AssembledShader shader;
+    std::string own;
+
+    /// Whether its own file was found; without it there is nothing to compile.
+    bool HasOwnFile() const { return !shader.parts.empty() && shader.parts.back().path == own; }
+    /// The text the device hands to GL for this variant.
+    std::string Compiled(const ShaderStageUse& use, AlphaTestVariant variant) const {
+        return ShaderCompilePrefix(shader.custom, use.stage, variant, use.defines) + shader.text;
+    }
+};
+
+UsedStage AssembleUse(const ShaderStageUse& use, ContentBuild& build) {
     const std::filesystem::path root = build.GetContentRoot();
     const ShaderFileReader read = [&root](const std::string& path) -> std::optional<std::string> {
         std::ifstream file(root / path, std::ios::binary);
@@ -224,36 +284,53 @@ bool CheckShaderStage(GlslChecker& checker, const ShaderStageUse& use, ContentBu
         bytes << file.rdbuf();
         return bytes.str();
     };
-    const AssembledShader shader = AssembleShaderSource(use.family, use.name, use.stage, read);
-    const std::string own = shaders_family2index(use.family) >= 0
-                                ? "Shaders/custom/" + use.family + "/" + shader.fileName
-                                : "Shaders/" + shader.fileName;
+    UsedStage used{AssembleShaderSource(use.family, use.name, use.stage, read), {}};
+    used.own = shaders_family2index(use.family) >= 0 ? "Shaders/custom/" + use.family + "/" + used.shader.fileName
+                                                     : "Shaders/" + used.shader.fileName;
+    return used;
+}
+
+std::vector<AlphaTestVariant> VariantsOf(ShaderStage stage) {
+    return stage == ShaderStage::Pixel
+               ? std::vector<AlphaTestVariant>(kAlphaTestVariants.begin(), kAlphaTestVariants.end())
+               : std::vector<AlphaTestVariant>{AlphaTestVariant::None};
+}
+
+/// The stage and variant named where the file is shared, or an error shows only in a variant.
+std::string VariantContext(const std::string& fileName, AlphaTestVariant variant,
+                           const std::vector<std::string>& defines) {
+    std::string context = fileName;
+    if (variant != AlphaTestVariant::None) {
+        context += ", " + VariantName(variant);
+    }
+    if (!defines.empty()) {
+        std::string list;
+        for (const std::string& define : defines) {
+            list += (list.empty() ? "" : " ") + define;
+        }
+        context += ", defines " + list;
+    }
+    return context;
+}
+
+} // namespace
+
+bool CheckShaderStage(GlslChecker& checker, const ShaderStageUse& use, ContentBuild& build) {
+    const UsedStage used = AssembleUse(use, build);
+    const AssembledShader& shader = used.shader;
+    const std::string& own = used.own;
     const std::string namer = use.namedIn.empty() ? own : use.namedIn;
     const int namerLine = use.namedIn.empty() ? 0 : use.line;
-    if (shader.parts.empty() || shader.parts.back().path != own) {
+    if (!used.HasOwnFile()) {
         AddOnce(build, namer, namerLine,
                 "the " + std::string(use.stage == ShaderStage::Vertex ? "vertex" : "pixel") + " program \"" + use.name +
                     "\" of family \"" + use.family + "\" has no source \"" + own + "\"");
         return true;
     }
-    const auto& variants = use.stage == ShaderStage::Pixel
-                               ? std::vector<AlphaTestVariant>(kAlphaTestVariants.begin(), kAlphaTestVariants.end())
-                               : std::vector<AlphaTestVariant>{AlphaTestVariant::None};
-    for (const AlphaTestVariant variant : variants) {
+    for (const AlphaTestVariant variant : VariantsOf(use.stage)) {
         const std::string prefix = ShaderCompilePrefix(shader.custom, use.stage, variant, use.defines);
         const int prefixLines = static_cast<int>(std::count(prefix.begin(), prefix.end(), '\n'));
-        // Name the stage and variant where the file is shared, or the error shows only in a variant.
-        std::string context = shader.fileName;
-        if (variant != AlphaTestVariant::None) {
-            context += ", " + VariantName(variant);
-        }
-        if (!use.defines.empty()) {
-            std::string list;
-            for (const std::string& define : use.defines) {
-                list += (list.empty() ? "" : " ") + define;
-            }
-            context += ", defines " + list;
-        }
+        const std::string context = VariantContext(shader.fileName, variant, use.defines);
         // The device hands no longer text to GL.
         if (const size_t size = prefix.size() + shader.text.size() + 1; size >= SHADER_STRING_MAX) {
             AddOnce(build, own, 0,
@@ -289,6 +366,42 @@ bool CheckShaderStage(GlslChecker& checker, const ShaderStageUse& use, ContentBu
     return true;
 }
 
+bool CheckShaderLink(GlslChecker& checker, const ShaderStageUse& vertex, const ShaderStageUse& pixel,
+                     const std::string& namedIn, int line, ContentBuild& build) {
+    const UsedStage vertexStage = AssembleUse(vertex, build);
+    const UsedStage pixelStage = AssembleUse(pixel, build);
+    if (!vertexStage.HasOwnFile() || !pixelStage.HasOwnFile()) {
+        return true;
+    }
+    const std::string vertexText = vertexStage.Compiled(vertex, AlphaTestVariant::None);
+    for (const AlphaTestVariant variant : VariantsOf(ShaderStage::Pixel)) {
+        const std::string pixelText = pixelStage.Compiled(pixel, variant);
+        if (vertexText.size() + 1 >= SHADER_STRING_MAX || pixelText.size() + 1 >= SHADER_STRING_MAX) {
+            continue;
+        }
+        const std::optional<std::vector<GlslChecker::Error>> vertexErrors = checker.Check(vertexText, vertex.stage);
+        const std::optional<std::vector<GlslChecker::Error>> pixelErrors = checker.Check(pixelText, pixel.stage);
+        if (!vertexErrors || !pixelErrors) {
+            return false;
+        }
+        if (!vertexErrors->empty() || !pixelErrors->empty()) {
+            continue;
+        }
+        const std::optional<std::vector<GlslChecker::Error>> errors = checker.Link(vertexText, pixelText);
+        if (!errors) {
+            return false;
+        }
+        for (const GlslChecker::Error& error : *errors) {
+            AddOnce(build, namedIn, line,
+                    "the programs \"" + vertex.name + "\" and \"" + pixel.name + "\" do not link: " + error.message +
+                        " (linking " + vertexStage.shader.fileName + " with " +
+                        VariantContext(pixelStage.shader.fileName, variant, pixel.defines) + ")",
+                    "the programs \"" + vertex.name + "\" and \"" + pixel.name + "\" do not link: " + error.message);
+        }
+    }
+    return true;
+}
+
 void AddMissingCheckerProblem(const GlslChecker& checker, ContentBuild& build) {
     AddOnce(build, std::string(ShaderFolderKind::kFolder), 0,
             "the shaders cannot be checked: the GLSL checker \"" + checker.GetProgram() +
@@ -296,20 +409,33 @@ void AddMissingCheckerProblem(const GlslChecker& checker, ContentBuild& build) {
 }
 
 void ShaderFolderKind::Build(ContentBuild& build) {
-    if (!build.SourcesBelow(kFolder).empty()) {
-        std::vector<ShaderProgramName> programs(kDeviceBuiltInPrograms.begin(), kDeviceBuiltInPrograms.end());
-        programs.push_back(kDeviceFontVertexProgram);
-        programs.push_back(kDeviceFontPixelProgram);
-        for (const ShaderProgramName& program : programs) {
-            const ShaderStageUse use{
-                std::string(kDeviceShaderFamily), std::string(program.name), program.stage, {}, {}, 0};
-            if (!CheckShaderStage(*checker_, use, build)) {
-                AddMissingCheckerProblem(*checker_, build);
-                break;
-            }
-        }
+    if (!build.SourcesBelow(kFolder).empty() && !CheckDevicePrograms(build)) {
+        AddMissingCheckerProblem(*checker_, build);
     }
     LooseFolderKind(std::string(kFolder), LooseFolderKind::Names::Kept).Build(build);
+}
+
+bool ShaderFolderKind::CheckDevicePrograms(ContentBuild& build) {
+    std::vector<ShaderProgramName> programs(kDeviceBuiltInPrograms.begin(), kDeviceBuiltInPrograms.end());
+    programs.push_back(kDeviceFontVertexProgram);
+    programs.push_back(kDeviceFontPixelProgram);
+    const auto use = [](const ShaderProgramName& program) {
+        return ShaderStageUse{std::string(kDeviceShaderFamily), std::string(program.name), program.stage, {}, {}, 0};
+    };
+    for (const ShaderProgramName& program : programs) {
+        if (!CheckShaderStage(*checker_, use(program), build)) {
+            return false;
+        }
+    }
+    // The device draws with each vertex program and the pixel program after it.
+    for (size_t i = 0; i + 1 < programs.size(); i += 2) {
+        const ShaderStageUse pixel = use(programs[i + 1]);
+        const std::string namer = "Shaders/" + ShaderFileName(pixel.family, pixel.name, pixel.stage);
+        if (!CheckShaderLink(*checker_, use(programs[i]), pixel, namer, 0, build)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace GAME

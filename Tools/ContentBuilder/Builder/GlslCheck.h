@@ -38,14 +38,19 @@ public:
     /// The errors of one stage's complete text, empty when it compiles and links; nothing when the
     /// checker cannot be run.
     std::optional<std::vector<Error>> Check(const std::string& text, ShaderStage stage);
+    /// The errors of linking a vertex stage's complete text with a pixel stage's, which each
+    /// compile on their own; empty when they link, nothing when the checker cannot be run.
+    std::optional<std::vector<Error>> Link(const std::string& vertex, const std::string& pixel);
 
     const std::string& GetProgram() const { return program_; }
 
 private:
-    std::optional<std::vector<Error>> Run(const std::string& text, ShaderStage stage) const;
+    /// Runs the checker with these options after its name, `text` on its input.
+    std::optional<std::vector<Error>> Run(const std::vector<std::string>& options, const std::string& text) const;
 
     std::string program_;
     std::map<std::pair<ShaderStage, std::string>, std::vector<Error>> checked_;
+    std::map<std::pair<std::string, std::string>, std::vector<Error>> linked_;
 };
 
 /// A stage the game compiles, and who names it: a shader set's program (file and line), or the
@@ -64,12 +69,18 @@ struct ShaderStageUse {
 /// added then: the caller says so once).
 bool CheckShaderStage(GlslChecker& checker, const ShaderStageUse& use, ContentBuild& build);
 
+/// Checks that a vertex and a pixel stage that are used together link, in every variant of the
+/// pixel stage, adding a problem at `namedIn` and `line` for each error. Stages that do not
+/// compile on their own are left to their own problems. False when the checker cannot be run.
+bool CheckShaderLink(GlslChecker& checker, const ShaderStageUse& vertex, const ShaderStageUse& pixel,
+                     const std::string& namedIn, int line, ContentBuild& build);
+
 /// The problem for a build that has shaders and no checker.
 void AddMissingCheckerProblem(const GlslChecker& checker, ContentBuild& build);
 
 /// The Shaders folder copied as it is (the device reads the sources loose, by their names), after
-/// the check of the device's own programs. A content tree without a Shaders folder has nothing to
-/// check; one with shaders and no checker is refused.
+/// the check of the device's own programs and of the pairs it draws with. A content tree without a Shaders folder has
+/// nothing to check; one with shaders and no checker is refused.
 class ShaderFolderKind : public ContentKind {
 public:
     static constexpr std::string_view kFolder = "Shaders";
@@ -79,6 +90,9 @@ public:
     void Build(ContentBuild& build) override;
 
 private:
+    /// The device's own programs, each and in their pairs; false when the checker cannot be run.
+    bool CheckDevicePrograms(ContentBuild& build);
+
     std::shared_ptr<GlslChecker> checker_;
 };
 

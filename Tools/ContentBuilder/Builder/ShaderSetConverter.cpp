@@ -320,11 +320,11 @@ private:
                     defines.push_back(define.value_or(std::string()));
                 }
             }
+            const ShaderStageUse use{
+                family,  sourceName,   stage == "vertex" ? ShaderStage::Vertex : ShaderStage::Pixel,
+                defines, source_.path, line};
             // The checker's absence is told once, by the Shaders folder.
-            CheckShaderStage(checker_,
-                             {family, sourceName, stage == "vertex" ? ShaderStage::Vertex : ShaderStage::Pixel, defines,
-                              source_.path, line},
-                             build_);
+            CheckShaderStage(checker_, use, build_);
             writer.WriteUInt32(static_cast<uint32_t>(defines.size()));
             for (const std::string& define : defines) {
                 writer.WriteString(define);
@@ -334,7 +334,7 @@ private:
             writer.WriteString(sourceName);
             writer.WriteUInt32(0); // the device compiles the GLSL sources, not stored code
             values_.emplace_back(reinterpret_cast<const char*>(writer.GetData()), writer.GetSize());
-            programs_[name] = {static_cast<uint32_t>(values_.size() - 1), stage == "vertex"};
+            programs_[name] = {static_cast<uint32_t>(values_.size() - 1), stage == "vertex", use};
         }
     }
 
@@ -347,6 +347,8 @@ private:
             return;
         }
         std::vector<Entry> entries;
+        const Program* vertexProgram = nullptr;
+        const Program* pixelProgram = nullptr;
         for (const auto& [key, node] : table) {
             const std::string state(key.str());
             const int at = static_cast<int>(key.source().begin.line);
@@ -360,6 +362,7 @@ private:
                     Fail(at, "the pass \"" + name + "\" names no " + state + " \"" + program + "\"");
                     continue;
                 }
+                (it->second.vertex ? vertexProgram : pixelProgram) = &it->second;
                 entries.push_back({uint32_t(state == "vertexProgram" ? E::VertexProgram : E::PixelProgram), 0, true,
                                    it->second.value});
                 continue;
@@ -405,6 +408,10 @@ private:
                 continue;
             }
             entries.push_back({uint32_t(known->kind), 0, true, *value});
+        }
+        // The device draws the pass with its two programs linked together.
+        if (vertexProgram != nullptr && pixelProgram != nullptr) {
+            CheckShaderLink(checker_, vertexProgram->use, pixelProgram->use, source_.path, line, build_);
         }
         writer.WriteString(name);
         writer.WriteUInt32(static_cast<uint32_t>(table["layer"].value_or(int64_t{0})));
@@ -552,6 +559,7 @@ private:
     struct Program {
         uint32_t value = 0;
         bool vertex = true;
+        ShaderStageUse use;
     };
 
     const SourceFile& source_;
