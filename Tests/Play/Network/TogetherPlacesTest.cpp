@@ -15,35 +15,43 @@
 namespace GAME::Testing {
 namespace {
 
+/// Plays the game of the hall with the heroes, quiets every machine once all have played and
+/// waits for their dumps to agree on every place to half a unit; the dumps are then each
+/// machine's last. Whether they agreed; why not, when not.
+bool PlayUntilTheyAgree(CoopGame& game, const std::string& hall, const std::vector<CoopHero>& heroes,
+                        std::vector<ParsedStateDump>& dumps, std::string& why) {
+    if (!game.Play(hall, 1, heroes, 600, why)) {
+        return false;
+    }
+    game.coop.Say("quiet");
+    if (!game.coop.WaitForAll("dumped", 300, why)) {
+        return false;
+    }
+    // The dumps are renewed about once a second, and a busy machine's frames trail; a place told
+    // comes within a round trip, so ten seconds is ample, while a place nobody tells stays apart.
+    return game.coop.WaitForAgreement(10, 0.5f, StateDump::kViewRadius, dumps, why);
+}
+
 TEST(Play, TogetherStandingHeroesStayWhereTheirOwnersHaveThem) {
     OSKA_SKIP_UNLESS_MACHINES_RUN(why);
     CoopGame game(2);
-    ASSERT_TRUE(game.Play(
-        "Bump Hall", 1, {{"Sigurd", "stand,bump", {"OSKA_NODE_SPOT=0"}}, {"Freya", "bump,stand", {"OSKA_NODE_SPOT=1"}}},
-        600, why))
-        << why;
-    CoopHarness& coop = game.coop;
-    coop.Say("quiet");
-    ASSERT_TRUE(coop.WaitForAll("dumped", 300, why)) << why;
-    // The dumps are renewed about once a second, and a busy machine's frames trail; a place told
-    // comes within a round trip, so ten seconds is ample, while a place nobody tells stays apart.
     std::vector<ParsedStateDump> dumps;
-    EXPECT_TRUE(coop.WaitForAgreement(10, 0.5f, StateDump::kViewRadius, dumps, why)) << why;
+    EXPECT_TRUE(PlayUntilTheyAgree(
+        game, "Bump Hall",
+        {{"Sigurd", "stand,bump", {"OSKA_NODE_SPOT=0"}}, {"Freya", "bump,stand", {"OSKA_NODE_SPOT=1"}}}, dumps, why))
+        << why;
     game.Leave();
 }
 
 TEST(Play, TogetherAMonsterShovedWhileItStandsComesToTheHostsPlaceOnTheClient) {
     OSKA_SKIP_UNLESS_MACHINES_RUN(why);
     CoopGame game(2);
-    ASSERT_TRUE(game.Play("Hound Hall", 1, {{"Sigurd", "houndpush"}, {"Freya", "houndwatch"}}, 600, why)) << why;
-    CoopHarness& coop = game.coop;
-    coop.Say("quiet");
-    ASSERT_TRUE(coop.WaitForAll("dumped", 300, why)) << why;
     std::vector<ParsedStateDump> dumps;
-    EXPECT_TRUE(coop.WaitForAgreement(10, 0.5f, StateDump::kViewRadius, dumps, why)) << why;
+    EXPECT_TRUE(PlayUntilTheyAgree(game, "Hound Hall", {{"Sigurd", "houndpush"}, {"Freya", "houndwatch"}}, dumps, why))
+        << why;
     ASSERT_EQ(dumps.size(), 2u);
     const std::vector<uint32_t> ids{
-        static_cast<uint32_t>(std::stoul(coop.SignalFile("Sigurd", "houndset"), nullptr, 16))};
+        static_cast<uint32_t>(std::stoul(game.coop.SignalFile("Sigurd", "houndset"), nullptr, 16))};
     for (const ParsedStateDump& dump : dumps) {
         EXPECT_EQ(dump.things.count(ids.front()), 1u) << "each machine lists the hound";
     }
@@ -54,20 +62,14 @@ TEST(Play, TogetherAMonsterShovedWhileItStandsComesToTheHostsPlaceOnTheClient) {
 // the world; a hound that goes from the world meanwhile goes on the client too, and one that
 // walks off or is shoved aside comes to the host's place there.
 TEST(Play, TogetherWhatChangedWhileAHeroWasAwayShowsOnHisMachine) {
-    std::string why;
-    if (!CoopGame::CanRun({}, why)) {
-        GTEST_SKIP() << why;
-    }
+    OSKA_SKIP_UNLESS_MACHINES_RUN(why);
     CoopGame game(2);
-    ASSERT_TRUE(game.Play("Away Hall", 1, {{"Sigurd", "awayhounds"}, {"Freya", "awaywatch"}}, 600, why)) << why;
-    CoopHarness& coop = game.coop;
-    coop.Say("quiet");
-    ASSERT_TRUE(coop.WaitForAll("dumped", 300, why)) << why;
     std::vector<ParsedStateDump> dumps;
-    EXPECT_TRUE(coop.WaitForAgreement(10, 0.5f, StateDump::kViewRadius, dumps, why)) << why;
+    EXPECT_TRUE(PlayUntilTheyAgree(game, "Away Hall", {{"Sigurd", "awayhounds"}, {"Freya", "awaywatch"}}, dumps, why))
+        << why;
     ASSERT_EQ(dumps.size(), 2u);
     std::vector<uint32_t> ids;
-    std::istringstream in(coop.SignalFile("Sigurd", "awayhounds"));
+    std::istringstream in(game.coop.SignalFile("Sigurd", "awayhounds"));
     for (std::string word; in >> word;) {
         ids.push_back(static_cast<uint32_t>(std::stoul(word, nullptr, 16)));
     }
