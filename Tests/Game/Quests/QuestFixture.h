@@ -53,6 +53,22 @@ public:
     StreamText& Int(const std::string& key, int32_t value) { return Key(key).U32(static_cast<uint32_t>(value)); }
     StreamText& UInt(const std::string& key, uint32_t value) { return Key(key).U32(value); }
     StreamText& Bool(const std::string& key, bool value) { return Key(key).U32(value ? 1 : 0); }
+    /// A digest: its key alone, then its count and words.
+    StreamText& Md5(const std::string& key, const std::vector<uint32_t>& words) {
+        Key(key).Int("md5ChunkCount", static_cast<int32_t>(words.size()));
+        for (uint32_t word : words) {
+            UInt("md5Chunk", word);
+        }
+        return *this;
+    }
+    /// Wide text: its count of characters, then each in four bytes.
+    StreamText& WStr(const std::string& key, const std::wstring& value) {
+        Key(key).U32(static_cast<uint32_t>(value.size()));
+        for (wchar_t c : value) {
+            U32(static_cast<uint32_t>(c));
+        }
+        return *this;
+    }
     StreamText& Raw(const StreamText& other) {
         bytes_.Raw(other.bytes_.data);
         return *this;

@@ -300,10 +300,8 @@ TEST_F(QuestSaveTest, AQuestWhoseCopiesAreBothDamagedStartsAfreshAlone) {
 // Files saved before quest files carried a seal load as they always did.
 TEST_F(QuestSaveTest, QuestFilesSavedWithoutASealStillLoad) {
     Quest& quest = Fresh();
-    store_.Put(MainFile(quest), kSlot,
-               std::string(std::begin(Testing::kUnsealedQuestState), std::end(Testing::kUnsealedQuestState)));
-    store_.Put(MainFolder() + kList, kSlot,
-               std::string(std::begin(Testing::kUnsealedQuestList), std::end(Testing::kUnsealedQuestList)));
+    store_.Put(MainFile(quest), kSlot, Testing::UnsealedQuestState());
+    store_.Put(MainFolder() + kList, kSlot, Testing::UnsealedQuestList());
     Testing::LogCapture log;
     EXPECT_FALSE(Quests().LoadQuests(MainFolder(), kList, kSlot, false));
     EXPECT_FALSE(log.Contains("damaged"));
