@@ -268,8 +268,7 @@ int StartDesktopGame(int argc, const char* const* argv) {
     SetRenderDeviceFactory(&CreateOpenGLESDevice);
     // A shader that does not compile leaves the screen black, the texts or the figures missing:
     // the game stops there, saying which file is damaged, rather than run on half drawn.
-    SetShaderCompileFailureHandler(
-        [](const std::string& fileName) { Engine::FailOnDamagedDataFile("Shaders/" + fileName); });
+    SetShaderCompileFailureHandler([](const std::string& path) { Engine::FailOnDamagedDataFile(path); });
     SetSaveStore(&ToolBox::Shared());
     gGameCenter = std::make_unique<GameCenter>(PlatformDocumentsPath(), GameCenter::DesktopPlayerName());
     SetAchievementService(gGameCenter.get());

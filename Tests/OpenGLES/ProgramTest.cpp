@@ -105,26 +105,53 @@ TEST_F(ProgramTest, MissingOrBrokenShaderDrawsNothingAndDoesNotCrash) {
     EXPECT_EQ(reports, 1u) << printed;
 }
 
-// The game stops on a stage it cannot compile, as on a damaged data file; a text too long to be
-// handed to GL is one.
-TEST_F(ProgramTest, AStageTooLongToCompileIsReportedLikeOneThatFails) {
-    std::vector<std::string> failed;
-    SetShaderCompileFailureHandler([&failed](const std::string& fileName) { failed.push_back(fileName); });
-    auto vs = device_->CreateVertexShader({}, "OpenGLDevice", "PositionColorVS",
-                                          {"LONG_NAME_" + std::string(SHADER_STRING_MAX, 'X')});
-    auto ps = PixelStage("PositionColorPS");
-    device_->SetVertexDeclaration(device_->GetBuiltInDeclaration(0));
-    device_->SetVertexShader(vs.get());
-    device_->SetPixelShader(ps.get());
-    ::testing::internal::CaptureStdout();
-    device_->ApplyState();
-    ASSERT_NE(device_->GetAppliedState().program, nullptr);
-    EXPECT_EQ(device_->GetAppliedState().program->GetGLProgram(), 0u);
-    const std::string printed = ::testing::internal::GetCapturedStdout();
-    SetShaderCompileFailureHandler({});
-    EXPECT_THAT(printed, ::testing::HasSubstr("more than the 32768 a shader may have"));
-    EXPECT_EQ(failed, std::vector<std::string>{"OpenGLDevice_PositionColorVS.vs.glsl"});
-    EXPECT_EQ(GLContext::GLError(), 0u);
+// The game stops on a stage it cannot compile, as on a damaged data file, naming the stage's own
+// file: a text too long to be handed to GL is one, and so is a custom family's missing file.
+TEST_F(ProgramTest, AStageThatCannotBeCompiledIsReportedByItsOwnFile) {
+    struct Case {
+        const char* what;
+        std::string family;
+        std::string name;
+        std::vector<std::string> defines;
+        std::string printed;
+        std::string reported;
+    };
+    const Case cases[] = {
+        {"too long",
+         "OpenGLDevice",
+         "PositionColorPS",
+         {"LONG_NAME_" + std::string(SHADER_STRING_MAX, 'X')},
+         "more than the 32768 a shader may have",
+         "Shaders/OpenGLDevice_PositionColorPS.ps.glsl"},
+        {"a custom file that is missing",
+         "NoiseTextureGen",
+         "NoSuchPS",
+         {},
+         "missing custom shader",
+         "Shaders/custom/NoiseTextureGen/NoiseTextureGen_NoSuchPS.ps.glsl"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> failed;
+        SetShaderCompileFailureHandler([&failed](const std::string& path) { failed.push_back(path); });
+        auto vs = Vertex("PositionColorVS");
+        auto ps = device_->CreatePixelShader({}, c.family, c.name, c.defines);
+        device_->SetVertexDeclaration(device_->GetBuiltInDeclaration(0));
+        device_->SetVertexShader(vs.get());
+        device_->SetPixelShader(ps.get());
+        ::testing::internal::CaptureStdout();
+        device_->ApplyState();
+        ASSERT_NE(device_->GetAppliedState().program, nullptr);
+        EXPECT_EQ(device_->GetAppliedState().program->GetGLProgram(), 0u);
+        const std::string printed = ::testing::internal::GetCapturedStdout();
+        SetShaderCompileFailureHandler({});
+        EXPECT_THAT(printed, ::testing::HasSubstr(c.printed));
+        EXPECT_EQ(failed, std::vector<std::string>{c.reported});
+        EXPECT_EQ(GLContext::GLError(), 0u);
+        device_->SetVertexShader(nullptr);
+        device_->SetPixelShader(nullptr);
+        device_->ApplyState();
+    }
 }
 
 TEST_F(ProgramTest, ConstantsUploadOnlyWhatChangedForTheProgramInUse) {

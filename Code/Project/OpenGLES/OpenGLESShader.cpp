@@ -33,20 +33,20 @@ void PrintOut(const std::string& text) {
 }
 
 /// A stage that cannot be compiled, whether GL refused it or it is too long to be handed over.
-void ReportCompileFailure(const std::string& fileName) {
+void ReportCompileFailure(const std::string& path) {
     std::function<void(const std::string&)> handler;
     {
         std::lock_guard guard(gFailureHandlerMutex);
         handler = gCompileFailureHandler;
     }
     if (handler) {
-        handler(fileName);
+        handler(path);
     }
 }
 
 } // namespace
 
-void SetShaderCompileFailureHandler(std::function<void(const std::string& fileName)> handler) {
+void SetShaderCompileFailureHandler(std::function<void(const std::string& path)> handler) {
     std::lock_guard lock(gFailureHandlerMutex);
     gCompileFailureHandler = std::move(handler);
 }
@@ -110,6 +110,7 @@ bool OpenGLESShader::Initialize(std::string_view family, std::string_view name,
                                  return text;
                              });
     fileName_ = std::move(assembled.fileName);
+    sourcePath_ = ShaderOwnPath(family, name, type_ == GL_VERTEX_SHADER ? ShaderStage::Vertex : ShaderStage::Pixel);
     custom_ = assembled.custom;
     source_ = std::move(assembled.text);
     defines_ = defines;
@@ -125,7 +126,7 @@ GLuint OpenGLESShader::Compile(AlphaTestVariant variant) {
         PrintOut(Format("shader '%s' source is %u bytes, more than the %u a shader may have\n", fileName_,
                         static_cast<uint32_t>(text.size() + 1), static_cast<uint32_t>(SHADER_STRING_MAX)));
         lock.unlock();
-        ReportCompileFailure(fileName_);
+        ReportCompileFailure(sourcePath_);
         return 0;
     }
     const GLuint object = glCreateShader(type_);
@@ -147,7 +148,7 @@ GLuint OpenGLESShader::Compile(AlphaTestVariant variant) {
     PrintOut(Format("%s shader '%s' compile error:\n%s\n", custom_ ? "custom" : "standard", fileName_, log));
     PrintOut(Format("shader '%s' source:\n%s\n", fileName_, text));
     glDeleteShader(object);
-    ReportCompileFailure(fileName_);
+    ReportCompileFailure(sourcePath_);
     return 0;
 }
 

@@ -28,11 +28,12 @@ namespace GAME {
 struct GLStateCache;
 class OpenGLESProgram;
 
-/// Called on the compiling thread with the stage's file name ("Material_BaseVS.vs.glsl") when a
-/// stage does not compile, after the failure is printed. The program installs one that ends the
+/// Called on the compiling thread with the stage's own file below the resource folder
+/// ("Shaders/Material_BaseVS.vs.glsl", "Shaders/custom/<family>/<file name>") when a stage does
+/// not compile or is too long to be compiled, after the failure is printed. The program installs one that ends the
 /// game as for any damaged data file; with none (an empty function) the stage is simply left
 /// without a GL object.
-void SetShaderCompileFailureHandler(std::function<void(const std::string& fileName)> handler);
+void SetShaderCompileFailureHandler(std::function<void(const std::string& path)> handler);
 
 class OpenGLESShader final : public RenderShader {
 public:
@@ -74,6 +75,8 @@ private:
     /// again (and their error not printed again) on every draw.
     std::array<bool, 3> failed_{};
     std::string fileName_;
+    /// The stage's own file below the resource folder, named when it does not compile.
+    std::string sourcePath_;
     std::vector<std::string> defines_;
 };
 

@@ -284,10 +284,8 @@ UsedStage AssembleUse(const ShaderStageUse& use, ContentBuild& build) {
         bytes << file.rdbuf();
         return bytes.str();
     };
-    UsedStage used{AssembleShaderSource(use.family, use.name, use.stage, read), {}};
-    used.own = shaders_family2index(use.family) >= 0 ? "Shaders/custom/" + use.family + "/" + used.shader.fileName
-                                                     : "Shaders/" + used.shader.fileName;
-    return used;
+    return {AssembleShaderSource(use.family, use.name, use.stage, read),
+            ShaderOwnPath(use.family, use.name, use.stage)};
 }
 
 std::vector<AlphaTestVariant> VariantsOf(ShaderStage stage) {

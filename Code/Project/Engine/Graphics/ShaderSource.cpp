@@ -30,6 +30,12 @@ std::string ShaderFileName(std::string_view family, std::string_view name, Shade
     return std::string(family) + "_" + std::string(name) + (stage == ShaderStage::Vertex ? ".vs.glsl" : ".ps.glsl");
 }
 
+std::string ShaderOwnPath(std::string_view family, std::string_view name, ShaderStage stage) {
+    const std::string fileName = ShaderFileName(family, name, stage);
+    return shaders_family2index(family) >= 0 ? "Shaders/custom/" + std::string(family) + "/" + fileName
+                                             : "Shaders/" + fileName;
+}
+
 AssembledShader AssembleShaderSource(std::string_view family, std::string_view name, ShaderStage stage,
                                      const ShaderFileReader& read) {
     AssembledShader shader;
@@ -44,15 +50,16 @@ AssembledShader AssembleShaderSource(std::string_view family, std::string_view n
         return true;
     };
     if (shaders_family2index(family) >= 0) {
-        shader.custom = append("Shaders/custom/" + std::string(family) + "/" + shader.fileName);
+        shader.custom = append(ShaderOwnPath(family, name, stage));
         if (!shader.custom) {
             shader.text = Format("void main() {\n#error missing custom shader %s_%s\n}\n", family, name);
         }
         return shader;
     }
     shader.text = Format("/* shader file: Shaders/%s */\n\n#define GeForce4\n\n", shader.fileName);
-    for (const std::string& path : {std::string("Shaders/Define.glsl"), std::string("Shaders/Global.glsl"),
-                                    "Shaders/" + std::string(family) + "_Global.glsl", "Shaders/" + shader.fileName}) {
+    for (const std::string& path :
+         {std::string("Shaders/Define.glsl"), std::string("Shaders/Global.glsl"),
+          "Shaders/" + std::string(family) + "_Global.glsl", ShaderOwnPath(family, name, stage)}) {
         append(path);
     }
     return shader;

@@ -81,6 +81,10 @@ struct AssembledShader {
 /// family + "_" + name + ".vs.glsl" or ".ps.glsl".
 std::string ShaderFileName(std::string_view family, std::string_view name, ShaderStage stage);
 
+/// The stage's own file below the resource folder: "Shaders/custom/<family>/<file name>" for a
+/// family with custom shaders, else "Shaders/<file name>".
+std::string ShaderOwnPath(std::string_view family, std::string_view name, ShaderStage stage);
+
 /// The stage's source as the device assembles it. A family with custom shaders takes its custom
 /// file alone, or, when that cannot be read, a text that fails to compile with "missing custom
 /// shader"; any other family takes the standard header, Define.glsl, Global.glsl, the family's
