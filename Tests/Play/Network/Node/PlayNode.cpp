@@ -3395,13 +3395,22 @@ private:
         Signal("houndpushed", "");
     }
 
+    /// Waits for the host's signal naming the hounds it set down, as many as `count`, and for
+    /// each to come into this world; their ids go to `ids`.
+    void AwaitTheHostsHounds(const std::string& signal, size_t count, std::vector<uint32_t>& ids) {
+        ASSERT_TRUE(WaitForOthers(signal, 1)) << "the hounds were set down";
+        ids = Ids(Read(OthersSignals(signal).front()));
+        ASSERT_EQ(ids.size(), count);
+        ASSERT_TRUE(Heard([&] {
+            return std::ranges::all_of(
+                ids, [](uint32_t id) { return ObjectManager::Instance().GetObject<Monster>(id) != nullptr; });
+        })) << "the hounds came into this world";
+    }
+
     /// Waits for the host's hound to come into this world, says so, and waits for its shove.
     void WatchTheHound() {
-        ASSERT_TRUE(WaitForOthers("houndset", 1)) << "a hound was set down";
-        const std::vector<uint32_t> ids = Ids(Read(OthersSignals("houndset").front()));
-        ASSERT_EQ(ids.size(), 1u);
-        ASSERT_TRUE(Heard([&] { return ObjectManager::Instance().GetObject<Monster>(ids.front()) != nullptr; }))
-            << "the hound came into this world";
+        std::vector<uint32_t> ids;
+        ASSERT_NO_FATAL_FAILURE(AwaitTheHostsHounds("houndset", 1, ids));
         Signal("houndseen", "");
         EXPECT_TRUE(WaitForOthers("houndpushed", 1)) << "the hound was shoved";
     }
@@ -3457,13 +3466,8 @@ private:
     /// Waits for the host's hounds, then goes a few steps by the game's teleport, while which the
     /// host moves them.
     void WatchHoundsFromAway() {
-        ASSERT_TRUE(WaitForOthers("awayhounds", 1)) << "the hounds were set down";
-        const std::vector<uint32_t> ids = Ids(Read(OthersSignals("awayhounds").front()));
-        ASSERT_EQ(ids.size(), 3u);
-        ASSERT_TRUE(Heard([&] {
-            return std::ranges::all_of(
-                ids, [](uint32_t id) { return ObjectManager::Instance().GetObject<Monster>(id) != nullptr; });
-        })) << "the hounds came into this world";
+        std::vector<uint32_t> ids;
+        ASSERT_NO_FATAL_FAILURE(AwaitTheHostsHounds("awayhounds", 3, ids));
         steps_.Steps(30);
         Signal("awayhero", IdText(steps_.Hero()->GetObjectId()) + "\n");
         const Vec2 here = steps_.ValleyPoint(steps_.Hero()->GetPosition());
