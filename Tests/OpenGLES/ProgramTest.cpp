@@ -141,8 +141,10 @@ TEST_F(ProgramTest, AStageThatCannotBeCompiledIsReportedByItsOwnFile) {
         device_->SetPixelShader(ps.get());
         ::testing::internal::CaptureStdout();
         device_->ApplyState();
-        ASSERT_NE(device_->GetAppliedState().program, nullptr);
-        EXPECT_EQ(device_->GetAppliedState().program->GetGLProgram(), 0u);
+        // No early return: the output and the handler, which holds `failed`, are let go below.
+        const auto program = device_->GetAppliedState().program;
+        EXPECT_NE(program, nullptr);
+        EXPECT_TRUE(program == nullptr || program->GetGLProgram() == 0u);
         const std::string printed = ::testing::internal::GetCapturedStdout();
         SetShaderCompileFailureHandler({});
         EXPECT_THAT(printed, ::testing::HasSubstr(c.printed));
