@@ -2,12 +2,15 @@
 // game rules made: an action comes back from its packet with its fields, and a received action
 // runs on the character it names unless this machine drives that character itself.
 #include "Engine/Network/CharacterActionPackets.h"
+#include "Engine/Network/SessionPackets.h"
 #include "Game/AI/ControllerAI.h"
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/CharacterActions.h"
 #include "Game/Characters/PathFollower.h"
 #include "Game/Characters/ToldPlaces.h"
+#include "Main/Network/ClientNetworkController.h"
 #include "Main/Network/ReplicatedPackets.h"
+#include "Main/Network/ServerNetworkController.h"
 #include "Tests/Main/Network/PacketTravel.h"
 #include "Tests/Support/Game/CharacterWorld.h"
 #include "Tests/Support/LogCapture.h"
@@ -332,6 +335,48 @@ TEST_F(ReplicatedActionsTest, AnAttackWithoutAControllerMovesTheAttacker) {
     HandleCharacterActionPacket(attack);
     EXPECT_TRUE(Near(attacker->GetPathFollower().GetPosition(), world_.InA(11, 11)));
     EXPECT_EQ(attacker->GetActionHandler().GetCurrentAction(), nullptr);
+}
+
+// The machine that drives a character tells the others where it has come to stand. A copy that
+// still runs a move there, as one that started late or took another way round does, is on a move
+// its owner has ended: on the host and on a client alike it stands at the place told and stays
+// there. A copy that stands is put there.
+TEST_F(ReplicatedActionsTest, ACopyToldWhereItsOwnerHasItStandingStandsThereEvenWhileItStillRuns) {
+    ServerNetworkController host;
+    ClientNetworkController client;
+    const struct {
+        const char* machine;
+        NetworkController* controller;
+        bool running;
+    } cases[] = {{"host", &host, true}, {"client", &client, true}, {"host", &host, false}, {"client", &client, false}};
+    const WorldVec3 stands = world_.InA(12, 14);
+    uint32_t counter = 0x100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.machine) + (c.running ? ", running" : ", standing"));
+        // The hero of the client on machine 1, as the host and the other clients know him.
+        Character* copy = Place(world_.InA(10, 10), Heroes(), true, "Character", (1u << 28) | ++counter);
+        Control<ControllerAI>(*copy, "ControllerAI");
+        copy->SetLocallyControlled(false);
+        if (c.running) {
+            std::unique_ptr<NetPacket> move =
+                Travel(MoveToAction(copy->GetObjectId(), copy->GetPosition(), world_.InA(30, 10), 0, -1, 5.0f));
+            ASSERT_NE(move, nullptr);
+            HandleCharacterActionPacket(*move);
+            ASSERT_TRUE(copy->IsMoving());
+        }
+        UpdatePositionPacket told;
+        told.SetHostId(1);
+        told.OriginatorId = 1;
+        told.EntityId = copy->GetObjectId();
+        told.Coords = WorldCoords(stands);
+        c.controller->HandlePacket(&told);
+        EXPECT_FALSE(copy->IsMoving());
+        EXPECT_TRUE(Near(copy->GetPosition(), stands));
+        EXPECT_TRUE(Near(copy->GetCoords().GetOrigin(), stands));
+        Run(1000);
+        EXPECT_FALSE(copy->IsMoving());
+        EXPECT_TRUE(Near(copy->GetCoords().GetOrigin(), stands)) << "and stays there";
+    }
 }
 
 } // namespace

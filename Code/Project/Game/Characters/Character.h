@@ -457,6 +457,10 @@ public:
     /// Takes a position a peer reported when it lies 0.5 or more from the path position: a moving
     /// character's path follower carries on from there, a standing character is put there at once.
     void CorrectPosition(const WorldVec3& position);
+    /// Puts the character where the machine that drives it has it standing. A move it still makes
+    /// here is one that machine has ended, so the move ends at the place, and the controller hears
+    /// of it as of any end of a move.
+    void StandAt(const WorldVec3& position);
     bool IgnoresWhenPathing() const { return ignoreWhenPathing_; }
 
     // --- Speeds, experience and money (CharacterProgress.cpp) ---

@@ -368,6 +368,13 @@ void Character::CorrectPosition(const WorldVec3& position) {
     }
 }
 
+void Character::StandAt(const WorldVec3& position) {
+    SetPosition(position);
+    if (IsMoving()) {
+        StopMoveAndTell();
+    }
+}
+
 void Character::ResyncPath(const WorldVec3& position) {
     if (!IsMoving()) {
         return;

@@ -209,9 +209,10 @@ void ClientNetworkController::HandlePacket(NetPacket* packet) {
         auto& update = static_cast<UpdatePositionPacket&>(*packet);
         Character* character = ObjectManager::Instance().GetObject<Character>(update.EntityId);
         if (character != nullptr && update.OriginatorId != OwnHostId()) {
-            // A move under way goes on from the place told; a character that stands is put there.
+            // The machine that drives the character has it standing there, so a move it still
+            // makes here is one that machine has ended: it ends at the place told.
             if (character->IsMoving()) {
-                character->GetPathFollower().SteerToward(update.Coords.GetOrigin());
+                character->StandAt(update.Coords.GetOrigin());
             } else {
                 character->CorrectPosition(update.Coords.GetOrigin());
             }

@@ -676,7 +676,9 @@ void ServerNetworkController::HandlePacket(NetPacket* packet) {
         }
         Character* character = ObjectManager::Instance().GetObject<Character>(update.EntityId);
         if (character != nullptr && update.OriginatorId != OwnHostId()) {
-            character->SetPosition(update.Coords.GetOrigin());
+            // Put there, and a move still under way on the host ends there too: its path would
+            // carry the character on toward where the move led.
+            character->StandAt(update.Coords.GetOrigin());
             Relay(*packet);
         }
         break;
