@@ -61,6 +61,7 @@ public:
         }
     }
     void RemoveGoneEntities(int32_t, const std::vector<uint32_t>&) override {}
+    void TellMissedDeaths(int32_t, const std::vector<uint32_t>&) override {}
     void OnEntityAddedToWorld(Entity&, bool) override {}
     void OnEntitySpawnFailed(uint32_t) override {}
     int32_t GetFrustumUpdateCount() const override { return 0; }

@@ -74,6 +74,7 @@ public:
     void AddEntity(int32_t, Entity&) override {}
     void RemoveEntities(int32_t, const std::vector<Entity*>&) override {}
     void RemoveGoneEntities(int32_t, const std::vector<uint32_t>&) override {}
+    void TellMissedDeaths(int32_t, const std::vector<uint32_t>&) override {}
     void OnEntityAddedToWorld(Entity&, bool) override {}
     void OnEntitySpawnFailed(uint32_t) override {}
     int32_t GetFrustumUpdateCount() const override { return 0; }

@@ -59,8 +59,8 @@ TEST(Play, TogetherAMonsterShovedWhileItStandsComesToTheHostsPlaceOnTheClient) {
 }
 
 // While a client's hero is away in a teleport the host holds back what it tells that machine of
-// the world; a hound that goes from the world meanwhile goes on the client too, and one that
-// walks off or is shoved aside comes to the host's place there.
+// the world; a hound that goes from the world meanwhile goes on the client too, one that walks
+// off or is shoved aside comes to the host's place there, and one that falls falls there too.
 TEST(Play, TogetherWhatChangedWhileAHeroWasAwayShowsOnHisMachine) {
     OSKA_SKIP_UNLESS_MACHINES_RUN(why);
     CoopGame game(2);
@@ -73,9 +73,11 @@ TEST(Play, TogetherWhatChangedWhileAHeroWasAwayShowsOnHisMachine) {
     for (std::string word; in >> word;) {
         ids.push_back(static_cast<uint32_t>(std::stoul(word, nullptr, 16)));
     }
-    ASSERT_EQ(ids.size(), 3u);
+    ASSERT_EQ(ids.size(), 4u);
+    EXPECT_EQ(game.coop.SignalText(1, "awayfall"), "fell") << "the hound that fell while the client's hero was away";
     for (const ParsedStateDump& dump : dumps) {
         EXPECT_EQ(dump.things.count(ids[0]), 0u) << "no machine lists the hound that went";
+        EXPECT_EQ(dump.things.count(ids[3]), 0u) << "no machine lists the hound that fell, whose body went";
         EXPECT_EQ(dump.things.count(ids[1]), 1u) << "each machine lists the hound that walked off";
         EXPECT_EQ(dump.things.count(ids[2]), 1u) << "each machine lists the hound shoved aside";
     }

@@ -34,6 +34,9 @@ public:
     virtual void RemoveEntities(int32_t hostId, const std::vector<Entity*>& entities) = 0;
     /// Tells that host to delete the entities of these ids, which are gone here.
     virtual void RemoveGoneEntities(int32_t hostId, const std::vector<uint32_t>& objectIds) = 0;
+    /// Tells that host of deaths it was not told while it heard nothing: each character of these
+    /// ids, which that host still has alive, is put where it lies here and dies there.
+    virtual void TellMissedDeaths(int32_t hostId, const std::vector<uint32_t>& characterIds) = 0;
     /// An entity was put into the world on this machine's own initiative; `added` is the level's
     /// answer.
     virtual void OnEntityAddedToWorld(Entity& entity, bool added) = 0;

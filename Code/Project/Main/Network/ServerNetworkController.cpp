@@ -25,6 +25,7 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/RegionLoader.h"
 #include "Engine/World/World.h"
+#include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterAction.h"
 #include "Game/Characters/Player.h"
 #include "Game/Items/Item.h"
@@ -830,6 +831,32 @@ void ServerNetworkController::RemoveGoneEntities(int32_t hostId, const std::vect
                 static_cast<int32_t>(remove.EntityIds.size()));
     if (ConnectionManager* manager = Connection(); manager != nullptr) {
         manager->SendToHost(remove, hostId);
+    }
+}
+
+void ServerNetworkController::TellMissedDeaths(int32_t hostId, const std::vector<uint32_t>& characterIds) {
+    ConnectionManager* manager = Connection();
+    if (manager == nullptr) {
+        return;
+    }
+    for (uint32_t id : characterIds) {
+        const auto* character = ObjectManager::Instance().GetObject<Character>(id);
+        if (character == nullptr) {
+            continue;
+        }
+        Engine::Log(Engine::kLogInfo, "Telling client %d of the death of %s (id %d) it did not hear.", hostId,
+                    character->GetObjectName(), static_cast<int32_t>(id));
+        // The copy falls where it was last seen unless it is first put where it lies here.
+        UpdatePositionPacket place;
+        place.OriginatorId = OwnHostId();
+        place.EntityId = id;
+        place.Coords = character->GetCoords();
+        manager->SendToHost(place, hostId);
+        // No ids for what the death sets down: whatever it set down here is offered to the client
+        // as an entity of its own, and a second making of it there would clash.
+        DiePacket die;
+        die.EntityId.SetObjectId(id);
+        manager->SendToHost(die, hostId);
     }
 }
 

@@ -72,6 +72,7 @@ public:
     void AddEntity(int32_t hostId, Entity& entity) override;
     void RemoveEntities(int32_t hostId, const std::vector<Entity*>& entities) override;
     void RemoveGoneEntities(int32_t hostId, const std::vector<uint32_t>& objectIds) override;
+    void TellMissedDeaths(int32_t hostId, const std::vector<uint32_t>& characterIds) override;
     void OnEntityAddedToWorld(Entity& entity, bool added) override;
     void OnEntitySpawnFailed(uint32_t) override {}
     int32_t GetFrustumUpdateCount() const override { return 0; }

@@ -17,6 +17,7 @@ public:
     void AddEntity(int32_t, Entity&) override {}
     void RemoveEntities(int32_t, const std::vector<Entity*>&) override {}
     void RemoveGoneEntities(int32_t, const std::vector<uint32_t>&) override {}
+    void TellMissedDeaths(int32_t, const std::vector<uint32_t>&) override {}
     /// Hands an added entity to the current entity list, as the host does.
     void OnEntityAddedToWorld(Entity& entity, bool added) override { RegisterAddedEntity(entity, added); }
     void OnEntitySpawnFailed(uint32_t) override {}

@@ -173,16 +173,19 @@
 //                                  as a crowd's push does, without a move; writes HERO.houndpushed
 //                         houndwatch once a hound was set down, waits until it came into this
 //                                  world and writes HERO.houndseen, then waits for HERO.houndpushed
-//                         awayhounds sets down three war hounds by the start (HERO.awayhounds with
+//                         awayhounds sets down four war hounds by the start (HERO.awayhounds with
 //                                  their ids) and once every other machine has them and its hero
 //                                  is away on this machine in a short teleport (HERO.awayhero
 //                                  names him), takes the first out of the world as a body's end
-//                                  does, walks the second four units off and shoves the third
-//                                  four units aside; writes HERO.houndsmoved
+//                                  does, walks the second four units off, shoves the third four
+//                                  units aside and takes the last of the fourth's life, which
+//                                  falls; writes HERO.houndsmoved
 //                         awaywatch once the hounds came into this world (HERO.houndseen),
 //                                  writes HERO.awayhero with the hero's id, goes three units down
 //                                  the street by the game's teleport and waits for
-//                                  HERO.houndsmoved
+//                                  HERO.houndsmoved; then writes HERO.awayfall: "fell" once the
+//                                  fourth hound was seen dying or dead here, "alive" when it still
+//                                  stands here alive, "went alive" when it went without falling
 //                         raiders  once every other hero stands aside, sets down the fight of
 //                                  twenty raiders round itself and fights it with a sword; writes
 //                                  HERO.fighting when the measured seconds begin and HERO.figures
@@ -3415,14 +3418,14 @@ private:
         EXPECT_TRUE(WaitForOthers("houndpushed", 1)) << "the hound was shoved";
     }
 
-    /// Sets down three hounds by the start, and while another machine's hero is away in a teleport
-    /// here takes one out of the world, walks one off and shoves one aside: whatever the machine
-    /// is told of them meanwhile is held back until its hero stands in the world again.
+    /// Sets down four hounds by the start, and while another machine's hero is away in a teleport
+    /// here takes one out of the world, walks one off, shoves one aside and fells one: whatever
+    /// the machine is told of them meanwhile is held back until its hero stands in the world again.
     void MoveHoundsWhileAHeroIsAway() {
         ASSERT_TRUE(steps_.WalkThrough({kWayAside.front()})) << steps_.WhyNotWalked();
         ASSERT_TRUE(play_.RunUntilDone([] { return NothingLoading(); }, std::chrono::seconds(120)));
         std::vector<uint32_t> ids;
-        for (const float east : {0.0f, 3.0f, -3.0f}) {
+        for (const float east : {0.0f, 3.0f, -3.0f, 6.0f}) {
             auto* hound = ObjectManager::Instance().CreateObjectFromFile<Monster>(kWarHound);
             ASSERT_NE(hound, nullptr);
             hound->SetTeam(steps_.Hero()->GetTeam());
@@ -3430,7 +3433,8 @@ private:
             ASSERT_TRUE(steps_.TheWorld()->AddEntity(hound, WorldCoords(place), false)) << "the hound stands there";
             ids.push_back(hound->GetObjectId());
         }
-        Signal("awayhounds", IdText(ids[0]) + "\n" + IdText(ids[1]) + "\n" + IdText(ids[2]) + "\n");
+        Signal("awayhounds",
+               IdText(ids[0]) + "\n" + IdText(ids[1]) + "\n" + IdText(ids[2]) + "\n" + IdText(ids[3]) + "\n");
         ASSERT_TRUE(WaitForOthers("awayhero", static_cast<size_t>(players_ - 1))) << "the others have the hounds";
         const std::vector<uint32_t> away = Ids(Read(OthersSignals("awayhero").front()));
         ASSERT_EQ(away.size(), 1u);
@@ -3447,6 +3451,14 @@ private:
         ASSERT_NE(gone, nullptr);
         ASSERT_NE(walker, nullptr);
         ASSERT_NE(shoved, nullptr);
+        auto* falling = ObjectManager::Instance().GetObject<Monster>(ids[3]);
+        ASSERT_NE(falling, nullptr);
+        ASSERT_NE(falling->GetControllerCombat(), nullptr);
+        // As the blow that takes the last of its life: the death is sent while the other machine
+        // hears nothing, and the body still lies when its hero is back.
+        falling->GetBio().TakeDamage(falling->GetLife());
+        falling->GetControllerCombat()->OnStartDeath();
+        ASSERT_NE(falling->GetLifeState(), LifeState::Alive) << "the fourth hound falls";
         steps_.TheWorld()->RemoveEntity(gone);
         ObjectManager::Instance().DestroyObject(gone);
         // Stands elsewhere by the time the other hero is back, as after a walk that ended meanwhile.
@@ -3467,12 +3479,24 @@ private:
     /// host moves them.
     void WatchHoundsFromAway() {
         std::vector<uint32_t> ids;
-        ASSERT_NO_FATAL_FAILURE(AwaitTheHostsHounds("awayhounds", 3, ids));
+        ASSERT_NO_FATAL_FAILURE(AwaitTheHostsHounds("awayhounds", 4, ids));
         steps_.Steps(30);
+        // The fourth falls while this hero is away; its fall is seen here when it is shown dying
+        // or dead in some frame before its body goes.
+        bool fell = false;
+        const EveryFrame watch(play_, [&] {
+            const auto* hound = ObjectManager::Instance().GetObject<Monster>(ids[3]);
+            if (hound != nullptr && hound->IsInWorld() && hound->GetLifeState() != LifeState::Alive) {
+                fell = true;
+            }
+        });
         Signal("awayhero", IdText(steps_.Hero()->GetObjectId()) + "\n");
         const Vec2 here = steps_.ValleyPoint(steps_.Hero()->GetPosition());
         ASSERT_NO_FATAL_FAILURE(TeleportTo({here.x + 3.0f, here.y}));
         EXPECT_TRUE(WaitForOthers("houndsmoved", 1)) << "the hounds were moved";
+        const auto fallen = [&] { return ObjectManager::Instance().GetObject<Monster>(ids[3]); };
+        Heard([&] { return fell || fallen() == nullptr; }, std::chrono::seconds(20));
+        Signal("awayfall", fell ? "fell\n" : fallen() != nullptr ? "alive\n" : "went alive\n");
     }
 
     /// The processor time the main thread has spent so far, in milliseconds.

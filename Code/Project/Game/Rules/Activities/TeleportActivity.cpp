@@ -485,8 +485,13 @@ void TeleportNonLocalServerActivity::Depart() {
             savedHostId_ = entry->hostId;
             savedReady_ = entry->ready;
             savedEntities_.clear();
+            savedAlive_.clear();
             for (const auto& [entity, value] : entry->entities) {
                 savedEntities_[entity->GetObjectId()] = value;
+                if (const auto* character = dynamic_cast<const Character*>(entity);
+                    character != nullptr && character->GetLifeState() == LifeState::Alive) {
+                    savedAlive_.insert(entity->GetObjectId());
+                }
             }
             savedRecordTaken_ = true;
         }
@@ -510,8 +515,10 @@ void TeleportNonLocalServerActivity::PutBackRecord() {
         }
         // Nothing the client was told of reached it while its record was away: what went from
         // the world meanwhile (a body at its end, a thing destroyed) would stay on that machine
-        // for good, and what moved would stand where it was seen last.
+        // for good, what died would stand there alive until its body went, and what moved would
+        // stand where it was seen last.
         std::vector<uint32_t> gone;
+        std::vector<uint32_t> fallen;
         std::vector<Character*> standing;
         for (const auto& [objectId, value] : savedEntities_) {
             auto* entity = ObjectManager::Instance().GetObject<Entity>(objectId);
@@ -520,14 +527,21 @@ void TeleportNonLocalServerActivity::PutBackRecord() {
                 continue;
             }
             entry->entities[entity] = value;
-            if (auto* character = dynamic_cast<Character*>(entity);
-                character != nullptr && value == -1 && StandingPlaceTeller::Stands(*character)) {
+            auto* character = dynamic_cast<Character*>(entity);
+            if (character == nullptr || value != -1) {
+                continue;
+            }
+            if (StandingPlaceTeller::Stands(*character)) {
                 standing.push_back(character);
+            } else if (savedAlive_.count(objectId) != 0 && (character->GetLifeState() == LifeState::Dying ||
+                                                            character->GetLifeState() == LifeState::Dead)) {
+                fallen.push_back(objectId);
             }
         }
         list->AttachHost(std::move(entry));
         if (NetworkController* controller = TheEngine().GetNetworkController(); controller != nullptr) {
             controller->RemoveGoneEntities(savedHostId_, gone);
+            controller->TellMissedDeaths(savedHostId_, fallen);
         }
         // One that still walks is told where it stands once it stops; a body or one on a journey
         // of its own is told where it lies by its death or its arrival.
@@ -539,6 +553,7 @@ void TeleportNonLocalServerActivity::PutBackRecord() {
     }
     savedRecordTaken_ = false;
     savedEntities_.clear();
+    savedAlive_.clear();
 }
 
 void TeleportNonLocalServerActivity::Arrive() {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace GAME {
@@ -216,6 +217,8 @@ private:
     int32_t savedHostId_ = 0;
     bool savedReady_ = false;
     std::map<uint32_t, int32_t> savedEntities_;
+    /// Of those, the characters alive when the record was taken.
+    std::set<uint32_t> savedAlive_;
 };
 
 /// Another machine's player, on a joined client: plays on even without the character.
