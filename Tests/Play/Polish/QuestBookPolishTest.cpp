@@ -57,6 +57,52 @@ protected:
         return hits > 0 ? Vec2{sum.x / static_cast<float>(hits), sum.y / static_cast<float>(hits)} : Vec2{-1.0f, -1.0f};
     }
 
+    /// Stands the elder beside the hero with his longest speech, about the raiders, to give; the
+    /// elder is put where `placed` points, when it points anywhere.
+    void PlaceTheElderWithTheRaidersSpeech(Npc** placed = nullptr) {
+        auto* elder = ObjectManager::Instance().CreateObjectFromFile<Npc>(kElder);
+        ASSERT_NE(elder, nullptr);
+        if (placed != nullptr) {
+            *placed = elder;
+        }
+        ASSERT_TRUE(world_->AddEntity(elder, WorldCoords(NearHero(2.5f, 0.0f)), true));
+        elder->SetDialogPak("Records/Quests/RaiderCamp/ElderRaiders.dbr", nullptr, false);
+    }
+
+    /// Taps the open book's Dialog button and expects its tab to show the words of the tag whole,
+    /// broken into lines that each fit the page.
+    void OpenTheDialogTabShowing(const char* tag) {
+        UIWindowQuest& book = Hud().GetQuestWindow();
+        const Vec2 dialogButton = WhereTheBookHits(book.GetDialogButton());
+        ASSERT_GE(dialogButton.x, 0.0f) << "the Dialog tab's button lies on the page";
+        steps_.Tap(dialogButton);
+        UIQuestLogDialogTab& tab = book.GetDialogTab();
+        ASSERT_FALSE(tab.IsHidden()) << "the Dialog tab shows";
+        ASSERT_NE(tab.GetCurrentDialog(), nullptr) << "with the elder's words";
+        const std::wstring words = LocalizationManager::Instance().Format("SimpleStringFormat", tag);
+        const UISimpleTextBox& text = tab.GetTextBox().GetTextBox();
+        std::wstring shown = text.GetText();
+        for (size_t at = shown.find(L"^n"); at != std::wstring::npos; at = shown.find(L"^n")) {
+            shown.erase(at, 2);
+        }
+        EXPECT_EQ(shown, words) << "the tab shows the elder's words whole, broken into lines";
+        for (const std::wstring& line : text.GetLines()) {
+            EXPECT_LE(text.MeasureString(line), text.GetWidth()) << "a line fits the page";
+        }
+    }
+
+    /// Taps the middle of the Dialog tab's words on the open book's page.
+    void TapTheDialogTabsWords() {
+        UIWindowQuest& book = Hud().GetQuestWindow();
+        UIQuestLogDialogTab& tab = book.GetDialogTab();
+        UIScrollableWindow& scroll = tab.GetScrollWindow();
+        const Rect view =
+            OnPage(book.GetLogRect(),
+                   {tab.GetPosition().x + scroll.GetPosition().x, tab.GetPosition().y + scroll.GetPosition().y},
+                   {scroll.GetWidth(), scroll.GetHeight()});
+        steps_.Tap({view.x + view.width / 2.0f, view.y + view.height / 2.0f});
+    }
+
     /// The rows of pixels of the last picture inside the rectangle that differ from its first row
     /// of pixels: where something is drawn on a plain page.
     int InkedRows(const Rect& rect) const {
@@ -142,33 +188,16 @@ TEST_P(QuestBookPolish, TheJournalAndTheElderDialogShowWholeOnTheirPages) {
     EXPECT_EQ(InkedRows({listRect.x, listRect.y, 2.0f, listRect.height}), 0) << "nothing reaches its left edge";
 
     // The Dialog tab replays the elder's words; a tap on the text shows the rest at once.
-    const Vec2 dialogButton = WhereTheBookHits(book.GetDialogButton());
-    ASSERT_GE(dialogButton.x, 0.0f) << "the Dialog tab's button lies on the page";
-    steps_.Tap(dialogButton);
+    ASSERT_NO_FATAL_FAILURE(OpenTheDialogTabShowing("tagDialogElderAsk"));
     UIQuestLogDialogTab& tab = book.GetDialogTab();
-    ASSERT_FALSE(tab.IsHidden()) << "the Dialog tab shows";
-    ASSERT_NE(tab.GetCurrentDialog(), nullptr) << "with the elder's words";
-    const std::wstring words = LocalizationManager::Instance().Format("SimpleStringFormat", "tagDialogElderAsk");
     const UISimpleTextBox& text = tab.GetTextBox().GetTextBox();
-    std::wstring shown = text.GetText();
-    for (size_t at = shown.find(L"^n"); at != std::wstring::npos; at = shown.find(L"^n")) {
-        shown.erase(at, 2);
-    }
-    EXPECT_EQ(shown, words) << "the tab shows the elder's words, broken into lines";
     ASSERT_GT(text.GetLineCount(), 1) << "the words are wrapped to the page";
-    for (const std::wstring& line : text.GetLines()) {
-        EXPECT_LE(text.MeasureString(line), text.GetWidth()) << "a line fits the page";
-    }
     Steps(30);
     Picture("polish_dialog_tab");
-    UIScrollableWindow& scroll = tab.GetScrollWindow();
-    const Rect view = OnPage(
-        book.GetLogRect(), {tab.GetPosition().x + scroll.GetPosition().x, tab.GetPosition().y + scroll.GetPosition().y},
-        {scroll.GetWidth(), scroll.GetHeight()});
-    steps_.Tap({view.x + view.width / 2.0f, view.y + view.height / 2.0f});
+    TapTheDialogTabsWords();
     EXPECT_FALSE(tab.IsPlaying()) << "the tap shows the words without waiting for them";
     const int32_t total = text.GetLineCount() * text.GetFontSize();
-    const auto viewHeight = static_cast<int32_t>(scroll.GetHeight());
+    const auto viewHeight = static_cast<int32_t>(tab.GetScrollWindow().GetHeight());
     EXPECT_LE(total, viewHeight) << "the elder's words fit the tab whole";
     Steps(2);
     Picture("polish_dialog_tab_read");
@@ -177,10 +206,8 @@ TEST_P(QuestBookPolish, TheJournalAndTheElderDialogShowWholeOnTheirPages) {
 TEST_P(QuestBookPolish, TheElderSpeechAboutTheRaidersCanBeReadToItsLastLine) {
     // The elder's longest speech, as he gives it once the fang is paid for: more lines than his
     // bubble holds at once.
-    auto* elder = ObjectManager::Instance().CreateObjectFromFile<Npc>(kElder);
-    ASSERT_NE(elder, nullptr);
-    ASSERT_TRUE(world_->AddEntity(elder, WorldCoords(NearHero(2.5f, 0.0f)), true));
-    elder->SetDialogPak("Records/Quests/RaiderCamp/ElderRaiders.dbr", nullptr, false);
+    Npc* elder = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PlaceTheElderWithTheRaidersSpeech(&elder));
     ASSERT_TRUE(steps_.TalkTo(kElder));
     UIDialogWindow& bubble = *Hud().GetDialogWindow();
     ASSERT_NE(bubble.GetSpeakable(), nullptr);
@@ -226,10 +253,7 @@ TEST_P(QuestBookPolish, TheElderSpeechAboutTheRaidersCanBeReadToItsLastLine) {
 TEST_P(QuestBookPolish, AFingerLiftedWhileThePauseMenuStandsLeavesTheSpeechBubbleAlone) {
     // The elder's long speech, held by a finger that begins to drag it; the pause menu comes up
     // over the game before the finger is lifted, so the bubble never hears of the lift.
-    auto* elder = ObjectManager::Instance().CreateObjectFromFile<Npc>(kElder);
-    ASSERT_NE(elder, nullptr);
-    ASSERT_TRUE(world_->AddEntity(elder, WorldCoords(NearHero(2.5f, 0.0f)), true));
-    elder->SetDialogPak("Records/Quests/RaiderCamp/ElderRaiders.dbr", nullptr, false);
+    ASSERT_NO_FATAL_FAILURE(PlaceTheElderWithTheRaidersSpeech());
     ASSERT_TRUE(steps_.TalkTo(kElder));
     UIDialogWindow& bubble = *Hud().GetDialogWindow();
     Steps(60);
@@ -269,10 +293,7 @@ TEST_P(QuestBookPolish, TheDialogTabShowsTheElderSpeechAboutTheRaidersToItsLastL
     // A hero who has brought the fang hears the elder's longest speech, which gives the raiders'
     // quest; the quest book then marks the fort and keeps what he said.
     Hero()->AddTriggerToken(TriggerToken("elderFangPaid"));
-    auto* elder = ObjectManager::Instance().CreateObjectFromFile<Npc>(kElder);
-    ASSERT_NE(elder, nullptr);
-    ASSERT_TRUE(world_->AddEntity(elder, WorldCoords(NearHero(2.5f, 0.0f)), true));
-    elder->SetDialogPak("Records/Quests/RaiderCamp/ElderRaiders.dbr", nullptr, false);
+    ASSERT_NO_FATAL_FAILURE(PlaceTheElderWithTheRaidersSpeech());
     Steps(5);
     ASSERT_TRUE(steps_.TalkTo(kElder));
     ASSERT_TRUE(Until([&] { return Hero()->HasTriggerToken("raiderCampGiven"); }, 120)) << "the elder gives the task";
@@ -293,33 +314,17 @@ TEST_P(QuestBookPolish, TheDialogTabShowsTheElderSpeechAboutTheRaidersToItsLastL
     ASSERT_NE(fort, nullptr) << "the valley's map has the fort's marker";
     ASSERT_EQ(book.GetSelectedMarker(), fort) << "the new quest's marker is chosen";
 
-    const Vec2 dialogButton = WhereTheBookHits(book.GetDialogButton());
-    ASSERT_GE(dialogButton.x, 0.0f) << "the Dialog tab's button lies on the page";
-    steps_.Tap(dialogButton);
+    ASSERT_NO_FATAL_FAILURE(OpenTheDialogTabShowing("tagDialogElderRaiders"));
     UIQuestLogDialogTab& tab = book.GetDialogTab();
-    ASSERT_FALSE(tab.IsHidden()) << "the Dialog tab shows";
-    ASSERT_NE(tab.GetCurrentDialog(), nullptr);
-    const std::wstring words = LocalizationManager::Instance().Format("SimpleStringFormat", "tagDialogElderRaiders");
     const UISimpleTextBox& text = tab.GetTextBox().GetTextBox();
-    std::wstring shown = text.GetText();
-    for (size_t at = shown.find(L"^n"); at != std::wstring::npos; at = shown.find(L"^n")) {
-        shown.erase(at, 2);
-    }
-    EXPECT_EQ(shown, words) << "the tab shows the whole speech";
-    for (const std::wstring& line : text.GetLines()) {
-        EXPECT_LE(text.MeasureString(line), text.GetWidth()) << "a line fits the page";
-    }
     Steps(60);
     Picture("polish_raiders_tab_rising");
 
     // A tap on the rising words shows the whole speech at once, down to its last line: it is
     // shorter than the tab, so it rests against the tab's bottom.
     UIScrollableWindow& scroll = tab.GetScrollWindow();
-    const Rect view = OnPage(
-        book.GetLogRect(), {tab.GetPosition().x + scroll.GetPosition().x, tab.GetPosition().y + scroll.GetPosition().y},
-        {scroll.GetWidth(), scroll.GetHeight()});
     ASSERT_TRUE(tab.IsPlaying());
-    steps_.Tap({view.x + view.width / 2.0f, view.y + view.height / 2.0f});
+    TapTheDialogTabsWords();
     EXPECT_FALSE(tab.IsPlaying()) << "the tap shows the words without waiting for them";
     const int32_t total = text.GetLineCount() * text.GetFontSize();
     const auto viewHeight = static_cast<int32_t>(scroll.GetHeight());
