@@ -11,8 +11,8 @@ namespace GAME {
 
 UIDialogManager::UIDialogManager() = default;
 
-MessageQueue* UIDialogManager::Queue() {
-    return &TheGameEngine().GetMessageQueue();
+MessageQueue& UIDialogManager::Queue() {
+    return TheGameEngine().GetMessageQueue();
 }
 
 void UIDialogManager::LoadFromRecord(const std::string& recordName) {
@@ -50,8 +50,8 @@ void UIDialogManager::ReleaseResources() {
 }
 
 bool UIDialogManager::ShowsCurrentLayer() const {
-    const MessageQueue* queue = Queue();
-    return shown_ && queue != nullptr && queue->GetCount() > 0 && queue->GetFirst().layer == layer_;
+    const MessageQueue& queue = Queue();
+    return shown_ && queue.GetCount() > 0 && queue.GetFirst().layer == layer_;
 }
 
 Vec2 UIDialogManager::GetDialogSize(Vec2 scale) const {
@@ -66,8 +66,8 @@ void UIDialogManager::PlaceDialog(Vec2 scale) {
 }
 
 void UIDialogManager::Update(uint32_t elapsedMs) {
-    MessageQueue* queue = Queue();
-    if (queue == nullptr || queue->GetCount() == 0) {
+    MessageQueue& queue = Queue();
+    if (queue.GetCount() == 0) {
         if (shown_) {
             ReleaseResources();
         }
@@ -75,7 +75,7 @@ void UIDialogManager::Update(uint32_t elapsedMs) {
         return;
     }
     buttons_.Update(elapsedMs);
-    const QueuedMessage& message = queue->GetFirst();
+    const QueuedMessage& message = queue.GetFirst();
     if (message.buttons == MessageButtons::YesOrNo) {
         yes_.SetHidden(false);
         yes_.SetDisabled(false, false);
@@ -104,7 +104,7 @@ void UIDialogManager::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, fl
     if (!ShowsCurrentLayer()) {
         return;
     }
-    const QueuedMessage& message = Queue()->GetFirst();
+    const QueuedMessage& message = Queue().GetFirst();
     PlaceDialog(scale);
     const Vec2 at{origin.x + dialogPosition_.x, origin.y + dialogPosition_.y};
     background_.Render(canvas, at, scale, alpha);
@@ -129,7 +129,7 @@ bool UIDialogManager::HandlePointerEvent(const InputDevice::PointerEvent& event,
     // The place as the last draw left it; placed afresh when no draw has run at this scale.
     PlaceDialog(scale);
     const Vec2 at{origin.x + dialogPosition_.x, origin.y + dialogPosition_.y};
-    if (Queue()->GetFirst().capturesInput) {
+    if (Queue().GetFirst().capturesInput) {
         buttons_.HandlePointerEvent(event, at, hitWidget, scale);
         return true;
     }
@@ -151,22 +151,22 @@ bool UIDialogManager::HandleCancel() {
 
 void UIDialogManager::OnButtonEvent(int32_t kind, UIButton* button) {
     // A finger sliding off a pressed button also reports a release; only a click answers.
-    MessageQueue* queue = Queue();
-    if (kind != ButtonEventKind::kClicked || !shown_ || queue == nullptr || queue->GetCount() == 0) {
+    MessageQueue& queue = Queue();
+    if (kind != ButtonEventKind::kClicked || !shown_ || queue.GetCount() == 0) {
         return;
     }
-    const QueuedMessage message = queue->GetFirst();
+    const QueuedMessage message = queue.GetFirst();
     if (button == &ok_ || button == &yes_) {
-        queue->AddReply(message.type, true);
-        queue->RemoveFirst();
+        queue.AddReply(message.type, true);
+        queue.RemoveFirst();
     } else if (button == &no_) {
-        queue->AddReply(message.type, false);
-        queue->RemoveFirst();
+        queue.AddReply(message.type, false);
+        queue.RemoveFirst();
     } else if (button == &close_ && closeEnabled_) {
         if (message.buttons == MessageButtons::YesOrNo) {
-            queue->AddReply(message.type, false);
+            queue.AddReply(message.type, false);
         }
-        queue->RemoveFirst();
+        queue.RemoveFirst();
     }
 }
 

@@ -59,8 +59,8 @@ public:
     const UITextStringWrapped& GetMessageText() const { return text_; }
 
 private:
-    /// The game's queue, or null while no game engine runs.
-    static MessageQueue* Queue();
+    /// The game's queue; the dialogs live only while a game runs.
+    static MessageQueue& Queue();
     /// True when a message of the current layer is to be drawn and fed.
     bool ShowsCurrentLayer() const;
     void PlaceDialog(Vec2 scale);
