@@ -77,6 +77,37 @@ TEST(TableDepot, GetTableNeverLoadsAndClearDecodesAgain) {
     EXPECT_EQ(f.depot.GetStatistics().loads, 2u);
 }
 
+// A binary table reads its keys and texts through the archive it was decoded from: once the depot
+// lets go of that archive (for another, or for none before the old one is deleted), the tables
+// cached while it held it are never handed out again, and a name it lacked is looked for anew.
+TEST(TableDepot, LettingGoOfTheArchiveDropsTheTablesReadFromIt) {
+    DepotFixture f;
+    ArzBuilder arz;
+    arz.Add("records\\item\\sword.dbr", RecordBytes().Entry(0, arz.Str("damage"), {30}));
+    arz.Add("records\\item\\shield.dbr", RecordBytes().Entry(0, arz.Str("armor"), {7}));
+    DatabaseArchive other;
+    ASSERT_TRUE(other.Load(arz.Build(), false));
+    Testing::LogCapture log;
+
+    EXPECT_EQ(f.depot.LoadTable("Records\\Item\\Sword.dbr").GetInt("damage", 0), 12);
+    EXPECT_EQ(f.depot.LoadTable("Records\\Item\\Shield.dbr").GetInt("armor", 0), 0);
+    EXPECT_TRUE(f.depot.IsMissing("Records\\Item\\Shield.dbr"));
+    f.depot.SetArchive(&other);
+    EXPECT_EQ(f.depot.GetTable("Records\\Item\\Sword.dbr").GetInt("damage", 0), 0);
+    EXPECT_EQ(f.depot.LoadTable("Records\\Item\\Sword.dbr").GetInt("damage", 0), 30);
+    EXPECT_FALSE(f.depot.IsMissing("Records\\Item\\Shield.dbr"));
+    EXPECT_EQ(f.depot.LoadTable("Records\\Item\\Shield.dbr").GetInt("armor", 0), 7);
+
+    // Letting go of the archive drops its tables too; giving the same one again keeps them.
+    const LoadTable& sword = f.depot.LoadTable("Records\\Item\\Sword.dbr");
+    f.depot.SetArchive(&other);
+    EXPECT_EQ(&f.depot.LoadTable("Records\\Item\\Sword.dbr"), &sword);
+    f.depot.SetArchive(nullptr);
+    EXPECT_EQ(f.depot.GetTable("Records\\Item\\Sword.dbr").GetInt("damage", 0), 0);
+    f.depot.SetArchive(&f.archive);
+    EXPECT_EQ(f.depot.LoadTable("Records\\Item\\Sword.dbr").GetInt("damage", 0), 12);
+}
+
 // Level-loading threads and the main thread ask for the same records at once: each record is
 // decoded once, and every thread reads the one table it gets.
 TEST(TableDepot, ThreadsLoadingTheSameRecordsShareOneTable) {

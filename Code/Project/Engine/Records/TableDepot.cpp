@@ -19,6 +19,12 @@ TableDepot::~TableDepot() {
 
 void TableDepot::SetArchive(DatabaseArchive* archive) {
     CriticalSectionLock lock(lock_);
+    if (archive_ != nullptr && archive != archive_) {
+        // The binary tables look their keys and texts up in the archive they were decoded from,
+        // which is being let go and may be deleted next.
+        tables_.clear();
+        missing_.clear();
+    }
     archive_ = archive;
 }
 

@@ -7,7 +7,7 @@
 // which also protects the archive's single inflate buffer. A table is decoded completely before
 // it enters the cache, and every thread receives it through this lock, so any thread may read it
 // afterwards: text tables lock themselves, decoded binary ones are never written again. Tables
-// handed out stay valid until Clear.
+// handed out stay valid until Clear or until the depot lets go of its archive.
 #pragma once
 
 #include "Engine/Records/LoadTable.h"
@@ -34,7 +34,9 @@ public:
     /// Where records come from; the engine hands these in when it opens the database. Outside
     /// tool mode records are read from the archive (none are found while it is null); in tool
     /// mode a loose text record of the same name, read through the game's file system, comes
-    /// first, and a record without one is read from the archive.
+    /// first, and a record without one is read from the archive. Letting go of the archive held
+    /// (for another or for none) drops every cached table, as Clear does: the binary ones read
+    /// their keys and texts through the archive they came from.
     void SetArchive(DatabaseArchive* archive);
     void SetReadsFromArchive(bool readsFromArchive);
 
