@@ -21,6 +21,11 @@ OSKAVARDEN_KILLS=$kills OSKAVARDEN_SOAK_SEED=$seed timeout --signal=TERM --kill-
     >"$log" 2>&1
 status=$?
 grep -E "^kill seed|^kills:" "$log"
+if [ "$status" -ne 0 ]; then
+    ran=$(grep -oE "^kill seed [0-9]+" "$log" | grep -oE "[0-9]+$")
+    mkdir -p "build/$preset/coop" && cp "$log" "build/$preset/coop/kill-soak-${ran:-unknown}.log"
+    echo "the test's whole output is in build/$preset/coop/kill-soak-${ran:-unknown}.log"
+fi
 rounds=$(grep -c "^round " "$log")
 crashes=0
 hangs=0

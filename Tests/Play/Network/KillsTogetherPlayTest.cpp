@@ -42,6 +42,7 @@ TEST(Play, KilledMachinesComeBackWithTheirHeroesAsLastSaved) {
     const uint32_t seed = RandomEvents::SeedFromEnvironment();
     const int kills = KillsFromEnvironment();
     std::printf("kill seed %u, %d kills of each side (set OSKAVARDEN_SOAK_SEED to play it again)\n", seed, kills);
+    std::fflush(stdout);
     RecordProperty("seed", std::to_string(seed));
     std::mt19937 random(seed);
     const std::vector<std::string> heroes{"Ragna", "Leif"};
@@ -121,6 +122,9 @@ TEST(Play, KilledMachinesComeBackWithTheirHeroesAsLastSaved) {
         const bool inTheValley = std::filesystem::exists(coop.SignalsFolder() / (heroes[victim] + ".alive"));
         std::printf("round %d: killed %s %s, then %s\n", round + 1, heroes[victim].c_str(),
                     inTheValley ? "in the valley" : "on the way in", heroes[1 - victim].c_str());
+        // A long run's output goes to a file: each round is there at once, also when a later one
+        // hangs and the run is stopped from outside.
+        std::fflush(stdout);
         checkBack(round);
         takeSaves();
     }
