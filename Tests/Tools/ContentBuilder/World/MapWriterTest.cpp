@@ -62,7 +62,8 @@ protected:
         ObjectManager::Instance().GetTableDepot().SetArchive(&archive_);
     }
     /// The engine and its world, for loading what was written; the levels are written before,
-    /// with the layer records of the depot.
+    /// with the layer records of the depot, which are read again from the test's records once the
+    /// engine has opened its own database.
     void StartEngine() {
         engine_ = std::make_unique<Engine>();
         files_ = std::make_unique<FileSystem>();
@@ -70,6 +71,7 @@ protected:
         previous_ = GetFileSystem();
         ASSERT_TRUE(engine_->Initialize(nullptr, RenderSettings{}, true, files_.get()));
         gEngine = engine_.get();
+        ObjectManager::Instance().GetTableDepot().SetArchive(&archive_);
     }
     /// Writes the map of the regions, with their starts and the sectors' data, into the test's
     /// folder under the name.
