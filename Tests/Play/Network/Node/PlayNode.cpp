@@ -257,12 +257,14 @@
 //                                  and once every other hero came, breaks the warden's barrow as
 //                                  the game's command does, which brings the raider lord down;
 //                                  writes HERO.lordset with his id, keeps every hero standing,
-//                                  wears his life down to a few blows and strikes at him until he
-//                                  falls; writes HERO.lordfought: "blows N" begun at him here and
-//                                  "lord fell" or "lord stands"; then waits for the closing words
-//                                  and the gate's opening
+//                                  strikes at him, keeping him standing too until every hero
+//                                  struck at him, then wears him down to a few blows and strikes
+//                                  on until he falls; writes HERO.lordfought: "blows N" begun at
+//                                  him here and "lord fell" or "lord stands"; then waits for the
+//                                  closing words and the gate's opening
 //                         lordwatch goes behind the fort too (HERO.behindfort), strikes at the
-//                                  lord once he came into this world until he falls, and writes
+//                                  lord once he came into this world until he falls, writing
+//                                  HERO.lordstruck once its first blow began, and writes
 //                                  HERO.lordfought and waits for the closing words as lord does
 //                         gate     taps the open gate, answers yes and waits for the credits;
 //                                  writes HERO.credits. A host does so once every other hero did
@@ -3739,8 +3741,9 @@ private:
 
     /// Goes by the game's teleport behind the fort, each hero a stride apart, and takes up a
     /// sword. The host, once every other hero stands there, breaks the warden of the barrow as the
-    /// game's command does, which brings the raider lord down, writes HERO.lordset with his id and
-    /// wears his life down to a few blows; every hero then strikes at him until he falls. Writes
+    /// game's command does, which brings the raider lord down, and writes HERO.lordset with his id;
+    /// every hero then strikes at him until he falls, the host keeping him standing until every
+    /// other hero's first blow began (HERO.lordstruck) and then wearing him down to a few blows. Writes
     /// HERO.lordfought: how many blows this hero began at him and whether he fell here.
     void FightTheLord(bool hosting) {
         const Vec2 at{EndGameSteps::kBehindTheFort.x, EndGameSteps::kBehindTheFort.y + 1.5f * float(index_)};
@@ -3770,7 +3773,6 @@ private:
                     player->SetInvincible(true);
                 }
             }
-            lord->LoseLife("", lord->GetLife() - std::max(60.0f, 0.1f * lord->GetMaxLife()));
             Signal("lordset", IdText(id) + "\n");
         } else {
             ASSERT_TRUE(WaitForOthers("lordset", 1, 4)) << "the lord came down on the host";
@@ -3786,14 +3788,33 @@ private:
         int blows = 0;
         bool swinging = false;
         bool fell = false;
+        bool struck = false;
         const auto look = [&] {
             const CharacterActionHandler& handler = steps_.Hero()->GetActionHandler();
             const bool swing = handler.IsActionActive() &&
                                static_cast<CharacterActionType>(handler.GetActionType()) == CharacterActionType::Attack;
             blows += swing && !swinging ? 1 : 0;
             swinging = swing;
-            const auto* lord = ObjectManager::Instance().GetObject<Monster>(id);
+            auto* lord = ObjectManager::Instance().GetObject<Monster>(id);
             fell = fell || lord == nullptr || lord->GetLifeState() != LifeState::Alive;
+            // A hero whose machine is slow to bring the lord, or whose walk up to him is slow,
+            // would find him felled by the others before his first blow: the host keeps him
+            // standing until every hero has struck at him, and only then wears him down to a few
+            // blows.
+            if (struck || lord == nullptr || fell) {
+                return;
+            }
+            if (!hosting) {
+                if (blows > 0) {
+                    Signal("lordstruck", "");
+                    struck = true;
+                }
+            } else if (blows > 0 && OthersSignals("lordstruck").size() >= static_cast<size_t>(players_ - 1)) {
+                lord->LoseLife("", lord->GetLife() - std::max(60.0f, 0.1f * lord->GetMaxLife()));
+                struck = true;
+            } else if (lord->GetLife() < 0.5f * lord->GetMaxLife()) {
+                lord->GetBio().RequestRefill();
+            }
         };
         ASSERT_NO_FATAL_FAILURE(FightOn(
             look, id, [&] { return fell; }, [&] { return true; }));
