@@ -37,6 +37,22 @@ protected:
         }
         return clearance;
     }
+
+    /// Expects the woken hero at the waystone, whole, and standing clear of each of its hit boxes.
+    void ExpectWokenOnTheStep(StrategicMovementRespawnShrine& waystone) {
+        EXPECT_LT(DistanceToHero(waystone.GetCoords().GetOrigin()), 1.5f) << "the hero wakes at the waystone";
+        EXPECT_GT(Hero()->GetLife(), 0.9f * Hero()->GetMaxLife()) << "and whole";
+        for (int i = 0; i < waystone.GetNumHitBoxes(); ++i) {
+            EXPECT_GT(ClearanceFrom(waystone.GetHitBox(i)), 0.2f)
+                << "the hero stands clear of the stone's hit box " << i;
+        }
+    }
+
+    /// Expects the woken hero to walk on, back west along the street.
+    void ExpectToWalkOn() {
+        const Vec2 woke = steps_.ValleyPoint(Hero()->GetPosition());
+        EXPECT_TRUE(steps_.WalkThrough({{woke.x - 6.0f, 31.5f}})) << "the woken hero walks: " << steps_.WhyNotWalked();
+    }
 };
 
 /// Played on a 4:3 and a 16:9 screen.
@@ -81,17 +97,12 @@ TEST_F(DeathPlay, ACarelessHeroFallsAtTheCampAndWakesOnTheWaystonesStepToPlayOn)
     waystone = ObjectManager::Instance().GetObject<StrategicMovementRespawnShrine>(waystoneId);
     ASSERT_NE(waystone, nullptr);
     EXPECT_EQ(Hero()->GetPosition().GetRegion(), waystone->GetCoords().GetOrigin().GetRegion());
-    EXPECT_LT(DistanceToHero(waystone->GetCoords().GetOrigin()), 1.5f) << "the hero wakes at the waystone";
-    EXPECT_GT(Hero()->GetLife(), 0.9f * Hero()->GetMaxLife()) << "and whole";
-    for (int i = 0; i < waystone->GetNumHitBoxes(); ++i) {
-        EXPECT_GT(ClearanceFrom(waystone->GetHitBox(i)), 0.2f) << "the hero stands clear of the stone's hit box " << i;
-    }
+    ExpectWokenOnTheStep(*waystone);
     Steps(30);
     Picture("death_woken");
 
     // And walks on, back west along the street.
-    const Vec2 woke = steps_.ValleyPoint(Hero()->GetPosition());
-    EXPECT_TRUE(steps_.WalkThrough({{woke.x - 6.0f, 31.5f}})) << "the woken hero walks: " << steps_.WhyNotWalked();
+    ExpectToWalkOn();
     Picture("death_walks_on");
 }
 
@@ -132,16 +143,11 @@ TEST_P(DeathPlayOnScreens, AHeroSavedWhileHeLayDeadWakesOnTheWaystonesStepWhenTh
         << "the continued hero wakes";
     waystone = steps_.Near<StrategicMovementRespawnShrine>(kWaystone, 8.0f);
     ASSERT_NE(waystone, nullptr) << "he is at the waystone";
-    EXPECT_LT(DistanceToHero(waystone->GetCoords().GetOrigin()), 1.5f) << "the hero wakes at the waystone";
-    EXPECT_GT(Hero()->GetLife(), 0.9f * Hero()->GetMaxLife()) << "and whole";
-    for (int i = 0; i < waystone->GetNumHitBoxes(); ++i) {
-        EXPECT_GT(ClearanceFrom(waystone->GetHitBox(i)), 0.2f) << "the hero stands clear of the stone's hit box " << i;
-    }
+    ExpectWokenOnTheStep(*waystone);
     Steps(30);
     Picture("death_saved_continued");
     ExpectTheHudShown();
-    const Vec2 woke = steps_.ValleyPoint(Hero()->GetPosition());
-    EXPECT_TRUE(steps_.WalkThrough({{woke.x - 6.0f, 31.5f}})) << "the woken hero walks: " << steps_.WhyNotWalked();
+    ExpectToWalkOn();
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, DeathPlayOnScreens, FrontEndScreens(), ScreenSizeName);
