@@ -48,10 +48,13 @@ void OnQuitSignal(int /*signal*/) {
 constexpr SDL_FingerID kLeftFinger = 1;
 constexpr SDL_FingerID kStickFinger = 2;
 constexpr SDL_TouchID kMouseTouchDevice = 0x6d6f757365; // "mouse"
+/// Where the pointer is taken to rest once it has left the window: off the screen, over nothing.
+constexpr int32_t kPointerNowhere = -1;
 /// How far from the stick's centre the second finger rests, in layout units.
 constexpr float kStickReach = 80.0f;
 
 bool gStickHeld = false;
+bool gLeftHeld = false;
 
 /// Error lines go to standard error, so that what failed can be read off a terminal or a report;
 /// every line still reaches the sink that listened before (a test's).
@@ -196,6 +199,9 @@ bool TranslateInFilter(SDL_Event& event) {
     case SDL_MOUSEBUTTONUP:
         windowId = event.button.windowID;
         break;
+    case SDL_WINDOWEVENT:
+        windowId = event.window.windowID;
+        break;
     default:
         return true;
     }
@@ -224,6 +230,7 @@ bool TranslateMouseToTouch(SDL_Event& event, int windowWidth, int windowHeight) 
         }
         const uint32_t type = event.type == SDL_MOUSEBUTTONDOWN ? SDL_FINGERDOWN : SDL_FINGERUP;
         if (button.button == SDL_BUTTON_LEFT) {
+            gLeftHeld = type == SDL_FINGERDOWN;
             MakeFinger(event, type, kLeftFinger, static_cast<float>(button.x) / w, static_cast<float>(button.y) / h,
                        button.windowID, button.timestamp);
             return true;
@@ -234,6 +241,22 @@ bool TranslateMouseToTouch(SDL_Event& event, int windowWidth, int windowHeight) 
             MakeFinger(event, type, kStickFinger, x, y, button.windowID, button.timestamp);
             return true;
         }
+        return true;
+    }
+    case SDL_WINDOWEVENT: {
+        // The pointer gone from the window rests nowhere on the screen: as a finger lifted off a
+        // touch screen, it leaves no rollover standing at the last place it crossed. A finger
+        // the mouse holds down goes on with its drag; the window keeps sending it the motion.
+        const SDL_WindowEvent window = event.window;
+        if (window.event != SDL_WINDOWEVENT_LEAVE || gLeftHeld || gStickHeld) {
+            return true;
+        }
+        event = SDL_Event{};
+        event.motion.type = SDL_MOUSEMOTION;
+        event.motion.timestamp = window.timestamp;
+        event.motion.windowID = window.windowID;
+        event.motion.x = kPointerNowhere;
+        event.motion.y = kPointerNowhere;
         return true;
     }
     case SDL_MOUSEMOTION: {

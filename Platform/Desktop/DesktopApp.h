@@ -30,8 +30,9 @@ void RequestDesktopQuit();
 
 /// The mouse as the touch screen: the left button is a finger anywhere; the right button held is
 /// a second finger on the virtual stick, pointing from the screen's centre towards the pointer;
-/// real touches and the mouse events SDL makes of them pass unchanged or are dropped. Rewrites the
-/// event in place; false drops it.
+/// real touches and the mouse events SDL makes of them pass unchanged or are dropped; the pointer
+/// leaving the window, no button held, moves it off the screen. Rewrites the event in place; false
+/// drops it.
 bool TranslateMouseToTouch(SDL_Event& event, int windowWidth, int windowHeight);
 
 } // namespace GAME

@@ -74,5 +74,37 @@ TEST(MouseTouch, RealTouchesPassAndTheirMouseCopiesAreDropped) {
     EXPECT_EQ(hover.type, SDL_MOUSEMOTION);
 }
 
+TEST(MouseTouch, ThePointerLeavingTheWindowRestsOffTheScreenUnlessAFingerIsDown) {
+    SDL_Event leave{};
+    leave.type = SDL_WINDOWEVENT;
+    leave.window.event = SDL_WINDOWEVENT_LEAVE;
+    leave.window.windowID = 3;
+
+    SDL_Event left = leave;
+    ASSERT_TRUE(TranslateMouseToTouch(left, 1024, 768));
+    ASSERT_EQ(left.type, SDL_MOUSEMOTION);
+    EXPECT_EQ(left.motion.windowID, 3u);
+    EXPECT_LT(left.motion.x, 0);
+    EXPECT_LT(left.motion.y, 0);
+    EXPECT_EQ(left.motion.state, 0u);
+
+    // A drag with either button goes on outside the window.
+    for (const uint8_t button : {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT}) {
+        SDL_Event down = Button(SDL_MOUSEBUTTONDOWN, button, 500, 300);
+        ASSERT_TRUE(TranslateMouseToTouch(down, 1024, 768));
+        SDL_Event dragged = leave;
+        ASSERT_TRUE(TranslateMouseToTouch(dragged, 1024, 768));
+        EXPECT_EQ(dragged.type, SDL_WINDOWEVENT) << "button " << int(button);
+        SDL_Event up = Button(SDL_MOUSEBUTTONUP, button, 500, 300);
+        ASSERT_TRUE(TranslateMouseToTouch(up, 1024, 768));
+    }
+
+    // Other window events pass as they are.
+    SDL_Event entered = leave;
+    entered.window.event = SDL_WINDOWEVENT_ENTER;
+    ASSERT_TRUE(TranslateMouseToTouch(entered, 1024, 768));
+    EXPECT_EQ(entered.type, SDL_WINDOWEVENT);
+}
+
 } // namespace
 } // namespace GAME::Testing

@@ -1,6 +1,8 @@
 // A rollover box over the HUD in the real program: the pointer resting on the health bar shows its
 // box over the energy bar below it, and nothing of the bar shows through the box, neither through
-// its background nor through the edges and shadows of its text. Pictures at 4:3 and 16:9.
+// its background nor through the edges and shadows of its text. The box goes with the pointer: when
+// the pointer leaves the window, and when it moves off while the fallen hero takes no input.
+// Pictures at 4:3 and 16:9.
 #include "Tests/Play/Hud/HudPlay.h"
 
 #include "Main/Widgets/UIRollOverManager.h"
@@ -12,7 +14,22 @@
 namespace GAME::Testing {
 namespace {
 
-class TooltipPolish : public HudPlay {};
+class TooltipPolish : public HudPlay {
+protected:
+    /// Rests the pointer on the middle of the health bar until its box shows; whether it did.
+    bool PointAtTheHealthBar() {
+        const Rect bar = Hud().GetHealthBar().GetRect();
+        const float u = LayoutScale();
+        const Vec2 at{(bar.x + bar.width / 2.0f) * u, (bar.y + bar.height / 2.0f) * u};
+        UIRollOverManager& rollovers = Hud().GetRollOverManager();
+        return Until(
+            [&] {
+                MouseMotion(0, static_cast<int>(at.x), static_cast<int>(at.y));
+                return rollovers.IsShown() && rollovers.GetRolloverWidget() != nullptr;
+            },
+            60);
+    }
+};
 
 TEST_P(TooltipPolish, ARolloverBoxHidesWhatLiesBehindIt) {
     Steps(10);
@@ -81,6 +98,28 @@ TEST_P(TooltipPolish, ARolloverBoxHidesWhatLiesBehindIt) {
     }
     EXPECT_TRUE(open.empty()) << open.size() << " columns of the box show what lies behind it, the first "
                               << (open.empty() ? -1 : open.front()) << " pixels from its left edge";
+}
+
+TEST_P(TooltipPolish, TheBoxGoesWhenThePointerLeavesTheWindowOrMovesOffWhileTheHeroLiesFallen) {
+    Steps(10);
+    UIRollOverManager& rollovers = Hud().GetRollOverManager();
+
+    // Off the bar and out of the window at once: no motion comes from outside it.
+    ASSERT_TRUE(PointAtTheHealthBar());
+    play_.PushWindowEvent(SDL_WINDOWEVENT_LEAVE);
+    Steps(5);
+    Picture("tooltip_pointer_left_the_window");
+    EXPECT_EQ(rollovers.GetRolloverWidget(), nullptr) << "the box stays after the pointer has left the window";
+    ASSERT_TRUE(PointAtTheHealthBar()) << "the pointer back over the bar shows it again";
+
+    // The hero falls with the pointer on his life bar, and the pointer moves away while he lies.
+    Hero()->LoseLife("", Hero()->GetLife() + 1.0f);
+    ASSERT_TRUE(Until([&] { return Hero()->GetLifeState() != LifeState::Alive; }, 60));
+    MouseMotion(0, width_ / 2, height_ / 2);
+    Steps(20);
+    Picture("tooltip_pointer_off_while_fallen");
+    ASSERT_TRUE(gGameEngine->IsPlayerInputBlocked());
+    EXPECT_EQ(rollovers.GetRolloverWidget(), nullptr) << "the box stays where the pointer no longer is";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TooltipPolish, ::testing::Values(Screen{1024, 768}, Screen{1920, 1080}),

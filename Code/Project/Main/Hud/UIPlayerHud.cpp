@@ -277,6 +277,10 @@ void UIPlayerHud::Update(uint32_t elapsedMs) {
     if (IsInputBlocked()) {
         tutorialWindow_.Update(elapsedMs);
         SetPaused(false);
+        // No pointer event reaches the HUD while input is held back, so a box that stood when
+        // the hero fell or set off would stay where the pointer no longer is, with what it said
+        // then.
+        rollOverManager_.SetRolloverWidget(nullptr);
         return;
     }
 

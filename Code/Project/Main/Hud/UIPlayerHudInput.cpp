@@ -73,8 +73,16 @@ void UIPlayerHud::UpdateAimingLine(const InputDevice::PointerEvent& event, Vec2 
 
 bool UIPlayerHud::HandlePointerEvent(const InputDevice::PointerEvent& event, Vec2 /*origin*/, UIWidget** hitWidget,
                                      Vec2 scale) {
+    // Where the event does not reach the HUD's own widgets, nothing of the HUD lies under the
+    // pointer as far as its rollovers go: a box left standing would no longer follow the pointer
+    // (a hero who fell with the pointer on his life bar kept its box, and its full life, until he
+    // woke), so the rollover manager lets go of its widget.
+    const auto notRouted = [this](bool handled) {
+        rollOverManager_.SetRolloverWidget(nullptr);
+        return handled;
+    };
     if (IsInputBlocked()) {
-        return false;
+        return notRouted(false);
     }
     lastPointer_ = {event.x, event.y};
     bool aiming = false;
@@ -85,7 +93,7 @@ bool UIPlayerHud::HandlePointerEvent(const InputDevice::PointerEvent& event, Vec
     dialogManager_.SetLayer(1);
     if (dialogManager_.HandlePointerEvent(event, {0.0f, 0.0f}, nullptr, scale)) {
         pointerCaptured_ = true;
-        return event.kind == PointerKind::kPress ? (slotSelect_.SetOpen(false), true) : true;
+        return notRouted(event.kind == PointerKind::kPress ? (slotSelect_.SetOpen(false), true) : true);
     }
     if (exitWindow_.IsOpen()) {
         const bool overMenu =
@@ -100,18 +108,18 @@ bool UIPlayerHud::HandlePointerEvent(const InputDevice::PointerEvent& event, Vec
         return overMenu || taken;
     }
     if (optionsWindow_.IsOpen()) {
-        return optionsWindow_.HandlePointerEvent(event, {0.0f, 0.0f}, nullptr, scale);
+        return notRouted(optionsWindow_.HandlePointerEvent(event, {0.0f, 0.0f}, nullptr, scale));
     }
     if (helpBook_.IsOpen()) {
-        return helpBook_.HandlePointerEvent(event, {0.0f, 0.0f}, nullptr, scale);
+        return notRouted(helpBook_.HandlePointerEvent(event, {0.0f, 0.0f}, nullptr, scale));
     }
     if (IsGameTimePaused()) {
-        return false;
+        return notRouted(false);
     }
     dialogManager_.SetLayer(0);
     if (!aiming && dialogManager_.HandlePointerEvent(event, {0.0f, 0.0f}, nullptr, scale)) {
         pointerCaptured_ = true;
-        return event.kind == PointerKind::kPress ? (slotSelect_.SetOpen(false), true) : true;
+        return notRouted(event.kind == PointerKind::kPress ? (slotSelect_.SetOpen(false), true) : true);
     }
 
     // A mouse hovering over the HUD is no input: the routing runs for the rollovers, but the event
