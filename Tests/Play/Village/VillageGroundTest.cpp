@@ -1,10 +1,12 @@
 // The hero against what stands in the village, pushed with the stick as a player does: a cottage's
 // wall stops him where nothing of the cottage stands over him, and a tree in his way is walked
-// round without a stop, the trunk kept clear of him.
+// round without a stop, the trunk kept clear of him. Walkers come up to every side of every cottage
+// only as near as leaves its eaves over their heads, not over where they stand.
 #include "Engine/Core/Engine.h"
 #include "Engine/Entities/Actor.h"
 #include "Engine/Meshes/GraphicsMesh.h"
 #include "Engine/Meshes/GraphicsMeshInstance.h"
+#include "Engine/Navigation/PathFinder.h"
 #include "Engine/World/World.h"
 #include "Tests/Play/Hud/HudPlay.h"
 #include "Tests/Play/SampleGame.h"
@@ -17,6 +19,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace GAME::Testing {
 namespace {
@@ -114,6 +117,48 @@ TEST_F(VillageGround, ACottageWallStopsTheHeroClearOfItsRoofAndATreeInHisWayIsWa
     EXPECT_EQ(standing, 0) << "frames the hero stood still on the way";
     // The trunk's own radius (0.14 m, a tall birch's 0.18 m) and the hero's body (0.4 m).
     EXPECT_GT(nearestToTrunk, 0.6f) << "the hero came so near a trunk";
+}
+
+// The cottages, square to the axes: a look at each side along the ground, from a step out toward
+// the middle, ends where walkers stop, and there no part of the roof hangs over them, whichever
+// side and wherever along it they come.
+TEST_F(VillageGround, NoWalkerComesUnderTheEavesOfACottageOnAnySide) {
+    const std::vector<Vec2> cottages = {{7.5f, 18.0f}, {21.5f, 18.0f}, {50.5f, 18.0f}, {17.5f, 44.0f}, {57.5f, 44.0f}};
+    constexpr float kStepOut = 1.0f;
+    int looks = 0;
+    for (const Vec2& place : cottages) {
+        Actor* actor = ActorNear(place, kCottage);
+        ASSERT_NE(actor, nullptr) << "a cottage at " << place.x << " " << place.y;
+        ASSERT_NE(actor->GetMeshInstance()->GetMesh(), nullptr);
+        // The roof is the widest part of the cottage: its eaves are the bounds' sides.
+        const AABB bounds = actor->GetMeshInstance()->GetMesh()->GetBoundingBox();
+        const Vec2 centre = steps_.ValleyPoint(actor->GetCoords().GetOrigin());
+        const Vec2 half{bounds.half.x, bounds.half.z};
+        const auto underRoof = [&](Vec2 at) {
+            return std::fabs(at.x - centre.x) < half.x && std::fabs(at.y - centre.y) < half.y;
+        };
+        for (const Vec2 normal : {Vec2{1.0f, 0.0f}, Vec2{-1.0f, 0.0f}, Vec2{0.0f, 1.0f}, Vec2{0.0f, -1.0f}}) {
+            const Vec2 along{-normal.y, normal.x};
+            const float out = std::fabs(normal.x) * half.x + std::fabs(normal.y) * half.y;
+            const float length = std::fabs(along.x) * half.x + std::fabs(along.y) * half.y;
+            for (const float t : {-0.8f, -0.4f, 0.0f, 0.4f, 0.8f}) {
+                const Vec2 foot{centre.x + along.x * t * length, centre.y + along.y * t * length};
+                const Vec2 from{foot.x + normal.x * (out + kStepOut), foot.y + normal.y * (out + kStepOut)};
+                const WorldVec3 reached = PathFinder::Get().FindFurthestPoint(
+                    steps_.Hero()->GetPathingSize(), steps_.InValley(from.x, from.y), steps_.InValley(foot.x, foot.y));
+                if (reached.GetRegion() == nullptr) {
+                    // The step out lies where nobody walks: a fence, the valley's edge.
+                    continue;
+                }
+                ++looks;
+                const Vec2 at = steps_.ValleyPoint(reached);
+                EXPECT_FALSE(underRoof(at))
+                    << "the cottage at " << centre.x << " " << centre.y << ": a walker coming from " << from.x << " "
+                    << from.y << " stops at " << at.x << " " << at.y << ", under the eaves";
+            }
+        }
+    }
+    EXPECT_GT(looks, 50) << "most of the cottages' sides can be walked up to: " << looks << " looks of 100";
 }
 
 } // namespace
