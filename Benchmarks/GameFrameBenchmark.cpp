@@ -1,8 +1,9 @@
 // One simulation frame without drawing: every character of a camp field updated once, with that
 // many monsters awake round their heroes at the same density whatever their number. Each
-// monster's controller gathers threat, perceives, chooses its skill, pursues and strikes: the
-// heroes are too tough to fall, so the fight goes on for as long as the benchmark runs. The heap
-// allocations of the measured frames are reported beside the time, as a count a frame.
+// monster's controller gathers threat, perceives, chooses its skill, pursues and strikes, and each
+// blow raises its damage number as in the game; the heroes are too tough to fall, so the fight
+// goes on for as long as the benchmark runs. The heap allocations of the measured frames are
+// reported beside the time, as a count a frame.
 #include "Benchmarks/AllocationCounter.h"
 #include "Engine/Entities/UpdateLookahead.h"
 #include "Engine/Graphics/GraphicsEngine.h"
@@ -10,6 +11,7 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/TableDepot.h"
 #include "Engine/Resources/ResourceLoader.h"
+#include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
@@ -100,6 +102,18 @@ void WriteField(const GAME::Testing::GameFolder& folder) {
     folder.Write("records/field/hero.dbr", "Class,Character,\n" + body);
     // The ground's one layer, which the levels' terrain names.
     folder.Write("records/terrain/grass.dbr", "Class,TerrainType,\nsurfaceType,Grass,\n");
+    // The styles of the numbers that rise over each blow, as the sample game names them.
+    std::string rules;
+    for (const char* style :
+         {"HitOnMonsterStyle", "CriticalHitOnMonsterStyle", "HitOnPlayerStyle", "CriticalHitOnPlayerStyle"}) {
+        rules += std::string(style) + ",Records/UI/FontStyles/WhiteArial.dbr,\n";
+    }
+    folder.Write("records/game/gameengine.dbr", rules);
+}
+
+/// The text of those numbers, as the sample game's English texts give it.
+void LoadFieldTexts() {
+    LocalizationManager::Instance().ParseLine("CriticalHitFormat=%.0f0", "UI.txt", LocalizationManager::Table::Main);
 }
 
 void GameFrame(benchmark::State& state) {
@@ -125,6 +139,7 @@ void GameFrame(benchmark::State& state) {
     }
     GAME::Testing::GameFolder folder;
     WriteField(folder);
+    LoadFieldTexts();
     ObjectManager& objects = ObjectManager::Instance();
     objects.GetTableDepot().SetReadsFromArchive(false);
     ResourceLoader loader;
@@ -212,6 +227,7 @@ void GameFrame(benchmark::State& state) {
     objects.DestroyPendingObjects(ObjectManager::kDestroyAll);
     DestroyGameEngine();
     ClearGraphicsEngine();
+    LocalizationManager::DestroyInstance();
 }
 BENCHMARK(GameFrame)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 
 #include "Tests/Support/GameFolder.h"
 #include "Tests/Support/LogCapture.h"
+#include "Utility/Format.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,9 @@ protected:
                  "sameInt=%d1 %d1 %d0",
                  "twoFloats=%f1 %f0",
                  "sameFloat=%f1 %f1 %f0",
+                 "f70=%.70f0",
+                 "fPlus0=%+.0f0",
+                 "fPlus70=%+.70f0",
              }) {
             manager_.ParseLine(line, "test", Table::Main);
         }
@@ -245,6 +249,33 @@ TEST_F(FormattedTexts, AdjectivesAgreeWithTheirNoun) {
     EXPECT_EQ(manager_.Format("plainAdj", "axe", "fonly"), L"Axe [fs]grande - Gender not found.");
     EXPECT_EQ(manager_.Format("noNoun", "tall"), L"Invalid Dependency..[ms]tall [fs]grande[np]tall-p");
     EXPECT_EQ(manager_.Format("capAdj", "lance", "tall"), L"Grande Lance");
+}
+
+// A float placeholder writes what printf's "%.*f" writes for the number, cut to its first 62
+// characters.
+TEST_F(FormattedTexts, FloatsReadAsPrintfWritesThem) {
+    for (const float value : {0.0f, -0.0f, 2.5f, 3.5f, -2.5f, 0.1f, 1234567.875f, -1e30f, 3.4e38f, 1e-7f}) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(manager_.Format("f0", value), GAME::Format(L"%.0f", value));
+        EXPECT_EQ(manager_.Format("f1", value), GAME::Format(L"%+.1f", value));
+        EXPECT_EQ(manager_.Format("f3", value), GAME::Format(L"%.3f", value));
+        EXPECT_EQ(manager_.Format("fPlus0", value), GAME::Format(L"%+.0f", value));
+        EXPECT_EQ(manager_.Format("f70", value), GAME::Format(L"%.70f", value).substr(0, 62));
+        EXPECT_EQ(manager_.Format("fPlus70", value), GAME::Format(L"%+.70f", value).substr(0, 62));
+    }
+}
+
+// Formatting into a string writes over all it held, whether the new text is longer or shorter.
+TEST_F(FormattedTexts, FormattingIntoAStringReplacesWhatItHeld) {
+    std::wstring out = L"a text longer than any of those below";
+    manager_.FormatTo(out, "level", 7);
+    EXPECT_EQ(out, L"Level 7");
+    manager_.FormatTo(out, "of", "axe", "lance");
+    EXPECT_EQ(out, L"Lance of Axe");
+    manager_.FormatTo(out, "absent");
+    EXPECT_EQ(out, L"Tag not found: absent");
+    manager_.FormatTo(out, "f0", 2.5);
+    EXPECT_EQ(out, L"2");
 }
 
 TEST_F(FormattedTexts, CleanUpRemovesEmptyBracketsAndRunsOfBlanks) {

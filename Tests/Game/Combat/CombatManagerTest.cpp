@@ -6,6 +6,7 @@
 #include "Engine/Options/GameOptions.h"
 #include "Engine/Records/TableDepot.h"
 #include "Engine/Resources/ResourceLoader.h"
+#include "Engine/Text/LocalizationManager.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/Player.h"
 #include "Game/Combat/CombatAttribute.h"
@@ -54,7 +55,9 @@ protected:
         folder_.Write("records/combat/critical.dbr", kCriticalRecord);
         folder_.Write("records/combat/never.dbr", "combatRegionTorsoChance,100,\n");
         // Armour absorbs half of the damage its protection meets.
-        folder_.Write("records/game/gameengine.dbr", "armorDefensiveAbsorption,50,\n");
+        folder_.Write("records/game/gameengine.dbr", "armorDefensiveAbsorption,50,\n"
+                                                     "HitOnMonsterStyle,Records/UI/FontStyles/WhiteArial.dbr,\n"
+                                                     "CriticalHitOnMonsterStyle,Records/UI/FontStyles/Title.dbr,\n");
         folder_.Write("records/combat/block.dbr",
                       std::string(kHitRecord) + "meleeBlockEquation,blockChanceDV+blockChanceModifierDV,\n"
                                                 "shieldDamageReductionEquationDGB,damageDV-shieldDefenseDV,\n"
@@ -267,6 +270,40 @@ TEST_F(CombatManagerTest, TheDamageNumbersOptionDecidesWhetherAHitShowsItsNumber
             EXPECT_EQ(numbers.events[0].objectId, defender->GetObjectId());
         }
     }
+    gEngine = nullptr;
+}
+
+// A hit's number is the damage dealt, rounded as "%.0f" rounds, written by the text of
+// "CriticalHitFormat" as the sample game's texts give it, in the style the game's rules name for a
+// hit on a monster; a hit of less than one shows 1. Numbers of more digits after fewer, and fewer
+// after more, each read as their own.
+TEST_F(CombatManagerTest, ADamageNumberReadsAsTheTextOfItsTagInItsStyle) {
+    Engine engine;
+    gEngine = &engine;
+    engine.GetOptions().SetBool(OptionBool::kDisplayDamage, true);
+    LocalizationManager::Instance().ParseLine("CriticalHitFormat=%.0f0", "UI.txt", LocalizationManager::Table::Main);
+    Character* attacker = Make("records/attacker.dbr", "records/combat/hit.dbr");
+    ASSERT_NE(attacker, nullptr);
+    Testing::EventLog<GameEvent_FloatingText> numbers("GameEvent_FloatingText");
+    struct Case {
+        float damage;
+        const wchar_t* shown;
+    };
+    int index = 0;
+    for (const Case& c : {Case{8.0f, L"8"}, Case{987.25f, L"987"}, Case{2.5f, L"2"}, Case{0.25f, L"1"},
+                          Case{3.5f, L"4"}, Case{999.75f, L"1000"}, Case{6.0f, L"6"}}) {
+        SCOPED_TRACE(c.damage);
+        Character* defender = Make("records/target" + std::to_string(index++) + ".dbr", "records/combat/hit.dbr");
+        ASSERT_NE(defender, nullptr);
+        numbers.events.clear();
+        auto attack = Attack(*attacker, AttackType::Probability, Damage(Weapon(c.damage, 0.0f)));
+        EXPECT_TRUE(defender->ReceiveAttack(*attack));
+        EXPECT_FLOAT_EQ(defender->GetLife(), 1000.0f - c.damage);
+        ASSERT_EQ(numbers.events.size(), 1u);
+        EXPECT_EQ(numbers.events[0].text, c.shown);
+        EXPECT_EQ(numbers.events[0].styleName, "Records/UI/FontStyles/WhiteArial.dbr");
+    }
+    LocalizationManager::DestroyInstance();
     gEngine = nullptr;
 }
 

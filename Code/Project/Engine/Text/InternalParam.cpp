@@ -1,11 +1,12 @@
 #include "Engine/Text/InternalParam.h"
 
 #include "Engine/Text/LocalizationManager.h"
-#include "Utility/Format.h"
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <climits>
+#include <system_error>
 
 namespace GAME {
 
@@ -13,6 +14,9 @@ namespace {
 
 // Longest text a float placeholder inserts.
 constexpr size_t kMaxFloatText = 62;
+// Room for a sign, the 309 digits before the point of the largest double and the 1,000 digits of
+// the greatest precision after it.
+constexpr size_t kFloatDigitsRoom = 1 + 1 + 309 + 1 + 1000 + 16;
 
 bool IsDigit(wchar_t c) {
     return c >= L'0' && c <= L'9';
@@ -58,11 +62,18 @@ wchar_t ToUpperChar(wchar_t c) {
     return c;
 }
 
-std::wstring Capitalised(std::wstring text) {
-    if (!text.empty()) {
-        text[0] = ToUpperChar(text[0]);
+// Capitalises the first character appended to `out` since it held `start` characters.
+void CapitaliseFrom(std::wstring& out, size_t start) {
+    if (out.size() > start) {
+        out[start] = ToUpperChar(out[start]);
     }
-    return text;
+}
+
+// Appends the digits of a number, one wide character per byte, as they stand.
+void AppendDigits(std::wstring& out, const char* begin, const char* end) {
+    for (const char* c = begin; c != end; ++c) {
+        out.push_back(static_cast<wchar_t>(static_cast<unsigned char>(*c)));
+    }
 }
 
 } // namespace
@@ -124,8 +135,8 @@ bool InternalStringParam::Parse(std::wstring_view text, size_t index) {
     return true;
 }
 
-std::wstring InternalStringParam::GetText(const LocalizationManager&) const {
-    return value_;
+void InternalStringParam::GetText(const LocalizationManager&, std::wstring& out) const {
+    out += value_;
 }
 
 void InternalStringParam::SetString(std::wstring_view text) {
@@ -145,8 +156,10 @@ void InternalStringParam::Reset() {
     gender_ = Gender::None;
 }
 
-std::wstring InternalCapitalStringParam::GetText(const LocalizationManager&) const {
-    return Capitalised(value_);
+void InternalCapitalStringParam::GetText(const LocalizationManager&, std::wstring& out) const {
+    const size_t start = out.size();
+    out += value_;
+    CapitaliseFrom(out, start);
 }
 
 bool InternalAdjectiveParam::Parse(std::wstring_view text, size_t index) {
@@ -163,13 +176,16 @@ bool InternalAdjectiveParam::Parse(std::wstring_view text, size_t index) {
     return true;
 }
 
-std::wstring InternalAdjectiveParam::GetText(const LocalizationManager& manager) const {
+void InternalAdjectiveParam::GetText(const LocalizationManager& manager, std::wstring& out) const {
     if (value_.empty() || value_[0] != L'[') {
-        return value_;
+        out += value_;
+        return;
     }
     const InternalParam* noun = manager.GetParamByArgument(nounArgument_);
     if (noun == nullptr) {
-        return L"Invalid Dependency.." + value_;
+        out += L"Invalid Dependency..";
+        out += value_;
+        return;
     }
     // A noun without a marker, or a text parameter, counts as masculine singular.
     Gender gender = noun->GetGender();
@@ -198,11 +214,13 @@ std::wstring InternalAdjectiveParam::GetText(const LocalizationManager& manager)
                     --end;
                 }
             }
-            return value_.substr(begin, end - begin);
+            out.append(value_, begin, end - begin);
+            return;
         }
         search = formStart;
     }
-    return value_ + L" - Gender not found.";
+    out += value_;
+    out += L" - Gender not found.";
 }
 
 void InternalAdjectiveParam::Reset() {
@@ -210,8 +228,10 @@ void InternalAdjectiveParam::Reset() {
     nounArgument_ = -1;
 }
 
-std::wstring InternalCapitalAdjectiveParam::GetText(const LocalizationManager& manager) const {
-    return Capitalised(InternalAdjectiveParam::GetText(manager));
+void InternalCapitalAdjectiveParam::GetText(const LocalizationManager& manager, std::wstring& out) const {
+    const size_t start = out.size();
+    InternalAdjectiveParam::GetText(manager, out);
+    CapitaliseFrom(out, start);
 }
 
 bool InternalFloatParam::Parse(std::wstring_view text, size_t index) {
@@ -235,12 +255,22 @@ bool InternalFloatParam::Parse(std::wstring_view text, size_t index) {
     return true;
 }
 
-std::wstring InternalFloatParam::GetText(const LocalizationManager&) const {
-    std::wstring text = plus_ ? Format(L"%+.*f", precision_, value_) : Format(L"%.*f", precision_, value_);
-    if (text.size() > kMaxFloatText) {
-        text.resize(kMaxFloatText);
+void InternalFloatParam::GetText(const LocalizationManager&, std::wstring& out) const {
+    // The exact decimal expansion that "%.*f" writes, made on the stack: texts such as damage
+    // numbers are formatted many times a frame.
+    std::array<char, kFloatDigitsRoom> digits;
+    char* begin = digits.data();
+    if (plus_) {
+        *begin++ = '+';
     }
-    return text;
+    const auto [end, error] = std::to_chars(begin, digits.data() + digits.size(), static_cast<double>(value_),
+                                            std::chars_format::fixed, precision_);
+    if (error != std::errc()) {
+        return;
+    }
+    // The sign of a negative number takes the place of the plus.
+    const char* first = plus_ && *begin == '-' ? begin : digits.data();
+    AppendDigits(out, first, std::min<const char*>(end, first + kMaxFloatText));
 }
 
 void InternalFloatParam::Reset() {
@@ -261,12 +291,15 @@ bool InternalIntParam::Parse(std::wstring_view text, size_t index) {
     return true;
 }
 
-std::wstring InternalIntParam::GetText(const LocalizationManager&) const {
-    std::wstring text = Format(L"%d", value_);
+void InternalIntParam::GetText(const LocalizationManager&, std::wstring& out) const {
     if (plus_ && value_ > 0) {
-        text.insert(text.begin(), L'+');
+        out.push_back(L'+');
     }
-    return text;
+    std::array<char, 16> digits;
+    const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value_);
+    if (error == std::errc()) {
+        AppendDigits(out, digits.data(), end);
+    }
 }
 
 bool InternalTextParam::Parse(std::wstring_view text, size_t index) {

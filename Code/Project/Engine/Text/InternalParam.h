@@ -56,8 +56,9 @@ public:
     /// Reads the placeholder's modifiers and conversion character from `index` (just after the
     /// "%"); sets the end and answers whether it is well formed.
     virtual bool Parse(std::wstring_view text, size_t index) = 0;
-    /// The text that replaces the placeholder. `manager` answers adjectives' nouns.
-    virtual std::wstring GetText(const LocalizationManager& manager) const = 0;
+    /// Appends the text that replaces the placeholder to `out`. `manager` answers adjectives'
+    /// nouns.
+    virtual void GetText(const LocalizationManager& manager, std::wstring& out) const = 0;
     virtual void SetString(std::wstring_view) {}
     virtual void SetFloat(float) {}
     virtual void SetInt(int32_t) {}
@@ -86,7 +87,7 @@ protected:
 class InternalStringParam : public InternalParam {
 public:
     bool Parse(std::wstring_view text, size_t index) override;
-    std::wstring GetText(const LocalizationManager& manager) const override;
+    void GetText(const LocalizationManager& manager, std::wstring& out) const override;
     /// Takes the text; a leading gender marker is removed (with the blanks after it) and kept.
     void SetString(std::wstring_view text) override;
     ParamKind GetKind() const override { return ParamKind::String; }
@@ -101,7 +102,7 @@ protected:
 
 class InternalCapitalStringParam : public InternalStringParam {
 public:
-    std::wstring GetText(const LocalizationManager& manager) const override;
+    void GetText(const LocalizationManager& manager, std::wstring& out) const override;
     ParamKind GetKind() const override { return ParamKind::CapitalString; }
     wchar_t GetConversionChar() const override { return L'S'; }
 };
@@ -110,7 +111,7 @@ class InternalAdjectiveParam : public InternalParam {
 public:
     bool Parse(std::wstring_view text, size_t index) override;
     /// The form that agrees with the noun's gender.
-    std::wstring GetText(const LocalizationManager& manager) const override;
+    void GetText(const LocalizationManager& manager, std::wstring& out) const override;
     void SetString(std::wstring_view text) override { value_ = text; }
     ParamKind GetKind() const override { return ParamKind::Adjective; }
     void Reset() override;
@@ -124,7 +125,7 @@ protected:
 
 class InternalCapitalAdjectiveParam : public InternalAdjectiveParam {
 public:
-    std::wstring GetText(const LocalizationManager& manager) const override;
+    void GetText(const LocalizationManager& manager, std::wstring& out) const override;
     ParamKind GetKind() const override { return ParamKind::CapitalAdjective; }
     wchar_t GetConversionChar() const override { return L'A'; }
 };
@@ -132,7 +133,7 @@ public:
 class InternalFloatParam : public InternalParam {
 public:
     bool Parse(std::wstring_view text, size_t index) override;
-    std::wstring GetText(const LocalizationManager& manager) const override;
+    void GetText(const LocalizationManager& manager, std::wstring& out) const override;
     void SetFloat(float value) override { value_ = value; }
     ParamKind GetKind() const override { return ParamKind::Float; }
     void Reset() override;
@@ -146,7 +147,7 @@ private:
 class InternalIntParam : public InternalParam {
 public:
     bool Parse(std::wstring_view text, size_t index) override;
-    std::wstring GetText(const LocalizationManager& manager) const override;
+    void GetText(const LocalizationManager& manager, std::wstring& out) const override;
     void SetInt(int32_t value) override { value_ = value; }
     ParamKind GetKind() const override { return ParamKind::Int; }
     void Reset() override {
@@ -162,7 +163,7 @@ private:
 class InternalTextParam : public InternalParam {
 public:
     bool Parse(std::wstring_view text, size_t index) override;
-    std::wstring GetText(const LocalizationManager&) const override { return value_; }
+    void GetText(const LocalizationManager&, std::wstring& out) const override { out += value_; }
     void SetString(std::wstring_view text) override { value_ = text; }
     ParamKind GetKind() const override { return ParamKind::Text; }
     void Reset() override { value_.clear(); }

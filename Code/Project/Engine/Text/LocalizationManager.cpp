@@ -279,6 +279,12 @@ void LocalizationManager::ParseLine(std::string_view line, std::string_view file
 
 std::wstring LocalizationManager::LookupTag(std::string_view tag) {
     CriticalSectionLock lock(LocalizationLock());
+    std::wstring missing;
+    const std::wstring_view text = FindText(tag, missing);
+    return std::wstring(text);
+}
+
+std::wstring_view LocalizationManager::FindText(std::string_view tag, std::wstring& missing) {
     if (auto found = modTags_.find(tag); found != modTags_.end()) {
         return found->second;
     }
@@ -286,7 +292,12 @@ std::wstring LocalizationManager::LookupTag(std::string_view tag) {
         return found->second;
     }
     LogProblem(LogTopic::MissingTextTag, "Tag not found: %s", tag);
-    return L"Tag not found: " + ToWideString(tag.substr(0, kMaxShownTag));
+    const std::string_view shown = tag.substr(0, kMaxShownTag);
+    missing.assign(L"Tag not found: ");
+    for (const char c : shown) {
+        missing.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
+    }
+    return missing;
 }
 
 std::string LocalizationManager::GetLanguageNameTag(int index) const {
@@ -359,8 +370,14 @@ const InternalParam* LocalizationManager::GetParamByArgument(int argument) const
 }
 
 std::wstring LocalizationManager::FormatArgs(std::string_view tag, std::span<const FormatArg> args) {
+    std::wstring out;
+    FormatArgsTo(out, tag, args);
+    return out;
+}
+
+void LocalizationManager::FormatArgsTo(std::wstring& out, std::string_view tag, std::span<const FormatArg> args) {
     CriticalSectionLock lock(LocalizationLock());
-    const std::wstring text = LookupTag(tag);
+    const std::wstring_view text = FindText(tag, missingText_);
 
     for (auto& [key, bank] : banks_) {
         bank->ResetUse();
@@ -396,7 +413,7 @@ std::wstring LocalizationManager::FormatArgs(std::string_view tag, std::span<con
         case ParamKind::String:
         case ParamKind::CapitalString: {
             const std::string_view name = arg ? arg->text() : std::string_view();
-            param->SetString(name.empty() ? std::wstring() : LookupTag(name));
+            param->SetString(name.empty() ? std::wstring_view() : FindText(name, missingArgument_));
             if (bindsArgument) {
                 arguments_[static_cast<size_t>(n)] = param;
             }
@@ -406,7 +423,7 @@ std::wstring LocalizationManager::FormatArgs(std::string_view tag, std::span<con
         case ParamKind::CapitalAdjective: {
             const std::string_view name = arg ? arg->text() : std::string_view();
             if (!name.empty()) {
-                param->SetString(LookupTag(name));
+                param->SetString(FindText(name, missingArgument_));
             }
             break;
         }
@@ -424,7 +441,8 @@ std::wstring LocalizationManager::FormatArgs(std::string_view tag, std::span<con
             break;
         }
     }
-    return ComposeText(highest, text);
+    ComposeText(highest, text);
+    out.assign(output_);
 }
 
 int32_t LocalizationManager::VisibleCount(int32_t highestArgument) const {
@@ -478,31 +496,32 @@ void LocalizationManager::FindParamTypes(std::wstring_view text, int32_t& highes
     }
 }
 
-std::wstring LocalizationManager::ComposeText(int32_t highestArgument, std::wstring_view text) const {
-    std::wstring out;
+void LocalizationManager::ComposeText(int32_t highestArgument, std::wstring_view text) {
+    output_.clear();
     size_t copy = 0;
     const int32_t visible = VisibleCount(highestArgument);
     for (int32_t i = 0; i < visible; ++i) {
         const InternalParam* param = placeholders_[static_cast<size_t>(i)];
         const auto start = static_cast<size_t>(param->GetStart());
-        out.append(text.substr(copy, start - copy));
-        out += param->GetText(*this);
+        output_.append(text.substr(copy, start - copy));
+        param->GetText(*this, output_);
         copy = static_cast<size_t>(param->GetEnd());
     }
-    out.append(text.substr(copy));
+    output_.append(text.substr(copy));
 
-    for (size_t pair; (pair = out.find(L"()")) != std::wstring::npos;) {
-        out.erase(pair, 2);
+    for (size_t pair; (pair = output_.find(L"()")) != std::wstring::npos;) {
+        output_.erase(pair, 2);
     }
-    std::wstring cleaned;
-    cleaned.reserve(out.size());
-    for (const wchar_t c : out) {
-        if (c == L' ' && !cleaned.empty() && cleaned.back() == L' ') {
+    // Runs of blanks become one, in place.
+    size_t kept = 0;
+    for (size_t i = 0; i < output_.size(); ++i) {
+        const wchar_t c = output_[i];
+        if (c == L' ' && kept > 0 && output_[kept - 1] == L' ') {
             continue;
         }
-        cleaned.push_back(c);
+        output_[kept++] = c;
     }
-    return cleaned;
+    output_.resize(kept);
 }
 
 } // namespace GAME

@@ -6,7 +6,8 @@
 // display-name tags, fonts and merchant-greeting flags.
 //
 // One process-wide instance, created on first use. Every operation takes the localisation lock,
-// so any thread may call it; formatted texts are returned as strings of their own.
+// so any thread may call it; formatted texts are returned as strings of their own, or written
+// into the caller's.
 #pragma once
 
 #include "Engine/Text/InternalParam.h"
@@ -76,6 +77,14 @@ public:
         return FormatArgs(tag, list);
     }
     std::wstring FormatArgs(std::string_view tag, std::span<const FormatArg> args);
+    /// The same text written over `out`, whose room is kept: a text made again and again, such as
+    /// a damage number, allocates nothing once its string has grown to fit.
+    template <class... Args>
+    void FormatTo(std::wstring& out, std::string_view tag, const Args&... args) {
+        const std::array<FormatArg, sizeof...(Args)> list{FormatArg(args)...};
+        FormatArgsTo(out, tag, list);
+    }
+    void FormatArgsTo(std::wstring& out, std::string_view tag, std::span<const FormatArg> args);
 
     /// Defines one tag from an 8-bit line "tag=text" (text converted byte for byte, braces kept).
     void ParseLine(std::string_view line, std::string_view fileName, Table table);
@@ -111,8 +120,12 @@ private:
 
     void LoadTextFile(const std::string& path, Table table, std::string_view openMessage, std::string_view readMessage);
     void ReadTextBytes(std::string_view bytes, const std::string& path, Table table);
+    /// The tag's text in its table, or "Tag not found: <tag>" written into `missing`. Under the
+    /// lock; the view lasts until the tables or `missing` change.
+    std::wstring_view FindText(std::string_view tag, std::wstring& missing);
     void FindParamTypes(std::wstring_view text, int32_t& highestArgument);
-    std::wstring ComposeText(int32_t highestArgument, std::wstring_view text) const;
+    /// Builds the formatted text in the output buffer.
+    void ComposeText(int32_t highestArgument, std::wstring_view text);
     int32_t VisibleCount(int32_t highestArgument) const;
 
     std::string languageName_;
@@ -127,6 +140,11 @@ private:
     /// 0 until the first Load builds the language table, then kLanguageCount.
     int32_t languageCountLoaded_ = 0;
     std::vector<std::string> damagedFiles_;
+    /// What the formatting in progress composes, and the texts of tags that are missing: kept
+    /// between calls so that formatting reuses their room.
+    std::wstring output_;
+    std::wstring missingText_;
+    std::wstring missingArgument_;
 };
 
 } // namespace GAME

@@ -22,6 +22,7 @@
 #include "Game/Skills/SkillManager.h"
 #include "Utility/Log.h"
 #include "Utility/Random/RandomUniform.h"
+#include "Utility/ReusedStorage.h"
 
 #include <algorithm>
 #include <string_view>
@@ -44,6 +45,15 @@ constexpr int32_t kBlockChanceModifierType = 43;
 constexpr int32_t kReflectPercentType = 44;
 
 constexpr int32_t kDamageKindCount = 47;
+
+/// A damage number's event, borrowed for the length of one blow.
+struct FloatingNumberEvent {
+    GameEvent_FloatingText event;
+    void Clear() {
+        event.text.clear();
+        event.styleName.clear();
+    }
+};
 
 Character* FindCharacter(uint32_t id) {
     return id != 0 ? ObjectManager::Instance().GetObject<Character>(id) : nullptr;
@@ -263,10 +273,12 @@ void CombatManager::RaiseFloatingNumber(float dealt, float hitMultiplier) const 
         hasLocalPlayer = true;
         allied = owner_->GetTeam().IsAlly(local->GetTeam());
     }
-    GameEvent_FloatingText event;
+    // Every blow raises one: the event's texts keep their room from one blow to the next.
+    ReusedStorage<FloatingNumberEvent> storage;
+    GameEvent_FloatingText& event = storage->event;
     event.position = owner_->GetCoords().GetOrigin();
     event.objectId = owner_->GetObjectId();
-    event.text = LocalizationManager::Instance().Format("CriticalHitFormat", FloatingDamageNumber(dealt));
+    LocalizationManager::Instance().FormatTo(event.text, "CriticalHitFormat", FloatingDamageNumber(dealt));
     const char* styleKey = FloatingTextStyleKey(hasLocalPlayer, allied, hitMultiplier);
     event.styleName = TheGameEngine().GetGameEngineTable().GetString(styleKey, "");
     EventManager::Instance()->SendEvent(event, "GameEvent_FloatingText");
