@@ -226,6 +226,37 @@ TEST_F(GameEngineTest, DamageIsSharedByWhatEachAttackerDealt) {
     EXPECT_EQ(rules.GetTotalDamageTaken(103), 0.0f);
 }
 
+// Several creatures struck in turn keep records apart: one creature's death or clearing leaves
+// the others' whole.
+TEST_F(GameEngineTest, EachCreatureKeepsItsOwnDamageRecord) {
+    GameEngine& rules = Make();
+    rules.RecordDamage(300, 1, 5.0f);
+    rules.RecordDamage(100, 2, 10.0f);
+    rules.RecordDamage(200, 1, 7.0f);
+    rules.RecordDamage(100, 1, 30.0f);
+    rules.RecordDamage(300, 2, 15.0f);
+    rules.RecordDamage(200, 3, 1.0f);
+    rules.RecordDamage(100, 2, 10.0f);
+    EXPECT_EQ(rules.GetTotalDamageTaken(100), 50.0f);
+    EXPECT_EQ(rules.GetDamageShare(2, 100), 0.4f);
+    EXPECT_EQ(rules.GetTotalDamageTaken(200), 8.0f);
+    EXPECT_EQ(rules.GetDamageDealt(2, 300), 15.0f);
+
+    GameEvent_CreatureDeath death;
+    death.deadId = 200;
+    death.killerId = 1;
+    EventManager::Instance()->SendEvent(death, "GameEvent_CreatureDeath");
+    EXPECT_EQ(rules.GetTotalDamageTaken(200), 0.0f);
+    EXPECT_EQ(rules.GetTotalDamageTaken(100), 50.0f);
+    EXPECT_EQ(rules.GetTotalDamageTaken(300), 20.0f);
+
+    rules.ClearDamageRecord(100);
+    EXPECT_EQ(rules.GetTotalDamageTaken(100), 0.0f);
+    EXPECT_EQ(rules.GetDamageDealt(1, 300), 5.0f);
+    rules.RecordDamage(200, 3, 2.0f);
+    EXPECT_EQ(rules.GetDamageShare(3, 200), 1.0f);
+}
+
 TEST_F(GameEngineTest, PortalsKeepOnePerOwnerAndPerId) {
     GameEngine& rules = Make();
     rules.AddPortal(WorldCoords(), 1, 50, "Valley");

@@ -120,8 +120,9 @@ struct PlayerPortal {
     std::string mapName;
 };
 
-/// The attacks one creature has taken, summed per credited attacker.
+/// The attacks one creature has taken from one credited attacker, summed.
 struct DamageEntry {
+    uint32_t victimId = 0;
     uint32_t attackerId = 0;
     float damage = 0.0f;
 };
@@ -556,7 +557,10 @@ private:
 
     std::vector<PlayerPortal> portals_;
     PendingPortal pendingPortal_;
-    std::map<uint32_t, std::vector<DamageEntry>> damageRecord_;
+    /// The damage record, by creature id and, within a creature, in the order its attackers first
+    /// struck it: one vector for all creatures, whose room a fight reuses as creatures die and
+    /// new ones are struck.
+    std::vector<DamageEntry> damageRecord_;
 
     std::array<float, 4> overlayColour_{1.0f, 1.0f, 1.0f, 0.0f};
     GameConstants constants_;

@@ -51,6 +51,7 @@
 #include "Utility/Strings/Paths.h"
 
 #include <algorithm>
+#include <span>
 
 namespace GAME {
 
@@ -648,6 +649,31 @@ const PlayerPortal* GameEngine::FindPortal(uint32_t portalId) const {
 
 // ---- Creature death and damage record ----------------------------------------------------------
 
+namespace {
+
+bool VictimBefore(const DamageEntry& entry, uint32_t victimId) {
+    return entry.victimId < victimId;
+}
+
+/// Where the creature's entries end, from the first of them.
+template <class Iterator>
+Iterator EndOfEntries(Iterator first, Iterator end, uint32_t victimId) {
+    return std::find_if(first, end, [victimId](const DamageEntry& entry) { return entry.victimId != victimId; });
+}
+
+/// The creature's entries, in the order its attackers first struck it.
+std::span<const DamageEntry> EntriesOf(const std::vector<DamageEntry>& record, uint32_t victimId) {
+    const auto first = std::lower_bound(record.begin(), record.end(), victimId, VictimBefore);
+    return {first, EndOfEntries(first, record.end(), victimId)};
+}
+
+void EraseEntriesOf(std::vector<DamageEntry>& record, uint32_t victimId) {
+    const auto first = std::lower_bound(record.begin(), record.end(), victimId, VictimBefore);
+    record.erase(first, EndOfEntries(first, record.end(), victimId));
+}
+
+} // namespace
+
 void GameEngine::RecordDamage(uint32_t victimId, uint32_t attackerId, float damage) {
     if (!IsServerAuthority()) {
         return;
@@ -656,35 +682,27 @@ void GameEngine::RecordDamage(uint32_t victimId, uint32_t attackerId, float dama
         return;
     }
     attackerId = CreditedAttacker(attackerId);
-    std::vector<DamageEntry>& entries = damageRecord_[victimId];
-    const auto it = std::find_if(entries.begin(), entries.end(),
-                                 [attackerId](const DamageEntry& entry) { return entry.attackerId == attackerId; });
-    if (it != entries.end()) {
-        it->damage += damage;
-    } else {
-        entries.push_back({attackerId, damage});
+    auto it = std::lower_bound(damageRecord_.begin(), damageRecord_.end(), victimId, VictimBefore);
+    for (; it != damageRecord_.end() && it->victimId == victimId; ++it) {
+        if (it->attackerId == attackerId) {
+            it->damage += damage;
+            return;
+        }
     }
+    damageRecord_.insert(it, {victimId, attackerId, damage});
 }
 
 float GameEngine::GetTotalDamageTaken(uint32_t victimId) const {
-    const auto it = damageRecord_.find(victimId);
-    if (it == damageRecord_.end()) {
-        return 0.0f;
-    }
     float total = 0.0f;
-    for (const DamageEntry& entry : it->second) {
+    for (const DamageEntry& entry : EntriesOf(damageRecord_, victimId)) {
         total += entry.damage;
     }
     return total;
 }
 
 float GameEngine::GetDamageDealt(uint32_t attackerId, uint32_t victimId) const {
-    const auto it = damageRecord_.find(victimId);
-    if (it == damageRecord_.end()) {
-        return 0.0f;
-    }
     float dealt = 0.0f;
-    for (const DamageEntry& entry : it->second) {
+    for (const DamageEntry& entry : EntriesOf(damageRecord_, victimId)) {
         if (entry.attackerId == attackerId) {
             dealt += entry.damage;
         }
@@ -703,7 +721,7 @@ float GameEngine::GetDamageShare(uint32_t attackerId, uint32_t victimId) const {
 
 void GameEngine::ClearDamageRecord(uint32_t victimId) {
     if (IsServerAuthority()) {
-        damageRecord_.erase(victimId);
+        EraseEntriesOf(damageRecord_, victimId);
     }
 }
 
@@ -718,7 +736,7 @@ void GameEngine::OnCreatureDeath(const GameEvent_CreatureDeath& event) {
         currentServerModule_->GetPlayerManager()->DistributeBonus(award, dead->GetCoords().GetOrigin(),
                                                                   CreditedAttacker(event.killerId));
     }
-    damageRecord_.erase(event.deadId);
+    EraseEntriesOf(damageRecord_, event.deadId);
 }
 
 void GameEngine::ShareBonus(const Bonus& award, const WorldVec3& position, uint32_t earnerId) {
