@@ -377,6 +377,35 @@ TEST(AnimationChannelTest, CrossFadeBlendsPoseAndVelocityAndQueues) {
     EXPECT_FALSE(channel.IsActive());
 }
 
+// Requests made faster than cross-fades end: at most four wait; a later one takes the place of the
+// newest waiting one, so the first three start in their order and the last request made is the
+// last to start.
+TEST(AnimationChannelTest, RequestsBeyondTheQueuesRoomReplaceTheNewestWaitingOne) {
+    Anim a(RootFile(30, 30, 0.0f));
+    Anim b(RootFile(30, 30, 0.1f));
+    Anim c(RootFile(30, 30, 0.2f));
+    Anim d(RootFile(30, 30, 0.3f));
+    Anim last(RootFile(30, 30, 0.4f));
+    AnimationChannel channel;
+    channel.Play(a.get(), true, 0, 1.0f);
+    SkeletonPose pose;
+    Vec3 velocity;
+    channel.Update(100, kRoot, pose, velocity, false);
+    channel.Play(b.get(), true, 50, 1.0f); // starts its cross-fade
+    for (GraphicsAnim* next : {c.get(), d.get(), a.get(), b.get(), c.get(), d.get(), last.get()}) {
+        channel.Play(next, true, 50, 1.0f);
+        EXPECT_LE(channel.GetQueuedCount(), AnimationChannel::kQueueRoom);
+    }
+    EXPECT_EQ(channel.GetQueuedCount(), 4u);
+    std::vector<GraphicsAnim*> started;
+    for (int i = 0; i < 5; ++i) {
+        channel.Update(51, kRoot, pose, velocity, false);
+        started.push_back(channel.GetCurrent().animation);
+    }
+    EXPECT_EQ(started, (std::vector<GraphicsAnim*>{c.get(), d.get(), a.get(), last.get(), last.get()}));
+    EXPECT_EQ(channel.GetQueuedCount(), 0u);
+}
+
 TEST(AnimationChannelTest, NoFramesFireNothingAndAStoppingHandlerEndsTheStep) {
     Anim empty(std::vector<uint8_t>{});
     Listener owner;

@@ -97,6 +97,14 @@ void AnimationSegment::Advance(int stepMs, const Md5Digest& rootKey, SkeletonPos
 
 void AnimationChannel::Play(GraphicsAnim* animation, bool loop, int32_t blendMs, float speed) {
     if (previous_.animation != nullptr) {
+        // Past the queue's room the newest request takes the place of the newest waiting one,
+        // which it has superseded before it could start. A character whose requests come faster
+        // than its cross-fades end would otherwise gather them without bound, each starting later
+        // than the one before, and show what it was asked to do seconds ago.
+        if (queue_.size() >= kQueueRoom) {
+            queue_.back() = {animation, loop, blendMs, speed};
+            return;
+        }
         queue_.push_back({animation, loop, blendMs, speed});
         return;
     }

@@ -49,6 +49,12 @@ struct QueuedAnimation {
 
 class AnimationChannel {
 public:
+    /// The most requests that wait for a cross-fade to end; their room is made with the channel,
+    /// so that cross-fades never grow the queue in a frame.
+    static constexpr size_t kQueueRoom = 4;
+
+    AnimationChannel() { queue_.reserve(kQueueRoom); }
+
     void SetOwner(int index, Entity* owner) {
         index_ = index;
         owner_ = owner;
@@ -56,7 +62,8 @@ public:
     Entity* GetOwner() const { return owner_; }
     int GetIndex() const { return index_; }
 
-    /// Starts the animation with a cross-fade of blendMs; queued while a cross-fade runs.
+    /// Starts the animation with a cross-fade of blendMs; queued while a cross-fade runs, in place
+    /// of the newest waiting request once kQueueRoom wait.
     void Play(GraphicsAnim* animation, bool loop, int32_t blendMs, float speed);
     /// Both segments idle, queue emptied.
     void Stop();
