@@ -3,6 +3,7 @@
 #include "Engine/Navigation/DynamicObstacle.h"
 #include "Engine/Navigation/PathFinderRecastImpl.h"
 #include "Engine/Navigation/PathRecast.h"
+#include "Engine/Navigation/PathStart.h"
 #include "Engine/World/Portal.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
@@ -147,6 +148,32 @@ TEST_F(PathFinderTest, ABoxObstacleClosesTheGapAndItsRemovalOpensItAgain) {
         Walk walk = WalkPath(*path, world_.A(), world_.B());
         EXPECT_LT(walk.crossingZ, 22.0f) << "through the near gap again";
     }
+}
+
+TEST_F(PathFinderTest, WhatAWalkerKnowsOfItsStartIsLearntAgainOnceAnObstacleReshapesTheMesh) {
+    PathFinderRecastImpl& finder = PathFinder::Get().GetRecastImpl();
+    const WorldVec3 from = world_.InA(5, 10);
+    const WorldVec3 to = world_.InA(10, 10);
+    PathStart start;
+    ASSERT_TRUE(finder.FindPath(0, from, to, nullptr, &start));
+    ASSERT_EQ(start.meshes.size(), 1u);
+    ASSERT_TRUE(start.polys[0].has_value());
+    const dtPolyRef before = *start.polys[0];
+    // Searches from the same place start from what was learnt.
+    ASSERT_TRUE(finder.FindPath(0, from, world_.InA(8, 12), nullptr, &start));
+    EXPECT_EQ(*start.polys[0], before);
+
+    // A pillar beside the start rebuilds the tile it stands on, and its polygons get new names.
+    PathObstacle* pillar = PathFinder::Get().AddCylinderObstacle(world_.A(), ObstacleCylinder{5.0f, 0.0f, 11.2f, 0.5f});
+    world_.Mesh().Update(0.1f);
+    ASSERT_NE(start.meshes[0]->StartPoly(0, from), before);
+    std::unique_ptr<PathRecast> kept = finder.FindPath(0, from, to, nullptr, &start);
+    std::unique_ptr<PathRecast> fresh = finder.FindPath(0, from, to);
+    ASSERT_TRUE(fresh);
+    ASSERT_TRUE(kept) << "the old start polygon no longer names one";
+    EXPECT_EQ(*start.polys[0], start.meshes[0]->StartPoly(0, from));
+    EXPECT_EQ(kept->GetLength(), fresh->GetLength());
+    PathFinder::Get().RemoveObstacle(&pillar);
 }
 
 TEST_F(PathFinderTest, ObstacleFootprintIsTheBoxOutlineWidenedPerLayer) {

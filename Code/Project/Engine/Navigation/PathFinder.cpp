@@ -66,6 +66,14 @@ std::unique_ptr<Path> PathFinder::FindPath(int pathingSize, const WorldVec3& fro
     return impl_->FindPath(pathingSize, from, to);
 }
 
+std::unique_ptr<Path> PathFinder::FindPath(int pathingSize, const WorldVec3& from, const WorldVec3& to,
+                                           std::unique_ptr<PathRecast>& spare, PathStart& start) {
+    if (useRecast_) {
+        return recastImpl_->FindPath(pathingSize, from, to, &spare, &start);
+    }
+    return impl_->FindPath(pathingSize, from, to);
+}
+
 WorldVec3 PathFinder::FindFurthestPoint(int pathingSize, const WorldVec3& from, const WorldVec3& to) {
     return useRecast_ ? recastImpl_->FindFurthestPoint(pathingSize, from, to)
                       : impl_->FindFurthestPoint(pathingSize, from, to);

@@ -20,6 +20,7 @@ class Path;
 class PathMeshRecast;
 class PathRecast;
 class PathObstacle;
+struct PathStart;
 class PathFinderRecastImpl;
 class Portal;
 class Region;
@@ -45,6 +46,9 @@ public:
     /// a failed search leaves the spare where it is.
     std::unique_ptr<Path> FindPath(int pathingSize, const WorldVec3& from, const WorldVec3& to,
                                    std::unique_ptr<PathRecast>& spare);
+    /// The same, taking and keeping what the walker knows of its start (see PathStart).
+    std::unique_ptr<Path> FindPath(int pathingSize, const WorldVec3& from, const WorldVec3& to,
+                                   std::unique_ptr<PathRecast>& spare, PathStart& start);
     /// The furthest point on the mesh along the line towards the target; no region when none.
     WorldVec3 FindFurthestPoint(int pathingSize, const WorldVec3& from, const WorldVec3& to);
     bool FindSpawnPositions(const WorldVec3& centre, const std::vector<float>& radii, std::vector<WorldVec3>& out,

@@ -132,6 +132,7 @@ std::vector<PathMeshRecast*> PathFinderRecastImpl::GetMeshesOverlapping(Region* 
 void PathFinderRecastImpl::AddRecastMesh(PathMeshRecast* mesh) {
     CriticalSectionLock lock(treeLock_);
     index_.Add(mesh);
+    PathMeshRecast::ShapeChanged();
     // Only obstacles that reach the new mesh are cut into it.
     for (const auto& obstacle : index_.GetObstacles()) {
         if (obstacle->GetRegion() == nullptr) {
@@ -151,6 +152,7 @@ void PathFinderRecastImpl::RemoveRecastMesh(PathMeshRecast* mesh) {
         currentMesh_ = nullptr;
     }
     index_.Remove(mesh, &PathObstacle::RemoveFromRecastMesh);
+    PathMeshRecast::ShapeChanged();
 }
 
 void PathFinderRecastImpl::AddPortal(Portal* portal) {
@@ -225,7 +227,7 @@ bool PathFinderRecastImpl::IsInsideObstacle(const WorldVec3& position) const {
 }
 
 std::unique_ptr<PathRecast> PathFinderRecastImpl::FindPath(int pathingSize, const WorldVec3& from, const WorldVec3& to,
-                                                           std::unique_ptr<PathRecast>* spare) {
+                                                           std::unique_ptr<PathRecast>* spare, PathStart* start) {
     if (from.GetRegion() == nullptr || to.GetRegion() == nullptr || pathingSize < 0 ||
         pathingSize >= PathMeshRecast::kLayerCount) {
         return nullptr;
@@ -238,15 +240,35 @@ std::unique_ptr<PathRecast> PathFinderRecastImpl::FindPath(int pathingSize, cons
                      from.GetRegion()->GetName(), to.GetRegion()->GetName());
     }
     // A search asks for no path inside another, so the lock's lists serve each in turn.
-    std::vector<PathMeshRecast*>& starts = startMeshes_;
     std::vector<PathMeshRecast*>& ends = endMeshes_;
-    GetMeshesAt(from, starts);
+    const uint64_t shape = PathMeshRecast::ShapeVersion();
+    if (start != nullptr &&
+        !(start->known && start->layer == pathingSize && start->shapeVersion == shape && start->from == from)) {
+        GetMeshesAt(from, start->meshes);
+        start->polys.assign(start->meshes.size(), std::nullopt);
+        start->from = from;
+        start->layer = pathingSize;
+        start->shapeVersion = shape;
+        start->known = true;
+    }
+    std::vector<PathMeshRecast*>& starts = start != nullptr ? start->meshes : startMeshes_;
+    if (start == nullptr) {
+        GetMeshesAt(from, starts);
+    }
     GetMeshesAt(to, ends);
-    for (PathMeshRecast* a : starts) {
+    for (size_t i = 0; i < starts.size(); ++i) {
+        PathMeshRecast* a = starts[i];
         for (PathMeshRecast* b : ends) {
             std::unique_ptr<PathRecast> path;
             if (a == b) {
-                path = a->FindPathInMesh(pathingSize, from, to, spare);
+                std::optional<dtPolyRef> startPoly;
+                if (start != nullptr) {
+                    if (!start->polys[i].has_value()) {
+                        start->polys[i] = a->StartPoly(pathingSize, from);
+                    }
+                    startPoly = start->polys[i];
+                }
+                path = a->FindPathInMesh(pathingSize, from, to, spare, startPoly);
             } else {
                 WorldVec3 exit;
                 path = a->FindPathViaPortals(pathingSize, from, exit, b);

@@ -10,6 +10,7 @@
 
 #include "Engine/Navigation/PathMeshIndex.h"
 #include "Engine/Navigation/PathMeshRecast.h"
+#include "Engine/Navigation/PathStart.h"
 #include "Utility/Threads/CriticalSection.h"
 #include "Utility/Threads/Event.h"
 #include "Utility/Threads/Thread.h"
@@ -95,9 +96,10 @@ public:
     /// (seen from above, as the obstacles are cut into the meshes).
     bool IsInsideObstacle(const WorldVec3& position) const;
     /// A new path, or null. A path within one mesh is built in the spare path when one is given,
-    /// which is then taken.
+    /// which is then taken. What the walker knows of its start is taken when it still holds, and
+    /// is learnt anew when it does not.
     std::unique_ptr<PathRecast> FindPath(int pathingSize, const WorldVec3& from, const WorldVec3& to,
-                                         std::unique_ptr<PathRecast>* spare = nullptr);
+                                         std::unique_ptr<PathRecast>* spare = nullptr, PathStart* start = nullptr);
     WorldVec3 FindFurthestPoint(int pathingSize, const WorldVec3& from, const WorldVec3& to);
     bool FindSpawnPositions(const WorldVec3& centre, const std::vector<float>& radii, std::vector<WorldVec3>& out,
                             bool forget);

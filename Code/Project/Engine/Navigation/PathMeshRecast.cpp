@@ -86,6 +86,13 @@ dtPolyRef PathMeshRecast::NearestPoly(int layerIndex, const Vec3& point) const {
     return ref;
 }
 
+dtPolyRef PathMeshRecast::StartPoly(int layerIndex, const WorldVec3& position) const {
+    if (layerIndex < 0 || layerIndex >= kLayerCount) {
+        return 0;
+    }
+    return NearestPoly(layerIndex, ToMeshSpace(position));
+}
+
 void PathMeshRecast::ForgetNearest() const {
     for (NearestAnswer& answer : nearest_) {
         answer.layer = -1;
@@ -336,6 +343,7 @@ bool PathMeshRecast::ReadLayer(MemoryReader& reader, PathMeshRecastLayer& layer)
 bool PathMeshRecast::Read(MemoryReader& reader) {
     Clear();
     ForgetNearest();
+    ShapeChanged();
     if (reader.GetRemaining() < 8) {
         return false;
     }
@@ -350,6 +358,7 @@ bool PathMeshRecast::Read(MemoryReader& reader) {
         Clear();
         return false;
     }
+    ShapeChanged();
     return true;
 }
 
@@ -470,6 +479,8 @@ void PathMeshRecast::Clear() {
     }
     regionIds_.clear();
     ForgetNearest();
+    ShapeChanged();
+    changePending_ = false;
     // Paths built over the old contents see their mesh gone.
     lifetime_ = std::make_shared<const int>(0);
 }
@@ -496,18 +507,20 @@ void PathMeshRecast::RemovePortal(Portal* portal) {
 
 void PathMeshRecast::Update(float elapsed) {
     ForgetNearest();
+    bool settled = true;
     for (int i = 0; i < kLayerCount; ++i) {
         PathMeshRecastLayer& layer = layers_[static_cast<size_t>(i)];
         if (layer.tileCache == nullptr) {
             continue;
         }
-        auto settle = [&layer, elapsed] {
+        auto settle = [&layer, elapsed, &settled] {
             bool upToDate = false;
             for (int calls = 0; calls < kMaxUpdateCalls && !upToDate; ++calls) {
                 if (dtStatusFailed(layer.tileCache->update(elapsed, layer.navMesh, &upToDate))) {
                     break;
                 }
             }
+            settled = settled && upToDate;
         };
         settle();
         // Refused removals go in once the settled cache has emptied its change queue.
@@ -530,8 +543,15 @@ void PathMeshRecast::Update(float elapsed) {
             RebuildTile(i, ref);
         }
         dirty.clear();
+        settled = settled && refused.empty();
     }
     ForgetNearest();
+    // The tiles change only where obstacles came or went; while the library has changes left
+    // over, the next update may change them again.
+    if (changePending_) {
+        ShapeChanged();
+        changePending_ = !settled;
+    }
 }
 
 void PathMeshRecast::MarkConvexTiles(int layerIndex, const ConvexTileObstacle& obstacle) {
@@ -675,6 +695,7 @@ RecastObstacleEntry PathMeshRecast::AddCylinderObstacle(const ObstacleCylinder& 
         }
     }
     obstacles_.push_back(obstacle);
+    changePending_ = true;
     return entry;
 }
 
@@ -731,6 +752,7 @@ RecastObstacleEntry PathMeshRecast::AddConvexObstacle(const OrientedBox& box, Pa
         }
     }
     obstacles_.push_back(obstacle);
+    changePending_ = true;
     return entry;
 }
 
@@ -764,6 +786,7 @@ void PathMeshRecast::RemoveObstacle(const RecastObstacleEntry& entry, PathObstac
         }
     }
     obstacles_.erase(std::remove(obstacles_.begin(), obstacles_.end(), obstacle), obstacles_.end());
+    changePending_ = true;
 }
 
 } // namespace GAME

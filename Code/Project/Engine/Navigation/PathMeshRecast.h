@@ -24,8 +24,10 @@
 #include <DetourTileCache.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace GAME {
@@ -152,14 +154,24 @@ public:
     // Searches (Part of the path finder's work; positions are world positions)
     /// A path found is built in the spare path when one is given, which is then taken; a failed
     /// search leaves the spare where it is.
+    /// A start polygon the caller already knows for the layer is taken as it is.
     std::unique_ptr<PathRecast> FindPathInMesh(int layer, const WorldVec3& from, const WorldVec3& to,
-                                               std::unique_ptr<PathRecast>* spare = nullptr);
+                                               std::unique_ptr<PathRecast>* spare = nullptr,
+                                               std::optional<dtPolyRef> knownStart = std::nullopt);
     std::unique_ptr<PathRecast> FindPathViaPortals(int layer, const WorldVec3& from, WorldVec3& exit,
                                                    PathMeshRecast* target);
     WorldVec3 FindFurthestPointInMesh(int layer, const WorldVec3& from, const WorldVec3& to) const;
 
     /// Expires when the mesh is cleared or destroyed; paths hold it to know their mesh is alive.
     std::weak_ptr<const int> GetLifetime() const { return lifetime_; }
+
+    /// The polygon of the layer that a search from the position starts on, 0 for none.
+    dtPolyRef StartPoly(int layer, const WorldVec3& position) const;
+
+    /// Counts every change of any mesh's polygons, and of which meshes are filed, in the process:
+    /// what was learnt of the meshes under one count holds while it stays. Any thread.
+    static uint64_t ShapeVersion() { return shapeVersion_.load(std::memory_order_acquire); }
+    static void ShapeChanged() { shapeVersion_.fetch_add(1, std::memory_order_acq_rel); }
 
     /// The one filter of every navigation query: default include and exclude flags and costs.
     static const dtQueryFilter& GetFilter();
@@ -199,6 +211,9 @@ private:
         dtPolyRef ref = 0;
     };
     mutable std::array<NearestAnswer, 4> nearest_;
+    /// Obstacle changes are queued until the next update builds them into the tiles.
+    bool changePending_ = false;
+    static inline std::atomic<uint64_t> shapeVersion_{0};
     mutable size_t nextNearest_ = 0;
     std::shared_ptr<const int> lifetime_;
 };

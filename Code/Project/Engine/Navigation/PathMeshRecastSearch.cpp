@@ -14,7 +14,8 @@
 namespace GAME {
 
 std::unique_ptr<PathRecast> PathMeshRecast::FindPathInMesh(int layerIndex, const WorldVec3& from, const WorldVec3& to,
-                                                           std::unique_ptr<PathRecast>* spare) {
+                                                           std::unique_ptr<PathRecast>* spare,
+                                                           std::optional<dtPolyRef> knownStart) {
     if (layerIndex < 0 || layerIndex >= kLayerCount) {
         return nullptr;
     }
@@ -31,7 +32,7 @@ std::unique_ptr<PathRecast> PathMeshRecast::FindPathInMesh(int layerIndex, const
         drawer.AddOrientedBox(to.GetRegion(), {to.GetRegionPosition(), {0.4f, 0.4f, 0.4f}}, {1, 0, 0, 1});
     }
     const dtQueryFilter& filter = GetFilter();
-    dtPolyRef startRef = NearestPoly(layerIndex, s);
+    dtPolyRef startRef = knownStart.has_value() ? *knownStart : NearestPoly(layerIndex, s);
     dtPolyRef endRef = NearestPoly(layerIndex, e);
     if (startRef == 0 || endRef == 0) {
         return nullptr;

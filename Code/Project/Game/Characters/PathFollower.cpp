@@ -6,6 +6,7 @@
 #include "Engine/Navigation/Path.h"
 #include "Engine/Navigation/PathFinder.h"
 #include "Engine/Navigation/PathRecast.h"
+#include "Engine/Navigation/PathStart.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/World.h"
 #include "Game/AI/ControllerBaseCharacter.h"
@@ -38,7 +39,7 @@ bool HasRegion(const WorldVec3& p) {
 
 } // namespace
 
-PathFollower::PathFollower(Character& owner) : owner_(owner) {}
+PathFollower::PathFollower(Character& owner) : owner_(owner), start_(std::make_unique<PathStart>()) {}
 
 PathFollower::~PathFollower() = default;
 
@@ -70,7 +71,7 @@ std::unique_ptr<Path> PathFollower::RequestPath(const WorldVec3& from, const Wor
     // The engine's finder applies the same path costs to every walker, which are those
     // Character::GetPathCosts names, and its own search limit.
     std::unique_ptr<PathRecast>& spare = spares_[0] != nullptr ? spares_[0] : spares_[1];
-    return PathFinder::Get().FindPath(owner_.GetPathingSize(), from, to, spare);
+    return PathFinder::Get().FindPath(owner_.GetPathingSize(), from, to, spare, *start_);
 }
 
 void PathFollower::Retire(std::unique_ptr<Path>& path) {

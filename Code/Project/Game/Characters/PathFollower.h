@@ -18,6 +18,7 @@ namespace GAME {
 class Character;
 class Path;
 class PathRecast;
+struct PathStart;
 
 class PathFollower {
 public:
@@ -97,6 +98,9 @@ private:
     /// Empty, and hold no path the follower walks; none is kept under the address sanitizer. Two,
     /// as a new plan retires the path walked and its correction at once.
     mutable std::array<std::unique_ptr<PathRecast>, 2> spares_;
+    /// Where the last search started and what it found there, for the next search from the
+    /// same place.
+    std::unique_ptr<PathStart> start_;
 };
 
 } // namespace GAME
