@@ -60,6 +60,11 @@ TEST_F(SkillVolleyKindsTest, WeaponAttacksAndPoolsFollowTheBowInHandAndReportIts
         EXPECT_EQ(skill->GetDistanceProfile(), SkillDistanceProfile::Long);
         EXPECT_TRUE(skill->ChooseTarget(*archer, chosen, from, true, range));
         EXPECT_EQ(chosen, foe->GetObjectId());
+        // A shorter range that leaves the foe half a range beyond the reach finds nobody.
+        const float shorter = range * (c.reach - 0.5f) / (c.reach + 0.5f);
+        chosen = 0;
+        EXPECT_TRUE(skill->ChooseTarget(*archer, chosen, from, true, shorter));
+        EXPECT_EQ(chosen, 0u) << "a foe beyond the reach is not chosen";
 
         ProjectileLaunchInfo arrow;
         arrow.skillId = skill->GetObjectId();
