@@ -1,7 +1,5 @@
 // Sharing the award of a kill or of picked-up gold among the players near it, in a small world:
 // the damage record, the sharing equations and the bonus records that reach each player.
-#include "Engine/Core/EventManager.h"
-#include "Engine/Core/GameEvents.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/TableDepot.h"
 #include "Engine/World/World.h"
@@ -16,6 +14,7 @@
 #include "Game/Rules/PlayerManager.h"
 #include "Game/Rules/ServicesModules.h"
 #include "Tests/Engine/Navigation/NavigationFixture.h"
+#include "Tests/Game/Rules/GameEngineFixture.h"
 #include "Tests/Support/GameFolder.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -92,13 +91,6 @@ protected:
         entry.PartyId = party;
         server_->AddPlayer(entry);
     }
-    static void Die(uint32_t deadId, uint32_t killerId) {
-        GameEvent_CreatureDeath death;
-        death.deadId = deadId;
-        death.killerId = killerId;
-        EventManager::Instance()->SendEvent(death, "GameEvent_CreatureDeath");
-    }
-
     NavigationWorld world_;
     std::unique_ptr<GameFolder> folder_;
     GameEngine* rules_ = nullptr;
@@ -123,7 +115,7 @@ TEST_F(BonusSharingTest, AloneTheKillerGetsTheExperienceOfHisDamageAndTheGoldUnc
     rules.RecordDamage(wolf->GetObjectId(), other->GetObjectId(), 40.0f);
     rules.RecordDamage(wolf->GetObjectId(), hero->GetObjectId(), 15.0f);
     const uint32_t before = hero->GetExperience();
-    Die(wolf->GetObjectId(), hero->GetObjectId());
+    Testing::AnnounceDeath(wolf->GetObjectId(), hero->GetObjectId());
     EXPECT_EQ(hero->GetExperience() - before, static_cast<uint32_t>(static_cast<float>(killValue) * 0.6f));
     EXPECT_EQ(rules.GetTotalDamageTaken(wolf->GetObjectId()), 0.0f) << "the record goes with the creature";
 
@@ -136,7 +128,7 @@ TEST_F(BonusSharingTest, AloneTheKillerGetsTheExperienceOfHisDamageAndTheGoldUnc
 
     // A kill by somebody else, or by nobody the hero hurt, gives the hero nothing.
     const uint32_t after = hero->GetExperience();
-    Die(other->GetObjectId(), wolf->GetObjectId());
+    Testing::AnnounceDeath(other->GetObjectId(), wolf->GetObjectId());
     EXPECT_EQ(hero->GetExperience(), after);
 }
 
@@ -154,7 +146,7 @@ TEST_F(BonusSharingTest, APetsBlowsAndKillCountForItsMaster) {
     EXPECT_EQ(rules.GetDamageShare(hero->GetObjectId(), prey->GetObjectId()), 1.0f);
     const uint32_t killValue = prey->GetKillExperience(hero->GetObjectId());
     const uint32_t before = hero->GetExperience();
-    Die(prey->GetObjectId(), pet->GetObjectId());
+    Testing::AnnounceDeath(prey->GetObjectId(), pet->GetObjectId());
     EXPECT_EQ(hero->GetExperience() - before, killValue);
 
     // Damage to a player is never recorded.

@@ -3,6 +3,8 @@
 // caches start empty for every test.
 #pragma once
 
+#include "Engine/Core/EventManager.h"
+#include "Engine/Core/GameEvents.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/TableDepot.h"
 #include "Game/Rules/GameEngine.h"
@@ -16,6 +18,14 @@
 #include <vector>
 
 namespace GAME::Testing {
+
+/// Announces a creature's death on the event bus, as the game does when one falls.
+inline void AnnounceDeath(uint32_t deadId, uint32_t killerId) {
+    GameEvent_CreatureDeath death;
+    death.deadId = deadId;
+    death.killerId = killerId;
+    EventManager::Instance()->SendEvent(death, "GameEvent_CreatureDeath");
+}
 
 class GameEngineTest : public ::testing::Test {
 protected:

@@ -1,4 +1,3 @@
-#include "Engine/Core/EventManager.h"
 #include "Engine/Core/GameEvents.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Sound/Jukebox.h"
@@ -15,6 +14,7 @@
 namespace GAME {
 namespace {
 
+using Testing::AnnounceDeath;
 using Testing::GameEngineTest;
 
 struct TutorialListener {
@@ -214,10 +214,7 @@ TEST_F(GameEngineTest, DamageIsSharedByWhatEachAttackerDealt) {
     EXPECT_EQ(rules.GetDamageShare(1, 102), 0.0f);
 
     // The death of the creature, announced on the bus, drops its record.
-    GameEvent_CreatureDeath death;
-    death.deadId = 100;
-    death.killerId = 1;
-    EventManager::Instance()->SendEvent(death, "GameEvent_CreatureDeath");
+    AnnounceDeath(100, 1);
     EXPECT_EQ(rules.GetTotalDamageTaken(100), 0.0f);
 
     // A joined client keeps no record.
@@ -242,10 +239,7 @@ TEST_F(GameEngineTest, EachCreatureKeepsItsOwnDamageRecord) {
     EXPECT_EQ(rules.GetTotalDamageTaken(200), 8.0f);
     EXPECT_EQ(rules.GetDamageDealt(2, 300), 15.0f);
 
-    GameEvent_CreatureDeath death;
-    death.deadId = 200;
-    death.killerId = 1;
-    EventManager::Instance()->SendEvent(death, "GameEvent_CreatureDeath");
+    AnnounceDeath(200, 1);
     EXPECT_EQ(rules.GetTotalDamageTaken(200), 0.0f);
     EXPECT_EQ(rules.GetTotalDamageTaken(100), 50.0f);
     EXPECT_EQ(rules.GetTotalDamageTaken(300), 20.0f);
