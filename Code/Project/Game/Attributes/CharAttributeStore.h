@@ -25,7 +25,7 @@ public:
     void AddComparison(DescriptionLines& baseLines, DescriptionLines& lines, uint32_t level, uint32_t otherLevel) const;
     /// Takes ownership; duplicates are allowed.
     void Add(std::unique_ptr<CharAttribute> attribute);
-    /// Runs for every character every frame: one walk, no allocation.
+    /// Runs at every rebuild of a character's statistics: one walk, no allocation.
     void Apply(CharacterStats& stats, uint32_t level) const;
     void ScaleValues(float percent);
     void SetRandom(RandomUniform* random) { random_ = random; }

@@ -61,8 +61,9 @@ public:
     void LoadFromRecord(const LoadTable& record);
     void Initialize(Character* character);
     void RebuildStats(Character* character);
-    /// Rebuilds when something the statistics are made of changed, then regenerates; 0 ms
-    /// always rebuilds (and rescales) and regenerates nothing.
+    /// Rebuilds when something the statistics are made of changed (always at 0 ms), rescales a
+    /// pool whose maximum's percentage changed, then regenerates. 0 ms regenerates nothing, and a
+    /// character not yet tracked is refilled instead.
     void Update(Character* character, int32_t elapsedMs);
     /// Something this character's statistics are made of changed (its equipment, item sets,
     /// skills, buffs or balance level): the next update rebuilds them.
@@ -70,7 +71,8 @@ public:
         statsDirty_ = true;
         ++statsInputRevision_;
     }
-    /// Something every character's statistics are made of changed (the balance level or packs).
+    /// Something every character's statistics are made of changed: the balance level, the
+    /// balance packs, the item sets, or the game rules themselves.
     static void MarkAllStatsDirty() { statsEpoch_.fetch_add(1, std::memory_order_relaxed); }
     /// Counts the changes this character was told of; with the count of changes to every
     /// character, it lets what else is built from the same things (the skill manager's skill

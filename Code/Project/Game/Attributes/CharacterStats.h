@@ -1,5 +1,6 @@
-// A character's 47 statistics, each a base part and a percent part. Rebuilt in place every frame
-// from everything that contributes to it; a flat block that allocates nothing. Owned by its
+// A character's 47 statistics, each a base part and a percent part. Rebuilt in place from
+// everything that contributes to it whenever one of those changes; a flat block that allocates
+// nothing. Owned by its
 // character's bio (and, as scratch, by whoever asks for a statistic's total); one thread.
 #pragma once
 

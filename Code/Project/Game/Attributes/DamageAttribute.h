@@ -285,7 +285,8 @@ public:
                         uint32_t level) const override;
     void AddComparison(DescriptionLines& baseLines, DescriptionLines& modifierLines, DescriptionLines& bonusLines,
                        uint32_t level, uint32_t otherLevel) const override;
-    /// The damage line alone; the pierce line is a line of its own.
+    /// The damage line alone, written even when the level's values are 0 (AddDescription leaves
+    /// those out); the pierce line is a line of its own.
     void Describe(std::wstring& text, uint32_t level) const override;
     void DescribeComparison(std::wstring& text, uint32_t level, uint32_t otherLevel) const override;
     void ScaleValues(float percent) override;
