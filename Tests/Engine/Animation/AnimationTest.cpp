@@ -67,6 +67,23 @@ public:
 
 const Md5Digest kRoot = HashName("root");
 
+/// A channel that plays one animation from its start with no cross-fade, the pose and root velocity
+/// it writes and, when listened to, the entity that counts its events.
+struct Playing {
+    Playing(GraphicsAnim* animation, bool loop, bool listened = true) {
+        if (listened) {
+            channel.SetOwner(0, &owner);
+        }
+        channel.Play(animation, loop, 0, 1.0f);
+    }
+    bool Update(int stepMs) { return channel.Update(stepMs, kRoot, pose, velocity, false); }
+
+    Listener owner;
+    AnimationChannel channel;
+    SkeletonPose pose;
+    Vec3 velocity;
+};
+
 TEST(GraphicsAnimTest, ReadsBothVersionsAndInvertsStoredRotations) {
     Bytes v1;
     v1.U32(1).U32(2).U32(30);
@@ -285,92 +302,72 @@ TEST(AnimationChannelTest, EventsFireOncePerLoopAtEveryFrameRate) {
     ASSERT_EQ(anim.result(), ResourceLoadResult::Success);
     for (int fps : {30, 60, 144}) {
         SCOPED_TRACE(fps);
-        Listener owner;
-        AnimationChannel channel;
-        channel.SetOwner(0, &owner);
-        channel.Play(anim.get(), true, 0, 1.0f);
-        SkeletonPose pose;
-        Vec3 velocity;
+        Playing play(anim.get(), true);
         int elapsed = 0;
         int frame = 0;
         while (elapsed < 2100) {
             ++frame;
             const int next = frame * 1000 / fps;
             const int step = std::min(next, 2100) - elapsed;
-            channel.Update(step, kRoot, pose, velocity, false);
+            play.Update(step);
             elapsed += step;
         }
-        EXPECT_EQ(owner.Count("Hit"), 2);
-        EXPECT_EQ(owner.Count("Start"), 3);
-        EXPECT_EQ(owner.Count("End"), 2);
+        EXPECT_EQ(play.owner.Count("Hit"), 2);
+        EXPECT_EQ(play.owner.Count("Start"), 3);
+        EXPECT_EQ(play.owner.Count("End"), 2);
     }
 }
 
 TEST(AnimationChannelTest, LongFrameShorterThanALoopFiresEachEventOnce) {
     Anim anim(RootFile(30, 30, 0.1f, "CallbackPoint { name = \"Hit\" frame = 15 }"));
-    Listener owner;
-    AnimationChannel channel;
-    channel.SetOwner(0, &owner);
-    channel.Play(anim.get(), true, 0, 1.0f);
-    SkeletonPose pose;
-    Vec3 velocity;
-    channel.Update(100, kRoot, pose, velocity, false);
-    channel.Update(800, kRoot, pose, velocity, false); // frames 3 to 27 in one step
-    EXPECT_EQ(owner.Count("Hit"), 1);
-    EXPECT_EQ(owner.Count("End"), 0);
-    channel.Update(800, kRoot, pose, velocity, false); // frames 27 to 51, wrapped to 27 to 21
-    EXPECT_EQ(owner.Count("Hit"), 2);
-    EXPECT_EQ(owner.Count("End"), 1);
+    Playing play(anim.get(), true);
+    play.Update(100);
+    play.Update(800); // frames 3 to 27 in one step
+    EXPECT_EQ(play.owner.Count("Hit"), 1);
+    EXPECT_EQ(play.owner.Count("End"), 0);
+    play.Update(800); // frames 27 to 51, wrapped to 27 to 21
+    EXPECT_EQ(play.owner.Count("Hit"), 2);
+    EXPECT_EQ(play.owner.Count("End"), 1);
 }
 
 TEST(AnimationChannelTest, NonLoopingEndFiresOnceAtTheLastFrame) {
     Anim anim(RootFile(10, 10, 0.0f));
-    Listener owner;
-    AnimationChannel channel;
-    channel.SetOwner(0, &owner);
-    channel.Play(anim.get(), false, 0, 1.0f);
-    SkeletonPose pose;
-    Vec3 velocity;
+    Playing play(anim.get(), false);
     for (int i = 0; i < 20; ++i) {
-        channel.Update(100, kRoot, pose, velocity, false);
-        EXPECT_EQ(owner.Count("End"), i >= 8 ? 1 : 0) << i;
+        play.Update(100);
+        EXPECT_EQ(play.owner.Count("End"), i >= 8 ? 1 : 0) << i;
     }
 }
 
 TEST(AnimationChannelTest, RootMotionLeavesThroughTheVelocity) {
     // 0.1 units a frame at 30 frames a second: 3 units a second, also across the loop's seam.
     Anim anim(RootFile(31, 30, 0.1f));
-    AnimationChannel channel;
-    channel.Play(anim.get(), true, 0, 1.0f);
-    SkeletonPose pose;
-    Vec3 velocity;
+    Playing play(anim.get(), true, false);
     for (int i = 0; i < 25; ++i) {
-        channel.Update(100, kRoot, pose, velocity, false);
-        EXPECT_NEAR(velocity.x, 3.0f, 1e-3f) << i;
-        EXPECT_NEAR(pose.GetBoneTransform(kRoot).t.x, 0.0f, 1e-6f);
+        play.Update(100);
+        EXPECT_NEAR(play.velocity.x, 3.0f, 1e-3f) << i;
+        EXPECT_NEAR(play.pose.GetBoneTransform(kRoot).t.x, 0.0f, 1e-6f);
     }
-    channel.Update(0, kRoot, pose, velocity, false);
-    EXPECT_EQ(velocity, (Vec3{0, 0, 0}));
+    play.Update(0);
+    EXPECT_EQ(play.velocity, (Vec3{0, 0, 0}));
 }
 
 TEST(AnimationChannelTest, CrossFadeBlendsPoseAndVelocityAndQueues) {
     Anim still(RootFile(30, 30, 0.0f));
     Anim moving(RootFile(30, 30, 0.1f));
-    AnimationChannel channel;
-    channel.Play(still.get(), true, 0, 1.0f);
-    SkeletonPose pose;
-    Vec3 velocity;
-    channel.Update(100, kRoot, pose, velocity, false);
+    Playing play(still.get(), true, false);
+    AnimationChannel& channel = play.channel;
+    play.Update(100);
     channel.Play(moving.get(), true, 200, 1.0f);
     channel.Play(still.get(), true, 100, 1.0f);
     channel.Play(moving.get(), true, 100, 1.0f);
     EXPECT_EQ(channel.GetQueuedCount(), 2u);
-    channel.Update(100, kRoot, pose, velocity, false); // halfway through the 200 ms fade
-    EXPECT_NEAR(velocity.x, 1.5f, 1e-3f);
-    channel.Update(100, kRoot, pose, velocity, false);
-    EXPECT_NEAR(velocity.x, 3.0f, 1e-3f);
+    play.Update(100); // halfway through the 200 ms fade
+    EXPECT_NEAR(play.velocity.x, 1.5f, 1e-3f);
+    play.Update(100);
+    EXPECT_NEAR(play.velocity.x, 3.0f, 1e-3f);
     EXPECT_EQ(channel.GetPrevious().animation, still.get());
-    channel.Update(1, kRoot, pose, velocity, false); // the fade ends; the first queued one starts
+    play.Update(1); // the fade ends; the first queued one starts
     EXPECT_EQ(channel.GetCurrent().animation, still.get());
     EXPECT_EQ(channel.GetQueuedCount(), 1u);
     channel.Stop();
@@ -386,11 +383,9 @@ TEST(AnimationChannelTest, RequestsBeyondTheQueuesRoomReplaceTheNewestWaitingOne
     Anim c(RootFile(30, 30, 0.2f));
     Anim d(RootFile(30, 30, 0.3f));
     Anim last(RootFile(30, 30, 0.4f));
-    AnimationChannel channel;
-    channel.Play(a.get(), true, 0, 1.0f);
-    SkeletonPose pose;
-    Vec3 velocity;
-    channel.Update(100, kRoot, pose, velocity, false);
+    Playing play(a.get(), true, false);
+    AnimationChannel& channel = play.channel;
+    play.Update(100);
     channel.Play(b.get(), true, 50, 1.0f); // starts its cross-fade
     for (GraphicsAnim* next : {c.get(), d.get(), a.get(), b.get(), c.get(), d.get(), last.get()}) {
         channel.Play(next, true, 50, 1.0f);
@@ -399,7 +394,7 @@ TEST(AnimationChannelTest, RequestsBeyondTheQueuesRoomReplaceTheNewestWaitingOne
     EXPECT_EQ(channel.GetQueuedCount(), 4u);
     std::vector<GraphicsAnim*> started;
     for (int i = 0; i < 5; ++i) {
-        channel.Update(51, kRoot, pose, velocity, false);
+        play.Update(51);
         started.push_back(channel.GetCurrent().animation);
     }
     EXPECT_EQ(started, (std::vector<GraphicsAnim*>{c.get(), d.get(), a.get(), last.get(), last.get()}));
@@ -408,23 +403,18 @@ TEST(AnimationChannelTest, RequestsBeyondTheQueuesRoomReplaceTheNewestWaitingOne
 
 TEST(AnimationChannelTest, NoFramesFireNothingAndAStoppingHandlerEndsTheStep) {
     Anim empty(std::vector<uint8_t>{});
-    Listener owner;
-    AnimationChannel channel;
-    channel.SetOwner(0, &owner);
-    channel.Play(empty.get(), true, 0, 1.0f);
-    SkeletonPose pose;
-    Vec3 velocity;
+    Playing play(empty.get(), true);
     for (int i = 0; i < 5; ++i) {
-        EXPECT_TRUE(channel.Update(100, kRoot, pose, velocity, false));
+        EXPECT_TRUE(play.Update(100));
     }
-    EXPECT_TRUE(owner.counts.empty());
+    EXPECT_TRUE(play.owner.counts.empty());
 
     Anim hit(RootFile(30, 30, 0.0f, "CallbackPoint { name = \"Hit\" frame = 1 }"));
-    owner.stopOnEvent = &channel;
-    channel.Play(hit.get(), false, 0, 1.0f);
-    channel.Update(100, kRoot, pose, velocity, false);
-    EXPECT_EQ(owner.Count("Hit"), 1);
-    EXPECT_FALSE(channel.IsActive());
+    play.owner.stopOnEvent = &play.channel;
+    play.channel.Play(hit.get(), false, 0, 1.0f);
+    play.Update(100);
+    EXPECT_EQ(play.owner.Count("Hit"), 1);
+    EXPECT_FALSE(play.channel.IsActive());
 }
 
 } // namespace
