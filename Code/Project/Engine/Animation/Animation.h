@@ -164,7 +164,7 @@ public:
     AnimationSelected(const AnimationSelected&) = delete;
     AnimationSelected& operator=(const AnimationSelected&) = delete;
 
-    /// Plays the member whose key shares the given key's first word.
+    /// Plays the member whose reference name hashes to the key's low 32 bits; false when none does.
     bool Play(Actor& actor, const Md5Digest& key, bool loop, int32_t repeats, float factor) override;
     bool ShowLastFrame(Actor& actor) override;
     bool ShowFrame(Actor& actor, float frame) override;

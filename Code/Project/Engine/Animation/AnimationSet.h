@@ -81,7 +81,7 @@ public:
     bool HasAnimation(int kind) const;
     void ResetCurrentKind() { currentKind_ = 0; }
     int GetCurrentKind() const { return currentKind_; }
-    /// The kind's name; empty above 31.
+    /// The kind's name; empty outside 0 to 31.
     static std::string GetKindName(int kind);
     AnimationBase& GetCurrentAnimation() { return Kind(currentKind_); }
     void RequestLoadAll();
@@ -104,7 +104,7 @@ private:
 /// Reads an animation table record into a character's six sets.
 class AnimationSetReader {
 public:
-    /// False for an empty name; absent sets are skipped.
+    /// False for an empty name or a record the depot cannot read; absent sets are skipped.
     static bool LoadAnimationSets(const std::string& recordName, AnimationSet* unarmed, AnimationSet* oneHanded,
                                   AnimationSet* twoHanded, AnimationSet* spear, AnimationSet* bow, AnimationSet* staff);
     /// Reads one style's keys with its prefix and number of special entries.

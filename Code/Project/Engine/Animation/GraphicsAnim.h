@@ -73,7 +73,9 @@ public:
         /// Reads one bone record of the given version with frameCount keys; false when the record
         /// is damaged or runs past the end of the data.
         bool Read(MemoryReader& reader, int version, uint32_t frameCount);
-        /// The transform at a fractional frame (identity before frame 0 and for no keys).
+        /// The transform at a fractional frame (identity before frame 0, for a frame that is not a
+        /// finite number and for no keys). Looping carries the position on by the track's travel
+        /// from first to last key at each wrap.
         BoneTransform Sample(float frame, bool loop) const;
         const Md5Digest& GetKey() const { return key_; }
         uint32_t GetKeyCount() const { return static_cast<uint32_t>(keys_.size()); }

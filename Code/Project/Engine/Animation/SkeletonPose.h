@@ -8,8 +8,8 @@
 //
 // Saved form (Write/Read), little-endian: count (u32), flags (u32, 0 or 1), then count records of
 // key (16 bytes), position (3 x f32), packed rotation (u32) and, with flags 1, scale (3 x f32) and
-// packed stretch (u32): 32 or 48 bytes a record. A packed quaternion holds floor(c x 127.5 + 127.5)
-// of x, y, z, w in bits 0-7, 8-15, 16-23 and 24-31.
+// packed stretch (u32): 32 or 48 bytes a record. A packed quaternion holds floor(c x 127.5 + 127.5),
+// kept within 0 to 255, of x, y, z, w in bits 0-7, 8-15, 16-23 and 24-31.
 #pragma once
 
 #include "Utility/Hash/MD5.h"
@@ -47,7 +47,8 @@ class SkeletonPose {
 public:
     static constexpr int kSlotCount = 251;
 
-    /// Inserts or replaces; dropped when the table is full of other bones.
+    /// Inserts or replaces; dropped when the table is full of other bones or the key is all zero
+    /// (the saved form's empty slot).
     void SetBoneTransform(const Md5Digest& key, const BoneTransform& transform);
     /// The bone's frame; the identity when the bone is absent.
     Coords GetBoneTransform(const Md5Digest& key) const;
@@ -55,7 +56,8 @@ public:
     const BoneTransform* FindBoneTransform(const Md5Digest& key) const;
     /// Stores a rigid (possibly mirrored) frame as a transform.
     void SetBoneCoords(const Md5Digest& key, const Coords& frame);
-    /// Moves this pose's bones towards the other pose's by w; bones only here stay.
+    /// Moves this pose's bones towards the other pose's by w; bones only here stay, bones only
+    /// there are blended in from the identity.
     void BlendFrom(const SkeletonPose& other, float w);
     bool IsEmpty() const { return bones_.empty(); }
     /// Drops every bone, as a new pose has none; keeps the storage.
