@@ -226,7 +226,8 @@ public:
     bool IsInTransition() const { return inTransition_; }
     /// A new packet from the packet creator, or null when none is set.
     [[nodiscard]] std::unique_ptr<NetPacket> CreatePacket(uint32_t typeId);
-    /// Stops the client, the server and the stub manager, then selects single play.
+    /// Stops the client and the stub manager, closes the host's links (its manager stays started),
+    /// then selects single play.
     void StopNetwork();
     /// A host that has left a network game sees its last packets through to its clients for a
     /// while (ServerConnectionManager::IsSeeingOff). A program that ends meanwhile waits here until

@@ -25,12 +25,13 @@ public:
     void LoadPositions(std::string_view path);
 
     bool IsActive() const { return active_; }
-    /// Positions read and not yet visited.
+    /// How many positions the file held.
     size_t GetPositionCount() const { return positions_.size(); }
 
     /// What one frame drew and used.
     struct Frame {
-        /// Where the hero stood; a position without a region is logged at the origin.
+        /// Where the hero stood; left at its default (the origin, no region) when there is no hero.
+        /// A position without a region is logged with an empty region name.
         WorldVec3 position;
         uint64_t memoryUsedBytes = 0;
         uint64_t videoMemoryFreeBytes = 0;
