@@ -1,7 +1,7 @@
 // A two-way tree over integer boxes that tells the path finders which navigation meshes overlap a
 // box or hold a point. Objects are few (one per loaded level), so the tree is rebuilt after each
 // insertion until every leaf holds at most maxLeafObjects of them; removal never reshapes it.
-// Ties of a centre with a split plane go either way by the C library generator.
+// Ties of a centre with a split plane go either way by a draw from the rules' stream (CRand).
 //
 // Owned by a path finder, which guards it with its own lock; the tree has none.
 #pragma once

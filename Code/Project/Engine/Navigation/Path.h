@@ -17,7 +17,8 @@ public:
     /// Walks the distance; returns what was left over when the path ended first.
     virtual float Advance(WorldVec3& position, Vec3& direction, float distance) = 0;
     virtual void DebugDraw() const = 0;
-    /// Where the walker is now.
+    /// Where the walk stands on the first segment, on the ground; no region once that segment is
+    /// walked to its end.
     virtual WorldVec3 GetPosition() const = 0;
     virtual WorldVec3 GetEnd() const = 0;
     /// A straight piece from one point to another of the same region.

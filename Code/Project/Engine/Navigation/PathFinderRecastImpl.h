@@ -78,7 +78,8 @@ public:
 
     PathObstacle* AddBoxObstacle(Region* region, const OrientedBox& box);
     PathObstacle* AddCylinderObstacle(Region* region, const ObstacleCylinder& cylinder);
-    /// Deletes the record when it is one of ours, and clears the handle.
+    /// Deletes the record and clears the handle when it is one of ours; any other handle is left
+    /// as it is.
     void RemoveObstacle(PathObstacle** handle);
 
     void QueueMeshDeletion(PathMeshRecast* mesh);

@@ -124,7 +124,8 @@ public:
         obstacles_.push_back(std::move(obstacle));
         return obstacles_.back().get();
     }
-    /// Deletes the obstacle when it is one of ours, and clears the handle.
+    /// Deletes the obstacle and clears the handle when it is one of ours; any other handle is
+    /// left as it is.
     void RemoveObstacle(PathObstacle** handle) {
         if (handle == nullptr || *handle == nullptr) {
             return;

@@ -131,7 +131,8 @@ public:
     bool ContainsPoint(const WorldVec3& position) const;
     /// A random point on layer L within radius of the centre; empty when there is none.
     WorldVec3 FindRandomPointNear(int layer, const WorldVec3& centre, float radius) const;
-    /// rand() × 2^−31: the random source handed to Detour.
+    /// CRand() × 2^−31: the random source handed to Detour, so that its picks follow the rules'
+    /// stream.
     static float RandomUnit();
 
     /// Applies pending tile-cache changes on every layer, then rebuilds tiles touched by convex
@@ -151,7 +152,7 @@ public:
         return convex_[static_cast<size_t>(layer)];
     }
 
-    // Searches (Part of the path finder's work; positions are world positions)
+    // Searches, for the path finder (positions are world positions)
     /// A path found is built in the spare path when one is given, which is then taken; a failed
     /// search leaves the spare where it is.
     /// A start polygon the caller already knows for the layer is taken as it is.
