@@ -33,11 +33,14 @@ public:
     bool Init(int extentX, int extentZ);
     /// Brightens a circle of 30 units around the region-local position; cells never darken.
     void Reveal(Vec3 local);
-    /// True outside the cells or where the cell is above 150.
+    /// True where the cell is above 150, or where the position's cell index falls outside the grid
+    /// (the index is linear, so a column past the right edge reads the next row).
     bool IsFogged(Vec3 local) const;
-    /// Writes the .fow file (check word 1); nothing is reported when the file cannot be made.
+    /// Writes the .fow file, its check word the CRC-32 of the rest, in place of the old one in one
+    /// step; a write that fails is logged and leaves the old file.
     void Save(const std::string& path) const;
-    /// Takes the file's grid when it is sound; otherwise keeps what the map held.
+    /// Takes the file's grid when it is sound (its check word the CRC-32 of the rest, or 1 in files
+    /// of earlier builds); otherwise logs the damage and keeps what the map held.
     void Load(const std::string& path);
 
     /// Replaces the texture with a new width × height one holding the cells; none is made while

@@ -135,7 +135,8 @@ public:
 
     // Level state (kept across an unload)
     void SaveLevelState();
-    /// "<private temporary folder>/<address><file part of the name>".
+    /// "<private temporary folder>/<address>_<file part of the name>", made once; empty without a
+    /// private temporary folder.
     std::string GetTempLevelPath() const;
     const BinaryWriter* GetLevelState() const { return levelState_.get(); }
 

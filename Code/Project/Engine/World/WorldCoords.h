@@ -102,7 +102,6 @@ private:
     Vec3 position_;
 };
 
-/// A placement: an origin and three rotation rows (vectors are rows, v' = v.x·row0 + v.y·row1 + v.z·row2).
 /// A ray that starts at a world position: world queries take it, the world camera's pick ray is
 /// one. The direction is of unit length where distances are read.
 struct WorldRay {
@@ -110,6 +109,7 @@ struct WorldRay {
     Vec3 direction;
 };
 
+/// A placement: an origin and three rotation rows (vectors are rows, v' = v.x·row0 + v.y·row1 + v.z·row2).
 class WorldCoords {
 public:
     /// No region, identity rotation.
