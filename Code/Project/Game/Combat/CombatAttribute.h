@@ -169,7 +169,8 @@ public:
     float Apply(Character* defender, float runningTotal) override;
 
     uint32_t GetConverterId() const { return converterId_; }
-    /// Whether a converter of one level may convert a defender of another: within five levels.
+    /// Whether a converter of one level may convert a defender of another: the defender is at
+    /// most five levels above it.
     static bool CanConvert(uint32_t converterLevel, uint32_t defenderLevel) {
         return converterLevel + 5 >= defenderLevel;
     }

@@ -146,7 +146,8 @@ public:
     std::string auraRecord;
     int32_t auraDurationSeconds = 0;
     CombatAttributeAccumulator accumulator;
-    /// Kind Random with its floats 0, 1, 0, 1; the speed is the strength resolution sets.
+    /// The default reaction (kind Random, speed 1) until resolution sets its speed to the hit's
+    /// strength.
     RagDollReaction hitReaction;
     float racialBonusDamage = 0.0f;
     float fumbleChance = 0.0f;

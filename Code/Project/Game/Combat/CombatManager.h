@@ -88,8 +88,8 @@ public:
     // --- Attack resolution ---
 
     /// Resolves an attack that reached the owner. True when it hit and its damage was applied;
-    /// false for a miss, an invulnerable owner or an owner that is not alive. The attack is changed
-    /// in place.
+    /// false for a miss, an invulnerable owner or an owner that cannot act (initializing, dying,
+    /// dead or respawning). The attack is changed in place.
     bool ReceiveAttack(AttackInfo& attack, SkillManager* skills);
     /// The hit multiplier of a PTH and a uniform draw in 0..1; 0 is a miss.
     float RollHit(float pth, float u) { return record_.RollHit(pth, u); }

@@ -78,9 +78,9 @@ constexpr int64_t kMaxReplicatedSlots = 6000;
 
 void WriteDurationDamageBlock(BinaryWriter& writer, const DurationDamageBlock& block);
 void WriteFixedDurationBlock(BinaryWriter& writer, const DurationDamageBlock& block);
-/// False, with a log line, for a block that is cut short, names a kind outside 0 to 46, holds a
-/// value or count that is not finite or not positive where a count must be, or would give more
-/// slots than kMaxReplicatedSlots.
+/// False, with a log line, for a block that is cut short, names a kind outside 0 to 46, gives a
+/// negative number of runs, holds a value or slot count that is not finite, or would give more
+/// slots than kMaxReplicatedSlots. A run of fewer than one slot is kept and adds nothing.
 bool ReadDurationDamageBlock(MemoryReader& reader, DurationDamageBlock& block);
 bool ReadFixedDurationBlock(MemoryReader& reader, DurationDamageBlock& block);
 
@@ -125,7 +125,7 @@ private:
     void RegisterKind(int32_t kind);
     void UpdateActiveKinds();
     void ApplyDueDamage();
-    /// The owner may not take effects: its invincibility value is exactly 1.
+    /// An invincible owner takes no new effects.
     bool IsOwnerInvincible() const;
 
     Character* owner_ = nullptr;
