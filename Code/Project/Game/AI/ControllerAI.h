@@ -130,8 +130,8 @@ public:
     /// A MoveToAction with the index of the skill in the character's skill list (-1 none).
     void RequestMoveTo(const WorldVec3& location, uint32_t targetId, uint32_t skillId);
     void RequestWalk(const WorldVec3& location, uint32_t targetId);
-    /// An AttackAction with the skill's index in the character's skill list and a value of rand();
-    /// without aim data the skill aims where it is told.
+    /// An AttackAction with the skill's index in the character's skill list; the action keeps the
+    /// low 16 bits of the random value as its seed. Without aim data the skill aims where it is told.
     void RequestAttack(uint32_t targetId, const WorldVec3& location, int32_t skillIndex, int32_t randomValue);
     /// The same with the aim data handed to the skill unchanged (a monster leading a moving target).
     void RequestAttack(uint32_t targetId, const WorldVec3& location, int32_t skillIndex, int32_t randomValue,

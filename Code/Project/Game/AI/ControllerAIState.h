@@ -101,7 +101,8 @@ public:
     // Projectiles, crowd control and death.
     virtual void OnProjectileIncoming(uint32_t projectileId) {}
     virtual void OnProjectileLanded(const WorldVec3& location, uint32_t projectileId) {}
-    /// Drops the temporary states, stores the duration as the stun time and sets "Stunned".
+    /// Drops the temporary states, stores the duration in whole seconds as the stun time and sets
+    /// "Stunned".
     virtual void OnStun(float seconds);
     virtual void OnPanic(uint32_t sourceId) {}
     /// A request to move to the scripted point of the index.

@@ -31,7 +31,8 @@ public:
     void Update(int elapsedMs) override;
     /// Submits a CharPickUpConfigCmd for the item.
     void PickUpItem(uint32_t itemId) override;
-    /// Tells the connection manager the new frame, then puts the character on the ground there.
+    /// Sends the new frame to the other machines of a network game, then puts the character on the
+    /// ground there.
     void WarpTo(const WorldCoords& coords) override;
     /// Makes an object from the record; an Item goes into the character's inventory and its id is
     /// answered, anything else is destroyed again and 0 is answered.

@@ -6,7 +6,8 @@
 // animations that triggers give them.
 //
 // ControllerNpcHerdAnimal and ControllerNpcHerder drive a herd and the character it belongs to;
-// each has a single state that does nothing of its own, so the animals only stand idle.
+// each has a single main state that does nothing of its own, so the animals only stand idle. The
+// animal's temporary "Wiggle" state is registered, but nothing pushes it.
 //
 // Owned by the ObjectManager; each owns its states. Main thread only.
 #pragma once

@@ -60,7 +60,7 @@ public:
     void OnTrapEnd() override;
     /// Tells the current state, then sets "Dying" in any case.
     void OnDying() override;
-    /// Tells the current state, then reports the local player's death to the game rules.
+    /// Tells the current state, then closes the local player's portal.
     void OnDead() override;
 
     /// Item, pet and relic uses, handed to the current state; false when it refuses them.

@@ -79,7 +79,7 @@ protected:
     void StartBullRun();
 
 private:
-    /// The stored reaction, only when the table has the state it asks for.
+    /// Whether the boss's state table holds a state of the name; the base reaction runs only then.
     bool HasState(const char* name) const;
 
     ControllerCyclops& cyclops_;

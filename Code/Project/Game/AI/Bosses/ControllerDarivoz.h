@@ -1,7 +1,7 @@
 // The controller of the Darivoz boss: in place of the ordinary monster behaviour a small machine
-// of its own. After the start it stays in a first attack phase that, at a fixed interval, plays
-// an emote and then casts its telekinesis on the nearest enemy (characters that are not players
-// first); a second phase attacks every 5 seconds with a direct attack.
+// of its own. After the start a first attack phase, at a fixed interval, plays an emote and then
+// casts its telekinesis on the nearest enemy (characters that are not players first); after the
+// twelfth cast a second phase attacks every 5 seconds with a direct attack.
 //
 // Owned by the ObjectManager; owns its states. Main thread only.
 #pragma once

@@ -27,7 +27,8 @@ public:
     static constexpr int32_t kOwnSet = 4;
     /// The statues are looked for this near the Rodovi.
     static constexpr float kStatueReach = 500.0f;
-    /// Redraws that keep the same statue from being chosen twice in a row.
+    /// The most redraws made to keep the same statue from being chosen twice in a row; after
+    /// them the last draw stands.
     static constexpr int kStatueRedraws = 10;
 
     /// One special attack of a set.

@@ -36,8 +36,8 @@ private:
     float marchRange_ = kDefaultMarchRange;
 };
 
-/// Stands idle; an enemy ahead within the march range starts the march, one within the attack
-/// range sends the warrior to "Return".
+/// Stands idle; the angriest enemy less than the march range ahead starts the march, one less
+/// than the attack range ahead sends the warrior to "Return". An enemy behind counts as 0 ahead.
 class ControllerTerracottaStateStartup : public MonsterStateBase {
 public:
     explicit ControllerTerracottaStateStartup(ControllerTerracotta& controller);

@@ -246,7 +246,8 @@ bool ControllerPlayerState::UseSkill(bool force, uint32_t skillId, WorldVec3& po
             player->PlaySkillCooldownSound(skillId);
         }
     }
-    const bool chosen = skill->ChooseTarget(*character, targetId, position, force, continuous ? 6.0f : 1.5f);
+    const bool chosen = skill->ChooseTarget(*character, targetId, position, force,
+                                            continuous ? kContinuousSearchRadius : kSearchRadius);
     if (skill->GetUseFailure() != SkillUseFailure::Usable || !chosen) {
         return false;
     }
@@ -256,7 +257,7 @@ bool ControllerPlayerState::UseSkill(bool force, uint32_t skillId, WorldVec3& po
 
     WorldVec3 aim = position;
     if (kind != 4 && continuous) {
-        aim.Translate(character->GetCoords().GetRow(2) * 10.0f, false);
+        aim.Translate(character->GetCoords().GetRow(2) * kContinuousAimDistance, false);
     }
     ObjectManager& objects = ObjectManager::Instance();
     WorldVec3 approach;

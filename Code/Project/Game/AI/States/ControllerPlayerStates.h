@@ -28,6 +28,8 @@ public:
     static constexpr float kItemReachSlack = 6.0f;
     /// How far ahead of the hero a continuous skill without a target aims.
     static constexpr float kContinuousAimDistance = 10.0f;
+    /// The radius a skill is handed to find its target near the tapped point, for a held and for a
+    /// single command.
     static constexpr float kContinuousSearchRadius = 6.0f;
     static constexpr float kSearchRadius = 1.5f;
     static constexpr float kPathTolerance = 0.5f;
@@ -310,8 +312,8 @@ public:
     void OnDead() override {}
 };
 
-/// Brings the hero back at its respawn place; "End" or the dead notice return to "Idle". A stun
-/// waits until the hero stands again.
+/// Brings the hero back at its respawn place; "End" or the dead notice return to "Idle". A stun or
+/// hold effect that begins meanwhile is ignored.
 class ControllerPlayerStateRespawning final : public ControllerPlayerStateHeld {
 public:
     using ControllerPlayerStateHeld::ControllerPlayerStateHeld;
