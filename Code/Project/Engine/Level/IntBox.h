@@ -27,7 +27,8 @@ public:
     bool Contains(const IntVec3& point) const;
     /// Overlapping or touching on every axis.
     bool Overlaps(const IntBox& other) const;
-    /// The smallest box holding both; an odd span loses one unit at the top (integer halving).
+    /// The smallest box holding both; an odd span loses one unit at the top, or at the bottom
+    /// where the centre is negative (the halving truncates toward zero).
     IntBox Union(const IntBox& other) const;
 
     /// The box as the path-mesh chunks store it: six 32-bit integers, the centre's x, y and z,
