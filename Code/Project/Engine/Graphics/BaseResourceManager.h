@@ -37,7 +37,7 @@ public:
     virtual std::unique_ptr<Resource> CreateResource(const std::string& name) = 0;
     /// The resource of that name with one more reference, made when absent. Never null.
     virtual Resource* GetResource(const std::string& name);
-    /// Trims with the limit 1 while the memory used exceeds the budget.
+    /// Trims once with the limit 1 when the memory used exceeds the budget.
     virtual void EnforceBudget();
 
     /// Drops one reference; null or an unreferenced resource does nothing.

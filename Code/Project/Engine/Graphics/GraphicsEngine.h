@@ -202,7 +202,7 @@ public:
     void ScaleToScreenWidth(std::initializer_list<float*> values);
     void ScaleToScreenHeight(std::initializer_list<float*> values);
     bool IsScreenScalingEnabled() const { return false; }
-    /// Only before the first scale query: the size the scale is worked out from.
+    /// The size the scale is worked out from; the next scale query follows it.
     void SetScreenSize(int32_t width, int32_t height);
 
     // --- Switches ---

@@ -37,8 +37,9 @@ public:
     ResourceLoadResult Load(const uint8_t* bytes, uint32_t count) override;
     void ReleaseData() override;
 
-    /// Classifies the pair (c, next): 1 ordinary character, 0 brace (not drawn), 2 pair dropped,
-    /// 6 code applied to style or colour (red, green and blue only).
+    /// Classifies the pair (c, next): 1 ordinary character (every one while markup is off), 0 a
+    /// brace or a caret that ends the text (not drawn), 2 pair dropped, 6 code applied to style or
+    /// colour (red, green and blue only).
     static uint32_t ParseMarkup(wchar_t c, wchar_t next, int32_t& style, std::array<float, 4>& colour);
 
     /// Draws one line of text with its markup, run by run, with an optional drop shadow, and

@@ -60,7 +60,8 @@ public:
     void RestoreDeviceObjects();
 
     /// One size x size image of value noise from the seed, each texel the 3 x 3 smoothed integer
-    /// noise of its cell; the bank uses size 32 and seed n.
+    /// noise of its cell; the bank uses size 32 and seed n. Cells wrap at size - 1, but the last
+    /// row and column do not repeat the first, so the image tiles only nearly.
     static void GenerateNoise(std::span<uint8_t> image, int32_t size, int32_t seed);
 
     /// The bank's device textures (null entries without a device).
