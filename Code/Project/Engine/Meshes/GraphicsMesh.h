@@ -15,8 +15,9 @@
 //
 //   "MSH", one version byte (8, 9, 10 or 11), then the body.
 //   Version 10 and 11 bodies are a run of chunks up to the very end of the file:
-//     u32 id, s32 size, payload. The size must be exactly the payload's length; a file that ends
-//     1 to 7 bytes after a chunk, or a size past the end, is refused.
+//     u32 id, s32 size, payload. The size must be exactly the payload's length: only chunks 1, 2,
+//     3 and 14 on are passed by their size, the others are read on from where their reader
+//     stopped. A file that ends 1 to 7 bytes after a chunk, or a size past the end, is refused.
 //     0  text: one counted string, kept unparsed
 //     1  skipped
 //     2  collision mesh (the physics mesh's own form)
