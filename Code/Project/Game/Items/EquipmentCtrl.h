@@ -2,9 +2,10 @@
 // body, two fingers, forearm) and two weapon sets of a right and a left hand. It decides which
 // item classes each place accepts, checks requirements, swaps items in and out, keeps the
 // inactive weapon set and items whose requirements fail off the body without emptying their
-// places, and saves the whole equipment in the character save. It never touches the body: attach
-// and detach go as configuration commands through its controller, which end in the character's
-// equip and unequip on every machine.
+// places, and saves the whole equipment in the character save. In play it never touches the body:
+// attach and detach go as configuration commands through its controller, which end in the
+// character's equip and unequip on every machine. Only a save being read puts the worn items on
+// the character directly.
 //
 // Owned by its character controller, which outlives it; the character and the items are held by
 // id. Main thread only.

@@ -111,7 +111,7 @@ public:
 
 private:
     /// A new item for the local player under a fresh id, made from this one, which is destroyed.
-    /// The new item's id, 0 when there is no such item.
+    /// The new item's record, of id 0 when there is no such item.
     static ItemReplicaInfo GiveToLocalPlayer(uint32_t itemId);
     bool OverlapsAny(const SackRect& rect) const;
 

@@ -32,8 +32,8 @@ class SoundPak;
 struct DescriptionLine;
 struct RacialBonusSum;
 
-/// The classification numbers the game rules give the "itemClassification" names; 7 is never
-/// produced.
+/// The classification numbers the game rules give the "itemClassification" names. No name gives
+/// 7: gold, sacks, dyes and instant rewards take it, and it shows no rarity.
 enum class ItemClassification : int32_t {
     Common = 0,
     Magical = 1,

@@ -80,8 +80,9 @@ public:
     /// increments) from the loaded values, so applying a record twice gives the same item.
     void OnReplicaInfoSet() override;
     /// Loads the five bonus stores from the item's record and its affixes' records (either may be
-    /// null), drawing random ranges from `random`, which the stores keep using until they are set
-    /// again. Setting the replica record runs this with a generator seeded from the item's seed.
+    /// null), drawing random ranges from `random`, which the stores hold until they are set again.
+    /// Setting the replica record runs this with a generator seeded from the item's seed and takes
+    /// it back from the stores when the rebuild ends.
     void LoadBonuses(const LoadTable& record, const LoadTable* prefix, const LoadTable* suffix, RandomUniform& random);
     /// The female picture for a female owner when the record names one.
     GraphicsTexture* GetBitmap() override;

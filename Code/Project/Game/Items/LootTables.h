@@ -27,7 +27,7 @@ namespace GAME {
 
 class RandomUniform;
 
-/// The depth a roll starts with: at most five master tables or nested tables below the roller.
+/// The depth a roll starts with; each master or nested table below the roller takes one.
 constexpr int32_t kLootDepth = 5;
 
 /// One entry of a cumulative list: the running sum of the weights up to and including it.
@@ -242,7 +242,8 @@ public:
     bool LoadByName(const std::string& recordName);
     /// The item, then both affix lists, then the affix choice; with no items nothing changes.
     void Generate(std::string& item, std::string& prefix, std::string& suffix, RandomUniform& random) const;
-    /// One affix from a list, nested randomizer tables resolved at most five deep.
+    /// One affix from a list; nested randomizer tables are resolved from depth 5 down, and the one
+    /// met at depth 0 is the last picked from.
     static void PickRandomizer(const std::vector<WeightedLootEntry>& list, std::string& out, RandomUniform& random,
                                float chance, int32_t total);
 

@@ -87,7 +87,9 @@ public:
     void OnStatusUpdate(uint32_t index, uint32_t state);
     /// What this merchant pays the local player for the item; 0 when it buys nothing.
     uint32_t GetSellValue(uint32_t itemId) const;
-    /// Pays the local player and keeps the item for buy-back; the caller removes the sold item.
+    /// Pays the local player and keeps a copy for buy-back, but for an item bought here during
+    /// this visit, which goes back to the host's shelf or simply sells back. The caller removes
+    /// the sold item.
     bool Sell(uint32_t itemId, bool quiet);
     void AddToBuyBack(uint32_t itemId, uint32_t price);
     void RemoveFromBuyBack(uint32_t itemId);
@@ -123,9 +125,9 @@ public:
 
 private:
     bool BuyEntry(uint32_t itemId, const MarketDelivery& delivery);
-    /// Pays and creates a copy of the replica for the local player; the new id.
     /// Adds the amount to the player's gold, or takes it when negative.
     void ChangeGold(Character& player, int64_t amount) const;
+    /// Takes the price and creates a copy of the replica for the local player; the new id.
     uint32_t GiveCopy(const ItemReplicaInfo& replica, uint32_t price, const MarketDelivery& delivery);
     void CreateForLocalPlayer(const ItemReplicaInfo& replica, const MarketDelivery& delivery);
     /// The stock item that a bought item copies, when both are still the same item.

@@ -40,7 +40,7 @@ public:
     virtual void Flush();
     virtual int32_t GetCountMin(const LoadTable& record) const = 0;
     virtual int32_t GetCountMax(const LoadTable& record) const = 0;
-    /// The table key followed by the level.
+    /// The loot table the record names under the table key followed by the level.
     virtual std::string GetTableName(const LoadTable& record, uint32_t level) const = 0;
 
     const std::vector<ItemReplicaInfo>& GetGenerated() const { return generated_; }

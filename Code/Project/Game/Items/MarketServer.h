@@ -1,5 +1,6 @@
 // The host's side of a merchant: it chooses the shelf's level index and seed, restocks on a
-// timer (never while somebody talks to the merchant), remembers which stock indices are sold and
+// timer that stands still while somebody talks to the merchant (a requested restock still goes
+// ahead), remembers which stock indices are sold and
 // decides every purchase, so that one item is bought only once. Answers go to every machine
 // through the game's network interface. Owned by the server services module, one per merchant id
 // from the first request on; main thread only.

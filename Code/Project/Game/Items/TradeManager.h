@@ -127,7 +127,7 @@ public:
     /// Negative amounts are ignored, and so is every amount while the offers are sealed.
     void SetGold(int32_t amount);
     /// The local player accepts the offers as they stand; once he has, a further press sends
-    /// nothing.
+    /// nothing. Offering more gold than his purse can pay ends the trade instead.
     void Finalize();
     /// Gives the local offer back to the player, tells the other player when the id is not 0,
     /// and ends the trade or the invitation. Sealed offers are not cancelled: the partner may
@@ -188,8 +188,9 @@ private:
     bool IsOfferUnpaid() const;
     /// Sends an acceptance of the offers as they stand, naming them by the two counts.
     void SendFinalize() const;
-    /// Both acceptances are here: the offers are sealed and the partner is told so. acceptedFirst:
-    /// the local acceptance had left before the partner's arrived.
+    /// Both acceptances are here: the offers are sealed, the player saved and the partner told so;
+    /// an unpaid offer or a failed save ends the trade instead. acceptedFirst: the local acceptance
+    /// had left before the partner's arrived.
     void Seal(bool acceptedFirst);
     void Complete();
     /// Remembers items given to the local player; the player is saved once they are his.
