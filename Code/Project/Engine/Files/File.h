@@ -11,7 +11,8 @@ namespace GAME {
 class FileSource;
 
 /// Bytes of one game file, handed out as memory: Map gives a read-only pointer valid until Unmap
-/// (or the file's destruction). One mapping at a time.
+/// (or the file's destruction). Unmap ends every mapping the file has handed out; a compressed
+/// archive entry holds one at a time and answers null to a second Map before it.
 class File {
 public:
     virtual ~File() = default;

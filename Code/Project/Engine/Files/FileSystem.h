@@ -38,8 +38,8 @@ public:
     virtual void CloseStream(std::unique_ptr<FileStream>& stream);
 
     /// archives true: mounts every file of the folder whose name contains ".arc" (a relative
-    /// folder is taken below the bundle's resource folder); always true. archives false: mounts
-    /// the folder itself.
+    /// folder is taken below the bundle's resource folder). archives false: mounts the folder
+    /// itself. False only for a list other than 0 and 1.
     bool AddSource(int list, std::string_view folder, bool archives, bool closeWhenIdle);
     bool AddArchive(int list, std::string_view path, bool closeWhenIdle);
     /// Destroys every source of the list.
