@@ -92,7 +92,8 @@ public:
     /// Releases the data of a loaded resource (after waiting for a load under way).
     void Unload();
     /// Called by every accessor of the resource's data before use: marks it used, loads it at
-    /// once when it is not loaded, and retries a failed load every 61 frames at most.
+    /// once when it is not loaded, and retries a load that ended partial, out of memory or failed
+    /// every 61 frames at most (invalid data is not retried).
     void Touch();
 
 private:
