@@ -5,8 +5,9 @@
 //
 // The engine owns exactly one, created in Engine::Initialize, and calls Update once a frame with
 // the zero point of the viewer's region as the origin of simulation coordinates. Each Update runs
-// whole steps of 0.02 s (at most six) and never carries a remainder. Entities are held by object
-// id and looked up again at every pass; an id appears at most once across the simulated and the
+// steps of 0.02 s, at most six: up to five for the frame's time, then one more for whatever is
+// left, however much; nothing is carried to the next frame. Entities are held by object id and
+// looked up again at every pass; an id appears at most once across the simulated and the
 // pending list. Main thread only; the recursive lock is held through a whole Update, so handlers
 // called from a step may add or remove entities.
 #pragma once
