@@ -38,8 +38,9 @@ constexpr int32_t kMiddleMouse = 147;
 constexpr int32_t kCount = 148;
 } // namespace KeyCode
 
-/// Pointer event kinds. The device produces mouse state, press, release, drag and double tap;
-/// the consumers also know the middle button and the wheel.
+/// Pointer event kinds. The device produces mouse state, press, release, drag, double tap and one
+/// wheel event a step of the wheel; it reports the middle button only in the mouse state, and the
+/// middle kinds are for consumers that make such events (ButtonEventFromPointer reads them).
 namespace PointerKind {
 constexpr int32_t kMouseState = 0;
 constexpr int32_t kPress = 1;

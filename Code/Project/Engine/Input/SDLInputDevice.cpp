@@ -285,7 +285,7 @@ void SDLInputDevice::Poll() {
     mouse.middle = middle_;
     mouse.modifiers = modifiers_;
     pointerEvents_.push_back(mouse);
-    // Each step of the wheel is a pointer event of its own at the mouse, as the middle button's are.
+    // Each step of the wheel is a pointer event of its own at the mouse.
     for (const int32_t step : wheelSteps_) {
         PointerEvent wheel = mouse;
         wheel.kind = step > 0 ? PointerKind::kWheelUp : PointerKind::kWheelDown;

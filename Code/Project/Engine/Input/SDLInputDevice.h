@@ -1,7 +1,7 @@
 // The input device over SDL2. Keys, mouse buttons and fingers are followed through SDL's event
 // queue, which is drained at every poll, so a press shorter than a frame and events pushed by
-// the program are seen. Quit, window, wheel and application events are left in the queue for
-// the window code. Main thread only.
+// the program are seen. Quit, window, application and user events are left in the queue for the
+// window code. Main thread only.
 #pragma once
 
 #include "Engine/Input/InputDevice.h"

@@ -91,8 +91,9 @@ public:
     /// The graphics engine hands in, while it exists, the call that overwrites the resolution, the
     /// four qualities, tripleBuffer and shadows from the device; an empty one stops it.
     void SetGraphicsDeviceSource(std::function<void(GameOptions&)> source) { deviceSource_ = std::move(source); }
-    /// Reads "options.txt" into the current values. False when what stands at the path cannot be
-    /// the player's settings: a file that holds no setting at all (empty, binary, cut) or no file.
+    /// Reads "options.txt" into the current values. False when something stands at the path that
+    /// cannot be the player's settings: a file that holds no setting at all (empty, binary, cut)
+    /// or no plain file (a folder). True when nothing stands there.
     bool LoadOptionsFile(const std::string& path);
     /// Moves what stands at the path aside under kSetAsideSuffix, so that the next save can write
     /// a good file, logs it and notes it for TakeSetAside. For the start of the game, where a file
@@ -137,7 +138,8 @@ public:
     float GetDefaultFloat(int index) const { return defaults_.floats.at(index); }
     OptionQuality GetDefaultQuality(int index) const { return defaults_.qualities.at(index); }
 
-    /// Copies the defaults of the page's floats, pairs, booleans and qualities to the current set.
+    /// Copies the defaults of the page's floats, pairs, booleans and qualities to the current set;
+    /// on the graphics page the device's graphics options then overwrite them, as at loading.
     void ResetPageToDefaults(OptionPage page);
     void ApplyLanguage();
 
