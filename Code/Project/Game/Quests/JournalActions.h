@@ -1,7 +1,8 @@
 // The trigger actions that tell the player about quests: journal entries, the quest's map marker
 // and dialog tab, handing out and completing quests, and tutorial pages. They have no targets in
-// the world; the quest log windows and the quest repository hear of them through named events.
-// Main thread only.
+// the world. Journal entries, hand-outs and completions reach the quest log windows and the quest
+// repository as named events; the map marker and dialog tab go to the action's own trigger, and a
+// tutorial page to the game rules. Main thread only.
 #pragma once
 
 #include "Engine/Files/IOStream.h"

@@ -1,6 +1,7 @@
 // The trigger actions that steer non-player characters: the conversation pack they speak, a
-// conversation they start, whether they are seen, the boat passage they offer. Each binds its character by record name
-// as the character makes its initial update, and stays pending until it has acted on it. Main thread.
+// conversation they start, whether they are seen, the boat passage they offer. Each binds its
+// character by record name as the character makes its initial update and, but for the one that
+// starts a conversation, stays pending until it has acted on it. Main thread.
 #pragma once
 
 #include "Game/Quests/QuestListeners.h"

@@ -127,7 +127,8 @@ public:
     bool IsUnsolvable() const { return unsolvable_; }
     void SetStarted();
 
-    /// Raises "GameEvent_InheritQuest" on the first call; completes the quest when every step is.
+    /// Starts a quest not started yet with "GameEvent_InheritQuest"; completes the quest, and
+    /// raises "GameEvent_QuestComplete", when every step is complete.
     void OnStepCompleted(bool flag1, bool flag2);
     void MarkUnsolvable();
     /// Completes every step of the quest the event names; nothing for another quest.

@@ -1,7 +1,8 @@
 // A unit of scripted quest logic: an ordered list of conditions and an ordered list of actions.
 // When enabled and all conditions hold it fires once, and every action runs against its target.
 // Triggers belong to their quest step (the TriggerContainer); the QuestRepository updates the
-// active ones every frame under its lock. Main thread only.
+// active ones every frame, from a copy of their list taken under its lock, so that what a firing
+// trigger sets off may take the lock again. Main thread only.
 #pragma once
 
 #include "Game/Quests/TriggerAction.h"

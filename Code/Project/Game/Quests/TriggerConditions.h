@@ -1,7 +1,8 @@
 // The fifteen kinds of trigger condition. Thirteen watch one kind of game event and become
-// satisfied when a matching one arrives, recording who satisfied them in their trigger and
-// updating it at once; Condition_OwnsTriggerToken and Condition_CharacterHasItem test the world
-// whenever they are evaluated. Kill conditions are judged where the game rules run. Main thread.
+// satisfied when a matching one arrives, updating their trigger at once; a kind met by somebody
+// (a player, a killer) makes him the trigger's target. Condition_OwnsTriggerToken and
+// Condition_CharacterHasItem test the world whenever they are evaluated. Kill conditions are
+// judged where the game rules run. Main thread.
 #pragma once
 
 #include "Engine/Core/GameEvents.h"
