@@ -44,7 +44,6 @@ struct CurvePoint {
     void Write(BinaryWriter& writer) const;
 };
 
-/// A 2D cubic Bezier by its four control points.
 /// The length of a vector in the plane of x and z, as the curves measure their pieces.
 inline float PlaneLength(Vec2 v) {
     return std::sqrt(v.x * v.x + v.y * v.y);
@@ -56,6 +55,7 @@ inline Vec2 PlaneDirection(Vec2 v) {
     return length != 0.0f ? v * (1.0f / length) : v;
 }
 
+/// A 2D cubic Bezier by its four control points.
 struct BezierPiece {
     std::array<Vec2, 4> p{};
 

@@ -80,6 +80,7 @@ public:
     void QueryVisibleElements(std::vector<WaterElement*>& out, const ConvexVolume& viewVolume) const;
 
     /// Nearest water along the ray (region frame); the hit gets the distance, the point and kind 7.
+    /// The query masks 0 and 7 find no water.
     bool RayCast(const Ray& ray, RayHit& hit, uint32_t queryMask) const;
     /// One contact where the water's surface cuts the entity's box, else none: the count written.
     int CollideEntity(const Entity& entity, Contact* contacts, int maxContacts, uint32_t queryMask) const;
