@@ -46,7 +46,8 @@ public:
     /// Three lines on the statistics display: the clock, the light angle and the light colour.
     void PrintDebugInfo();
 
-    /// Into [0, 24): below 0 becomes 0, 24 and above 23.999998.
+    /// Into [0, 24) by whole days; what rounding then leaves below 0 becomes 0, and 24 or more
+    /// becomes 23.999998.
     static float Wrap(float time);
     /// True when the time lies in [a, b) with wrap-around over midnight; fraction is the
     /// position within the period.
