@@ -29,7 +29,8 @@ public:
     void Load(const LoadTable& record) override;
     /// A 2D play with the end function and stream pitch given.
     virtual void Play(bool touch, SoundDescriptor::EndFunction onEnd, float pitch);
-    /// A 3D play at the position, when it is within reach of the listener.
+    /// A 3D play at the position, when it is within reach of the listener; a pack forced to 2D
+    /// plays in 2D wherever the position is.
     virtual void Play3D(const WorldVec3& position, bool loop, bool touch);
 
     void StopAll();
