@@ -285,7 +285,7 @@ TEST_F(PlayerTest, TheStatisticsShowTheBlockChanceOfTheShieldInHand) {
 }
 
 // Life a skill's upkeep takes is counted in the statistics under the key it gives; an invincible
-// hero loses nothing and nothing is counted.
+// or damage-immune hero loses nothing and nothing is counted.
 TEST_F(PlayerTest, LifeLostToAnUpkeepIsCountedUnderItsStatisticsKey) {
     Player* hero = Make("characterLife,100,\n");
     hero->GetBio().Initialize(hero);
@@ -304,6 +304,11 @@ TEST_F(PlayerTest, LifeLostToAnUpkeepIsCountedUnderItsStatisticsKey) {
     EXPECT_FLOAT_EQ(hero->GetLife(), before);
     EXPECT_FALSE(counted("BuffAttackRadius::Unknown"));
     hero->SetInvincible(false);
+    hero->SetDamageImmune(true);
+    hero->LoseLife("6", 12.5f);
+    EXPECT_FLOAT_EQ(hero->GetLife(), before);
+    EXPECT_FALSE(counted("BuffAttackRadius::Unknown"));
+    hero->SetDamageImmune(false);
     hero->LoseLife("6", 12.5f);
     EXPECT_FLOAT_EQ(hero->GetLife(), before - 12.5f);
     EXPECT_TRUE(counted("BuffAttackRadius::Unknown 12.50"));

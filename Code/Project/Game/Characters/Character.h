@@ -520,7 +520,7 @@ public:
     float GetMana() const;
     /// Adds to the pending mana loss that the next stat update takes from the current mana.
     void SpendMana(float amount);
-    /// Lowers the current life unless the character is invincible.
+    /// Lowers the current life unless the character is invincible or immune to damage.
     void LoseLife(const std::string& statisticsKey, float amount);
     float GetMaxLife() const;
     float GetMaxMana() const;

@@ -159,7 +159,7 @@ void Character::SpendMana(float amount) {
 }
 
 void Character::LoseLife(const std::string& statisticsKey, float amount) {
-    if (invincible_) {
+    if (invincible_ || damageImmune_) {
         return;
     }
     bio_.TakeDamage(amount);
