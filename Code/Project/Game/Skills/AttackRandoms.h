@@ -1,6 +1,7 @@
-// The random numbers of one attack, drawn once when the attack record is built so that every roll
-// of the attack is fixed from then on, on every machine that builds it from the same seed. A
-// value owned by the attack record; one thread at a time.
+// Seven random numbers drawn in one go between two bounds, so that every roll made from them is
+// fixed once they are drawn, on every machine that draws them from the same seed. The attack
+// record does not hold this class: it draws its seven seeds, with the same bounds, into the
+// randoms of Game/Combat/CombatAttributeAccumulator.h. A plain value; one thread at a time.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,7 @@ class RandomUniform;
 
 class AttackRandoms {
 public:
-    /// The bounds the attack record uses: 0 and 0x7FFFFFFD.
+    /// The bounds the attack record draws its seeds between: 0 and 0x7FFFFFFD.
     static constexpr int32_t kAttackMinimum = 0;
     static constexpr int32_t kAttackMaximum = 2147483645;
 

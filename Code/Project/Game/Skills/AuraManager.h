@@ -4,6 +4,8 @@
 // belong to the ObjectManager; the manager holds their ids. Owned by its owner; main thread only.
 #pragma once
 
+#include "Game/Skills/SkillState.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,13 +16,6 @@ class Entity;
 
 class AuraManager {
 public:
-    struct AuraEntry {
-        std::string auraName;
-        uint32_t entityId = 0;
-        bool permanent = false;
-        int32_t remainingMs = 0;
-    };
-
     AuraManager() = default;
     /// The entities are left alone: they hang on the owner, which disposes of its attachments.
     ~AuraManager() = default;

@@ -111,7 +111,7 @@ public:
     Skill();
     ~Skill() override;
 
-    /// A fresh seed from the game's generator for a command of a use; 0 without the game rules.
+    /// A fresh seed from the game's generator for a command of a use.
     static uint32_t NewSeed();
     /// The character of the object id, or null for 0 or any other object.
     static Character* FindCharacter(uint32_t id);

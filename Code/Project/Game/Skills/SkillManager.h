@@ -91,8 +91,10 @@ public:
 
     // ---- Per frame and on owner events ---------------------------------------------------------
 
-    /// Rebuilds the skill attributes only when something they are made of changed since the last
-    /// rebuild, or when some of them applied by chance (those roll anew at every update).
+    /// Loads the queued spawn templates. In a frame of 1 ms or more it then rebuilds the skill
+    /// attributes, only when something they are made of changed since the last rebuild or some
+    /// of them applied by chance (those roll anew at every update), reads the equipped weapons'
+    /// kinds, and updates the learned skills, the carried buffs and the item copies.
     void Update(int32_t elapsedMs);
     /// Asks the processor for what Update reads first: the manager (step 0), then its list of
     /// learned skills (step 1, once the manager has arrived). Changes nothing.

@@ -5,8 +5,8 @@
 // - Skill_DropProjectileTelekinesis makes new objects fall from the sky over the drop zones near
 //   its user, or around the user when there are none, and clears away those lying at rest.
 //
-// Skills are owned by their character's SkillManager; the beam, the puppet and the objects belong
-// to the world and are held by id. Main thread only.
+// Skills are owned by the ObjectManager and held by id by their character's SkillManager; the beam,
+// the puppet and the objects belong to the world and are held by id. Main thread only.
 #pragma once
 
 #include "Engine/World/WorldCoords.h"

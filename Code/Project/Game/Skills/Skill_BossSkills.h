@@ -9,9 +9,9 @@
 //   and makes the characters fighting it lose their target;
 // - Skill_AktaiosLightOfRa strikes at every light-of-Ra marker around the Aktaios.
 //
-// Skills are owned by their character's SkillManager. The beams, bursts and end effects belong to
-// the world once placed and are held by id, so one destroyed there is simply skipped. Main thread
-// only.
+// Skills are owned by the ObjectManager and held by id by their character's SkillManager. The
+// beams, bursts and end effects belong to the world once placed and are held by id, so one destroyed there is simply
+// skipped. Main thread only.
 #pragma once
 
 #include "Engine/World/WorldCoords.h"
