@@ -94,7 +94,8 @@ public:
 
     /// Tells the controller of the use, and plays the locked sound when the item refuses it.
     virtual void Use(uint32_t userId);
-    /// Grants the bonus to every target that is a character; run by the target command.
+    /// Grants the bonus to every target that is a character, and announces "GameEvent_FixedItemUse"
+    /// when the user is a player; run by the target command.
     virtual void ApplyBonusToTargets(uint32_t userId, const std::vector<uint32_t>& targetIds);
     /// Hands the targets to the skill; run by the skill-target command.
     virtual void ApplySkillToTargets(uint32_t userId, const std::vector<uint32_t>& targetIds);

@@ -67,7 +67,8 @@ public:
     AreaOfInterest();
 
     void Load(const LoadTable& record) override;
-    /// One marker of kind 6 with the area's description, whether or not it has one.
+    /// The actor's own markers, then one of kind 6 with the area's description, whether or not it
+    /// has one.
     void AddMapMarkers(std::vector<MapMarker>& markers) override;
     void InitialUpdate() override;
 

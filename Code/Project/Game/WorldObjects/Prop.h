@@ -1,8 +1,8 @@
 // A small animated object a character holds at one of its attachment points for a while (a
 // scroll, a torch, a bottle): attached to the character, it plays its own looping animation and a
 // sound once when attached, and is detached again. Skills own their props; the character's
-// equipment manager keeps at most one at each attachment point and hides the items there while
-// the prop is held. Owned by the ObjectManager; it owns its sound pack. Main thread, but for the
+// equipment manager notes the point of each prop it attaches and hides the items there while the
+// prop is held. Owned by the ObjectManager; it owns its sound pack. Main thread, but for the
 // record load.
 #pragma once
 
@@ -31,7 +31,7 @@ public:
     virtual void AttachTo(Actor& holder);
     virtual void DetachFrom(Actor& holder);
 
-    /// The holder's point the prop goes to; the equipment manager keys its props by it.
+    /// The holder's point the prop goes to; the equipment manager notes it for each prop.
     const std::string& GetAttachPoint() const { return attachPoint_; }
     SoundPak* GetSound() const { return sound_; }
     const Animation& GetAnimation() const { return animation_; }

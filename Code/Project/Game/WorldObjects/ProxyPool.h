@@ -1,7 +1,7 @@
 // One pool record of a proxy turned into a concrete group of monsters: how many commons and how
 // many champions, which records, within a budget of difficulty points. The pool creates the
 // monsters at once (not yet in the world), keeps their ids until its proxy places them, and
-// destroys those it still holds when it goes. Heroes and bosses are made at most once per game.
+// destroys those it still holds when it goes. A hero or boss already in the game is not made again.
 // Owned by its proxy and used under the proxy's lock.
 #pragma once
 

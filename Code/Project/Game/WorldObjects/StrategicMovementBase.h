@@ -4,7 +4,8 @@
 // wakes when the local player comes within its bind distance and the kind agrees (CanActivate),
 // and while active it asks its kind every 250 ms whether it should stay so (GetInitialState). The
 // state is decided on each machine for its own local player: the point is not replicated, but its
-// state is kept with the level state. It blocks pathing with one obstacle per hit box while placed.
+// state is kept with the level state. Markers and respawn shrines block pathing with one obstacle
+// per hit box while placed; a teleport shrine leaves that to its tile.
 //
 // Owned by the ObjectManager; it owns its sound packs and obstacles, and its light through its
 // attachments. Records load on the level-loading thread; the rest is main thread only.
