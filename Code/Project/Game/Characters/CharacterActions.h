@@ -148,7 +148,8 @@ private:
     WorldVec3 targetPosition_;
     int32_t skillIndex_;
     uint16_t seed_;
-    /// Handed to the skill unchanged; every creator passes zeros.
+    /// Handed to the skill unchanged. Only a monster leading a moving target fills it, on the
+    /// machine that drives the monster; the action's packet does not carry it.
     SkillAimData extras_;
 };
 

@@ -84,7 +84,8 @@ public:
 
     /// Creates the controller named by the controller record and empties that record.
     virtual void CreateController();
-    /// A character engages the NPC: it talks, and receives the item waiting for it.
+    /// A character engages the NPC: it talks, and the item waiting for it is thrown from the NPC's
+    /// hand unless the local player already carries one of that record.
     virtual void Engage(uint32_t characterId, bool flag1, bool flag2);
     virtual void* GetAlertObject() const { return nullptr; }
     virtual Resource* GetAlertAnimation() const { return alertAnimation_; }
@@ -96,7 +97,8 @@ public:
     void StartBoatPassage(const Player& player) const;
     virtual bool IsMerchant() const { return false; }
     virtual void PlayDialogSound(const SoundDescriptor& sound) {}
-    /// Installs the conversation pack of the record (none for an empty name) for the action.
+    /// Installs the conversation pack of the record (none for an empty name) for the action;
+    /// nothing while the local player keeps a boat passage with this NPC.
     virtual void SetDialogPak(const std::string& recordName, TriggerAction* action, bool noPrimaryDialog);
     virtual uint32_t GetFirstPartner() const { return partners_.empty() ? 0 : partners_.front(); }
     /// Appends the id unless it is listed already.

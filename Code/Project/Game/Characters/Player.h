@@ -234,7 +234,8 @@ public:
     std::wstring GetNameWithClass() const;
     /// The name, a space and "tagCharLevel" with the level.
     std::string GetNameAndLevelText() const;
-    /// The length of the first animation set's attack animation; 1 without a set.
+    /// The length of the attack animation of the first animation set (style 0), else of the
+    /// current set; 1 without a set.
     float GetAttackAnimationLength() const;
     WorldCoords GetPortalPosition() const { return GetCoords(); }
     /// The player controller back to "Idle".

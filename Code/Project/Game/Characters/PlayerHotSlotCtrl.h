@@ -61,8 +61,9 @@ public:
     int32_t GetSlotState(int32_t index) const;
     int32_t GetPrimaryState() const { return GetSlotState(PrimaryIndex()); }
     int32_t GetSecondaryState() const { return GetSlotState(SecondaryIndex()); }
-    /// The skill pane's "put it on the bar": an attack skill only replaces a default attack in the
-    /// primary entry; any other skill takes the first empty HUD slot.
+    /// The skill pane's "put it on the bar": an attack skill only replaces the default weapon
+    /// attack or the basic attack in the primary entry; any other skill takes the first empty HUD
+    /// slot.
     void AssignSkill(const Skill& skill);
     /// Slots name potion kinds, not items: nothing changes.
     void OnPotionAdded(const std::string& groupName, uint32_t potionId) {}
