@@ -110,7 +110,8 @@ struct DamageKindRow {
     DamageTextGroup TextGroup() const;
 };
 
-/// Every offensive kind, in the equipment order with the weapon and armour sections first.
+/// Every offensive kind: the weapon's base physical damage, the armour's physical damage, the rest
+/// of the weapon section, the equipment order, then the kinds only skills read.
 std::span<const DamageKindRow> DamageKindRows();
 /// Every retaliation kind, in the equipment order.
 std::span<const DamageKindRow> RetaliationKindRows();

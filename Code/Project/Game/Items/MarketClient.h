@@ -8,8 +8,9 @@
 // "marketDepreciation" percent, capped by "maxPlayerPurchase", and an item bought here during the
 // current visit sells back for what it cost.
 //
-// Owned by the game rules' client services module, one per merchant id for the rest of the game;
-// the items of its lists are ObjectManager objects it creates and destroys. Main thread only.
+// Owned by the game rules' client services module, one per merchant id, made when the merchant
+// enters a level and dropped when it leaves; the items of its lists are ObjectManager objects it
+// creates and destroys. Main thread only.
 #pragma once
 
 #include "Engine/Entities/ItemReplicaInfo.h"
