@@ -29,7 +29,8 @@ public:
     /// The parent was cast or switched on; the base tells its own secondaries.
     virtual void OnParentActivated(Character& character, uint32_t primaryTargetId,
                                    const std::vector<uint32_t>& targetIds, const WorldVec3& position);
-    /// The parent's attack was applied to the targets; the base shows the skill's status icon.
+    /// The parent's attack was applied to the targets; the base shows the skill's status icon when
+    /// the user is the local hero.
     virtual void OnParentHit(Character& character, uint32_t primaryTargetId, const std::vector<uint32_t>& targetIds,
                              const WorldVec3& position);
     /// The parent ended; the base tells its own secondaries.

@@ -102,8 +102,9 @@ private:
 void ReleasePet(uint32_t petId);
 
 /// Makes a summoned monster of the record with the id at the placement: it joins the owner when
-/// asked, shares a monster owner's threat, gets the lifetime and enters the world as transient.
-/// Null (and the object destroyed) when the record makes no monster.
+/// asked, shares a monster owner's threat, gets the lifetime (when above 0) and enters the world
+/// as transient. Null for an empty name, a record that makes no monster, or a monster that cannot
+/// enter the world at the placement (the object is destroyed then).
 Character* SpawnSummonedMonster(Character& owner, const std::string& recordName, uint32_t objectId,
                                 const WorldCoords& placement, bool joinOwner, int32_t lifetimeMs);
 
