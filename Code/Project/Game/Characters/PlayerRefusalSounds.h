@@ -32,7 +32,8 @@ public:
         anyCountdownMs_ = kAnyRefusalIntervalMs;
         lastSkills_[Index(line)] = skillId;
     }
-    /// Forgets the refused skills, so that the next refusal of any skill speaks.
+    /// Forgets the refused skills, so that the next refusal of any skill speaks once the short
+    /// pause after the last refusal that spoke has run out.
     void Reset() {
         sameSkillCountdownMs_ = 0;
         lastSkills_ = {};
