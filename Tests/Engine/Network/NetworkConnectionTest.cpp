@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 namespace GAME {
 namespace {
@@ -86,6 +88,39 @@ protected:
             }
         }
         return requests;
+    }
+
+    /// Hands what a link has captured to its peer, the datagrams of the given type only when one
+    /// is given, and forgets the capture.
+    static void PassOn(NetworkConnection& from, std::optional<PacketType> only = std::nullopt) {
+        DamagingSocket& socket = SocketOf(from);
+        for (size_t i = 0; i < socket.Captured().size(); ++i) {
+            if (!only || HeaderOf(socket.Captured()[i]).packetType == ToId(*only)) {
+                socket.Transmit(i);
+            }
+        }
+        socket.ClearCaptured();
+    }
+
+    /// The receiver measures a round trip of the given length: its heartbeat reaches the sender
+    /// at once, and the answer comes back that much later. Both links' heartbeats are answered.
+    void LearnRoundTrip(int32_t ms) {
+        clock_.Advance(NetworkConnection::kHeartbeatIntervalMs);
+        UpdateClocks();
+        receiver_->Update();
+        receiver_->GetSocket().Flush();
+        PassOn(*receiver_);
+        sender_->Update();
+        clock_.Advance(ms);
+        sender_->GetSocket().Flush();
+        PassOn(*sender_);
+        receiver_->Update();
+        receiver_->GetSocket().Flush();
+        PassOn(*receiver_); // its answer to the sender's own heartbeat
+        sender_->Update();
+        sender_->GetSocket().Flush();
+        SocketOf(*sender_).ClearCaptured();
+        Drain(*receiver_);
     }
 
     std::unique_ptr<NetworkConnection> sender_;
@@ -170,7 +205,7 @@ TEST_F(CapturedLinkTest, AnUnansweredResendRequestIsSentTwiceThenForgotten) {
     EXPECT_EQ(receiver_->GetPendingControlCount(), 0u);
 }
 
-TEST_F(CapturedLinkTest, AGapStillOpenAfterFourSecondsIsAskedForAgain) {
+TEST_F(CapturedLinkTest, AGapOnALinkThatHasMeasuredNoRoundTripIsAskedForAgainAfterFourSeconds) {
     SendPayloads(3);
     Deliver(0);
     Deliver(2);
@@ -184,6 +219,65 @@ TEST_F(CapturedLinkTest, AGapStillOpenAfterFourSecondsIsAskedForAgain) {
     const auto requests = Requests();
     ASSERT_GE(requests.size(), 3u); // the first, its one resend, the time-out's
     EXPECT_EQ(requests.back(), (std::pair<uint32_t, uint32_t>{1, 3}));
+}
+
+TEST_F(CapturedLinkTest, AGapWhoseResendWasLostIsAskedForAgainOnceTheAnswerIsOverdue) {
+    // The request arrives and is acknowledged, but the packet it brings is lost: nothing else
+    // asks for it again, and everything behind it waits. The receiver asks again a round trip
+    // and a half and an allowance of 100 ms after the gap opened, within 250 ms and 4 s.
+    const std::pair<int32_t, int32_t> cases[] = {{0, 250}, {200, 400}, {1000, 1600}, {3000, 4000}};
+    for (const auto& [roundTrip, wait] : cases) {
+        SCOPED_TRACE("round trip " + std::to_string(roundTrip) + " ms");
+        sender_ = MakeLink(Capturing());
+        receiver_ = MakeLink(Capturing());
+        Join(*sender_, *receiver_);
+        sender_->GetSocket().SetFlushThreshold(0);
+        receiver_->GetSocket().SetFlushThreshold(0);
+        LearnRoundTrip(roundTrip);
+        ASSERT_EQ(receiver_->GetPing(), roundTrip);
+        EXPECT_EQ(receiver_->GapTimeoutMs(), wait);
+        // The sender's heartbeat and answer took its 1 and 2: the payloads are 3 to 5.
+        SendPayloads(3);
+        Deliver(0);
+        Deliver(2);
+        Drain(*receiver_);
+        ASSERT_EQ(Requests(), (std::vector<std::pair<uint32_t, uint32_t>>{{3, 5}}));
+        PassOn(*receiver_);
+        sender_->Update(); // acknowledges and resends 4
+        sender_->GetSocket().Flush();
+        PassOn(*sender_, PacketType::LinkControlAck);
+        receiver_->Update(); // the gap's timer starts
+        receiver_->GetSocket().Flush();
+        ASSERT_EQ(receiver_->GetPendingControlCount(), 0u) << "the request was acknowledged";
+        ASSERT_TRUE(Requests().empty());
+
+        int32_t askedAgainMs = -1;
+        for (int32_t elapsed = 10; elapsed <= 5000 && askedAgainMs < 0; elapsed += 10) {
+            clock_.Advance(10);
+            UpdateClocks();
+            receiver_->Update();
+            receiver_->GetSocket().Flush();
+            if (!Requests().empty()) {
+                askedAgainMs = elapsed;
+            }
+        }
+        EXPECT_GT(askedAgainMs, wait - 10);
+        EXPECT_LE(askedAgainMs, wait + 10);
+        ASSERT_EQ(Requests(), (std::vector<std::pair<uint32_t, uint32_t>>{{3, 5}}));
+        PassOn(*receiver_, PacketType::RequestResend);
+        sender_->Update();
+        sender_->GetSocket().Flush();
+        PassOn(*sender_);
+        receiver_->Update();
+        EXPECT_EQ(DrainSequence(), (std::vector<uint32_t>{4, 5}));
+    }
+}
+
+TEST_F(CapturedLinkTest, AHeartbeatThatWaitedBehindAGapDoesNotStretchTheGapsWait) {
+    LearnRoundTrip(200);
+    LearnRoundTrip(3000);
+    EXPECT_EQ(receiver_->GetPing(), 3000);
+    EXPECT_EQ(receiver_->GapTimeoutMs(), 400);
 }
 
 TEST_F(CapturedLinkTest, GapsAndRequestsTimeOutAcrossTheWrapOfTheClock) {

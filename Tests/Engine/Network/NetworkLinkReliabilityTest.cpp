@@ -237,19 +237,18 @@ TEST_F(LinkExchange, SparseChangesUnderTenPercentLossArriveWithinAboutARoundTrip
                 static_cast<long long>(Percentile(0.95)), static_cast<long long>(Percentile(0.98)));
     // A lost change goes again once the link has been quiet for a moment, and so arrives about a
     // tenth of a second late. When its copy is lost too, the next change shows the gap and a
-    // round trip fills it; a request lost on the way goes again 800 ms later. A request whose
-    // answer is lost twice is made again only by the gap's time-out of four seconds, and every
-    // change behind the gap waits with it: those few hold the slowest hundredth at seconds. The
-    // time-out's own request may be lost once too.
+    // round trip fills it; a request lost on the way goes again 800 ms later. When the request or
+    // the packets it brings are lost, the gap is asked for again once the answer is overdue, a
+    // round trip and a half and an allowance after the gap opened, and each such try may fail
+    // too: the slowest of the run needs a few tries, not a wait of seconds.
     constexpr int64_t kOneWayMs = 100;
     constexpr int64_t kSteps = 3 * kStepMs;
     constexpr int64_t kCopied = kOneWayMs + NetworkConnection::kTailQuietMs + kSteps;
     constexpr int64_t kAskedFor = kOneWayMs + 250 + 2 * kOneWayMs + kSteps;
+    constexpr int64_t kAskedAgain = 3 * kOneWayMs + NetworkConnection::kTailCopyAllowanceMs + 2 * kOneWayMs + kSteps;
     EXPECT_LE(Percentile(0.90), kCopied) << "the 90th percentile";
     EXPECT_LE(Percentile(0.98), kAskedFor + NetworkConnection::kControlResendIntervalMs) << "the 98th percentile";
-    EXPECT_LE(delays_.empty() ? 0 : delays_.back(), kAskedFor + NetworkConnection::kGapTimeoutMs +
-                                                        NetworkConnection::kControlResendIntervalMs + 2 * kOneWayMs)
-        << "the slowest";
+    EXPECT_LE(delays_.empty() ? 0 : delays_.back(), kAskedFor + 3 * kAskedAgain) << "the slowest";
 }
 
 // --- Loss in the kernel ---

@@ -367,12 +367,24 @@ void NetworkConnection::SendHeartbeat() {
     Send(heartbeat);
 }
 
+int32_t NetworkConnection::WaitAfterRoundTrip(int32_t roundTripMs, int32_t least, int32_t most) {
+    const int32_t measured = std::clamp(roundTripMs, 0, kNoPing);
+    return std::clamp(measured + measured / 2 + kTailCopyAllowanceMs, least, most);
+}
+
 int32_t NetworkConnection::TailCopyWaitMs() const {
     const int32_t ping = GetPing();
     if (ping >= kNoPing) {
         return kMostTailCopyWaitMs;
     }
-    return std::clamp(ping + ping / 2 + kTailCopyAllowanceMs, kLeastTailCopyWaitMs, kMostTailCopyWaitMs);
+    return WaitAfterRoundTrip(ping, kLeastTailCopyWaitMs, kMostTailCopyWaitMs);
+}
+
+int32_t NetworkConnection::GapTimeoutMs() const {
+    if (gapRoundTrips_.empty()) {
+        return gapTimeoutMs_;
+    }
+    return WaitAfterRoundTrip(*std::ranges::min_element(gapRoundTrips_), kLeastGapTimeoutMs, gapTimeoutMs_);
 }
 
 void NetworkConnection::CopyTail() {
@@ -721,7 +733,12 @@ void NetworkConnection::ProcessPacket(std::unique_ptr<NetPacket> packet) {
             return;
         }
         // The stamp is the peer's word: the difference wraps rather than overflows.
-        AddPing(static_cast<int32_t>(static_cast<uint32_t>(Now()) - response->RemoteTimestamp));
+        const auto roundTrip = static_cast<int32_t>(static_cast<uint32_t>(Now()) - response->RemoteTimestamp);
+        AddPing(roundTrip);
+        gapRoundTrips_.push_front(roundTrip);
+        if (gapRoundTrips_.size() > kGapRoundTrips) {
+            gapRoundTrips_.pop_back();
+        }
         acknowledged_ = std::max(acknowledged_, response->AckSequenceNumber);
         while (!sentStore_.empty() && sentStore_.front().sequenceNumber < response->AckSequenceNumber) {
             sentStore_.pop_front();
@@ -787,6 +804,7 @@ void NetworkConnection::ResendPackets(uint32_t first, uint32_t last) {
 
 void NetworkConnection::CheckGapTimeouts() {
     const int32_t now = Now();
+    const int32_t timeout = GapTimeoutMs();
     uint32_t previous = lastDelivered_;
     bool examined = false;
     for (auto& [number, entry] : receiveStore_) {
@@ -794,7 +812,7 @@ void NetworkConnection::CheckGapTimeouts() {
             if (entry.gapStartMs == 0) {
                 entry.gapStartMs = now != 0 ? now : 1;
             } else {
-                if (!examined && Exceeds(entry.gapStartMs, now, gapTimeoutMs_)) {
+                if (!examined && Exceeds(entry.gapStartMs, now, timeout)) {
                     if (traceLogging_ || resendLogging_) {
                         Log(LogLevel::Detail, "Connection %d: Re-requesting packets %d to %d based on timeout",
                             Identity(), previous, number);

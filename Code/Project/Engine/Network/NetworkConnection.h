@@ -95,6 +95,8 @@ public:
     /// A packet must fit one datagram.
     static constexpr uint32_t kMaxMtu = 65507;
     static constexpr int32_t kHeartbeatIntervalMs = 5000;
+    /// The longest a gap waits before it is asked for again, and how long it waits while the
+    /// link has measured no round trip (GapTimeoutMs).
     static constexpr int32_t kGapTimeoutMs = 4000;
     static constexpr int32_t kControlResendIntervalMs = 800;
     static constexpr int32_t kControlResendLimit = 1;
@@ -110,6 +112,10 @@ public:
     static constexpr int32_t kTailCopyAllowanceMs = 100;
     static constexpr int32_t kLeastTailCopyWaitMs = 250;
     static constexpr int32_t kMostTailCopyWaitMs = 2000;
+    /// The least time a gap waits before it is asked for again.
+    static constexpr int32_t kLeastGapTimeoutMs = 250;
+    /// Answered heartbeats whose shortest round trip times the gaps.
+    static constexpr size_t kGapRoundTrips = 6;
 
     /// Opens a new OS socket; unbound and not connected.
     NetworkConnection();
@@ -175,6 +181,16 @@ public:
     void AppendLinkStatsCsv(const std::string& linkName, std::string& text) const;
     const NetworkLinkStats& GetLinkStats() const { return linkStats_; }
 
+    /// How long a gap may stay open after its packets were asked for before they are asked for
+    /// again. Once a heartbeat has been answered it is the time an answer takes: a round trip and
+    /// a half with an allowance for the frames on both sides, within 250 ms and the gap time-out
+    /// of 4 s; until then the time-out itself. A request that arrived while the packets it
+    /// brought were lost is not answered again by itself, and every packet behind the gap waits
+    /// with it: a wait of seconds would hold all later traffic that long. The round trip is the
+    /// shortest of the last few answered heartbeats, since a heartbeat or its answer that waited
+    /// behind a gap itself measures the wait rather than the way.
+    int32_t GapTimeoutMs() const;
+
     uint32_t GetMtu() const { return mtu_; }
     /// The MTU the option value gives: within 128 to 65,507, the upper limit taken on the value
     /// as unsigned (so a negative value gives the largest).
@@ -215,6 +231,9 @@ private:
     /// a lost copy holds nothing back.
     void CopyTail();
     int32_t TailCopyWaitMs() const;
+    /// A round trip and a half plus an allowance, within the bounds; a round trip below zero
+    /// (the stamps are the peer's word) counts as none.
+    static int32_t WaitAfterRoundTrip(int32_t roundTripMs, int32_t least, int32_t most);
     void SendHeartbeat();
     std::unique_ptr<NetPacket> ReassembleFragment(std::unique_ptr<NetPacket> packet);
     std::unique_ptr<NetPacket> RebuildFragmentedPacket(FragmentSet& set);
@@ -264,6 +283,8 @@ private:
     uint32_t pingHistoryLength_ = kPingHistoryLength;
     SystemTimer heartbeatTimer_;
     int32_t heartbeatIntervalMs_ = kHeartbeatIntervalMs;
+    /// The round trips of the last answered heartbeats, newest first (GapTimeoutMs).
+    std::deque<int32_t> gapRoundTrips_;
     /// The number of the newest in-band packet other than a heartbeat or its answer (0 before the
     /// first), the highest number the peer's answers acknowledged, when that packet or its last
     /// copy went out, and how many copies of it went.
