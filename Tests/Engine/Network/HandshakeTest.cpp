@@ -433,6 +433,8 @@ TEST_F(Handshake, WhatTheHostSentAsItLeftReachesAClientThatLostIt) {
     ASSERT_TRUE(relaying.SawChat(L"leaving"));
     EXPECT_TRUE(host_.IsSeeingOff());
     const int32_t handle = client->GetConnection()->GetSocket().GetHandle();
+    pollfd waiting{handle, POLLIN, 0};
+    ASSERT_EQ(::poll(&waiting, 1, 3000), 1) << "the host's last packets were on their way";
     std::array<uint8_t, 65536> buffer{};
     int lost = 0;
     while (lost < 1000 && ::recv(handle, buffer.data(), buffer.size(), MSG_DONTWAIT) > 0) {
