@@ -120,8 +120,8 @@ protected:
     void HandleProjectileIncoming(uint32_t projectileId);
     /// Pushes "UseSkillOnAlly" with the heal skill when the ally's life is under its threshold.
     void TryHealAlly(uint32_t allyId);
-    /// No entity and no world geometry between the monster and the target; the first blocking
-    /// entity is handed back.
+    /// No obstacle (a solid entity that blocks paths, characters aside) and no world geometry
+    /// between the monster and the target; the first blocking entity is handed back.
     bool HasClearLineOfAttack(uint32_t targetId, Entity*& blocker);
     bool HasClearLineOfAttack(uint32_t targetId) {
         Entity* blocker = nullptr;
@@ -131,13 +131,14 @@ protected:
     Entity* FindBarrierInLineOfAttack(uint32_t targetId);
     /// The index of the nearest patrol point that resolves, or -1.
     int32_t FindNearestPatrolPoint(const std::vector<UniqueId>& points);
-    /// Makes allies within "LeaderDistance" followers while the follower count allows.
+    /// Makes the allied monsters within "LeaderDistance" followers while the follower count allows.
     void RecruitFollowers();
     /// Pushes "UseSkillOnAlly" on the monster itself with the skill.
     void PushSelfSkill(uint32_t skillId);
     /// The buff-ally step of an enemy sighting.
     void TryBuffAlly();
-    /// Requests an attack with the skill's index, a fresh random value and no lead.
+    /// Requests an attack with the skill's index, a fresh random value and no lead, and restarts
+    /// the skill's reuse timer.
     void Attack(uint32_t targetId, const WorldVec3& location, uint32_t skillId);
     /// Requests a play of the animation kind of the character's set, or of a named special one.
     void PlayAnimation(int32_t kind, const char* name, bool loop);
