@@ -111,7 +111,9 @@ public:
     void SetGridSystem(const std::string& recordName);
     const std::string& GetGridSystemName() const { return gridSystemName_; }
     GridSystem* GetGridSystem() const { return gridSystem_; }
-    /// Empties the grid, gives it the new sizes (lattice 0, feature cells (0, 0)) and builds it.
+    /// Unchanged sizes change nothing. Otherwise destroys the cells, resizes the lattice and the
+    /// feature cells keeping the values that still have a place (new places 0 and (0, 0)), and
+    /// builds a new empty cell at every place; sizes the arrays cannot take leave an empty grid.
     void SetSize(int32_t x, int32_t y, int32_t z);
     /// Reads the payload that follows the terrain kind; false for an unknown format. A reader that
     /// fails part-way keeps what was read before it, and the cells are built in any case.
