@@ -334,7 +334,7 @@ public:
 
     // --- Achievements ---
 
-    void SetAchievementFile(std::string path) { achievements_.SetFile(std::move(path)); }
+    void SetAchievementsFile(std::string path) { achievements_.SetFile(std::move(path)); }
     /// Signs the local player in to the platform's game service, then reads the achievement file.
     void InitAchievements(SDL_Window* window) { achievements_.Initialize(window); }
     /// Shows the platform's view of the achievements.

@@ -941,7 +941,7 @@ int GameMain(int argc, const char* const* argv) {
     gEngine->SetUserFolder(user);
     gEngine->SetLogFileName(user + "log.html");
     gEngine->SetDumpFileName(user + "main.dmp");
-    gEngine->SetAchievementFile(user + "achievements.txt");
+    gEngine->SetAchievementsFile(user + "achievements.txt");
     gEngine->SetDefaultsFileName("defaults.txt");
     gEngine->SetOptionsFileName(gGame->GetSettingsFolder() + "options.txt");
     gEngine->SetKeyBindingsFileName(gGame->GetSettingsFolder() + "keybindings.txt");
