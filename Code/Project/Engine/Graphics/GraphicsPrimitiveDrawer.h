@@ -56,6 +56,7 @@ public:
     void End() {}
     void SetColor(float r, float g, float b, float a) { colour_ = {r, g, b, a}; }
     void SetTexCoord(float u, float v) { texCoord_ = {u, v}; }
+    /// Dropped when 1000 vertices wait already: the drawer does not flush on its own when full.
     void AddVertex(float x, float y, float z);
     void AddVertex2D(float x, float z) { AddVertex(x, 0.0f, z); }
     void Flush();
