@@ -1,7 +1,9 @@
 // Character actions travelling between machines, in the navigation tests' small world with the
 // game rules made: an action comes back from its packet with its fields, and a received action
 // runs on the character it names unless this machine drives that character itself.
+#include "Engine/Entities/ActorConfigCommand.h"
 #include "Engine/Network/CharacterActionPackets.h"
+#include "Engine/Network/NetworkShim.h"
 #include "Engine/Network/SessionPackets.h"
 #include "Game/AI/ControllerAI.h"
 #include "Game/Characters/CharacterActionHandler.h"
@@ -377,6 +379,49 @@ TEST_F(ReplicatedActionsTest, ACopyToldWhereItsOwnerHasItStandingStandsThereEven
         EXPECT_FALSE(copy->IsMoving());
         EXPECT_TRUE(Near(copy->GetCoords().GetOrigin(), stands)) << "and stays there";
     }
+}
+
+// Only the machine that drives a hero asks the host for what he picks up. A copy plays the
+// pick-up its owner sent, at the pace of its own machine's frames: a request of its own would
+// reach the host late on a busy machine, after the owner had let the thing go again, and put it
+// back into his sack on every machine.
+TEST_F(ReplicatedActionsTest, OnlyTheMachineThatDrivesAHeroAsksForWhatHePicksUp) {
+    gEngine->SetServerMode();
+    ASSERT_TRUE(gEngine->IsNetworkGame());
+    NetworkShim& shim = *gEngine->GetNetworkShim();
+    shim.SetStatisticsEnabled(true);
+    constexpr auto kPickUpRequest = static_cast<uint32_t>(ConfigCommandType::PickUpItem);
+    Character* own = Place(world_.InA(10, 10), Heroes(), true);
+    // The hero of the client on machine 1, as the host knows him.
+    Character* copy = Place(world_.InA(20, 10), Heroes(), true, "Character", (1u << 28) | 0x180);
+    for (Character* hero : {own, copy}) {
+        Control<ControllerCharacter>(*hero, "ControllerCharacter");
+        hero->GetAnimationSet()->SetAnimation(static_cast<int>(AnimationKind::Pickup), "anims/walk.anm", "", 1.0f,
+                                              1.0f);
+    }
+    own->SetLocallyControlled(true);
+    copy->SetLocallyControlled(false);
+    const uint32_t ownItem = Mark(world_.InA(11, 10), "Item")->GetObjectId();
+    const uint32_t copysItem = Mark(world_.InA(21, 10), "Item")->GetObjectId();
+
+    own->GetActionHandler().Execute(std::make_unique<PickUpAction>(own->GetObjectId(), ownItem));
+    std::unique_ptr<NetPacket> sent = Travel(PickUpAction(copy->GetObjectId(), copysItem));
+    ASSERT_NE(sent, nullptr);
+    HandleCharacterActionPacket(*sent);
+    for (Character* hero : {own, copy}) {
+        CharacterAction* pickUp = hero->GetActionHandler().GetCurrentAction();
+        ASSERT_NE(pickUp, nullptr);
+        ASSERT_EQ(pickUp->GetActionType(), static_cast<int32_t>(CharacterActionType::PickUp));
+        ASSERT_TRUE(pickUp->IsActive()) << "the pick-up plays";
+        pickUp->OnAnimationEvent(HashName("Pickup"));
+    }
+    const ShimPacketStats* asked = shim.FindStats(own->GetObjectId(), kPickUpRequest);
+    ASSERT_NE(asked, nullptr) << "the host's own hero asks for his";
+    EXPECT_EQ(asked->count, 1);
+    EXPECT_EQ(shim.FindStats(copy->GetObjectId(), kPickUpRequest), nullptr)
+        << "the copy leaves the asking to its owner's machine";
+    shim.SetStatisticsEnabled(false);
+    gEngine->SetSinglePlayerMode();
 }
 
 } // namespace

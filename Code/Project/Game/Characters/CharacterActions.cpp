@@ -258,6 +258,13 @@ void PickUpAction::OnAnimationEvent(const Md5Digest& event) {
     if (!(event == kPickup) || character == nullptr) {
         return;
     }
+    // In a network game only the machine that drives the character asks the host for the item.
+    // A copy plays the pick-up its owner sent, at the pace of its own machine's frames, so a
+    // request of its own could reach the host after the owner had let the item go again and
+    // would take it back out of the world.
+    if (TheEngine().IsNetworkGame() && !character->IsLocallyControlled()) {
+        return;
+    }
     if (ObjectManager::Instance().GetObject<ControllerCharacter>(character->GetControllerId()) != nullptr) {
         character->SubmitConfigCommand(std::make_unique<CharPickUpConfigCmd>(GetCharacterId(), targetId_));
     }
