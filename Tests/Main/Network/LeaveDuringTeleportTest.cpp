@@ -4,11 +4,13 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Network/NetworkEntityList.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Engine/World/Region.h"
 #include "Game/Rules/Activities/TeleportActivity.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PlayerManager.h"
 #include "Main/Network/ServerNetworkController.h"
 #include "Tests/Support/Game/CharacterWorld.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace GAME::Testing {
 namespace {
@@ -58,6 +60,56 @@ TEST_F(LeaveDuringTeleportTest, AClientLeavingWhileItsHeroIsAwayTakesItsHeroAndI
     EXPECT_EQ(GameActivityList::Get().GetRunningCount(), 0u);
     EXPECT_EQ(list.FindHost(kSlot), nullptr) << "the ended teleport puts no record back";
     EXPECT_FALSE(gEngine->IsInTransition());
+}
+
+// Back from a teleport on the host, a client's hero comes into the world again while his
+// machine's record, which still names him as known there, is back in the entity list: the hero is
+// recorded for the other machines and stays known to his own, and no duplicate is reported.
+TEST_F(LeaveDuringTeleportTest, AClientsHeroBackFromATeleportStaysKnownToHisMachineWithoutADuplicate) {
+    constexpr int32_t kSlot = 1;
+    constexpr int32_t kOtherSlot = 2;
+    gEngine->SetServerMode();
+    ServerNetworkController server;
+    NetworkController* previous = gEngine->GetNetworkController();
+    gEngine->SetNetworkController(&server);
+    Character* hero = Place(world_.InA(10, 10), Heroes(), false, "Character", IdOfSlot(kSlot, 0x100));
+    ASSERT_NE(hero, nullptr);
+    // Region A's empty level reports the default size of a level, which covers region B as well;
+    // its box goes back to its 40 units of ground so that the destination lies in B.
+    world_.A()->SetBoundingBox(AABB{{20.0f, 0.0f, 20.0f}, {20.0f, 10.0f, 20.0f}});
+    hero->SetTransient(true);
+    NetworkEntityList& list = *gEngine->GetNetworkEntityList();
+    for (const int32_t slot : {kSlot, kOtherSlot}) {
+        list.EnsureHost(slot);
+        list.AddEntity(slot, hero, -1);
+    }
+
+    auto teleport = std::make_unique<TeleportNonLocalServerActivity>();
+    TeleportNonLocalServerActivity* running = teleport.get();
+    running->Start(NavigationWorld::kRegionBOffset + 12, 0, 7, hero->GetObjectId());
+    GameActivityList::Get().AddActivityNow(std::move(teleport));
+    for (int i = 0; i < 27 && running->GetState() != TeleportActivity::State::InTransit; ++i) {
+        GameActivityList::Get().Update(100);
+    }
+    ASSERT_EQ(running->GetState(), TeleportActivity::State::InTransit);
+    LogCapture log;
+    running->OnDestinationLoaded();
+    ASSERT_TRUE(hero->IsInWorld());
+    EXPECT_EQ(hero->GetCoords().GetRegion(), world_.B());
+    const NetworkHostEntry* own = list.FindHost(kSlot);
+    ASSERT_NE(own, nullptr);
+    ASSERT_EQ(own->entities.count(hero), 1u);
+    EXPECT_EQ(own->entities.at(hero), -1) << "his own machine knows him";
+    const NetworkHostEntry* other = list.FindHost(kOtherSlot);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->entities.count(hero), 1u) << "the other machine is told of him again";
+    EXPECT_FALSE(log.Contains("attempt to add duplicate entity")) << log.ErrorLines();
+
+    for (const int32_t slot : {kSlot, kOtherSlot}) {
+        list.RemoveHost(slot);
+    }
+    gEngine->SetNetworkController(previous);
+    gEngine->SetSinglePlayerMode();
 }
 
 } // namespace

@@ -558,13 +558,16 @@ void TeleportNonLocalServerActivity::PutBackRecord() {
 
 void TeleportNonLocalServerActivity::Arrive() {
     const auto slot = static_cast<int32_t>(characterId_ >> 28);
-    PutBackRecord();
-    NetworkEntityList* list = TheEngine().GetNetworkEntityList();
+    // Put down before the client's record goes back, the character is recorded anew for the
+    // other machines only: that record already names it as known to the client's own machine,
+    // where recording it again would be reported as a duplicate.
     Character* character = GetCharacter();
     World* world = TheEngine().GetWorld();
     if (character != nullptr && world != nullptr && destination_.GetRegion() != nullptr) {
         PutDownAt(*world, *character, WorldCoords(destination_));
     }
+    PutBackRecord();
+    NetworkEntityList* list = TheEngine().GetNetworkEntityList();
     if (list != nullptr) {
         gEngine->UpdateClientEntities(slot);
     }
