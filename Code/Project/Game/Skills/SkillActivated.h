@@ -301,6 +301,7 @@ public:
     /// switches on for the kinds that clear `cooldownOnDeactivate_`.
     void PayActivationCosts(bool activating);
     /// Charges "skillActiveLifeCost" and "skillActiveManaCost" per second; out of mana switches off.
+    /// The life cost is skipped while it would take all that is left, or at 1 life or less.
     void DrainActiveCosts(Character& character, int32_t elapsedMs);
 
 protected:
