@@ -1,5 +1,6 @@
-// Every character's flat list of the items it owns, whether in a sack, on the body or in a potion
-// stack, in the order they were added, without duplicates or zero. Adding raises
+// Every character's flat list of the items it owns and does not wear (in a sack, in a potion
+// stack, or in an equipment place while off the body), in the order they were added, without
+// duplicates or zero: wearing an item takes it out, taking it off puts it back. Adding raises
 // "GameEvent_ItemAdd", which quest conditions watch, and feeds the game rules' first-time hints.
 //
 // A member of its Character; the items are ObjectManager objects held by id, and the list hands

@@ -1,6 +1,6 @@
 // The trigger actions that set the scene: music and ambience, a sound, screen fades and shakes,
-// the time of day, teleporting the player and a debug banner. Stateless, never replayed, and they
-// act only on the machine where their trigger fires. Main thread only.
+// the time of day, teleporting the player and a debug banner. They save no state, are never
+// replayed, and act only on the machine where their trigger fires. Main thread only.
 #pragma once
 
 #include "Game/Quests/TriggerAction.h"

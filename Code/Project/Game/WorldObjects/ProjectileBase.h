@@ -41,7 +41,8 @@ struct ProjectileModifier {
     float piercingChance = 0.0f;
 };
 
-/// A contribution with the ids it has already struck: a target is struck once per contribution.
+/// A contribution with the ids it has already struck, so that a sweep strikes a target once per
+/// contribution; an explosion may pass over the list, and an area effect's pulse clears it.
 struct ProjectileModifierEntry {
     ProjectileModifier modifier;
     std::vector<uint32_t> hitIds;
