@@ -4,7 +4,7 @@
 # game time a seed (or the minutes given), one seed after the other, each with a time-out of its
 # own. Through the game the three machines' state dumps are read and compared: a hero's place or
 # life that one machine held unchanged for two seconds must be what the others show (places within
-# half a unit, life exactly); at the end of each seed the heroes stand and every client's state
+# half a unit, or a unit between two clients' copies of a third machine's hero; life exactly); at the end of each seed the heroes stand and every client's state
 # must come to agree with the host's. Prints the tries, crashes, hangs and wrong results (a
 # sanitizer's report, an unexpected error line, a machine that stopped answering or does not
 # agree) and each seed's figures of agreement; fails on any of them. Needs the rights to make

@@ -424,5 +424,34 @@ TEST_F(ReplicatedActionsTest, OnlyTheMachineThatDrivesAHeroAsksForWhatHePicksUp)
     gEngine->SetSinglePlayerMode();
 }
 
+// A copy that stands within half a unit of the place told stays where it stands, but in the region
+// the place is told in: next to a border the two may lie in regions side by side, and a copy left
+// in the other one belongs to that region's level while its owner and the host have it in this
+// one.
+TEST_F(ReplicatedActionsTest, ACopyToldAPlaceJustAcrossARegionBorderStandsInTheRegionTold) {
+    ClientNetworkController client;
+    Character* copy = Place(world_.InB(0.2f, 10), Heroes(), true, "Character", (1u << 28) | 0x200);
+    Control<ControllerAI>(*copy, "ControllerAI");
+    copy->SetLocallyControlled(false);
+    ASSERT_EQ(copy->GetRegion(), world_.B());
+    const WorldVec3 stands = copy->GetPosition();
+    const WorldVec3 told = world_.InA(NavigationWorld::kRegionSize - 0.1f, 10);
+    ASSERT_LT((told - stands).Length(), 0.5f);
+
+    UpdatePositionPacket update;
+    update.SetHostId(1);
+    update.OriginatorId = 1;
+    update.EntityId = copy->GetObjectId();
+    update.Coords = WorldCoords(told);
+    client.HandlePacket(&update);
+    EXPECT_EQ(copy->GetRegion(), world_.A());
+    EXPECT_EQ(copy->GetPosition().GetRegion(), world_.A());
+    EXPECT_TRUE(Near(copy->GetPosition(), stands)) << "not moved: it stands within half a unit";
+    EXPECT_TRUE(Near(copy->GetCoords().GetOrigin(), stands));
+    Run(1000);
+    EXPECT_EQ(copy->GetRegion(), world_.A()) << "and stays there";
+    EXPECT_TRUE(Near(copy->GetCoords().GetOrigin(), stands));
+}
+
 } // namespace
 } // namespace GAME::Testing

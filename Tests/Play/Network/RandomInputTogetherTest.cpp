@@ -11,7 +11,8 @@
 // ends, and when, with the heroes standing after the input, a client's state does not come to
 // agree with the host's. When a seed is given it also reads the three machines' dumps through the
 // game and fails where a hero's place or life that one machine held unchanged for two seconds was
-// not what another showed (places within half a unit, life exactly).
+// not what another showed (places within half a unit, or a unit between two clients' copies of a
+// third machine's hero; life exactly).
 // Tools/random-input-soak.sh plays ten minutes each of several seeds under the sanitizers and a
 // tenth of the datagrams lost.
 #include "Main/App/StateDump.h"

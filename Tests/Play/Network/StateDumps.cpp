@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -264,8 +265,8 @@ std::string CompareStateDumps(const ParsedStateDump& a, const ParsedStateDump& b
     return differences;
 }
 
-AgreementWatch::AgreementWatch(size_t machines, float placeTolerance, int64_t graceMs, float viewRadius)
-    : placeTolerance_(placeTolerance), graceMs_(graceMs), viewRadius_(viewRadius), samples_(machines) {}
+AgreementWatch::AgreementWatch(size_t machines, float placeTolerance, int64_t graceMs, float viewRadius, size_t host)
+    : placeTolerance_(placeTolerance), graceMs_(graceMs), viewRadius_(viewRadius), host_(host), samples_(machines) {}
 
 void AgreementWatch::Take(size_t machine, const ParsedStateDump& dump, int64_t atMs) {
     std::vector<Sample>& samples = samples_.at(machine);
@@ -280,6 +281,13 @@ AgreementWatch::Figures AgreementWatch::Check(std::string& faults, size_t lines)
     faults.clear();
     int64_t origin = std::numeric_limits<int64_t>::max();
     std::set<uint32_t> heroes;
+    // The machine each hero is the local one of.
+    std::map<uint32_t, size_t> owners;
+    for (size_t machine = 0; machine < samples_.size(); ++machine) {
+        for (const Sample& sample : samples_[machine]) {
+            owners.emplace(sample.dump.local, machine);
+        }
+    }
     for (const std::vector<Sample>& samples : samples_) {
         figures.dumps += static_cast<int>(samples.size());
         if (!samples.empty()) {
@@ -343,6 +351,10 @@ AgreementWatch::Figures AgreementWatch::Check(std::string& faults, size_t lines)
             }
             for (const bool place : {true, false}) {
                 for (const uint32_t id : heroes) {
+                    const auto owner = owners.find(id);
+                    const bool told = viewer == host_ || holder == host_ ||
+                                      (owner != owners.end() && (viewer == owner->second || holder == owner->second));
+                    const float tolerance = told ? placeTolerance_ : 2.0f * placeTolerance_;
                     // A run of failed checks: its first and last moment, its count and what its
                     // first showed.
                     int64_t runFirst = 0;
@@ -383,7 +395,7 @@ AgreementWatch::Figures AgreementWatch::Check(std::string& faults, size_t lines)
                             } else {
                                 const float apart = Distance(seen->second.at, held->at);
                                 figures.worstPlace = std::max(figures.worstPlace, apart);
-                                if (apart > placeTolerance_) {
+                                if (apart > tolerance) {
                                     differs = "has " + held->name + " at " + PointText(seen->second.at) + ", " +
                                               NumberText(apart) + " units away";
                                 }

@@ -69,6 +69,11 @@ std::string CompareStateDumps(const ParsedStateDump& a, const ParsedStateDump& b
 /// is about to catch up from counting as the one to follow. A hero one machine lacks counts only
 /// where CompareStateDumps would want him listed. Each dump counts for the moment the test read
 /// it, so the test reads them more often than the programs write them.
+///
+/// The tolerance is how far a copy may stand from the place the hero's own machine tells: a client
+/// leaves a standing copy where it is when that lies within it, and the host puts its copy at the
+/// place. So it holds between the hero's own machine or the host and any other, and twice over
+/// between two clients that both show another's hero, who may each stand on another side of it.
 class AgreementWatch {
 public:
     struct Figures {
@@ -90,7 +95,8 @@ public:
         double fastestPace = 0.0;
     };
 
-    AgreementWatch(size_t machines, float placeTolerance, int64_t graceMs, float viewRadius);
+    /// The host is one of the machines; a hero's own machine is the one whose dumps name him local.
+    AgreementWatch(size_t machines, float placeTolerance, int64_t graceMs, float viewRadius, size_t host = 0);
 
     /// The machine's dump as read at the moment, in milliseconds of the test's clock; a dump
     /// with the same time as the machine's last one is that dump again and is not taken.
@@ -110,6 +116,7 @@ private:
     float placeTolerance_;
     int64_t graceMs_;
     float viewRadius_;
+    size_t host_;
     std::vector<std::vector<Sample>> samples_;
 };
 

@@ -118,18 +118,23 @@ struct HeroAt {
     bool listed = true;
 };
 
-/// Two machines dumping once a second for half a minute, the second 300 ms after the first, each
-/// dump taken as it is read. Machine 0 owns hero 1 (Ylva), machine 1 hero 2 (Arvid), who stands at
-/// the origin; `ylva` gives what each machine holds of Ylva at each moment.
-AgreementWatch::Figures Watched(const std::function<HeroAt(size_t, int64_t)>& ylva, std::string& faults) {
-    AgreementWatch watch(2, 0.5f, 2000, 40.0f);
+/// Machines dumping once a second for half a minute, each 300 ms after the one before, each dump
+/// taken as it is read. Machine 0 hosts and owns hero 1 (Ylva), machine 1 hero 2 (Arvid), who
+/// stands at the origin, and a third machine, when there is one, hero 3 (Bo) beside him; `ylva`
+/// gives what each machine holds of Ylva at each moment.
+AgreementWatch::Figures Watched(const std::function<HeroAt(size_t, int64_t)>& ylva, std::string& faults,
+                                size_t machines = 2) {
+    AgreementWatch watch(machines, 0.5f, 2000, 40.0f);
     for (int64_t second = 0; second < 30; ++second) {
-        for (size_t machine = 0; machine < 2; ++machine) {
+        for (size_t machine = 0; machine < machines; ++machine) {
             const int64_t at = second * 1000 + static_cast<int64_t>(machine) * 300;
             ParsedStateDump dump;
             dump.timeMs = at;
-            dump.local = machine == 0 ? 1u : 2u;
+            dump.local = static_cast<uint32_t>(machine) + 1;
             dump.heroes[2] = DumpHero{"Arvid", "Valley0", {0.0f, 0.0f, 0.0f}, 100.0f, 10.0f, 0, {}};
+            if (machines > 2) {
+                dump.heroes[3] = DumpHero{"Bo", "Valley0", {0.0f, 0.0f, 2.0f}, 100.0f, 10.0f, 0, {}};
+            }
             if (const HeroAt hero = ylva(machine, at); hero.listed) {
                 dump.heroes[1] = DumpHero{"Ylva", "Valley0", {hero.x, 0.0f, 0.0f}, hero.life, 10.0f, 0, {}};
             }
@@ -221,6 +226,37 @@ TEST(AgreementWatch, NamesEachRunOfAHeroLeftApartLongerThanTheGrace) {
         EXPECT_GE(figures.longestRunMs, c.longestAtLeastMs);
         EXPECT_NE(faults.find(c.named), std::string::npos) << faults;
         EXPECT_NE(faults.find("Ylva"), std::string::npos) << faults;
+    }
+}
+
+// A client leaves a copy that stands within half a unit of the place the hero's own machine tells
+// where it is, and the host puts its copy at the place. Two clients may thus show a hero who
+// stands still almost a unit apart, on either side of where he stands, and neither is wrong; a
+// copy beyond half a unit of the hero's own machine or of the host is.
+TEST(AgreementWatch, TwoClientsMayShowAStandingHeroAsFarApartAsBothMayStandFromThePlaceTold) {
+    const struct {
+        const char* what;
+        float host;
+        float first;
+        float second;
+        bool apart;
+    } cases[] = {
+        {"each client within half a unit, on either side", 10.0f, 9.55f, 10.45f, false},
+        {"one client beyond half a unit", 10.0f, 9.55f, 10.55f, true},
+        {"both beyond it, on either side", 10.0f, 9.45f, 10.55f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string faults;
+        const auto figures =
+            Watched([&](size_t machine,
+                        int64_t) { return HeroAt{machine == 0 ? c.host : (machine == 1 ? c.first : c.second)}; },
+                    faults, 3);
+        EXPECT_GT(figures.placeChecks, 40);
+        EXPECT_EQ(figures.placeFaults > 0, c.apart) << faults;
+        if (!c.apart) {
+            EXPECT_EQ(faults, "");
+        }
     }
 }
 

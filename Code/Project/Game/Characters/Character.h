@@ -456,6 +456,7 @@ public:
     PathFollower& GetPathFollower() { return *pathFollower_; }
     /// Takes a position a peer reported when it lies 0.5 or more from the path position: a moving
     /// character's path follower carries on from there, a standing character is put there at once.
+    /// A standing character nearer than that stays where it is, in the region the position names.
     void CorrectPosition(const WorldVec3& position);
     /// Puts the character where the machine that drives it has it standing. A move it still makes
     /// here is one that machine has ended, so the move ends at the place, and the controller hears

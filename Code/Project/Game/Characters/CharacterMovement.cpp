@@ -357,6 +357,15 @@ WorldVec3 Character::GetRunDestination() const {
 
 void Character::CorrectPosition(const WorldVec3& position) {
     if (pathFollower_->IsAt(position)) {
+        // Close enough to stay, but next to a border the place may be told in the region beside
+        // the one the character stands in: it moves into that region where it stands, or it would
+        // belong to the other region's level while its owner has it in this one. A move carries
+        // the character across by itself.
+        if (!IsMoving() && position.GetRegion() != nullptr && GetPosition().GetRegion() != position.GetRegion()) {
+            WorldVec3 here = GetPosition();
+            here.ChangeRegion(position.GetRegion());
+            SetPosition(here);
+        }
         return;
     }
     // A move's next step carries the character on from the new place; one that stands takes no

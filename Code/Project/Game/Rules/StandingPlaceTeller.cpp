@@ -68,7 +68,9 @@ bool StandingPlaceTeller::Update(Character& character, Stand& stand, bool firstS
     if (stand.standingMs < kSettleMs) {
         return false;
     }
-    if (stand.told.GetRegion() != nullptr && (here - stand.told).LengthSquared() <= kDrift * kDrift) {
+    // Every shift counts, however small: a copy stands anywhere within half a unit of the place it
+    // was told, so a place left untold by any amount could leave the copy beyond that from here.
+    if (stand.told.GetRegion() != nullptr && here == stand.told) {
         return false;
     }
     GameEngineNetworkInterface* network = TheGameEngine().GetNetworkInterface();
@@ -79,6 +81,7 @@ bool StandingPlaceTeller::Update(Character& character, Stand& stand, bool firstS
     coords.SetOrigin(here);
     network->SendUpdatePosition(character.GetObjectId(), coords);
     stand.told = here;
+    stand.standingMs = 0;
     return true;
 }
 

@@ -18,14 +18,13 @@ class Character;
 class StandingPlaceTeller {
 public:
     /// How long a character stands before its place is told: a stop just made was sent as an
-    /// action and goes first, and one that only pauses between two moves tells nothing.
+    /// action and goes first, and one that only pauses between two moves tells nothing. A
+    /// character pushed on while it stands is told again at most this often.
     static constexpr int kSettleMs = 250;
-    /// How far a character may come to stand from the place last told before it is told again. A
-    /// copy within half a unit of the place it is told stays where it is.
-    static constexpr float kDrift = 0.25f;
 
     /// What one character did since the last frame, and what the others were last told of it.
     struct Stand {
+        /// Since the character came to stand, or since its place was last told.
         int standingMs = 0;
         /// No region: nothing told since the character last moved.
         WorldVec3 told;
