@@ -361,7 +361,8 @@ void Character::CorrectPosition(const WorldVec3& position) {
         // the one the character stands in: it moves into that region where it stands, or it would
         // belong to the other region's level while its owner has it in this one. A move carries
         // the character across by itself.
-        if (!IsMoving() && position.GetRegion() != nullptr && GetPosition().GetRegion() != position.GetRegion()) {
+        if (!IsMoving() && position.GetRegion() != nullptr &&
+            (GetPosition().GetRegion() != position.GetRegion() || GetRegion() != position.GetRegion())) {
             WorldVec3 here = GetPosition();
             here.ChangeRegion(position.GetRegion());
             SetPosition(here);
