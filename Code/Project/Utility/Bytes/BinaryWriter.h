@@ -62,7 +62,8 @@ public:
     /// The buffer (memory mode); null in file mode and after an allocation failure.
     const uint8_t* GetData() const;
 
-    /// True once a write was dropped: no file, a failed file write, or memory exhausted.
+    /// True once a write was dropped: no file, a failed file write, memory exhausted, or a memory
+    /// buffer that would pass the u32 sizes.
     bool Failed() const { return failed_; }
     /// File mode: flushes and closes the file; true only when every write and the close succeeded.
     /// Memory mode: true unless a write was dropped.

@@ -24,8 +24,9 @@ public:
     MemoryReader(const void* data, size_t size);
     MemoryReader(std::span<const uint8_t> data) : MemoryReader(data.data(), data.size()) {}
 
-    /// Reads the whole file into a block of its own. A file that cannot be opened or read
-    /// gives an empty reader (IsOwned() still true, size 0).
+    /// Reads the whole file into a block of its own. A file that cannot be opened or read, that
+    /// is not a regular file, or that is larger than a u32 can count gives an empty reader
+    /// (IsOwned() still true, size 0).
     static MemoryReader FromFile(const std::string& path);
     /// Takes over a block of bytes.
     static MemoryReader FromBytes(std::vector<uint8_t> bytes);
