@@ -28,7 +28,7 @@ class OpenGLESSurface;
 class OpenGLESTexture;
 class OpenGLESVertexBuffer;
 
-/// The render state as callers set it (newState) and as GL last saw it (lastState).
+/// The render state as callers set it (newState_) and as GL last saw it (lastState_).
 struct RenderStateBlock {
     struct Stage {
         GLenum addressU = GL_CLAMP_TO_EDGE;
