@@ -113,8 +113,8 @@ public:
     bool IsReady();
 
     void PushParameters() { ++level_; }
-    /// Clears what was set at the current level; leaving the level SelectPass entered resets
-    /// the pass's device states.
+    /// Clears what was set at the current level; leaving the outermost level (none is left open)
+    /// resets the current pass's device states.
     void PopParameters();
 
     // Setters: true for a name the shader lacks (nothing stored); false for a wrong type, an

@@ -196,7 +196,8 @@ public:
     virtual void BeginFrame(RenderSurface* surface) = 0;
     /// With reset: default render states, no shaders, counters to 0. Answers true.
     virtual bool EndFrame(bool reset) = 0;
-    /// Draws the overlay when enabled, swaps the window's buffers and clears the next frame.
+    /// With show, draws the overlay when enabled, swaps the window's buffers and clears the next
+    /// frame; without, does nothing.
     virtual void Present(bool show) = 0;
     virtual void SetViewport(const RenderRect& rect) = 0;
     virtual RenderRect GetViewport() const = 0;

@@ -25,7 +25,8 @@ class BinaryWriter;
 class GraphicsTexture;
 class MemoryReader;
 
-/// Where a ray met a mesh instance: distance (kNoHit for none), point, and a word set to 0.
+/// Where a ray met a mesh instance: distance (kNoHit for none), point, and the surface kind the
+/// collision mesh names there (0 for a hit on a box).
 struct MeshRayHit {
     float distance = kNoHit;
     Vec3 point;
@@ -160,8 +161,8 @@ public:
 
     // --- Fading groups ---
 
-    /// Marks the transparency groups whose face-set boxes lie inside the volume; answers the
-    /// face-set count (0 while the mesh is not loaded).
+    /// Marks the named transparency groups that have a face-set box meeting the volume; answers
+    /// the face-set count (0 while the mesh is not loaded).
     uint32_t UpdateOcclusion(const ConvexVolume& volume);
     /// Moves marked groups toward the minimum opacity and the others back to 1, then clears the
     /// marks.
@@ -172,8 +173,9 @@ public:
 
     // --- Picking ---
 
-    /// The nearest hit of a mesh-space ray: the collision mesh, else with the hit-box flag the
-    /// scaled hit boxes in the pose, else the unscaled mesh box.
+    /// The nearest hit of a mesh-space ray on the collision mesh. A mesh without one is hit only
+    /// with the hit-box flag: on its hit boxes in the pose, scaled, or on its unscaled mesh box
+    /// when it has no hit boxes.
     void RayCast(const Ray& ray, MeshRayHit& hit, bool hitBoxes);
 
 private:

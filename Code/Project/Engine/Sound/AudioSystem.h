@@ -103,7 +103,8 @@ public:
     void SetPitch(float pitch);
     /// Playback rate in Hz; the sound's own rate plays it unchanged.
     void SetFrequency(float hz);
-    /// For a looping sound: 0 loops without end, n > 0 plays n more times and stops.
+    /// For a looping sound: 0 loops without end; n > 0 plays n passes in all, the current one
+    /// included, and stops. A stream stops at the end of its current pass whatever n is.
     void SetLoopCount(int count);
     void Set3DAttributes(const float position[3], const float velocity[3]);
     void Set3DMinMaxDistance(float minimum, float maximum);
