@@ -37,7 +37,8 @@ struct HostEntry {
     std::array<bool, 2> callerFlags{};
     bool ownsConnection = false;
     HostState state = HostState::Added;
-    /// Ignored by every search; deleted by the next AddHost or purge.
+    /// Skipped by the Find searches and the count of active hosts; deleted by the next purge, or
+    /// by the next AddHost that finds room.
     bool removed = false;
     int32_t clientTag = 0;
     std::vector<uint32_t> uniqueId;

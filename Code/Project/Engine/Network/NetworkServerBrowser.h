@@ -98,7 +98,8 @@ public:
 
     /// The local-network search may run from now on.
     void Start() { lanQueryActive_ = true; }
-    /// Drops local-network entries not heard of within the time-out.
+    /// Drops local-network entries not heard of within the time-out, moves a negotiation on,
+    /// reads what the service sent, and ends the internet query or asks again.
     void Think();
     void Think(int32_t nowMs);
     /// Abandons the running query and the servers it found.
@@ -133,8 +134,8 @@ public:
     /// Notes when the local-network query left, so answers can be timed.
     void OnQuerySent(int32_t nowMs) { lastQueryMs_ = nowMs; }
     /// Takes a host's answer to the local-network query, received from `source`: adds the host
-    /// or refreshes its entry. Ignored outside local-network mode. The entry is keyed by the
-    /// datagram's source, never by the address the host wrote into the packet.
+    /// or refreshes its entry. Ignored outside local-network mode and before Start. The entry is
+    /// keyed by the datagram's source, never by the address the host wrote into the packet.
     void AddAnnouncement(const ServerAnnouncePacket& announce, const sockaddr_in& source, int32_t nowMs);
     /// Adds an entry as a service would (tests and the internet service use it).
     ServerEntry& AddEntry(std::unique_ptr<ServerEntry> entry);
