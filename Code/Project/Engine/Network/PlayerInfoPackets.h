@@ -24,7 +24,8 @@ inline constexpr uint8_t kClassNumber = 4;
 } // namespace PlayerEntryFlags
 
 /// The number a class tag travels as in a compact entry: the tag is "tagCClass" followed by a
-/// decimal number from 1 to 99 (read as atoi reads it). None for any other tag.
+/// decimal number from 1 to 99, read as atoi reads it but in full, so that a larger number never
+/// wraps into the range. None for any other tag.
 std::optional<uint8_t> CompactClassNumber(const std::string& classTag);
 /// The tag a class number arrives as: the prefix and the number in at least two digits.
 std::string ClassTagFromNumber(uint8_t number);
