@@ -109,7 +109,8 @@ bool OGVDEC_isRunning(const OGVDEC_Context* context);
 bool OGVDEC_hasAudio(const OGVDEC_Context* context);
 /// The worker read every header and set up its decoders.
 bool OGVDEC_isPrepared(const OGVDEC_Context* context);
-/// The worker ended on bad or unreadable data rather than at the end or by halting.
+/// The worker ended on bad or unreadable data, or for lack of memory, rather than at the end or
+/// by halting.
 bool OGVDEC_hasDecodeError(const OGVDEC_Context* context);
 /// Frames waiting in the queue.
 int OGVDEC_queuedFrames(const OGVDEC_Context* context);
