@@ -69,7 +69,8 @@ public:
     int32_t Status = 0;
 };
 
-/// Type 53: a purchase refused; Status 0 when the buyer's level or seed did not match.
+/// Type 53: a purchase refused. Status is 0 when the request did not fit the stock (its level,
+/// seed or item index) or named another buyer than its sender; otherwise the item's own state.
 class MarketS2CPurchaseDeniedPacket : public WalkedPacket<MarketS2CPurchaseDeniedPacket> {
 public:
     MarketS2CPurchaseDeniedPacket() : WalkedPacket(ToId(PacketType::MarketS2CPurchaseDenied)) {}
