@@ -4,6 +4,7 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/TableDepot.h"
+#include "Utility/Prefetch.h"
 
 namespace GAME {
 
@@ -95,6 +96,16 @@ AnimationBase& AnimationSet::Kind(int kind) {
 const AnimationBase& AnimationSet::Kind(int kind) const {
     return std::visit([](const AnimationBase& held) -> const AnimationBase& { return held; },
                       kinds_[size_t(Clamp(kind))]);
+}
+
+void AnimationSet::PrefetchForPlay(int step) const {
+    if (step == 0) {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&currentKind_);
+    } else {
+        PrefetchWhole(kinds_[size_t(Clamp(currentKind_))]);
+        PrefetchWhole(kinds_[0]);
+    }
 }
 
 bool AnimationSet::PlayAnimation(Actor& actor, int kind, const Md5Digest& key, bool loop, int32_t repeats,

@@ -90,6 +90,10 @@ public:
     /// The kind object; kind 0 for numbers outside 0 to 31.
     AnimationBase& Kind(int kind);
     const AnimationBase& Kind(int kind) const;
+    /// Asks the processor for the set's own members (step 0), then, once they are here, for the
+    /// current kind and kind 0, which a kind that cannot play falls back to (step 1). Changes
+    /// nothing.
+    void PrefetchForPlay(int step) const;
 
 private:
     /// The kinds held in the set itself, so that playing one reads memory beside the set's own

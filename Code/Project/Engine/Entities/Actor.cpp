@@ -65,7 +65,7 @@ void Actor::PrefetchForUpdate(int step) const {
     } else if (meshInstance_ != nullptr) {
         if (step == 1) {
             meshInstance_->PrefetchForUpdate();
-        } else {
+        } else if (step == 2) {
             meshInstance_->GetPose().PrefetchBones();
         }
     }

@@ -125,12 +125,14 @@ public:
     /// entity from a neighbouring region when it stands just beyond a portal. False here.
     virtual bool IsDynamic() const;
     virtual void Update(int elapsedMs);
-    /// Asks the processor for memory that the next update reads first, and changes nothing. The
-    /// level calls it for the entities after the one it is updating: step 0 a few entities
-    /// ahead, steps 1 and 2 nearer, so that each step may read what the step before asked for
-    /// and ask for what that points to. With many entities their memory has left the caches by
-    /// the next frame, and these reads then overlap the updates of the entities before.
+    /// Asks the processor for memory that the next update reads, and changes nothing. The level
+    /// calls it for the entities after the one it is updating: step 0 a few entities ahead, the
+    /// later steps nearer, so that each step may read what the step before asked for and ask for
+    /// what that points to. With many entities their memory has left the caches by the next
+    /// frame, and these reads then overlap the updates of the entities before.
     virtual void PrefetchForUpdate(int step) const;
+    /// The steps of PrefetchForUpdate, 0 to kPrefetchSteps - 1.
+    static constexpr int kPrefetchSteps = 4;
 
     // --- Placement ---
 

@@ -12,22 +12,19 @@
 
 namespace GAME {
 
-/// Call before updating list[i]: the entity four ahead is asked for its first line, the one three
-/// ahead for step 0, two ahead for step 1 and the next one for step 2.
+/// Call before updating list[i]: the entity five ahead is asked for its first line, the one four
+/// ahead for step 0, three ahead for step 1, two ahead for step 2 and the next one for step 3.
 template <class E>
 void PrefetchAheadOfUpdate(const std::vector<E*>& list, size_t i) {
     const size_t n = list.size();
-    if (i + 4 < n) {
-        __builtin_prefetch(list[i + 4]);
+    if (i + 5 < n) {
+        __builtin_prefetch(list[i + 5]);
     }
-    if (i + 3 < n) {
-        static_cast<const Entity*>(list[i + 3])->PrefetchForUpdate(0);
-    }
-    if (i + 2 < n) {
-        static_cast<const Entity*>(list[i + 2])->PrefetchForUpdate(1);
-    }
-    if (i + 1 < n) {
-        static_cast<const Entity*>(list[i + 1])->PrefetchForUpdate(2);
+    for (int step = 0; step < Entity::kPrefetchSteps; ++step) {
+        const size_t ahead = i + static_cast<size_t>(Entity::kPrefetchSteps - step);
+        if (ahead < n) {
+            static_cast<const Entity*>(list[ahead])->PrefetchForUpdate(step);
+        }
     }
 }
 

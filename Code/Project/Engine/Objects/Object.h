@@ -28,6 +28,11 @@ public:
     /// Reads the object's settings from its record. The base reads nothing.
     virtual void Load(const LoadTable& record);
 
+    /// Asks the processor for the memory the object's next use reads, once the object's first
+    /// line has arrived (ObjectManager::PrefetchObject). The base asks for nothing more; changes
+    /// nothing.
+    virtual void PrefetchMembers() const {}
+
     uint32_t GetObjectId() const { return objectId_; }
     void SetObjectId(uint32_t id) { objectId_ = id; }
 

@@ -103,9 +103,11 @@ public:
 
     /// The registered object of the id, or null.
     [[nodiscard]] Object* GetObject(uint32_t id) const;
-    /// Asks the processor for the id's slot (step 0) or for the object the slot holds (step 1, once
-    /// the slot has arrived), so that a look-up soon after does not wait for memory. Changes
-    /// nothing; any thread.
+    /// Asks the processor for the id's slot (step 0), for the object the slot holds (step 1, once
+    /// the slot has arrived) or for what the object's next use reads (step 2, once the object has
+    /// arrived: Object::PrefetchMembers), so that a look-up soon after does not wait for memory.
+    /// Changes nothing. Steps 0 and 1 on any thread; step 2 calls into the object, so only on the
+    /// main thread, where objects are destroyed.
     void PrefetchObject(uint32_t id, int step) const { ids_.Prefetch(id, step); }
 
     /// The registered object of the id when its class is T or below it, else null.
@@ -201,7 +203,13 @@ private:
                 __builtin_prefetch(&slot);
             } else if (const Object* object = slot.object.load(std::memory_order_relaxed)) {
                 // The slot may change meanwhile; a prefetch of memory no longer in use is harmless.
-                __builtin_prefetch(object);
+                // Its members are asked for only once its first line is here, so that reading
+                // its class does not wait for memory.
+                if (step == 1) {
+                    __builtin_prefetch(object);
+                } else {
+                    object->PrefetchMembers();
+                }
             }
         }
         /// Under the object lock.

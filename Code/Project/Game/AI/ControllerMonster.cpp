@@ -21,6 +21,7 @@
 #include "Game/WorldObjects/ProjectileBase.h"
 #include "Game/WorldObjects/Proxy.h"
 #include "Utility/Log.h"
+#include "Utility/Prefetch.h"
 #include "Utility/Random/CRandom.h"
 #include "Utility/ScratchVector.h"
 
@@ -297,6 +298,10 @@ void ControllerMonster::RestartSkillTimer(uint32_t skillId) {
 }
 
 // ---- Update ----
+
+void ControllerMonster::PrefetchMembers() const {
+    PrefetchWhole(*this);
+}
 
 void ControllerMonster::Update(int elapsedMs) {
     UpdateTimers(elapsedMs);

@@ -149,6 +149,8 @@ public:
     /// Timers, life time, heal check, random anger, death range, threat tick, target scan, then
     /// the AI step.
     void Update(int elapsedMs) override;
+    /// The whole controller: its update reads timers, threat and perception from all of it.
+    void PrefetchMembers() const override;
 
     // Notifications from the character.
     void OnProjectileIncoming(uint32_t projectileId) override;

@@ -35,6 +35,7 @@
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillManager.h"
 #include "Game/WorldObjects/SoundObject.h"
+#include "Utility/Prefetch.h"
 
 #include <algorithm>
 
@@ -563,30 +564,51 @@ void Character::PrefetchForUpdate(int step) const {
         __builtin_prefetch(&lifeState_);
         __builtin_prefetch(&frameTimeMs_);
         __builtin_prefetch(&controllerId_);
-        __builtin_prefetch(&bio_);
+        PrefetchWhole(bio_);
         __builtin_prefetch(&distress_);
         __builtin_prefetch(&skillManager_);
         __builtin_prefetch(&actionHandler_);
         __builtin_prefetch(&effects_);
         __builtin_prefetch(&combatManager_);
+        __builtin_prefetch(&pathFollower_);
+        __builtin_prefetch(&currentAnimationSet_);
         break;
     case 1:
-        __builtin_prefetch(actionHandler_.get());
+        if (actionHandler_ != nullptr) {
+            PrefetchWhole(*actionHandler_);
+        }
         __builtin_prefetch(effects_.get());
-        __builtin_prefetch(combatManager_.get());
+        if (combatManager_ != nullptr) {
+            PrefetchWhole(*combatManager_);
+        }
+        if (pathFollower_ != nullptr) {
+            PrefetchWhole(*pathFollower_);
+        }
         if (skillManager_ != nullptr) {
             skillManager_->PrefetchForUpdate(0);
         }
+        if (currentAnimationSet_ != nullptr) {
+            currentAnimationSet_->PrefetchForPlay(0);
+        }
         ObjectManager::Instance().PrefetchObject(controllerId_, 0);
         break;
-    default:
+    case 2:
         if (actionHandler_ != nullptr) {
             __builtin_prefetch(actionHandler_->GetCurrentAction());
         }
         if (skillManager_ != nullptr) {
             skillManager_->PrefetchForUpdate(1);
         }
+        if (currentAnimationSet_ != nullptr) {
+            currentAnimationSet_->PrefetchForPlay(1);
+        }
         ObjectManager::Instance().PrefetchObject(controllerId_, 1);
+        break;
+    default:
+        if (skillManager_ != nullptr) {
+            skillManager_->PrefetchForUpdate(2);
+        }
+        ObjectManager::Instance().PrefetchObject(controllerId_, 2);
         break;
     }
 }

@@ -27,6 +27,7 @@
 #include "Game/WorldObjects/BoundingVolumeMusicEvent.h"
 #include "Utility/Log.h"
 #include "Utility/Math/Scalar.h"
+#include "Utility/Prefetch.h"
 #include "Utility/Random/CRandom.h"
 #include "Utility/Strings/Paths.h"
 #include "Utility/Strings/Strings.h"
@@ -414,6 +415,14 @@ void Monster::PlayAliveSound() {
     }
     alive->Play3D(GetCoords().GetOrigin(), true, false);
     alive->AttachPlayingToEntity(GetObjectId());
+}
+
+void Monster::PrefetchForUpdate(int step) const {
+    Character::PrefetchForUpdate(step);
+    if (step == 0) {
+        // The character's part is asked for above; the monster's own members follow it.
+        PrefetchBytes(reinterpret_cast<const char*>(this) + sizeof(Character), sizeof(Monster) - sizeof(Character));
+    }
 }
 
 void Monster::Update(int elapsedMs) {

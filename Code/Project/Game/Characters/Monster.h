@@ -133,6 +133,7 @@ public:
     void PreloadResources(bool withTextures) override;
     void InitialUpdate() override;
     void Update(int elapsedMs) override;
+    void PrefetchForUpdate(int step) const override;
     void WriteReplicationData(NetPacketWriter& writer) const override;
     /// Replaces any waiting snapshot by the one read; a damaged one is refused and none waits.
     void ReadReplicationData(NetPacketReader& reader) override;

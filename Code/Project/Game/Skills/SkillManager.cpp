@@ -22,6 +22,7 @@
 #include "Game/Skills/Skill_WeaponPool.h"
 #include "Utility/Format.h"
 #include "Utility/Log.h"
+#include "Utility/Prefetch.h"
 #include "Utility/Strings/Paths.h"
 
 #include <algorithm>
@@ -318,12 +319,6 @@ void SkillManager::Update(int32_t elapsedMs) {
     if (elapsedMs < 1) {
         return;
     }
-    // With many characters their skills have left the caches by the next frame. Asking for every
-    // learned skill now lets those reads overlap the checks and weapon look-ups below instead of
-    // each one waiting in turn at its skill's update.
-    for (const Skill* skill : learnedSkills_) {
-        __builtin_prefetch(skill);
-    }
     if (SkillAttributesOutOfDate()) {
         RebuildSkillAttributes();
     }
@@ -380,6 +375,18 @@ void SkillManager::Update(int32_t elapsedMs) {
     }
     walk.clear();
     walkingForUpdate_ = !outermost;
+}
+
+void SkillManager::PrefetchForUpdate(int step) const {
+    if (step == 0) {
+        PrefetchWhole(*this);
+    } else if (step == 1) {
+        PrefetchBytes(learnedSkills_.data(), learnedSkills_.size() * sizeof(Skill*));
+    } else {
+        for (const Skill* skill : learnedSkills_) {
+            PrefetchWhole(*skill);
+        }
+    }
 }
 
 bool SkillManager::SkillAttributesOutOfDate() const {

@@ -96,16 +96,10 @@ public:
     /// of them applied by chance (those roll anew at every update), reads the equipped weapons'
     /// kinds, and updates the learned skills, the carried buffs and the item copies.
     void Update(int32_t elapsedMs);
-    /// Asks the processor for what Update reads first: the manager (step 0), then its list of
-    /// learned skills (step 1, once the manager has arrived). Changes nothing.
-    void PrefetchForUpdate(int step) const {
-        if (step == 0) {
-            __builtin_prefetch(this);
-            __builtin_prefetch(&learnedSkills_);
-        } else if (!learnedSkills_.empty()) {
-            __builtin_prefetch(learnedSkills_.data());
-        }
-    }
+    /// Asks the processor for what Update reads: the manager (step 0), then its list of learned
+    /// skills (step 1, once the manager has arrived), then the skills themselves (step 2, once
+    /// the list has arrived). Changes nothing.
+    void PrefetchForUpdate(int step) const;
     /// How many times the skill attributes were rebuilt.
     uint64_t GetSkillAttributesRebuildCount() const { return skillAttributesRebuildCount_; }
     void ContributeCharAttributes(CharacterStats& stats);
