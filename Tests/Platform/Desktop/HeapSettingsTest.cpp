@@ -1,5 +1,5 @@
 // The heap's set-up at the desktop entry: a large block that the heap has no room for is mapped of
-// its own even after a larger one has been freed, which keeps the driver's megabyte blocks from
+// its own even after a larger one has been freed, which keeps the driver's per-frame blocks from
 // growing the heap.
 #include "Platform/Desktop/HeapSettings.h"
 
