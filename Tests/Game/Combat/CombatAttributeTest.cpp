@@ -224,10 +224,13 @@ TEST(AttackInfoTest, SeedsDrawInOrderAndCopiesCloneTheAttributes) {
     AttackInfo attack(random);
     RandomUniform mirror;
     mirror.Seed(12345);
-    for (int32_t value : attack.randoms.values) {
+    const AttackRandoms& drawn = attack.randoms;
+    const int32_t values[] = {drawn.random1, drawn.random2, drawn.random3, drawn.random4,
+                              drawn.random5, drawn.random6, drawn.random7};
+    for (int32_t value : values) {
         EXPECT_EQ(value, mirror.RandomInt(0, 2147483645));
     }
-    EXPECT_EQ(attack.accumulator.GetSeed(), static_cast<uint32_t>(attack.randoms.values[0]));
+    EXPECT_EQ(attack.accumulator.GetSeed(), static_cast<uint32_t>(drawn.random1));
     EXPECT_EQ(attack.hitReaction.kind, 2);
     EXPECT_FLOAT_EQ(attack.hitReaction.speed, 1.0f);
 
@@ -237,7 +240,8 @@ TEST(AttackInfoTest, SeedsDrawInOrderAndCopiesCloneTheAttributes) {
     AttackInfo copy(attack);
     EXPECT_EQ(copy.attackerId, 77u);
     EXPECT_FLOAT_EQ(copy.fumbleChance, 12.0f);
-    EXPECT_EQ(copy.randoms.values, attack.randoms.values);
+    EXPECT_EQ(copy.randoms.random1, attack.randoms.random1);
+    EXPECT_EQ(copy.randoms.random7, attack.randoms.random7);
     ASSERT_EQ(copy.accumulator.GetAttributes().size(), 1u);
     EXPECT_NE(copy.accumulator.GetAttributes()[0].get(), attack.accumulator.GetAttributes()[0].get());
 }

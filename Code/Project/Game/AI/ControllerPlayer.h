@@ -28,8 +28,6 @@ class ControllerPlayer : public ControllerAI {
     GAME_DECLARE_CLASS(ControllerPlayer)
 
 public:
-    static constexpr const char* kRecordName = "Records/Controllers/Player/PlayerController.dbr";
-
     /// One HUD message: a text and a number shown with it.
     struct Message {
         std::string text;

@@ -386,18 +386,7 @@ void Character::StandAt(const WorldVec3& position) {
 }
 
 void Character::ResyncPath(const WorldVec3& position) {
-    if (!IsMoving()) {
-        return;
-    }
-    const Vec3 d = position - GetPosition();
-    if (d.LengthSquared() <= 0.25f) {
-        return;
-    }
-    bool alreadyThere = false;
-    const WorldVec3 destination = pathFollower_->GetDestination();
-    if (!pathFollower_->PlanPath(position, destination, alreadyThere)) {
-        AbortMove();
-    }
+    pathFollower_->SteerToward(position);
 }
 
 Path* Character::GetPath() const {

@@ -5,8 +5,6 @@
 // game engine creates once; its tests read only what they are handed and take no lock.
 #pragma once
 
-#include "Utility/Threads/CriticalSection.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -83,9 +81,6 @@ public:
     bool AreAlliesById(uint32_t a, uint32_t b) const;
     /// False for equal ids and unless both name characters.
     bool AreEnemiesById(uint32_t a, uint32_t b) const;
-
-private:
-    mutable CriticalSection lock_;
 };
 
 } // namespace GAME

@@ -175,9 +175,7 @@ float CombatDisplayAccumulator::ChanceFactor(float chance) {
 }
 
 AttackInfo::AttackInfo(RandomUniform& random) {
-    for (int32_t& value : randoms.values) {
-        value = random.RandomInt(0, 2147483645);
-    }
+    randoms.Draw(random);
     accumulator.Seed(randoms.AccumulatorSeed());
 }
 

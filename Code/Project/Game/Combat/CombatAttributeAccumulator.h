@@ -9,10 +9,10 @@
 
 #include "Engine/Physics/RagDollReaction.h"
 #include "Game/Combat/CombatAttribute.h"
+#include "Game/Skills/AttackRandoms.h"
 #include "Utility/Random/RandomUniform.h"
 #include "Utility/ScratchVector.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -115,16 +115,6 @@ private:
     RandomUniformDisplayAverage average_;
 };
 
-/// Seven seeds drawn in order when an attack is built: r0 seeds the accumulator, r2 the
-/// defender's rolls, r3 the defender's retaliation. The others are carried unused.
-struct AttackRandoms {
-    std::array<int32_t, 7> values{};
-
-    uint32_t AccumulatorSeed() const { return static_cast<uint32_t>(values[0]); }
-    uint32_t DefenderSeed() const { return static_cast<uint32_t>(values[2]); }
-    uint32_t RetaliationSeed() const { return static_cast<uint32_t>(values[3]); }
-};
-
 /// The attack types; any other value is resolved as a direct attack.
 enum class AttackType : int32_t { Direct = 0, Probability = 1, Projectile = 2, Retaliation = 3 };
 
@@ -142,7 +132,7 @@ public:
     uint32_t attackerId = 0;
     AttackType attackType = AttackType::Direct;
     float offensiveAbility = 0.0f;
-    AttackRandoms randoms;
+    AttackRandoms randoms{AttackRandoms::kAttackMinimum, AttackRandoms::kAttackMaximum};
     std::string auraRecord;
     int32_t auraDurationSeconds = 0;
     CombatAttributeAccumulator accumulator;
