@@ -22,7 +22,8 @@ public:
     /// Sizes the buckets from the hint (between 4 and 65,536, a power of two) and reserves
     /// capacity entries; entries already held are kept and rehashed.
     void Init(uint32_t sizeHint, uint32_t capacity);
-    /// Adds an entry; the newest entry of a key is the one Find answers. Needs a sized table.
+    /// Adds an entry; the newest entry of a key is the one Find answers. A table not yet sized is
+    /// first given the smallest bucket count.
     void Insert(int64_t key, int64_t value);
     /// The newest entry with that key, or null (also before Init).
     Entry* Find(int64_t key);

@@ -43,7 +43,8 @@ bool HasRatingPage();
 void ReportAppActivated();
 
 /// A date as a short text in the medium style, relative to today where that reads better:
-/// "Today, 14:05:09", "Yesterday, 09:00:00", "Mar 3, 2026, 17:30:00" (local time).
+/// "Today, 14:05:09", "Yesterday, 09:00:00", "Tomorrow, 08:15:00", "Mar 3, 2026, 17:30:00"
+/// (local time).
 std::string MediumString(std::time_t date);
 /// The same, taking "today" from now (for tests).
 std::string MediumString(std::time_t date, std::time_t now);

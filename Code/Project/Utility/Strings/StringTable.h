@@ -25,7 +25,8 @@ public:
     /// The index of the string, or -1.
     int IndexOf(std::string_view text) const;
     /// The index through a cache keyed by the text's address; the map is consulted only when the
-    /// address is new or its entry names another text. Needs a table filled by Read; -1 when absent.
+    /// address is new or its entry names another text. Read sizes the cache; before it every
+    /// call consults the map. -1 when absent.
     int IndexOfCached(const char* text);
     /// The stored text, or null outside 0 to count − 1. Its address stays valid until Clear or
     /// Read, however many strings are added later.

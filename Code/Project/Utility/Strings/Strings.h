@@ -18,8 +18,9 @@ std::string FloatToString(float value);
 uint32_t ClampIndex(uint32_t index, uint32_t count);
 /// True when some string of b equals some string of a.
 bool AnyStringInCommon(const std::vector<std::string>& a, const std::vector<std::string>& b);
-/// Removes the "^n" / "^N" line-break codes and the line feeds of a text (at most 50 of each);
-/// other "^" codes and carriage returns stay.
+/// Removes the "^n" / "^N" line-break codes and the line feeds of a text, at most one of each per
+/// pass for 50 passes; a pass that meets another "^" code steps over it. Other "^" codes and
+/// carriage returns stay.
 std::wstring StripLineBreakCodes(std::wstring_view text);
 /// The line breaks of a text: its line feeds and its "^n" / "^N" codes.
 int32_t CountLineBreaks(std::wstring_view text);

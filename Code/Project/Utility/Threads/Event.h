@@ -26,7 +26,7 @@ public:
     void Wait() const;
 
     /// Blocks until at least one of the events is set. It gives no index: the caller tests each
-    /// event with IsSet afterwards (several may be set).
+    /// event with IsSet afterwards (several may be set). Over no events it returns at once.
     static void WaitForAny(std::span<Event* const> events);
 
 private:

@@ -41,9 +41,9 @@ void SetCurrentThreadName(std::string_view name);
 using FatalErrorPresenter = void (*)(const std::string& message);
 void SetFatalErrorPresenter(FatalErrorPresenter presenter);
 
-/// A module's message callback with two flag bytes, stored process-wide. The game, the rules and
-/// the engine install the same forwarder at start-up, which hands a formatted, possibly null text
-/// to the engine log; nothing calls it.
+/// A module's message callback with two flag bytes, stored process-wide. At start-up the program
+/// installs one forwarder through the engine and through the rules; it logs a text that is not
+/// null as an engine error. Nothing calls it.
 using MessageCallback = void (*)(const char* text);
 void SetMessageCallback(MessageCallback callback, uint8_t flag1, uint8_t flag2);
 

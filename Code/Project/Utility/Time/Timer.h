@@ -13,8 +13,8 @@ class Timer {
 public:
     /// start, previous and current := the clock now; delta and history cleared.
     void Reset();
-    /// Reads the clock and works out the delta (averaged over the last ten updates when asked);
-    /// answers the new reading.
+    /// Reads the clock and works out the delta (averaged over the last ten updates when asked;
+    /// an update that does not average starts the history again); answers the new reading.
     int32_t Update(bool average);
     int32_t GetDelta() const { return delta_; }
     /// The clock now minus the start.
