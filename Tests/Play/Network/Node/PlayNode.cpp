@@ -772,8 +772,12 @@ const std::vector<Vec2> kWayToTheCopse = {{98.0f, 31.0f}, {104.0f, 36.0f}};
 /// run at their own pace, slower on a busy machine, so a count of this machine's frames says
 /// nothing of when their word comes.
 constexpr std::chrono::minutes kWordFromAfar{2};
-/// How long a hero stands off before a boss for what it waits to see, its own or told by another.
+/// How long a hero stands off before a boss for what it waits to see, its own or told by another:
+/// at least this long in real time, for the word of a machine slower than this one, and at least
+/// this span of this machine's game time, in which the boss makes his choices. A loaded machine
+/// plays fewer frames a second: on one, he lifted only three stones in four minutes of real time.
 constexpr std::chrono::minutes kStandOffLimit{4};
+constexpr int kStandOffFrames = 2 * 60 * 1000 / PlayHarness::kFrameMilliseconds;
 /// How long an invitee waits for a party's invitation to be asked on its screen.
 constexpr std::chrono::minutes kInvitationAsked{5};
 /// The touch screen of the random input, apart from the one the node's own steps touch.
@@ -2881,19 +2885,30 @@ private:
     }
 
     /// Plays on without striking, the hero healed as in the fight and the boss watched each frame,
-    /// until the condition holds; whether it did within the time. What it waits for may be another
-    /// machine's word, and a loaded machine plays fewer frames a second, so the limit is real time.
-    [[nodiscard]] bool StandOff(const std::function<void()>& look, const std::function<bool()>& until,
-                                std::chrono::milliseconds limit = kStandOffLimit) {
+    /// until the condition holds; whether it did before both the real time and the span of game
+    /// time had passed (see kStandOffLimit). StoodOff tells how long the last one took.
+    [[nodiscard]] bool StandOff(const std::function<void()>& look, const std::function<bool()>& until) {
         Player* hero = steps_.Hero();
-        return play_.RunUntilDone(until, limit, [&] {
+        const auto began = std::chrono::steady_clock::now();
+        int frames = 0;
+        const auto frame = [&] {
+            ++frames;
             look();
             if (hero->GetLife() < 0.7f * hero->GetMaxLife()) {
                 hero->GetBio().RequestRefill();
             }
             return steps_.Step();
-        });
+        };
+        const bool held = play_.RunUntilDone(until, kStandOffLimit, frame) ||
+                          (frames < kStandOffFrames && play_.RunUntil(until, kStandOffFrames - frames, frame));
+        stoodOff_ = Format("stood off %d frames (%.1f s of game time) in %.1f s\n", frames,
+                           static_cast<double>(frames) * PlayHarness::kFrameMilliseconds / 1000.0,
+                           std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+        std::fputs(stoodOff_.c_str(), stderr);
+        return held;
     }
+    /// How long the last stand-off took, in frames, game time and real time.
+    const std::string& StoodOff() const { return stoodOff_; }
 
     /// Plays on, striking at the boss while it stands within the reach of the hero's eyes and
     /// watching it each frame, until the fight is over or the frames run out; then plays on a
@@ -2961,7 +2976,7 @@ private:
         };
         ASSERT_TRUE(StandOff(look, [&] { return watch.SawEveryStep() && othersSaw(); }))
             << "the warlord hurled a stone and called the rain here, and the others saw him take one up\n"
-            << watch.Text();
+            << StoodOff() << watch.Text();
         Signal("stonethrown", "");
         ASSERT_NO_FATAL_FAILURE(FightOn(look, id, over, over));
         steps_.Steps(10);
@@ -2990,7 +3005,7 @@ private:
         const auto look = [&] { watch.Look(); };
         ASSERT_TRUE(StandOff(look, [&] { return watch.SawAStoneTakenUp() && watch.SawARain(); }))
             << "the warlord took a stone up and called the rain here\n"
-            << watch.Text();
+            << StoodOff() << watch.Text();
         Signal("sawhurl", "");
         ASSERT_TRUE(StandOff(look, [&] { return !OthersSignals("stonethrown").empty(); }))
             << "the host saw him hurl a stone";
@@ -3893,6 +3908,7 @@ private:
     std::string hero_;
     std::string pictures_;
     int players_;
+    std::string stoodOff_;
     int reachers_ = 0;
     int reacherIndex_ = 0;
     int tradePictures_ = 0;
