@@ -69,7 +69,8 @@ public:
 
     int32_t GetCapacity() const override { return capacity_; }
     int32_t GetLockOffset() const override { return lockOffset_; }
-    /// Null when more than the whole ring is asked or GL refuses the mapping.
+    /// Null when more than the capacity is asked, while the ring has no GL storage (before a
+    /// restore, after a release) or when GL refuses the mapping.
     void* Lock(int32_t size) override;
     void Unlock() override;
     void ReleaseDeviceObjects() override;

@@ -43,8 +43,8 @@ public:
     OpenGLESFont& operator=(const OpenGLESFont&) = delete;
 
     /// Opens the font data as face 0 at 32 pixels and makes the atlas, shaders and declaration.
-    /// False (with a log line) without a device or name, when already initialised, or when the
-    /// data cannot be opened.
+    /// False without a device or name and when already initialised; false with a log line when
+    /// FreeType or the data cannot be opened; false when the atlas could not be made.
     bool Initialize(OpenGLESDevice* device, std::string_view name, std::span<const uint8_t> data);
     /// Makes sure every character has a glyph in the atlas (main thread).
     void LoadGlyphs(std::string_view text);

@@ -5,8 +5,8 @@
 //
 // A program is shared by its two stages (each keeps a list sorted by address) and goes when the
 // second stage lets it go. Stages may be created and assembled on the resource loader thread;
-// compiling, linking and every location query run on the main thread. One global mutex guards
-// the shared source buffer.
+// compiling, linking and every location query run on the main thread. One global mutex keeps
+// the assembly of a source and its hand-over to GL from running on two threads at once.
 #pragma once
 
 #include "Engine/Graphics/RenderDevice.h"
@@ -30,9 +30,9 @@ class OpenGLESProgram;
 
 /// Called on the compiling thread with the stage's own file below the resource folder
 /// ("Shaders/Material_BaseVS.vs.glsl", "Shaders/custom/<family>/<file name>") when a stage does
-/// not compile or is too long to be compiled, after the failure is printed. The program installs one that ends the
-/// game as for any damaged data file; with none (an empty function) the stage is simply left
-/// without a GL object.
+/// not compile or is too long to be compiled, after the failure is printed. The program installs
+/// one that ends the game as for any damaged data file; with none (an empty function) the stage
+/// is simply left without a GL object.
 void SetShaderCompileFailureHandler(std::function<void(const std::string& path)> handler);
 
 class OpenGLESShader final : public RenderShader {
