@@ -260,8 +260,9 @@ private:
     void ResetRenderStates();
     void CreateBuiltIns();
     void DestroyBuiltIns();
-    /// Counts the draw and runs the draw-limit step. True while the draw may render.
+    /// True while the frame's draws are below the draw limit.
     bool DrawAllowed() const { return drawCount_ < maxDrawCount_; }
+    /// Counts a draw; the draw that reaches the limit applies the render debugger's limit state once.
     void CountDraw();
     /// Enables and disables attribute arrays by set difference.
     void UpdateAttributeMask(uint32_t used);

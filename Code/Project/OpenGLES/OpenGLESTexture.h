@@ -78,7 +78,7 @@ public:
     OpenGLESTexture(const OpenGLESTexture&) = delete;
     OpenGLESTexture& operator=(const OpenGLESTexture&) = delete;
 
-    /// 0 success, 1 failure (unknown format or bad image data), 2 out of memory.
+    /// 0 success, 1 failure (no size, no pixels, an unknown format or bad image data).
     int32_t Create(int32_t width, int32_t height, TextureFormat format, bool dynamic);
     int32_t CreateFromRGBA(int32_t width, int32_t height, const uint8_t* pixels, bool generateMipmaps);
     int32_t CreateFromAlpha(int32_t width, int32_t height, const uint8_t* alpha, bool generateMipmaps);
