@@ -26,7 +26,8 @@ class PVRImage {
 public:
     static constexpr size_t kHeaderSize = 52;
 
-    /// False for a wrong magic, an unknown pixel format, no faces or short data.
+    /// False for a wrong magic, an unknown pixel format, no faces or more than six, a side of 0 or
+    /// above 32768, more levels than the size has, or short data.
     bool Load(std::span<const uint8_t> data);
     void Upload2D(size_t face) const;
     void UploadCubeMap() const;
