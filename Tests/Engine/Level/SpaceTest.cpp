@@ -367,6 +367,37 @@ TEST(SpaceTest, RemovingLastElementPrunesTheChainButKeepsTheRoot) {
     EXPECT_TRUE(tree.GetRoot()->IsEmpty());
 }
 
+TEST(SpaceTest, APrunedNodeIsTheNextNodeTheTreeMakesAndTakesItsNewPlace) {
+    if (!kKeepsScratchStorage) {
+        GTEST_SKIP() << "the address sanitizer's build frees every pruned node";
+    }
+    Tree tree({100, 0, 100}, {109, 0, 109});
+    Item a;
+    a.box = Box({10, 0, 10}, {0.1f, 0.1f, 0.1f});
+    tree.Insert(&a);
+    const Node* pruned = a.node;
+    ASSERT_NE(pruned, tree.GetRoot());
+    tree.Remove(&a);
+    ASSERT_TRUE(tree.GetRoot()->IsEmpty());
+
+    // Another quadrant and a shallower depth: the spare node must take the new box whole.
+    Item b;
+    b.box = Box({150, 0, 160}, {4, 1, 4});
+    tree.Insert(&b);
+    EXPECT_EQ(b.node, pruned);
+    EXPECT_EQ(tree.GetRoot()->GetChild(3), b.node);
+    EXPECT_EQ(b.node->GetParent(), tree.GetRoot());
+    EXPECT_EQ(b.node->GetFirstElement(), &b);
+    EXPECT_FALSE(b.node->HasChildren());
+    ExpectContainsAll(tree.GetRoot());
+    std::vector<Item*> got;
+    Node::CollectInBox(tree.GetRoot(), got, {150, 0, 160}, {1, 1, 1}, false);
+    EXPECT_EQ(got, std::vector<Item*>{&b});
+    got.clear();
+    Node::CollectInBox(tree.GetRoot(), got, {10, 0, 10}, {1, 1, 1}, false);
+    EXPECT_TRUE(got.empty()) << "nothing of the first element stays with the node";
+}
+
 TEST(SpaceTest, ZeroExtentBoxesEndTheirDescentAtTheDepthLimit) {
     Tree tree({0, 0, 0}, {109, 0, 109});
     // Centred on the root's centre with no extent: every candidate box contains it.

@@ -22,7 +22,7 @@
 #include "Engine/Level/BoxTests.h"
 #include "Utility/Log.h"
 #include "Utility/Math/Geometry.h"
-#include "Utility/RecycledAllocation.h"
+#include "Utility/ReusedStorage.h"
 
 #include <algorithm>
 #include <array>
@@ -86,15 +86,22 @@ inline bool CornerTest(const ConvexVolume& volume, Vec3 centre, Vec3 half) {
 } // namespace space_detail
 
 /// One node of the tree. Owns its four children. Nodes are made and pruned as the elements move,
-/// so their memory is recycled.
+/// so a pruned node waits among its tree's spare nodes, with the room its element array grew to,
+/// and the next node the tree makes is that one again.
 template <class T>
-class SpaceNode : public RecycledAllocation<SpaceNode<T>> {
+class SpaceNode {
 public:
     static constexpr float kLooseness = 1.09f;
     static constexpr int kDepthLimit = 1000;
 
-    SpaceNode(SpaceNode* parent, Vec3 centre, Vec3 half, int depth)
-        : parent_(parent), centre_(centre), half_(half), depth_(depth) {}
+    /// Nodes pruned from one tree, kept for the nodes it makes next. Owned by the tree; every node
+    /// of the tree points to it. Under the address sanitizer nothing is kept.
+    struct Spares {
+        std::vector<std::unique_ptr<SpaceNode>> nodes;
+    };
+
+    SpaceNode(SpaceNode* parent, Vec3 centre, Vec3 half, int depth, Spares* spares = nullptr)
+        : parent_(parent), centre_(centre), half_(half), depth_(depth), spares_(spares) {}
     virtual ~SpaceNode() = default;
     SpaceNode(const SpaceNode&) = delete;
     SpaceNode& operator=(const SpaceNode&) = delete;
@@ -168,7 +175,7 @@ public:
                     Insert(slot, e);
                     return;
                 }
-                auto made = std::make_unique<SpaceNode>(node, Vec3{c.x, 0.0f, c.z}, h, k);
+                std::unique_ptr<SpaceNode> made = MakeChild(node, Vec3{c.x, 0.0f, c.z}, h, k);
                 SpaceNode* fresh = made.get();
                 std::unique_ptr<SpaceNode> old = std::move(node->children_[q]);
                 node->children_[q] = std::move(made);
@@ -183,8 +190,8 @@ public:
             }
             if (k != d) {
                 if (!node->children_[q]) {
-                    node->children_[q] = std::make_unique<SpaceNode>(node, Vec3{candC.x, 0.0f, candC.z},
-                                                                     Vec3{candH.x, h.y * 0.5f, candH.z}, k + 1);
+                    node->children_[q] =
+                        MakeChild(node, Vec3{candC.x, 0.0f, candC.z}, Vec3{candH.x, h.y * 0.5f, candH.z}, k + 1);
                 }
                 SpaceNode* slot = node->children_[q].get();
                 Unlink(e);
@@ -204,7 +211,7 @@ public:
         while (parent != nullptr) {
             for (auto& slot : parent->children_) {
                 if (slot.get() == child) {
-                    slot.reset();
+                    Drop(std::move(slot));
                     break;
                 }
             }
@@ -527,6 +534,31 @@ private:
         batch.Flush(shape, out);
     }
 
+    /// A new child of the parent: a spare node of the tree when one waits, else a new one.
+    static std::unique_ptr<SpaceNode> MakeChild(SpaceNode* parent, Vec3 centre, Vec3 half, int depth) {
+        Spares* spares = parent->spares_;
+        if (spares == nullptr || spares->nodes.empty()) {
+            return std::make_unique<SpaceNode>(parent, centre, half, depth, spares);
+        }
+        std::unique_ptr<SpaceNode> node = std::move(spares->nodes.back());
+        spares->nodes.pop_back();
+        node->parent_ = parent;
+        node->centre_ = centre;
+        node->half_ = half;
+        node->depth_ = depth;
+        return node;
+    }
+
+    /// Puts a pruned node, which has no elements and no children, among the spares.
+    static void Drop(std::unique_ptr<SpaceNode> node) {
+        if constexpr (kKeepsScratchStorage) {
+            if (Spares* spares = node->spares_) {
+                node->parent_ = nullptr;
+                spares->nodes.push_back(std::move(node));
+            }
+        }
+    }
+
     SpaceNode* parent_;
     std::array<std::unique_ptr<SpaceNode>, 4> children_;
     Vec3 centre_;
@@ -537,6 +569,7 @@ private:
     T* first_ = nullptr;
     std::vector<T*> elements_;
     int depth_;
+    Spares* spares_;
 };
 
 /// A tree: owns its root node and through it every node; never its elements.
@@ -545,7 +578,7 @@ class Space {
 public:
     using Node = SpaceNode<T>;
 
-    Space(Vec3 centre, Vec3 half) : root_(std::make_unique<Node>(nullptr, centre, half, 0)) {}
+    Space(Vec3 centre, Vec3 half) : root_(std::make_unique<Node>(nullptr, centre, half, 0, &spares_)) {}
     virtual ~Space() = default;
     Space(const Space&) = delete;
     Space& operator=(const Space&) = delete;
@@ -636,6 +669,8 @@ public:
     }
 
 private:
+    /// Declared before the root, so that the nodes go first and the spares after them.
+    typename Node::Spares spares_;
     std::unique_ptr<Node> root_;
 };
 
