@@ -2,6 +2,7 @@
 #include "Engine/Navigation/PathMeshRecast.h"
 #include "Engine/World/Region.h"
 #include "Tests/Engine/Navigation/NavigationFixture.h"
+#include "Utility/ReusedStorage.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,33 @@ TEST_F(PathRecastWorld, DirectSegmentsStayInOneRegionAndJoinAfterMeshSegments) {
     EXPECT_NEAR(path.Advance(position, direction, 4.0f), 2.0f, 1e-4f);
     path.Clear();
     EXPECT_EQ(path.GetLength(), 0.0f);
+}
+
+TEST_F(PathRecastWorld, APathMadeAfterAnotherWasDroppedStartsEmptyInTheRoomThatOneGrewTo) {
+    if (!GAME::kKeepsScratchStorage) {
+        GTEST_SKIP() << "the address sanitizer's build frees each path's storage";
+    }
+    PathMeshRecast& mesh = world_.Mesh();
+    std::vector<Vec3> points;
+    for (int i = 0; i < 12; ++i) {
+        points.push_back(mesh.ToMeshSpace(world_.InA(2, 2.0f + static_cast<float>(i))));
+    }
+    const Vec3* room = nullptr;
+    {
+        auto first = std::make_unique<PathRecast>();
+        first->AppendDirectSegment(world_.InA(1, 1), world_.InA(2, 1));
+        first->AddMeshSegment(&mesh, nullptr, points);
+        ASSERT_EQ(first->GetSegments().size(), 2u);
+        room = first->GetSegments()[1].points.data();
+    }
+    auto next = std::make_unique<PathRecast>();
+    EXPECT_TRUE(next->GetSegments().empty()) << "nothing of the dropped path is left";
+    EXPECT_EQ(next->GetLength(), 0.0f);
+    next->AddMeshSegment(&mesh, nullptr, {points[0], points[1], points[2], points[3]});
+    ASSERT_EQ(next->GetSegments().size(), 1u);
+    EXPECT_FLOAT_EQ(next->GetLength(), 3.0f);
+    EXPECT_EQ(next->GetSegments()[0].points.data(), room)
+        << "the new segment's points lie where the dropped path's longest list did";
 }
 
 } // namespace

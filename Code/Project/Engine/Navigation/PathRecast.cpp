@@ -41,7 +41,7 @@ WorldVec3 PathRecast::SnapWithLimit(const WorldVec3& position) {
 }
 
 void PathRecast::Clear() {
-    segments_.clear();
+    storage_->Clear();
     currentSegment_ = 0;
 }
 
@@ -173,21 +173,26 @@ WorldVec3 PathRecast::GetEnd() const {
     return SnapWithLimit(PointToWorld(s, s.points.back()));
 }
 
+void PathRecastStorage::Clear() {
+    for (PathRecastSegment& segment : segments) {
+        segment.points.clear();
+        spareLists.push_back(std::move(segment.points));
+    }
+    segments.clear();
+}
+
 std::vector<Vec3> PathRecast::TakePointStorage() {
     std::vector<Vec3> points;
-    if (!spareLists_.empty()) {
-        points = std::move(spareLists_.back());
-        spareLists_.pop_back();
+    std::vector<std::vector<Vec3>>& spares = storage_->spareLists;
+    if (!spares.empty()) {
+        points = std::move(spares.back());
+        spares.pop_back();
     }
     return points;
 }
 
 void PathRecast::Reset() {
-    for (PathRecastSegment& segment : segments_) {
-        segment.points.clear();
-        spareLists_.push_back(std::move(segment.points));
-    }
-    segments_.clear();
+    storage_->Clear();
     currentSegment_ = -1;
 }
 

@@ -6,6 +6,8 @@
 #pragma once
 
 #include "Engine/Navigation/Path.h"
+#include "Utility/RecycledAllocation.h"
+#include "Utility/ReusedStorage.h"
 
 #include <memory>
 #include <vector>
@@ -29,7 +31,20 @@ struct PathRecastSegment {
     bool IsStale() const { return mesh != nullptr && meshLifetime.expired(); }
 };
 
-class PathRecast : public Path {
+/// The segments of a path, and the point lists of segments cleared before, whose room the next
+/// segments take. A path borrows its storage for its life, so a new path finds the room the paths
+/// before it grew to.
+struct PathRecastStorage {
+    std::vector<PathRecastSegment> segments;
+    std::vector<std::vector<Vec3>> spareLists;
+
+    /// Drops the segments and keeps their point lists' room.
+    void Clear();
+};
+
+/// Made and dropped again and again by every walker's searches, so its memory and its storage are
+/// both kept for the next.
+class PathRecast : public Path, public RecycledAllocation<PathRecast> {
 public:
     /// The ground is snapped to only when it lies within this of the computed height.
     static constexpr float kSnapLimit = 2.0f;
@@ -63,9 +78,9 @@ private:
     /// A segment's empty point list, with storage a cleared segment left when there is one.
     std::vector<Vec3> TakePointStorage();
 
-    std::vector<PathRecastSegment> segments_;
+    ReusedStorage<PathRecastStorage> storage_;
+    std::vector<PathRecastSegment>& segments_ = storage_->segments;
     int32_t currentSegment_ = -1;
-    std::vector<std::vector<Vec3>> spareLists_;
 };
 
 } // namespace GAME
