@@ -45,8 +45,11 @@ private:
 #else
     static constexpr bool kRecycles = true;
 #endif
-    /// Blocks kept at most on each thread.
-    static constexpr std::size_t kKept = 64;
+    /// Blocks kept at most on each thread. A block waits only once as many were in use at the
+    /// same time, so the list never holds more than that peak; it must be long enough for what a
+    /// crowd frees in one stretch of a frame (the attacks of a thousand monsters ending together
+    /// freed more than 64) before it makes them again.
+    static constexpr std::size_t kKept = 4096;
 
     /// Frees the thread's blocks when the thread ends, and says so: an object freed later on the
     /// thread (a static one at exit) goes straight to the heap.
