@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace GAME::Testing {
 namespace {
 
@@ -83,6 +86,37 @@ TEST(FloatingText, DropPendingKeepsOnlyStartedTexts) {
         EXPECT_EQ(group.entries.size(), 1u) << id;
         EXPECT_TRUE(group.entries.front().started);
     }
+}
+
+TEST(FloatingText, TextsAddedAfterOthersEndedStartAfreshInTheRoomTheEndedOnesLeft) {
+    FloatingText texts;
+    const std::wstring longText = L"+1234567 experience and more";
+    texts.Add(longText, "Records/UI/FontStyles/SomeLongStyleName.dbr", WorldVec3(nullptr, Vec3(1, 0, 0)), 5);
+    texts.Add(L"8", "Style", {}, 5);
+    texts.Advance(150);
+    const wchar_t* room = OnlyGroup(texts).entries.front().text.data();
+    texts.Advance(500);
+    texts.DropPending();
+    ASSERT_TRUE(texts.GetGroups().empty());
+
+    const WorldVec3 at(nullptr, Vec3(4.0f, 0.0f, 2.0f));
+    texts.Add(L"12", "Other", at, 7);
+    texts.Add(L"3", "Other", at, 7);
+    const FloatingText::Group& group = OnlyGroup(texts);
+    EXPECT_EQ(texts.GetGroups().begin()->first, 7u);
+    EXPECT_EQ(group.objectId, 7u);
+    EXPECT_EQ(group.startCounterMs, 0);
+    EXPECT_EQ(group.position.GetRegionPosition().x, 4.0f);
+    ASSERT_EQ(group.entries.size(), 2u);
+    const FloatingText::Entry& first = group.entries.front();
+    EXPECT_EQ(first.text, L"12");
+    EXPECT_EQ(first.styleName, "Other");
+    EXPECT_EQ(first.remainingMs, FloatingText::kLifetimeMs);
+    EXPECT_EQ(first.offset.y, 0.0f);
+    EXPECT_EQ(Started(group), (std::vector<bool>{true, false}));
+    EXPECT_EQ(first.text.data(), room) << "the first text takes the room of the ended long one";
+    texts.Advance(100);
+    EXPECT_EQ(Started(group), (std::vector<bool>{true, true}));
 }
 
 } // namespace

@@ -12,21 +12,54 @@ void FloatingText::Add(const std::wstring& text, const std::string& styleName, c
     if (text.empty() || styleName.empty()) {
         return;
     }
-    Entry entry;
-    entry.text = text;
-    entry.styleName = styleName;
     auto found = groups_.find(objectId);
-    if (found == groups_.end()) {
-        Group group;
+    const bool newGroup = found == groups_.end();
+    if (newGroup) {
+        Groups::node_type node;
+        if (spareGroups_.empty()) {
+            Groups made;
+            made.emplace(objectId, Group{});
+            node = made.extract(made.begin());
+        } else {
+            node = std::move(spareGroups_.back());
+            spareGroups_.pop_back();
+            node.key() = objectId;
+        }
+        Group& group = node.mapped();
         group.objectId = objectId;
+        group.offset = Vec3(0.0f, 0.0f, 0.0f);
         group.position = position;
+        group.startCounterMs = 0;
         if (const auto* actor = ObjectManager::Instance().GetObject<Actor>(objectId)) {
             group.offset = Vec3(0.0f, 2.0f * actor->GetMeshCenter().y, 0.0f);
         }
-        entry.started = true;
-        found = groups_.emplace(objectId, std::move(group)).first;
+        found = groups_.insert(std::move(node)).position;
     }
-    found->second.entries.push_back(std::move(entry));
+    std::list<Entry>& entries = found->second.entries;
+    if (spareEntries_.empty()) {
+        entries.emplace_back();
+    } else {
+        entries.splice(entries.end(), spareEntries_, spareEntries_.begin());
+    }
+    Entry& entry = entries.back();
+    // Assigned, so that a spare's texts keep their room.
+    entry.text.assign(text);
+    entry.styleName.assign(styleName);
+    entry.remainingMs = kLifetimeMs;
+    entry.offset = Vec3(0.0f, 0.0f, 0.0f);
+    entry.started = newGroup;
+}
+
+std::list<FloatingText::Entry>::iterator FloatingText::Retire(Group& group, std::list<Entry>::iterator entry) {
+    const auto next = std::next(entry);
+    spareEntries_.splice(spareEntries_.end(), group.entries, entry);
+    return next;
+}
+
+FloatingText::Groups::iterator FloatingText::Retire(Groups::iterator group) {
+    const auto next = std::next(group);
+    spareGroups_.push_back(groups_.extract(group));
+    return next;
 }
 
 void FloatingText::Update() {
@@ -62,17 +95,20 @@ void FloatingText::Advance(int32_t elapsedMs) {
                 entry->offset += rise;
                 ++entry;
             } else {
-                entry = g.entries.erase(entry);
+                entry = Retire(g, entry);
             }
         }
-        group = g.entries.empty() ? groups_.erase(group) : std::next(group);
+        group = g.entries.empty() ? Retire(group) : std::next(group);
     }
 }
 
 void FloatingText::DropPending() {
     for (auto group = groups_.begin(); group != groups_.end();) {
-        group->second.entries.remove_if([](const Entry& entry) { return !entry.started; });
-        group = group->second.entries.empty() ? groups_.erase(group) : std::next(group);
+        Group& g = group->second;
+        for (auto entry = g.entries.begin(); entry != g.entries.end();) {
+            entry = entry->started ? std::next(entry) : Retire(g, entry);
+        }
+        group = g.entries.empty() ? Retire(group) : std::next(group);
     }
 }
 

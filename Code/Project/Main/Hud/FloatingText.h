@@ -3,7 +3,8 @@
 // queue, adds the texts its handler receives, advances the queue in its update and draws it inside
 // the world viewport. Texts of one object form a group: the first of a new group starts at once,
 // each later one at least 100 ms after the one before, so numbers of one hit sequence do not
-// overlap. Main thread only.
+// overlap. Texts and groups that end wait as spares, with the room their texts grew to, for the
+// next ones, so a fight's numbers reach the heap only while it grows. Main thread only.
 #pragma once
 
 #include "Engine/World/WorldCoords.h"
@@ -14,6 +15,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace GAME {
 
@@ -62,7 +64,17 @@ public:
     static WorldVec3 GetDrawPosition(const Group& group, const Entry& entry);
 
 private:
-    std::map<uint32_t, Group> groups_;
+    using Groups = std::map<uint32_t, Group>;
+
+    /// Moves the entry to the spares; the next entry of the group.
+    std::list<Entry>::iterator Retire(Group& group, std::list<Entry>::iterator entry);
+    /// Moves the group, which has no entries left, to the spares; the next group.
+    Groups::iterator Retire(Groups::iterator group);
+
+    Groups groups_;
+    /// Ended entries and groups, kept for the texts added next.
+    std::list<Entry> spareEntries_;
+    std::vector<Groups::node_type> spareGroups_;
     GameTimer timer_;
     /// World units a second along x, y and z.
     Vec3 riseVelocity_{0.0f, 4.0f, 0.0f};
