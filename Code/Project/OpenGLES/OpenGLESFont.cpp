@@ -4,6 +4,7 @@
 #include "OpenGLES/OpenGLESDevice.h"
 #include "Utility/Format.h"
 #include "Utility/Log.h"
+#include "Utility/ScratchVector.h"
 
 #include <SDL.h>
 #include <ft2build.h>
@@ -37,22 +38,20 @@ void Report(const std::string& text) {
     LogToChannel(LogLevel::Error, "OpenGLES", "%s", text);
 }
 
-std::vector<uint32_t> Codes(std::string_view text) {
-    std::vector<uint32_t> codes;
+/// The character codes of the text, into a list the caller borrows: every text drawn passes
+/// through here, so none of them allocates once the lists have grown.
+void Codes(std::string_view text, std::vector<uint32_t>& codes) {
     codes.reserve(text.size());
     for (char c : text) {
         codes.push_back(static_cast<uint8_t>(c));
     }
-    return codes;
 }
 
-std::vector<uint32_t> Codes(std::wstring_view text) {
-    std::vector<uint32_t> codes;
+void Codes(std::wstring_view text, std::vector<uint32_t>& codes) {
     codes.reserve(text.size());
     for (wchar_t c : text) {
         codes.push_back(static_cast<uint32_t>(c));
     }
-    return codes;
 }
 
 uint32_t AsDrawn(uint32_t code) {
@@ -119,11 +118,15 @@ const OpenGLESFont::Glyph* OpenGLESFont::FindGlyph(uint32_t code) const {
 }
 
 void OpenGLESFont::LoadGlyphs(std::string_view text) {
-    LoadCodes(Codes(text));
+    ScratchVector<uint32_t> codes;
+    Codes(text, *codes);
+    LoadCodes(*codes);
 }
 
 void OpenGLESFont::LoadGlyphs(std::wstring_view text) {
-    LoadCodes(Codes(text));
+    ScratchVector<uint32_t> codes;
+    Codes(text, *codes);
+    LoadCodes(*codes);
 }
 
 void OpenGLESFont::LoadCodes(const std::vector<uint32_t>& codes) {
@@ -187,7 +190,8 @@ int32_t OpenGLESFont::Draw(const std::vector<uint32_t>& input, const RenderRectF
     if (box.width < 0.0f || box.height < 0.0f || device_ == nullptr) {
         return 0;
     }
-    std::vector<uint32_t> codes;
+    ScratchVector<uint32_t> drawn;
+    std::vector<uint32_t>& codes = *drawn;
     codes.reserve(input.size());
     for (uint32_t code : input) {
         codes.push_back(AsDrawn(code));
@@ -271,12 +275,16 @@ int32_t OpenGLESFont::Draw(const std::vector<uint32_t>& input, const RenderRectF
 
 int32_t OpenGLESFont::DrawText(std::string_view text, const RenderRectF& box, uint32_t flags, uint32_t color,
                                float size, int32_t style, uint8_t /*textByte*/) {
-    return Draw(Codes(text), box, flags, color, (size - 1.0f) / kPixelSize, style);
+    ScratchVector<uint32_t> codes;
+    Codes(text, *codes);
+    return Draw(*codes, box, flags, color, (size - 1.0f) / kPixelSize, style);
 }
 
 int32_t OpenGLESFont::DrawText(std::wstring_view text, const RenderRectF& box, uint32_t flags, uint32_t color,
                                float size, int32_t style, uint8_t /*textByte*/) {
-    return Draw(Codes(text), box, flags, color, size / kPixelSize, style);
+    ScratchVector<uint32_t> codes;
+    Codes(text, *codes);
+    return Draw(*codes, box, flags, color, size / kPixelSize, style);
 }
 
 } // namespace GAME
