@@ -177,8 +177,13 @@ void PlayStats::OnLevelUp() {
     }
 }
 
+const std::string* PlayStats::SkillName(const std::string& skillRecord) {
+    static std::set<std::string, std::less<>> names;
+    return &*names.insert(skillRecord).first;
+}
+
 void PlayStats::OnDamageInflicted(const DamageKey& key, float amount) {
-    damageInflicted_[key] += amount;
+    damageInflicted_.At(key) += amount;
     recentDamage_.push_front({playTimeInSeconds_, key, amount});
     // Pruned here too: the report is built for the local player alone, and every other
     // character's list would otherwise grow without end.
@@ -328,14 +333,14 @@ void PlayStats::BuildReport() {
     report1_.emplace_back();
     report1_.push_back("    Skills Used:");
     for (const auto& [name, count] : skillsUsed_) {
-        report1_.push_back(Format("        %s : %d", name, count));
+        report1_.push_back(Format("        %s : %d", *name, count));
     }
     report1_.push_back(Format("    Life healed: %.2f", healed));
     if (hasShield_) {
         report1_.push_back(Format("    Shield block chance    : %.2f", shieldBlockChance_));
     }
 
-    const auto totalOf = [](const std::map<DamageKey, float>& totals) {
+    const auto totalOf = [](const KeyedTotals<DamageKey, float>& totals) {
         float sum = 0.0f;
         for (const auto& [key, amount] : totals) {
             sum += amount;

@@ -8,12 +8,15 @@
 #include "Engine/Core/GameEvents.h"
 #include "Engine/Text/DesignerEquation.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <map>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace GAME {
@@ -65,16 +68,16 @@ public:
     void OnOwnMiss() { ++ownMisses_; }
     void OnMissAgainst() { ++missesAgainst_; }
     void OnDamageInflicted(const DamageKey& key, float amount);
-    void OnDamageReceived(const DamageKey& key, float amount) { damageReceived_[key] += amount; }
-    void OnDamageReduced(int32_t kind, float amount) { damageReduced_[kind] += amount; }
-    void OnHealed(int32_t kind, float amount) { lifeHealed_[kind] += amount; }
+    void OnDamageReceived(const DamageKey& key, float amount) { damageReceived_.At(key) += amount; }
+    void OnDamageReduced(int32_t kind, float amount) { damageReduced_.At(kind) += amount; }
+    void OnHealed(int32_t kind, float amount) { lifeHealed_.At(kind) += amount; }
     float OnManaUsed(float amount) { return manaUsed_ += amount; }
     void OnExperienceGained(int32_t amount) { experienceGained_ += amount; }
     /// The death penalty: the lost total goes negative.
     void OnExperienceLost(int32_t amount) { experienceLost_ -= amount; }
     void SetShieldBlockChance(float chance);
     void ClearShieldBlockChance() { hasShield_ = false; }
-    void OnSkillUsed(const std::string& skillRecord) { ++skillsUsed_[skillRecord]; }
+    void OnSkillUsed(const std::string& skillRecord) { ++skillsUsed_.At(SkillName(skillRecord)); }
 
     /// The entries of the current difficulty (clamped to 0..2).
     const std::wstring& GetGreatestMonsterKilledName() const;
@@ -111,6 +114,36 @@ public:
     void PrintReport();
 
 private:
+    /// Totals by key in key order, in one array whose first room is reserved when the character is
+    /// made: every monster counts its first hits in the middle of a fight, and a node for each
+    /// first key was a steady trickle of allocations there.
+    template <class Key, class Value, class Less = std::less<Key>>
+    class KeyedTotals {
+    public:
+        explicit KeyedTotals(size_t room) { entries_.reserve(room); }
+        /// The key's total, made 0 when the key is new.
+        Value& At(const Key& key) {
+            auto at = std::lower_bound(entries_.begin(), entries_.end(), key,
+                                       [](const auto& entry, const Key& k) { return Less{}(entry.first, k); });
+            if (at == entries_.end() || Less{}(key, at->first)) {
+                at = entries_.insert(at, {key, Value{}});
+            }
+            return at->second;
+        }
+        auto begin() const { return entries_.begin(); }
+        auto end() const { return entries_.end(); }
+
+    private:
+        std::vector<std::pair<Key, Value>> entries_;
+    };
+    /// Skill record names ordered by their text.
+    struct NameLess {
+        bool operator()(const std::string* a, const std::string* b) const { return *a < *b; }
+    };
+    /// The one copy of a skill record name that every character's counts share, so a skill's first
+    /// use copies no name. Main thread only.
+    static const std::string* SkillName(const std::string& skillRecord);
+
     struct DamageEvent {
         uint32_t second = 0;
         DamageKey key;
@@ -140,21 +173,22 @@ private:
     std::array<std::wstring, 3> greatestMonsterKilledName_;
     std::array<uint32_t, 3> greatestMonsterKilledLevel_{};
     std::array<uint32_t, 3> greatestMonsterKilledLifeAndMana_{};
-    std::map<DamageKey, float> damageInflicted_;
+    KeyedTotals<DamageKey, float> damageInflicted_{4};
     /// Newest first.
     std::deque<DamageEvent> recentDamage_;
-    std::map<DamageKey, float> damageReceived_;
-    std::map<int32_t, float> damageReduced_;
+    KeyedTotals<DamageKey, float> damageReceived_{4};
+    /// Every reduction kind the report names has its room.
+    KeyedTotals<int32_t, float> damageReduced_{8};
     int32_t experienceGained_ = 0;
     int32_t experienceLost_ = 0;
-    std::map<int32_t, float> lifeHealed_;
+    KeyedTotals<int32_t, float> lifeHealed_{5};
     float manaUsed_ = 0.0f;
     uint32_t ownMisses_ = 0;
     uint32_t missesAgainst_ = 0;
     bool hasShield_ = false;
     float shieldBlockChance_ = 0.0f;
     std::unique_ptr<DesignerEquation_Algebra> scoreEquation_;
-    std::map<std::string, int32_t> skillsUsed_;
+    KeyedTotals<const std::string*, int32_t, NameLess> skillsUsed_{4};
     PreRunHandler<PlayStats> preRunHandler_;
     bool changed_ = true;
 };
