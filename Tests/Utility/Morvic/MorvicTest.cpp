@@ -146,6 +146,59 @@ TEST(MorvicEventTest, WaitAllWaitsForEveryEvent) {
     EXPECT_EQ(Morvic_WaitForEvent(events[1], 0), WaitTimeout) << "the waiter consumed the automatic signal";
 }
 
+TEST(MorvicEventTest, AWaitAllThatEndsWithoutEveryEventTakesNoSignal) {
+    EventPtr fired = MakeEvent(false, true);
+    EventPtr quiet = MakeEvent(false, false);
+    std::array<MorvicEvent*, 2> events = {fired.get(), quiet.get()};
+    for (const uint64_t timeout : {uint64_t(0), uint64_t(20)}) {
+        int left = -1;
+        EXPECT_EQ(Morvic_WaitForMultipleEvents(events.data(), events.size(), true, timeout, left), WaitTimeout);
+        EXPECT_EQ(left, 1);
+        EXPECT_EQ(Morvic_WaitForEvent(fired.get(), 0), 0) << "time-out " << timeout << " consumed the signal";
+        Morvic_SetEvent(fired.get());
+    }
+    // The time-outs left records on the quiet event: setting it later must not feed a wait that left.
+    Morvic_SetEvent(quiet.get());
+    EXPECT_EQ(Morvic_WaitForEvent(quiet.get(), 0), 0);
+}
+
+TEST(MorvicEventTest, AnAutomaticSignalSetWhileAWaitAllWaitsStaysForOthersUntilAllHaveFired) {
+    EventPtr a = MakeEvent(false, false);
+    EventPtr b = MakeEvent(false, false);
+    std::array<MorvicEvent*, 2> events = {a.get(), b.get()};
+    std::atomic<int> result{-1};
+    std::thread waiter(
+        [&] { result = Morvic_WaitForMultipleEvents(events.data(), events.size(), true, InfiniteWait); });
+    std::this_thread::sleep_for(10ms);
+    Morvic_SetEvent(a.get());
+    std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(Morvic_WaitForEvent(a.get(), 0), 0) << "the waiting wait-all took a's signal alone";
+    Morvic_SetEvent(b.get());
+    std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(result, -1) << "a was taken by another waiter, so the wait-all goes on";
+    Morvic_SetEvent(a.get());
+    waiter.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Morvic_WaitForEvent(a.get(), 0), WaitTimeout);
+    EXPECT_EQ(Morvic_WaitForEvent(b.get(), 0), WaitTimeout);
+}
+
+TEST(MorvicEventTest, ATimedWaitAllEndsWhenItsLastEventArrives) {
+    EventPtr a = MakeEvent(false, true);
+    EventPtr b = MakeEvent(true, false);
+    std::array<MorvicEvent*, 2> events = {a.get(), b.get()};
+    std::thread setter([&] {
+        std::this_thread::sleep_for(10ms);
+        Morvic_SetEvent(b.get());
+    });
+    int left = -1;
+    EXPECT_EQ(Morvic_WaitForMultipleEvents(events.data(), events.size(), true, 10000, left), 0);
+    setter.join();
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(Morvic_WaitForEvent(a.get(), 0), WaitTimeout);
+    EXPECT_EQ(Morvic_WaitForEvent(b.get(), 0), 0);
+}
+
 TEST(MorvicEventTest, GroupWaitsListingEventsInOppositeOrdersNeverDeadlock) {
     EventPtr a = MakeEvent(false, false);
     EventPtr b = MakeEvent(false, false);
@@ -153,9 +206,9 @@ TEST(MorvicEventTest, GroupWaitsListingEventsInOppositeOrdersNeverDeadlock) {
     const std::array<MorvicEvent*, 2> backward = {b.get(), a.get()};
     std::atomic<bool> done{false};
     std::atomic<int> satisfied{0};
-    auto waiter = [&](const std::array<MorvicEvent*, 2>& events) {
+    auto waiter = [&](const std::array<MorvicEvent*, 2>& events, bool waitAll) {
         for (int i = 0; i < 3000; ++i) {
-            if (Morvic_WaitForMultipleEvents(events.data(), events.size(), false, 1) == 0) {
+            if (Morvic_WaitForMultipleEvents(events.data(), events.size(), waitAll, 1) == 0) {
                 ++satisfied;
             }
         }
@@ -167,10 +220,14 @@ TEST(MorvicEventTest, GroupWaitsListingEventsInOppositeOrdersNeverDeadlock) {
     };
     std::thread setA(setter, a.get());
     std::thread setB(setter, b.get());
-    std::thread first(waiter, forward);
-    std::thread second(waiter, backward);
+    std::thread first(waiter, forward, false);
+    std::thread second(waiter, backward, false);
+    std::thread third(waiter, forward, true);
+    std::thread fourth(waiter, backward, true);
     first.join();
     second.join();
+    third.join();
+    fourth.join();
     done = true;
     setA.join();
     setB.join();

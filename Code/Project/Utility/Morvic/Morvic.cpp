@@ -13,6 +13,7 @@
 #include <pthread.h>
 #include <sys/mman.h>
 #include <time.h>
+#include <vector>
 
 namespace GAME {
 
@@ -116,10 +117,10 @@ struct GroupWait {
     Condition condition;
     bool waitAll = false;
     bool stillWaiting = true;
-    int eventsLeft = 0;  ///< wait-all: events not yet fired
     int firedIndex = -1; ///< wait-any: the event that fired
+    bool poked = false;  ///< wait-all: an event it waits for was set since it last looked
 
-    bool Satisfied() const { return waitAll ? eventsLeft == 0 : firedIndex != -1; }
+    bool Satisfied() const { return firedIndex != -1; }
 };
 
 struct WaitRecord {
@@ -153,11 +154,11 @@ void DropExpiredWaits(MorvicEvent& event) {
     std::erase_if(event.waits, RemoveExpiredWaitHelper);
 }
 
-/// Marks one event of the group as fired. Called with the waiter's mutex held.
+/// Tells the group wait that one of its events was set. A wait-any is over; a wait-all only looks
+/// again, since it takes its events all at once or not at all. Called with the waiter's mutex held.
 void Fire(GroupWait& waiter, int index) {
     if (waiter.waitAll) {
-        --waiter.eventsLeft;
-        GAME_ASSERT(waiter.eventsLeft >= 0);
+        waiter.poked = true;
     } else {
         waiter.firedIndex = index;
         waiter.stillWaiting = false;
@@ -196,7 +197,7 @@ int Morvic_SetEvent(MorvicEvent* event) {
             event->waits.pop_front();
             GroupWait& waiter = *record.Waiter;
             waiter.mutex.Lock();
-            if (waiter.stillWaiting) {
+            if (waiter.stillWaiting && !waiter.waitAll) {
                 event->signalled = false;
                 Fire(waiter, record.index);
                 waiter.mutex.Unlock();
@@ -204,7 +205,16 @@ int Morvic_SetEvent(MorvicEvent* event) {
                 event->mutex.Unlock();
                 return 0;
             }
+            // A wait-all takes the signal only together with all its others: it is told to look
+            // again, and the signal stays for whoever comes first.
+            const bool wake = waiter.stillWaiting;
+            if (wake) {
+                Fire(waiter, record.index);
+            }
             waiter.mutex.Unlock();
+            if (wake) {
+                waiter.condition.Signal();
+            }
         }
         event->mutex.Unlock();
         event->condition.Signal();
@@ -261,15 +271,93 @@ int Morvic_WaitForEvent(MorvicEvent* event, uint64_t milliseconds) {
     return result;
 }
 
+namespace {
+
+/// Waits until every event is signalled at one instant, then takes them together: a wait-all
+/// that ends without all of them consumes none, so an automatic signal it saw is left for the
+/// next waiter. left receives the number of events not signalled when it last looked.
+int WaitForAll(MorvicEvent* const* events, size_t count, uint64_t milliseconds, int& left) {
+    // Every event is locked at once to look, always in address order, so two wait-alls over the
+    // same events never hold one each. Setters hold one event and then a waiter, never two events.
+    std::vector<MorvicEvent*> lockOrder(events, events + count);
+    std::sort(lockOrder.begin(), lockOrder.end());
+    lockOrder.erase(std::unique(lockOrder.begin(), lockOrder.end()), lockOrder.end());
+
+    auto groupWait = std::make_shared<GroupWait>();
+    groupWait->waitAll = true;
+    const bool timed = milliseconds != 0 && milliseconds != InfiniteWait;
+    const timespec deadline = timed ? DeadlineAfter(milliseconds) : timespec{};
+    bool timeRanOut = milliseconds == 0;
+    int result = 0;
+    for (;;) {
+        for (MorvicEvent* event : lockOrder) {
+            event->mutex.Lock();
+            DropExpiredWaits(*event);
+        }
+        left = int(std::count_if(events, events + count, [](const MorvicEvent* event) { return !event->signalled; }));
+        if (left == 0 || timeRanOut) {
+            if (left == 0) {
+                for (MorvicEvent* event : lockOrder) {
+                    if (event->autoReset) {
+                        event->signalled = false;
+                    }
+                }
+            } else {
+                result = WaitTimeout;
+            }
+            groupWait->mutex.Lock();
+            groupWait->stillWaiting = false;
+            groupWait->mutex.Unlock();
+            for (MorvicEvent* event : lockOrder) {
+                event->mutex.Unlock();
+            }
+            return result;
+        }
+        groupWait->mutex.Lock();
+        groupWait->poked = false;
+        groupWait->mutex.Unlock();
+        for (size_t i = 0; i < count; ++i) {
+            MorvicEvent& event = *events[i];
+            std::erase_if(event.waits, [&](const WaitRecord& record) { return record.Waiter == groupWait; });
+        }
+        for (size_t i = 0; i < count; ++i) {
+            if (!events[i]->signalled) {
+                events[i]->waits.push_back(WaitRecord{groupWait, int(i)});
+            }
+        }
+        for (MorvicEvent* event : lockOrder) {
+            event->mutex.Unlock();
+        }
+
+        groupWait->mutex.Lock();
+        if (timed) {
+            int waitResult = 0;
+            while (!groupWait->poked && waitResult == 0) {
+                waitResult = groupWait->condition.WaitUntil(groupWait->mutex, deadline);
+            }
+            // Look once more when the time has run out: the last event may have come just then.
+            timeRanOut = waitResult != 0;
+        } else {
+            while (!groupWait->poked) {
+                groupWait->condition.Wait(groupWait->mutex);
+            }
+        }
+        groupWait->mutex.Unlock();
+    }
+}
+
+} // namespace
+
 int Morvic_WaitForMultipleEvents(MorvicEvent* const* events, size_t count, bool waitAll, uint64_t milliseconds,
                                  int& index) {
-    if (count == 0 && !waitAll) {
+    if (waitAll) {
+        return WaitForAll(events, count, milliseconds, index);
+    }
+    if (count == 0) {
         index = -1;
         return WaitTimeout; // nothing could ever end the wait
     }
     auto groupWait = std::make_shared<GroupWait>();
-    groupWait->waitAll = waitAll;
-    groupWait->eventsLeft = waitAll ? int(count) : 0;
     index = -1;
 
     // Locks are always taken event first, then group wait, as Morvic_SetEvent takes them; holding
@@ -280,7 +368,7 @@ int Morvic_WaitForMultipleEvents(MorvicEvent* const* events, size_t count, bool 
         event.mutex.Lock();
         DropExpiredWaits(event);
         groupWait->mutex.Lock();
-        if (!waitAll && groupWait->firedIndex != -1) {
+        if (groupWait->firedIndex != -1) {
             groupWait->mutex.Unlock();
             event.mutex.Unlock();
             break; // an event registered on earlier has fired
@@ -289,21 +377,13 @@ int Morvic_WaitForMultipleEvents(MorvicEvent* const* events, size_t count, bool 
             if (event.autoReset) {
                 event.signalled = false;
             }
-            if (waitAll) {
-                --groupWait->eventsLeft;
-                GAME_ASSERT(groupWait->eventsLeft >= 0);
-            } else {
-                // Over at once, so that a setter of an event registered on earlier leaves its
-                // signal alone rather than consume a second one.
-                groupWait->firedIndex = int(i);
-                groupWait->stillWaiting = false;
-            }
+            // Over at once, so that a setter of an event registered on earlier leaves its
+            // signal alone rather than consume a second one.
+            groupWait->firedIndex = int(i);
+            groupWait->stillWaiting = false;
             groupWait->mutex.Unlock();
             event.mutex.Unlock();
-            if (!waitAll) {
-                break;
-            }
-            continue;
+            break;
         }
         groupWait->mutex.Unlock();
         event.waits.push_back(WaitRecord{groupWait, int(i)});
@@ -329,7 +409,7 @@ int Morvic_WaitForMultipleEvents(MorvicEvent* const* events, size_t count, bool 
             }
         }
     }
-    index = waitAll ? groupWait->eventsLeft : groupWait->firedIndex;
+    index = groupWait->firedIndex;
     groupWait->stillWaiting = false;
     groupWait->mutex.Unlock();
     return result;

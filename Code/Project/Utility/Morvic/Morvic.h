@@ -35,8 +35,8 @@ struct MorvicEventDeleter {
 using MorvicEventPtr = std::unique_ptr<MorvicEvent, MorvicEventDeleter>;
 
 /// Signals the event and wakes its waiters. An automatic-reset event is consumed by the first
-/// group wait still waiting on it, else wakes one single waiter; a manual-reset event serves
-/// every waiter and stays signalled.
+/// wait-any still waiting on it, else wakes one single waiter; a manual-reset event serves every
+/// waiter and stays signalled. A wait-all is only woken to look again.
 int Morvic_SetEvent(MorvicEvent* event);
 int Morvic_ResetEvent(MorvicEvent* event);
 
@@ -46,9 +46,11 @@ int Morvic_ResetEvent(MorvicEvent* event);
 int Morvic_WaitForEvent(MorvicEvent* event, uint64_t milliseconds);
 
 /// Waits for any one (waitAll false) or every one of the events: 0 when satisfied, WaitTimeout when
-/// the time runs out. index receives the fired event's index for wait-any, the number of events not
-/// yet fired for wait-all (-1 when a wait-any ends with none). A wait-any over no events answers
-/// WaitTimeout at once.
+/// the time runs out. A wait-all is satisfied only when all its events are signalled at once, and
+/// only then clears the automatic-reset ones: one that times out leaves every signal in place.
+/// index receives the fired event's index for wait-any (-1 when it ends with none), for wait-all
+/// the number of events that were not signalled when it last looked. A wait-any over no events
+/// answers WaitTimeout at once.
 int Morvic_WaitForMultipleEvents(MorvicEvent* const* events, size_t count, bool waitAll, uint64_t milliseconds,
                                  int& index);
 int Morvic_WaitForMultipleEvents(MorvicEvent* const* events, size_t count, bool waitAll, uint64_t milliseconds);
