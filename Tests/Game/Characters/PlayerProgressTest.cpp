@@ -417,7 +417,7 @@ TEST_F(PlayerTest, UpdateRunsTheSaveClocksAndLongIdle) {
     }
 }
 
-TEST_F(PlayerTest, SpawnPointIsInertAndHidden) {
+TEST_F(PlayerTest, SpawnPointIsInertAndShownOnlyInEditorMode) {
     folder_.Write("records/markers/entry.dbr", "Class,PlayerSpawnPoint,\n");
     auto* point = ObjectManager::Instance().CreateObjectFromFile<PlayerSpawnPoint>("records/markers/entry.dbr");
     ASSERT_NE(point, nullptr);
@@ -429,6 +429,14 @@ TEST_F(PlayerTest, SpawnPointIsInertAndHidden) {
     EXPECT_FALSE(point->IsReplicated());
     point->InitialUpdate();
     EXPECT_FALSE(point->IsVisible());
+
+    gEngine->SetEditorMode(true);
+    auto* shown = ObjectManager::Instance().CreateObjectFromFile<PlayerSpawnPoint>("records/markers/entry.dbr");
+    ASSERT_NE(shown, nullptr);
+    made_.push_back(shown->GetObjectId());
+    shown->InitialUpdate();
+    gEngine->SetEditorMode(false);
+    EXPECT_TRUE(shown->IsVisible()) << "a level editor shows the spawn point";
 }
 
 } // namespace

@@ -1,13 +1,15 @@
 #include "Game/Characters/PlayerSpawnPoint.h"
 
+#include "Engine/Core/Engine.h"
+
 namespace GAME {
 
 GAME_REGISTER_CLASS(PlayerSpawnPoint, Actor);
 
 void PlayerSpawnPoint::InitialUpdate() {
     Actor::InitialUpdate();
-    // The game has no editor mode: the marker is never drawn.
-    SetVisible(false);
+    // Only a level editor shows where players enter; the game starts the engine out of editor mode.
+    SetVisible(gEngine != nullptr && gEngine->IsEditorMode());
 }
 
 } // namespace GAME
