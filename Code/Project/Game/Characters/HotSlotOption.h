@@ -52,7 +52,8 @@ public:
     virtual int32_t GetCount() const { return -1; }
     virtual void AddRolloverLines(std::vector<DescriptionLine>& lines) const {}
     virtual void GetName(std::wstring& name) const { name.clear(); }
-    /// Writes or reads the option's own keys ("storedType" is read by the controller).
+    /// Writes the option's keys, "storedType" first. Reads them all but "storedType", which the
+    /// controller has read already to choose the kind.
     virtual void Stream(IOStream& stream) {}
     virtual uint32_t GetSkillId() const { return 0; }
 
@@ -120,6 +121,8 @@ public:
     bool IsValid() const override { return true; }
     bool Equals(const HotSlotOption& other) const override;
     bool Use(bool& needsTarget, bool& started, bool allowTargeting) override;
+    /// 0 while no cooldown of the kind runs, as at the start of one; 1 without a player
+    /// controller or a potion kind.
     float GetRechargeFraction() const override;
     int32_t GetState() const override;
     std::string GetUpBitmapName() const override;

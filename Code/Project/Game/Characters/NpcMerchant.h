@@ -2,8 +2,8 @@
 // its market when engaged ("GameEvent_ActivateNPCMarket") and names the market stock record of
 // each difficulty; a skill reallocator asks the HUD to open the skill window in reallocation mode.
 // Both speak through a merchant conversation pack with four line groups (greeting, long greeting,
-// short greeting, goodbye) and both show a fixed marker. Owned by the ObjectManager; main thread
-// after the record load.
+// short greeting, goodbye). A merchant wears the shield marker of its trade, a reallocator a
+// marker of its own. Owned by the ObjectManager; main thread after the record load.
 #pragma once
 
 #include "Game/Characters/Npc.h"

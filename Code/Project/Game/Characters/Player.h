@@ -87,7 +87,7 @@ struct NpcLink {
 /// A received replication record, kept from ReadReplicationData to ApplyReplicationData.
 struct PlayerReplicationRecord;
 
-/// The refusal-sound packs of the record, in record order.
+/// The sound packs of the record, the refusals and the pick-up, in the order of their keys.
 enum class PlayerSound : int32_t {
     InventoryFull = 0,
     PickUp,
@@ -136,7 +136,7 @@ public:
     /// Name, " - ", class name, " (", level, ")".
     std::wstring GetDisplayName(bool flag) const override;
     /// Stores the flag and replaces the controller: the player controller when local, the stub
-    /// otherwise.
+    /// otherwise. A local player also gets its skill services.
     void SetLocallyControlled(bool on) override;
     /// The path follower's test with the maximum move ratio as the detour limit.
     bool IsReachable(const WorldVec3& point, float tolerance) override;
@@ -232,7 +232,7 @@ public:
     std::wstring GetClassName() const;
     /// Name, " ~ ", class name; just the name without a class.
     std::wstring GetNameWithClass() const;
-    /// The name, a space and "tagCharLevel" with the level.
+    /// The name, a space and "tagCharLevel" with the level, cut to 255 bytes.
     std::string GetNameAndLevelText() const;
     /// The length of the attack animation of the first animation set (style 0), else of the
     /// current set; 1 without a set.
@@ -264,7 +264,7 @@ public:
     void StreamSelectionBlock(IOStream& stream);
     void StreamControllerBlock(IOStream& stream);
     /// What the local player's trades owe him, and what his load found no room for, written only
-    /// while something is owed; read, it is given to him.
+    /// while something is owed. Read, it is given to him; an item that finds no room stays owed.
     void StreamOwedGoods(IOStream& stream);
     /// Puts an item into the equipment or the sacks; false, with the item left alone, when
     /// neither has room. A drop beside the hero needs the world, which a load is not in yet.
@@ -328,7 +328,8 @@ public:
     void RebuildPreview();
     /// A new Player made from this one through its replication record; null on failure.
     Player* CloneForPreview() const;
-    /// A new copy of the item through its replication record; null on failure.
+    /// A new copy of the item through its replication record; null when the item is gone or its
+    /// record makes no entity.
     Entity* CreatePreviewItem(uint32_t itemId) const;
     /// Detaches and destroys the light; the id is cleared in any case.
     void RemoveLight();

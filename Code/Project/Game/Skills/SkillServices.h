@@ -56,13 +56,15 @@ public:
                                        const WorldVec3& position, uint32_t seed, uint32_t weaponId, bool melee) = 0;
     virtual void SendSkillState(uint32_t skillId, const SkillState& state) = 0;
     virtual void SendSkillActiveState(uint32_t skillId, const SkillActiveState& state) = 0;
-    /// Reserves the projectile's object id and sends it with the hit counter and the seed.
+    /// Reserves the projectile's object id and sends it with the hit counter and the seed's low
+    /// 16 bits.
     virtual void SendCreateProjectile(uint32_t skillId, const WorldCoords& launchCoords, uint32_t targetId,
                                       const WorldVec3& targetPosition, uint32_t seed, uint32_t weaponId) = 0;
     virtual void SendSpawnObject(uint32_t skillId, const WorldCoords& coords, uint32_t targetId,
                                  const std::vector<WorldCoords>& placements, const std::vector<uint32_t>& ids,
                                  uint32_t seed) = 0;
-    /// Judges the request against the owner's weapons and the last accepted request of its name.
+    /// Judges the request against the owner's weapons and the last accepted request of its name;
+    /// nothing while the owner is not alive.
     virtual void SendCreateSkillBuff(const SkillBuffRequest& request, const std::vector<int32_t>& weaponKinds,
                                      bool dualWieldOnly) = 0;
     /// Forgets the requests of the name and sends one removal for each.

@@ -2,7 +2,7 @@
 // ally (or, for a debuff aura, every enemy) within a radius while they are on, attack auras that
 // hit every enemy in the radius once a second, a buff given to one ally or to the allies around
 // the user, and an instant bonus of life and mana handed to a target directly or by projectile.
-// The aura and buff-other kinds take the identity, profile and per-level values of the buff
+// The radius-buff and buff-other kinds take the identity, profile and per-level values of the buff
 // record their own record names. Owned by the ObjectManager like every skill; main thread only.
 #pragma once
 
@@ -58,7 +58,7 @@ protected:
     bool isDebuff_ = false;
 };
 
-/// A radius buff that stays on until used again.
+/// A radius buff that stays on until used again or the user's weapons no longer fit.
 class Skill_BuffRadiusToggled : public Skill_BuffRadius {
     GAME_DECLARE_CLASS(Skill_BuffRadiusToggled)
 
