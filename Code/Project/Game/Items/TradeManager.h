@@ -56,7 +56,8 @@ public:
     /// The message type of the invitation's yes-or-no question.
     static constexpr int32_t kInviteQuestionType = 3;
     static constexpr const char* kInviteSound = "Records/Sounds/Soundpak/UI/PartyInviteMessagePak.dbr";
-    /// How far apart, in world units, two players may stand to start a trade.
+    /// How far apart, in world units, two players may stand for the party portrait's trade command
+    /// to send an invitation.
     static constexpr float kMaxTradeDistance = 14.0f;
 
     TradeManager();

@@ -428,7 +428,7 @@ void UIStatusWidget::OnItemSelected(const std::string& tag) {
             return; // silently while a trade runs or the local player has a question to answer
         }
         const float distance = (player->GetCoords().GetOrigin() - players->GetPlayerPosition(targetId_)).Length();
-        if (distance <= kTradeDistance) {
+        if (distance <= TradeManager::kMaxTradeDistance) {
             trades->RequestTrade(targetId_, true);
         } else {
             game.GetMessageQueue().AddMessage(MessageButtons::Confirm, 0, kMessageType, Localised("tagTradeDistance"),

@@ -37,7 +37,6 @@ public:
     static constexpr int32_t kHurtMs = 500;
     /// A finger held longer than this opens the menu.
     static constexpr int32_t kLongPressMs = 200;
-    static constexpr float kTradeDistance = 14.0f;
     static constexpr float kBuffIconSize = 20.0f;
     /// The message type of the portraits' refusals.
     static constexpr int32_t kMessageType = 12;
