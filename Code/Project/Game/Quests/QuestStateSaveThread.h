@@ -51,7 +51,9 @@ public:
     QuestStateSaveThread();
     ~QuestStateSaveThread() override;
 
-    /// Stores the request (a newer one replaces one not yet started) and wakes the thread.
+    /// Stores the request (a newer one replaces one not yet started) and wakes the thread. The
+    /// thread holds the request lock while it writes, so a caller that asks during a write waits
+    /// for that write to end.
     void Request(std::unique_ptr<QuestSaveRequest> request);
     /// Returns once no request is waiting or being written.
     void WaitUntilIdle();

@@ -1,6 +1,8 @@
 // Single-precision scalar functions and small integer operations shared by the math code.
-// Results must be the same on every machine (items are rebuilt from seeds and peers must agree),
-// so everything here is plain IEEE arithmetic. Any thread.
+// Items are rebuilt from seeds and peers must agree, so results should be the same on every
+// machine. The arithmetic, Abs and Sqrt are exact IEEE operations and agree everywhere. Sin, Cos
+// and Tan are the C library's: machines running the same C library agree, but another C library
+// may round the last bit differently. Any thread.
 #pragma once
 
 #include <cmath>
