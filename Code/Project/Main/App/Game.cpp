@@ -103,7 +103,8 @@ void SleepMs(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-/// Installed on the engine and the rules, which alone call it; the log seam needs neither.
+/// The module message callback of the application, the engine and the rules. Each module stores
+/// it and nothing calls it: every message reaches the log through the log seam instead.
 void ForwardModuleMessage(const char* text) {
     if (text != nullptr) {
         Engine::Log(Engine::kLogError, "%s", text);
@@ -111,6 +112,7 @@ void ForwardModuleMessage(const char* text) {
 }
 
 void InstallMessageCallbacks() {
+    gGame->SetMessageCallback(&ForwardModuleMessage, 0, 0);
     TheEngine().SetMessageCallback(&ForwardModuleMessage, 0, 0);
     TheGameEngine().SetMessageCallback(&ForwardModuleMessage, 0, 0);
 }
@@ -455,6 +457,10 @@ void Game::SaveForFocusLoss() {
         world->SaveAllFogOfWar();
     }
     OnFocusLost();
+}
+
+void Game::SetMessageCallback(MessageCallback callback, uint8_t flag1, uint8_t flag2) {
+    GAME::SetMessageCallback(callback, flag1, flag2);
 }
 
 void Game::RestoreResources() {

@@ -11,6 +11,7 @@
 #include "Engine/World/WorldFrustum.h"
 #include "Main/App/CharacterListEntry.h"
 #include "Main/App/Window.h"
+#include "Utility/Threads/OperatingSystem.h"
 
 #include <chrono>
 #include <deque>
@@ -77,6 +78,9 @@ public:
     /// Drops the reference to the loading activity of device resets; the activity asks for it
     /// when it finishes or is deleted, so the next reset makes a new one.
     void ForgetLoadingActivity() { loadingActivity_ = nullptr; }
+    /// Stores the application's module message callback and its two flag bytes in the
+    /// process-wide record, as the engine and the rules do.
+    void SetMessageCallback(MessageCallback callback, uint8_t flag1, uint8_t flag2);
 
     /// Makes the user, save and settings folders (and every folder above them); with a player
     /// also its character folder and, with a map path, its map and quest folders. False without a

@@ -42,8 +42,8 @@ using FatalErrorPresenter = void (*)(const std::string& message);
 void SetFatalErrorPresenter(FatalErrorPresenter presenter);
 
 /// A module's message callback with two flag bytes, stored process-wide. At start-up the program
-/// installs one forwarder through the engine and through the rules; it logs a text that is not
-/// null as an engine error. Nothing calls it.
+/// installs one forwarder through the application, the engine and the rules; it logs a text that
+/// is not null as an engine error. Nothing calls it.
 using MessageCallback = void (*)(const char* text);
 void SetMessageCallback(MessageCallback callback, uint8_t flag1, uint8_t flag2);
 
