@@ -430,8 +430,9 @@ TEST_F(CapturedLinkTest, HeartbeatResponsesAcknowledgeAndMeasureTheRoundTrip) {
         SocketOf(*receiver_).Transmit(i);
     }
     sender_->Update();
-    // The answer acknowledges 10 (everything delivered): 1 to 9 go, 10 and 11 stay.
-    EXPECT_EQ(sender_->GetSentStoreSize(), 2u);
+    // The answer acknowledges 10, the last packet delivered: 1 to 10 go, the sender's 11 stays.
+    EXPECT_EQ(sender_->GetSentStoreSize(), 1u);
+    EXPECT_EQ(sender_->GetOldestUnacknowledged(), 11u);
     EXPECT_EQ(sender_->GetPing(), 30);
 }
 

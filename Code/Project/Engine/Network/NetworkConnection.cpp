@@ -739,8 +739,10 @@ void NetworkConnection::ProcessPacket(std::unique_ptr<NetPacket> packet) {
         if (gapRoundTrips_.size() > kGapRoundTrips) {
             gapRoundTrips_.pop_back();
         }
+        // The answer names the last packet the peer delivered in order: that one is acknowledged
+        // with everything before it.
         acknowledged_ = std::max(acknowledged_, response->AckSequenceNumber);
-        while (!sentStore_.empty() && sentStore_.front().sequenceNumber < response->AckSequenceNumber) {
+        while (!sentStore_.empty() && sentStore_.front().sequenceNumber <= response->AckSequenceNumber) {
             sentStore_.pop_front();
         }
         return;
