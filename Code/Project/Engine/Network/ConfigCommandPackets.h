@@ -6,7 +6,8 @@
 // The packets only hold fields. The network layer of the application fills a packet from a
 // command before sending and rebuilds the command from a received one; a packet never looks into
 // a command. Every class states its fields once in Walk, which its Write, Read and Describe run.
-// `ParentId`, first in every command packet, is the actor the command acts on.
+// `ParentId`, first in every command packet but type 88 (whose flags byte comes before it), is
+// the actor the command acts on.
 //
 // A packet lives for one transfer and belongs to whoever created it or took it from a link. Main
 // thread only.
@@ -54,9 +55,10 @@ private:
     ConfigCommandType commandType_;
 };
 
-/// The common frame of a command packet: the actor, then the fields of Derived's Walk. A read that
-/// meets a handle whose object could not be made stops there, reports the failed spawn and leaves
-/// the packet marked failed, so no command is built from it.
+/// The common frame of a command packet, whose fields, the actor among them, Derived's Walk
+/// states. A read that meets a handle whose object could not be made stops there, reports the
+/// failed spawn, drops the objects the read made and leaves the packet marked failed, so no
+/// command is built from it.
 template <class Derived>
 class ConfigCmdPacket : public WalkedPacket<Derived, ConfigCommandPacketBase> {
 public:
@@ -390,8 +392,8 @@ using DecBaseStrengthConfigCmdPacket = ParentOnlyConfigCmdPacket<ConfigCommandTy
 using DecBaseDexterityConfigCmdPacket = ParentOnlyConfigCmdPacket<ConfigCommandType::DecrementBaseDexterity>;
 using DecBaseIntelligenceConfigCmdPacket = ParentOnlyConfigCmdPacket<ConfigCommandType::DecrementBaseIntelligence>;
 
-/// Types 92, 93, 130 and 131: life or mana to add or take away; 0 means the character's standard
-/// step.
+/// Types 92, 93, 130 and 131: life or mana to add or take away; 0 spends or gives back an
+/// attribute point for the character's standard step.
 template <ConfigCommandType Type>
 class BaseAmountConfigCmdPacket : public ConfigCmdPacket<BaseAmountConfigCmdPacket<Type>> {
 public:

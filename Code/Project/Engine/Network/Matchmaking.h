@@ -1,8 +1,8 @@
 // What the game and its matchmaking service say to each other over UDP, and the filter language
 // in which a browser asks for games. Hosts announce their game to the service every little while
 // and withdraw it when they stop; a browser sends a query with a filter, and the service answers
-// with a header (how many games match, and the address it saw the query come from) followed by
-// one datagram per game. The service keys every host by the address its datagrams come from and
+// with a header (how many games it lists, and the address it saw the query come from) followed
+// by one datagram per listed game. The service keys every host by the address its datagrams come from and
 // lists that address, never one the host wrote. A game's description travels as the host's own
 // server announcement packet, which the service keeps without reading.
 //
@@ -106,7 +106,8 @@ struct Answer {
     uint32_t queryId = 0;
     /// Games that follow, one datagram each.
     uint32_t total = 0;
-    /// Where the query came from, as the service saw it: network byte order, host byte order.
+    /// Where the query came from, as the service saw it: the address in network byte order, the
+    /// port in host byte order.
     uint32_t publicAddress = 0;
     uint16_t publicPort = 0;
 
@@ -196,6 +197,8 @@ struct Peer {
 /// Reads the kind of a datagram of the protocol; none for anything else.
 std::optional<MessageKind> PeekKind(std::span<const uint8_t> datagram);
 
+/// The whole datagram; empty when a text or block is over its limit or the datagram would be
+/// larger than kMaxDatagram.
 template <class Message>
 std::vector<uint8_t> Encode(const Message& message);
 /// False, leaving the message as it was, when the datagram is not a whole message of that kind.
@@ -240,7 +243,7 @@ private:
 
 /// An IPv4 address and port from "a.b.c.d:port", "name:port" or either without the port (then
 /// the default port, the matchmaking service's unless another is given). None for an empty or
-/// unresolvable text.
+/// unresolvable text, or a port that is not 1 to 65535.
 std::optional<sockaddr_in> ResolveServiceAddress(const std::string& text, uint16_t defaultPort = kDefaultPort);
 
 /// A non-blocking IPv4 datagram socket. Closed on destruction. One thread at a time.
@@ -264,7 +267,8 @@ public:
         handle_ = -1;
         return handle;
     }
-    /// The size of the next waiting datagram read into the buffer, or -1 when none waits.
+    /// The size of the next waiting datagram read into the buffer, or -1 when none waits. A
+    /// datagram larger than the buffer is consumed and reads as 0.
     int32_t Receive(std::span<uint8_t> buffer, sockaddr_in& source);
     /// Waits up to the time for a datagram to arrive; true when one waits.
     bool Wait(int32_t timeoutMs) const;

@@ -1,7 +1,9 @@
 // Messages between players: quest network messages, text messages by tag or as finished text,
 // and the answer to a party invitation. The host handles a message for its own player and
 // forwards one for another player to that player's machine, the network slot of the receiver's
-// id. Each class states its fields once in Walk; fields are public. Main thread only.
+// id; a quest message for every player and a party answer for another player go to every client,
+// and each machine takes only what is addressed to its player. Each class states its fields once
+// in Walk; fields are public. Main thread only.
 #pragma once
 
 #include "Engine/Network/ConnectionPackets.h"

@@ -32,7 +32,8 @@ inline constexpr uint32_t kShortForm = 0x4000;
 inline constexpr uint32_t kCompactRotation = 0x8000;
 } // namespace WireFlags
 
-/// The string-table index a record name travels as (slashes turned to backslashes, lower case);
+/// The string-table index a record name travels as (trimmed, slashes turned to backslashes, lower
+/// case);
 /// 0xFFFFFFFF for a name the table does not hold.
 uint32_t RecordNameToIndex(std::string_view name);
 /// The name an index reads back as; empty for an index outside the table.
@@ -64,7 +65,8 @@ public:
     /// The bytes as they stand, with no count.
     void WriteBytes(std::span<const uint8_t> bytes) { Append(bytes.data(), bytes.size()); }
 
-    /// Assembles header and body into the packet's buffer and answers the total size.
+    /// Assembles header and body into the packet's buffer and answers the total size; 0, with
+    /// no buffer, for a packet larger than the header's 16-bit size field can say.
     uint32_t Finish();
 
     const std::vector<uint8_t>& GetBody() const { return body_; }
@@ -97,7 +99,8 @@ public:
     std::wstring ReadWString();
     /// Empty for an index outside the table.
     std::string ReadRecordName();
-    /// Leaves the target unchanged when the position names no region; answers the flags word.
+    /// Leaves the target unchanged when the position names no region or the read fails; answers
+    /// the flags word. ReadWorldCoords too leaves its target unchanged on a failed read.
     uint32_t ReadWorldVec3(WorldVec3& target);
     uint32_t ReadWorldCoords(WorldCoords& target);
     void ReadSmartObjectId(SmartObjectId& id);
@@ -145,7 +148,8 @@ public:
     void AddWorldCoords(std::string_view label, const WorldCoords& value, int indent);
     void AddSmartObjectId(std::string_view label, const SmartObjectId& value, int indent);
 
-    /// The count of index numbers, a comma, then the lines.
+    /// The count of index numbers and a comma; with offsets, then five numbers for each line, the
+    /// last line's first; then the lines.
     std::string GetText() const;
 
 private:
