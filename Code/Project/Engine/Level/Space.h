@@ -5,8 +5,9 @@
 //
 // The tree does not own its elements; they carry their own links into it, which only the tree
 // writes. Each node also keeps its elements' addresses in an array of its own, in the order of its
-// list: the queries walk that array, whose entries do not wait on one another, where the list
-// makes every element's read wait for the element before it. An element type T provides:
+// list: the volume, sphere, box and collect-all queries walk that array, whose entries do not
+// wait on one another, where the list makes every element's read wait for the element before it;
+// the ray queries walk the list. An element type T provides:
 //   SpaceNode<T>* GetSpaceNode() const;  void SetSpaceNode(SpaceNode<T>*);
 //   T* GetSpacePrev() const;  void SetSpacePrev(T*);  T* GetSpaceNext() const;  void SetSpaceNext(T*);
 //   const AABB& GetBounds(bool useSecond) const;  // the first box (false), or the second one when
@@ -205,8 +206,8 @@ public:
         }
     }
 
-    /// Deletes the empty child from the parent, then the parent when that leaves it empty, up to
-    /// (never including) the root.
+    /// Drops the empty child from the parent, then the parent when that leaves it empty, up to
+    /// (never including) the root. A dropped node goes among the tree's spares.
     static void Prune(SpaceNode* parent, SpaceNode* child) {
         while (parent != nullptr) {
             for (auto& slot : parent->children_) {
@@ -373,7 +374,7 @@ public:
         Walk(node, out, shape, useSecond);
     }
 
-    /// Appends every element whose chosen box lies within the radius of the centre.
+    /// Appends every element whose chosen box comes within the radius of the centre.
     static void CollectInSphere(const SpaceNode* node, std::vector<T*>& out, Vec3 centre, float radius,
                                 bool useSecond) {
         SphereShape shape{centre, radius * radius};
@@ -549,7 +550,8 @@ private:
         return node;
     }
 
-    /// Puts a pruned node, which has no elements and no children, among the spares.
+    /// Puts a pruned node, which has no elements and no children, among the spares; frees it when
+    /// the tree keeps none.
     static void Drop(std::unique_ptr<SpaceNode> node) {
         if constexpr (kKeepsScratchStorage) {
             if (Spares* spares = node->spares_) {
@@ -609,8 +611,9 @@ public:
     void CollectAll(std::vector<T*>& out) const { Node::CollectAll(root_.get(), out); }
 
     /// The elements inside any of the volumes, each once. With two or more volumes the result is
-    /// in ascending address order. firstBits (when given) tells for each appended element whether
-    /// the first volume holds it. reserve grows the lists before collecting.
+    /// in ascending address order. firstBits (when given) is set to one entry for each element of
+    /// out, telling whether the first volume holds it; callers pass out empty. reserve grows the
+    /// lists before collecting.
     void CollectInVolumes(std::vector<T*>& out, const ConvexVolume* volumes, int count, bool useSecond, bool exact,
                           std::vector<bool>* firstBits, bool reserve) const {
         if (count <= 0) {
