@@ -27,7 +27,7 @@ struct GameEvent_ActivateNPCMarket : GameEvent {
     uint32_t characterId = 0;
 };
 
-/// The local player used a teleport shrine.
+/// The local player used a teleport shrine, or a player portal his party may use.
 struct GameEvent_ActivateTeleportMenu : GameEvent {
     uint32_t shrineId = 0;
 };
@@ -249,7 +249,8 @@ struct GameEvent_UpdateJournal : GameEvent {
     bool playSound = false;
 };
 
-/// Written by the quest tree: the entry id, then the announce flag and three more.
+/// Sent by the quest tree and the quest map: the entry id, then four flags: play the update sound,
+/// show the message, the journal's side, and refresh.
 struct GameEvent_UpdatedQuestUI : GameEvent {
     UniqueId entryId;
     std::array<bool, 4> flags{};
