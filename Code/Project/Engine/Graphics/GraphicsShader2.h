@@ -3,8 +3,10 @@
 // with defaults and a table of constant values, programs and textures. Drawing code selects a
 // pass, sets parameters by name inside nested parameter levels and begins the pass; the shader
 // then sets render states, programs, textures and program constants on the render device,
-// sending only what changed since the last pass. Made by the graphics engine's shader manager,
-// loaded by the resource loader; drawing and setting happen on the main thread.
+// sending only what changed since the last pass. The file holds a block for each generation: the
+// OpenGL generations take its first block, any other the block named after it. Made by the
+// graphics engine's shader manager, loaded by the resource loader; drawing and setting happen on
+// the main thread.
 #pragma once
 
 #include "Engine/Graphics/ShaderValueType.h"
@@ -136,7 +138,8 @@ public:
     int32_t GetParameterLevel() const { return level_; }
     /// Elements set of the named parameter at its level; 0 when unset or absent.
     uint32_t GetElementsSet(const Md5Digest& key) const;
-    /// Raw storage of element `element` of the named parameter (null when absent).
+    /// Raw storage of element `element` of the named parameter (null when absent, out of range or
+    /// of a type narrower than a float).
     const float* GetParameterFloats(const Md5Digest& key, uint32_t element) const;
 
 private:
