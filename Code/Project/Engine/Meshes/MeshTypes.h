@@ -160,7 +160,7 @@ struct MeshMaterial {
 struct MeshOutlinePoint {
     Vec3 position;
     Vec3 up;
-    /// Worked out on loading from the loop's neighbours: normalise(next - previous) x up.
+    /// Worked out on loading from the loop's neighbours: normalise(normalise(next - previous) x up).
     Vec3 side;
 };
 
@@ -243,7 +243,8 @@ struct MeshDrawInfo {
 };
 
 /// Parses a description text into the mesh description: attach points and the entities to create
-/// are added to, rigid bodies and joints replaced. False when the text breaks the grammar.
+/// are added to, rigid bodies and joints replaced, and each emitter-bone block replaces the
+/// emitter bones. False when the text breaks the grammar.
 bool ParseMeshDescription(std::string_view text, MeshDescription& description);
 
 } // namespace GAME
