@@ -31,7 +31,7 @@ public:
     static constexpr uint32_t kDecalPassFlag = 0x20;
     static constexpr const char* kDefaultTexture = "Sandbox/Tolvek/ParticleTest.tex";
     static constexpr const char* kDefaultShader = "Shaders/Effects/DecalCombine.ssh";
-    /// The most triangles drawn in one frame.
+    /// The most triangles a decal cuts from the ground, and the most it draws at once.
     static constexpr size_t kMaxTriangles = 2048;
     /// How far the decal's triangles float above the ground they were cut from.
     static constexpr float kLift = 0.02f;

@@ -52,7 +52,8 @@ public:
     void RefreshEffectData();
     void SetEmitterSegments(const std::vector<std::pair<Vec3, Vec3>>& pairs, uint32_t flags);
 
-    /// True when the effect exists and has finished, or when its file failed to load.
+    /// True when the effect exists and has finished; before the effect is built, true when there
+    /// is no file or the file failed to load.
     bool IsEffectFinished() const;
     float GetOpacity() const { return opacity_; }
     Effect* GetEffect() const { return effect_.get(); }
