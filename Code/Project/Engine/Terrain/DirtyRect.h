@@ -20,7 +20,8 @@ struct DirtyRect {
 
 class DirtyRectList {
 public:
-    /// Adds the part of the rectangle that no listed rectangle covers yet, in up to four pieces.
+    /// Adds the part of the rectangle that no listed rectangle covers yet, cut into up to four
+    /// pieces around each listed rectangle it meets or touches.
     void Add(const DirtyRect& rect) { Add(rect, 0); }
     void Clear() { rects_.clear(); }
     bool Empty() const { return rects_.empty(); }

@@ -1,7 +1,7 @@
 // What the scene renderer draws of a terrain: one renderable per terrain that, each frame, takes
 // the blocks found in the view and draws the ground in two passes (an untextured solid pass, then
-// one textured pass per layer through the layer's opacity texture) and the blocks' grass in a
-// third. Index lists are built every frame into the canvas's streaming index buffer; the vertices
+// a textured pass that draws each layer in turn through the layer's opacity texture) and the
+// blocks' grass in a third. Index lists are built every frame into the canvas's streaming index buffer; the vertices
 // stay in the terrain's static buffer. Plugs and tiles are renderables of their own that share
 // the ground shader and the style rules below.
 //
@@ -109,7 +109,7 @@ public:
 
 protected:
     virtual TerrainBase& GetTerrain() const = 0;
-    /// Whether cell (c, r), whose lower-left vertex is v, shows layer k.
+    /// Whether cell (c, r) shows the layer; never when the cell's lower-left vertex is cut.
     virtual bool CellShowsLayer(int32_t c, int32_t r, uint32_t layer) const = 0;
     /// Whether the cell's lower-left vertex is cut.
     virtual bool CellCut(int32_t c, int32_t r) const = 0;

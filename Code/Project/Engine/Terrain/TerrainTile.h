@@ -41,7 +41,8 @@ public:
     /// origin without a mesh.
     void UpdateBox();
 
-    /// The mesh's outline loops placed by the placement; none without a mesh.
+    /// The mesh's outline loops placed by the placement; none without a mesh. A loop with a point
+    /// that is not finite once placed comes back empty.
     size_t GetNumOutlines() const;
     std::vector<OutlinePoint> GetOutline(size_t index) const;
 

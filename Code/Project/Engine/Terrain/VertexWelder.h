@@ -72,7 +72,7 @@ private:
 std::vector<WeldedTriangle> TriangulateSegments(const std::vector<std::array<float, 2>>& points,
                                                 const std::vector<std::pair<int32_t, int32_t>>& segments);
 
-/// Messages of the triangulation, to the engine log at information level, cut at 1,024 bytes.
+/// Messages of the triangulation, to the engine log at information level, cut to 1,023 bytes.
 void TriangleMessage(std::string_view message);
 
 } // namespace GAME
