@@ -50,8 +50,9 @@ public:
     InterfaceSkin(const InterfaceSkin&) = delete;
     InterfaceSkin& operator=(const InterfaceSkin&) = delete;
 
-    /// Reads a skin file into the areas. False when the file cannot be opened or an "Area" is
-    /// not followed by "{" (the areas read before stay); an empty file is read successfully.
+    /// Reads a skin file into the areas. False when the file cannot be opened, its bytes cannot be
+    /// read, or an "Area" is not followed by "{" (the areas read before stay); an empty file is
+    /// read successfully.
     bool Load(std::string_view fileName);
 
     /// The area of that name, or null.

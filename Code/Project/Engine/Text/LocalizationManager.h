@@ -5,9 +5,9 @@
 // texts with placeholders (see InternalParam.h). It also knows the supported languages, their
 // display-name tags, fonts and merchant-greeting flags.
 //
-// One process-wide instance, created on first use. Every operation takes the localisation lock,
-// so any thread may call it; formatted texts are returned as strings of their own, or written
-// into the caller's.
+// One process-wide instance, created on first use. Every operation on the tables and the
+// formatting takes the localisation lock, so any thread may call it; formatted texts are returned
+// as strings of their own, or written into the caller's.
 #pragma once
 
 #include "Engine/Text/InternalParam.h"
@@ -99,7 +99,8 @@ public:
     std::string GetLanguageNameTag(int index) const;
     /// Index of the language of exactly that name, or 0.
     int GetLanguageIndex(std::string_view languageName) const;
-    /// True when the language's "Dialog" file can be opened.
+    /// True when the language's "Dialog" file can be opened; false for every language before the
+    /// first Load.
     bool IsLanguageAvailable(int index);
     /// Name of the first available language whose display text equals `displayName`, else of
     /// language 0.

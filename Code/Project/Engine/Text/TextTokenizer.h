@@ -69,7 +69,8 @@ public:
     uint32_t GetLastTokenLine() const { return lastTokenLine_; }
     /// Conditional blocks opened by a directive whose text is being read.
     int32_t GetDepth() const { return depth_; }
-    /// Attempts of ReadToken so far.
+    /// Attempts to read a token so far, by ReadToken and ReadDelimitedToken: one for each call and
+    /// one more for each directive carried out on the way to the token.
     int32_t GetTokenReadCount() const { return tokenReadCount_; }
 
 private:
