@@ -40,7 +40,8 @@ public:
     OgvVideoPlayer& operator=(const OgvVideoPlayer&) = delete;
 
     /// Starts the video at `path` below the resource folder (an absolute path is taken as it
-    /// stands); false, with nothing left open, when it cannot be read or shows no frame.
+    /// stands); false, with nothing left open, when it cannot be read, shows no frame, has sound
+    /// other than 44,100 Hz stereo, or its textures cannot be made.
     bool Open(const std::string& path, bool skippable, bool withSound);
     /// Once a game frame while playing: ends a skipped or finished video, feeds the sound queue
     /// and uploads the frame whose time has come (at most one).
@@ -63,7 +64,8 @@ public:
     void OnPreDeviceReset() override { ReleaseResources(); }
     void OnPostDeviceReset() override { RestoreResources(); }
 
-    /// Milliseconds of video time the sound handed over so far stands for.
+    /// Milliseconds of video time the sound handed over so far stands for, less the clock's lead,
+    /// plus the monotonic time since the last hand-over; 0 until the lead has been handed over.
     [[nodiscard]] int64_t GetPlaybackMs() const;
     /// Whether the sound plays on an output, rather than silently on the monotonic clock.
     [[nodiscard]] bool HasSoundOutput() const { return channel_ != nullptr; }
