@@ -217,9 +217,10 @@ struct FilterFields {
 };
 
 /// A parsed filter: clauses "(key = 'value')", "(key <> 'value')" and "(key like 'pattern')"
-/// joined by "and", with parentheses for grouping. Keys are hostname, mapname and gametype. In a
-/// quoted value a backslash makes the next character plain; in a pattern % stands for any run
-/// of characters and _ for one, compared without regard to ASCII letter case.
+/// joined by "and", with parentheses for grouping. Keys are hostname, mapname and gametype, in
+/// lower case; "and" and "like" may be written in either case. In a quoted value a backslash
+/// makes the next character plain. = and <> compare exactly; in a like pattern % stands for any
+/// run of characters and _ for one, compared without regard to ASCII letter case.
 class Filter {
 public:
     /// None for a text that is not such a filter. The empty text lists every game.
