@@ -20,7 +20,8 @@ public:
 
     /// The characters in the camera's view of the screen.
     void Update(const WorldCamera& camera, const IntRect& screen);
-    /// Up to three passes over every pair; a further pass only after one that moved something.
+    /// Up to three passes over every pair; a further pass only after one that found two of them
+    /// too close.
     static void Separate(const std::vector<Character*>& characters);
     /// The contact radius of a pathing size: 0.5, 1.0 or 1.75.
     static float RadiusOf(const Character& character);

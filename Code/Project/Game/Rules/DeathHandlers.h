@@ -74,8 +74,9 @@ private:
     uint32_t spawnId_ = 0;
 };
 
-/// Dissolves the mesh under a fading red light with the "dissolveEffect"; the body is removed and
-/// destroyed when the death finishes ("Delete" removes it without a dissolve).
+/// Dissolves the mesh under a fading red light with the "dissolveEffect": "Dissolve" at once,
+/// "DissolveOnCallback" at the "dissolve" event, "Delete" never. The body is removed and destroyed
+/// when the death finishes.
 class DissolveActorDeathHandler : public DeathHandler {
 public:
     /// The light's intensity when the dissolve starts; it falls by this much per millisecond.

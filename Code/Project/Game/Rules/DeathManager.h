@@ -47,7 +47,7 @@ public:
     void OnPhysicsEvent(const Md5Digest& event);
     /// True while the death runs and every handler is done.
     bool IsDone() const;
-    /// Tells the character, then lets the handlers clean up, once.
+    /// Tells the character on every call; the handlers clean up on the first only.
     void Finish();
     /// Ready to die again (a resurrection).
     void Reset();

@@ -119,8 +119,8 @@ public:
         float indent = 0.0f;
     };
 
-    /// Reads every style key and its "Indent" key (an integer, kept as a float) from the record;
-    /// the table is replaced.
+    /// Reads every style key and the same key with "Indent" after it (an integer, kept as a
+    /// float) from the record; the table is replaced.
     void Load(const LoadTable& record);
     /// Empty when the id has no entry.
     const std::string& GetName(int32_t style) const;

@@ -178,9 +178,9 @@ public:
     /// ban answers, the music watch, one idle draw of the random source, the activities, the
     /// environment's view of the player, trade, quests and the services modules.
     void Update(int32_t elapsedMs);
-    /// Returns the rules to an empty game (the return to the main menu): player lists, joined
-    /// monsters, sector state, placed unique creatures, portals with their pending question, the
-    /// pending ban, activities and the camera.
+    /// Returns the rules to an empty game (the return to the main menu): player lists, market
+    /// servers, joined monsters and pets, sector state, placed unique creatures, portals, the
+    /// questions still open (portal, ban, party and trade invitations), activities and the camera.
     void ClearGame();
     /// Camera to no region, the engine's world cleared and every pending destruction carried out.
     void ResetWorld();
@@ -453,7 +453,8 @@ public:
 
     // ---- Creature death and damage record ------------------------------------------------------
 
-    /// On the machine that runs the rules: damage to a creature, credited to a pet's master.
+    /// On the machine that runs the rules: damage to a creature that is no player, credited to a
+    /// pet's master.
     void RecordDamage(uint32_t victimId, uint32_t attackerId, float damage);
     float GetTotalDamageTaken(uint32_t victimId) const;
     float GetDamageDealt(uint32_t attackerId, uint32_t victimId) const;
@@ -635,7 +636,7 @@ private:
     std::vector<std::pair<NetworkRegionLoaderBase*, uint32_t>> regionLoaders_;
 };
 
-/// The one GameEngine, set by CreateGameEngine and never cleared while the process runs.
+/// The one GameEngine, set by CreateGameEngine and cleared by DestroyGameEngine.
 extern GameEngine* gGameEngine;
 
 /// Makes the GameEngine, stores it in gGameEngine and registers the named entity groups. Called

@@ -99,7 +99,8 @@ private:
 
     /// Drops the item into the world the same way on every machine, from its seed.
     static void DropItemIntoWorld(Item& item, const WorldCoords& coords, uint32_t seed);
-    /// The created item, or null after logging when the character id names no character.
+    /// The item the replica makes, or null; its display name goes to `displayName` when one is
+    /// asked for. The callers look up the character.
     static Item* CreateForCharacter(uint32_t characterId, const ItemReplicaInfo& item, std::wstring* displayName);
     /// Creates the item for a player, who takes it through receive; dropped into the world for
     /// id 0, destroyed when no player takes it.

@@ -117,8 +117,8 @@ public:
     virtual void SendRegionLoaderState(uint32_t loaderId, int32_t state, const NetworkRecipient& to) = 0;
     /// The invited player's answer to the inviting one.
     virtual void SendPartyResponse(uint32_t inviteeId, uint32_t inviterId, bool accepted) = 0;
-    /// A character this machine moved at once to the frame: the host tells every client, a client
-    /// tells the host.
+    /// Where a character this machine drives now stands, moved there at once or come to rest: the
+    /// host tells every client, a client tells the host.
     virtual void SendUpdatePosition(uint32_t characterId, const WorldCoords& coords) = 0;
     /// An item teleport the rules here already keep, for one machine that does not know it yet
     /// (a player who has just joined).

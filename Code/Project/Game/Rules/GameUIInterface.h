@@ -40,8 +40,8 @@ public:
     /// Opens the skill window in reclaim mode for the non-player character; false, with the
     /// message "tagReclaimNoPoints", when the player has no mastery to take points from.
     virtual bool OpenSkillReclaim(uint32_t npcId) = 0;
-    /// Shows the text as a banner in the colour (r, g, b, a) at the screen position (x, y), with
-    /// its fade-in, hold and fade-out times of 400, 400 and 2300 ms.
+    /// Shows the text as a banner in the colour (r, g, b, a) at the screen position (x, y): it
+    /// fades in over 400 ms, holds for 2300 ms and fades out over 400 ms.
     virtual void ShowTextBanner(const std::wstring& text, const std::array<float, 4>& colour, float x, float y) = 0;
     virtual void QueueVideo(const char* videoName, bool skippable) = 0;
     virtual void ShowSplashScreen(const std::string& pictureName, int32_t value) = 0;

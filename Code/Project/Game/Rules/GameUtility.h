@@ -24,9 +24,10 @@ class UniqueId;
 bool GetGroupMemberPosition(const UniqueId& id, WorldVec3& out);
 
 /// Where a projectile leaving `shooter` at `speed` meets a target moving from `target` with
-/// `velocity`, `extraTime` seconds later along the target's way. A position without a region means
-/// there is no solution (no region, no speed, a target as fast as the projectile along the line of
-/// fire, or no non-negative meeting time).
+/// `velocity`. Of two meeting times the point is moved on `extraTime` seconds along the target's
+/// way; a single one (the line of fire only touching its way) is kept as it is. A position without
+/// a region means there is no solution (no region, no speed, a target as fast as the projectile,
+/// or no non-negative meeting time).
 WorldVec3 ComputeInterceptPoint(const WorldVec3& target, const Vec3& velocity, const WorldVec3& shooter, float speed,
                                 float extraTime);
 

@@ -106,7 +106,8 @@ public:
     /// The score equation's value truncated; 0 without one.
     int32_t GetScore();
 
-    /// Rebuilds the two report parts when something changed.
+    /// Rebuilds the two report parts when play time was added or the block read since the last
+    /// build; play time is added in every update, so that is once a frame at most.
     void BuildReport();
     const std::vector<std::string>& GetReportPart1() const { return report1_; }
     const std::vector<std::string>& GetReportPart2() const { return report2_; }

@@ -69,7 +69,8 @@ public:
     /// Case-insensitive; a name in double quotes is unwrapped first. 0 when nobody matches.
     uint32_t FindPlayerIdByName(const std::wstring& name) const;
     void GetLevelStats(PlayerLevelStats& out) const;
-    /// Mean level of the entries of the player's party, rounded up; 0 when none.
+    /// Mean level of the entries with the player's party id, rounded up; 0 when none. A player in
+    /// no party is averaged with every other player in no party.
     uint32_t GetPartyLevel(uint32_t playerId) const;
     /// Hands the slot of every existing player of exactly that name to the connection manager.
     void BanPlayer(const std::wstring& name);
@@ -105,7 +106,8 @@ public:
     void RemovePlayersOfSlot(int32_t networkSlot);
     void UpdatePlayerInfo(const PlayerNetHeartbeatInfo& heartbeat);
     void SetPartyId(uint32_t playerId, int32_t partyId);
-    /// Heartbeats three times, then the full list, about every 1.1 seconds.
+    /// One broadcast about every 1.1 seconds: heartbeats, and in every fourth the full list
+    /// instead (the first list goes out in the fifth).
     void Update(int32_t elapsedMs);
     void BroadcastHeartbeats();
     size_t GetPlayerCount() const { return playerIds_.size(); }

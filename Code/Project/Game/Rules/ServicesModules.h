@@ -1,6 +1,6 @@
 // What differs between single play, a host and a joined client, reached by the GameEngine through
 // two swappable modules. The client module exists on every machine: this machine's view of the
-// players and the market clients of merchants whose windows are open. The full server module
+// players and the market clients of the merchants in the loaded levels. The full server module
 // exists where the rules are decided (single play and host): the authoritative player list and
 // the market servers; a joined client has only its empty base. The modules send through whatever
 // network interface is current, read through the GameEngine's current-interface variable at every

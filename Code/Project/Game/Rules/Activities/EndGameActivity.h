@@ -1,5 +1,5 @@
-// The end of the game after the final boss has died: the ending music at once, the closing
-// dialog after a delay, and the final boss's portals opened for the player to leave through. It
+// The end of the game after the final boss has died: the ending music at once, then after a
+// delay the closing dialog, with the final boss's portals opened for the player to leave through. It
 // finishes when the player has closed the dialog; without a game interface it never does. The
 // final boss's death creates it. Owned by the GameActivityList; main thread only.
 #pragma once

@@ -58,8 +58,8 @@ public:
     void Render(GraphicsCanvas& canvas, const Vec2& scale);
     /// A running activity, or null; pending ones are not found.
     GameActivity* Find(int32_t id) const;
-    /// Calls the visitor with each running activity in order, then with each pending one (already
-    /// started, not yet updated); it must not add or remove any.
+    /// Calls the visitor with each running activity in order, then with each pending one (added,
+    /// to run from the next update); it must not add or remove any.
     void ForEachActivity(const std::function<void(GameActivity&)>& visit) const;
     /// Deletes every activity, running and pending (an activity left pending would run with
     /// positions in regions that no longer exist).

@@ -32,7 +32,7 @@ public:
         std::string image;
     };
 
-    /// Loads the key bindings and the screen record and builds a page picked by rand().
+    /// Loads the key bindings and the screen record and builds a page drawn from CRand.
     LoadingHintPage();
 
     /// Nothing when the index is not below the number of pages.

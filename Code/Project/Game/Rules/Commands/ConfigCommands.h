@@ -359,7 +359,7 @@ private:
     int32_t value_ = 0;
 };
 
-/// Sets a fixed item's targets.
+/// Gives a fixed item's bonus to the targets it found for its user.
 class FixedItemTargetConfigCmd : public ActorConfigCommand {
 public:
     FixedItemTargetConfigCmd(uint32_t actorId, uint32_t targetId, const std::vector<uint32_t>& ids)
@@ -373,7 +373,7 @@ private:
     std::vector<uint32_t> ids_;
 };
 
-/// Sets a fixed item's skill targets.
+/// Applies a fixed item's skill to the targets it found for its user.
 class FixedItemSkillTargetConfigCmd : public ActorConfigCommand {
 public:
     FixedItemSkillTargetConfigCmd(uint32_t actorId, uint32_t targetId, const std::vector<uint32_t>& ids)
@@ -387,7 +387,7 @@ private:
     std::vector<uint32_t> ids_;
 };
 
-/// Sets a strategic-movement tile's targets.
+/// Applies a strategic-movement point to the targets it found (a respawn shrine heals them).
 class StrategicMovementTargetConfigCmd : public ActorConfigCommand {
 public:
     StrategicMovementTargetConfigCmd(uint32_t actorId, const std::vector<uint32_t>& ids)
