@@ -99,8 +99,9 @@ public:
     std::wstring ReadWString();
     /// Empty for an index outside the table.
     std::string ReadRecordName();
-    /// Leaves the target unchanged when the position names no region or the read fails; answers
-    /// the flags word. ReadWorldCoords too leaves its target unchanged on a failed read.
+    /// Leaves the target unchanged when the position names no region or the read fails; a region
+    /// the world does not have gives a position without a region. Answers the flags word.
+    /// ReadWorldCoords too leaves its target unchanged on a failed read.
     uint32_t ReadWorldVec3(WorldVec3& target);
     uint32_t ReadWorldCoords(WorldCoords& target);
     void ReadSmartObjectId(SmartObjectId& id);
