@@ -87,6 +87,7 @@ public:
     void FormatArgsTo(std::wstring& out, std::string_view tag, std::span<const FormatArg> args);
 
     /// Defines one tag from an 8-bit line "tag=text" (text converted byte for byte, braces kept).
+    /// A tag the table holds already keeps its first text; so does the wide form.
     void ParseLine(std::string_view line, std::string_view fileName, Table table);
     /// Defines one tag from a UTF-16 line "tag=text" (braces dropped from the text).
     void ParseWideLine(std::wstring_view line, std::string_view fileName, Table table);
