@@ -6,7 +6,7 @@
 // Chunk layout, kind 0 (little-endian, packed, after the level's kind word; a level of version 10
 // has no kind word and is always of this kind). For a content writer:
 //
-//   int32  W                   vertices along x; W - 1 a power of two, W at least 2
+//   int32  W                   vertices along x; W - 1 a power of two, W from 2 to 65537
 //   int32  H                   vertices along z; the same rule
 //   uint32 N                   layer count
 //   N layers                   uint32 name length L, L bytes of the TerrainType record name (no
@@ -71,7 +71,7 @@ public:
     void ReleaseDeviceResources() override;
     void RestoreDeviceResources() override;
     void RefreshLayerTextures() override;
-    /// Fails on a grid that is not 2^n + 1 on each side (at least 2), on data that ends early
+    /// Fails on a grid that is not 2^n + 1 on each side (2 to 65537), on data that ends early
     /// and on counts that cannot fit the data.
     bool Load(MemoryReader& reader, int version) override;
     bool InitializeGraphics() override { return true; }

@@ -7,7 +7,8 @@
 //
 //   uint32 format              1 (not read)
 //   uint32 N                   layer count
-//   uint32 W, uint32 H         vertices along x and z; W - 1 and H - 1 powers of two, each >= 2
+//   uint32 W, uint32 H         vertices along x and z; W - 1 and H - 1 powers of two, each 2 to
+//                              65537
 //   16 bytes                   reserved, zero
 //   W*H float                  heights, vertex order (x fastest)
 //   W*H*B bytes                only when N > 0, B = N / 8 + 1 bytes per vertex: bit 0 of the
@@ -45,7 +46,7 @@ public:
     void ReleaseDeviceResources() override;
     void RestoreDeviceResources() override;
     void RefreshLayerTextures() override;
-    /// Fails on a grid that is not 2^n + 1 on each side (at least 2) and on data that ends early
+    /// Fails on a grid that is not 2^n + 1 on each side (2 to 65537) and on data that ends early
     /// or whose counts cannot fit it, plugs included.
     bool Load(MemoryReader& reader, int version) override;
     /// Layer textures and the vertex buffer; once, on the main thread.
