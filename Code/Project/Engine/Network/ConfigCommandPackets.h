@@ -175,7 +175,8 @@ public:
 
 // Skills.
 
-/// Type 87: removes a skill's buff from the character and, at a level above 0, creates it anew.
+/// Type 87: removes a skill's buff from the character and, at a level other than 0 while the
+/// character lives, creates it anew.
 /// The four numbers travel first, then the three names, then the two trailing numbers.
 class CreateRemoveSkillBuffConfigCmdPacket : public ConfigCmdPacket<CreateRemoveSkillBuffConfigCmdPacket> {
 public:
