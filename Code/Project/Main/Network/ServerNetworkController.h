@@ -58,7 +58,8 @@ public:
     ServerNetworkController& operator=(const ServerNetworkController&) = delete;
 
     void HandlePacket(NetPacket* packet) override;
-    /// Forgets the client's pending join, then destroys what was made for it and forgets its players.
+    /// Forgets the client's pending join and invitations, destroys what was made for it, forgets its
+    /// players and tells the other clients which machine left.
     void RemoveHost(uint32_t hostId) override;
     /// The host leaves its game: every client is removed as RemoveHost removes one, its pending
     /// join, its invitations and what was made for it, without word to the others, whose links
@@ -84,9 +85,10 @@ public:
     const std::vector<PendingJoin>& GetPendingJoins() const { return pendingJoins_; }
     const std::vector<Invitation>& GetInvitations() const { return invitations_; }
 
-    /// What a departed machine leaves behind on any machine: the transient entities it created and
-    /// its entity-list entry, its players, and its name in the game description. False when the
-    /// entity list does not know the host (nothing is done then).
+    /// What a departed machine leaves behind on any machine: the teleports of its player end, and
+    /// the transient entities it created, its entity-list entry, its players and its name in the
+    /// game description go. False when the entity list does not know the host (only the teleports
+    /// end then).
     static bool RemoveHostEntities(uint32_t hostId);
     /// True for the packet types only the host itself produces.
     static bool IsHostOnlyPacket(uint32_t typeId);
