@@ -30,7 +30,7 @@ class Window {
 public:
     static constexpr int kModeWindowed = 0;
     static constexpr int kModeFullscreen = 2;
-    /// The windowed size taken when the one asked for does not fit the display.
+    /// The size taken, cut to the display, when a window of the size asked for cannot be made.
     static constexpr int kFallbackWidth = 1024;
     static constexpr int kFallbackHeight = 768;
 
@@ -40,8 +40,9 @@ public:
     Window& operator=(const Window&) = delete;
 
     /// Creates the window and its two contexts. Fullscreen takes the desktop's size; a window
-    /// keeps the size given. False, with the reason in GetError, when SDL's video, the window or
-    /// a GL context cannot be made.
+    /// keeps the size given, raised to the menus' minimum (the display's size where that is
+    /// smaller). False, with the reason in GetError, when SDL's video, the window or a GL context
+    /// cannot be made, or when SDL fell back on a driver that shows nothing without being asked.
     bool Open(const std::string& title, int width, int height, const std::string& iconName, int mode);
     void SetSize(int width, int height, int mode);
     void Center();
