@@ -2,6 +2,7 @@
 // game rules made: an action comes back from its packet with its fields, and a received action
 // runs on the character it names unless this machine drives that character itself.
 #include "Engine/Entities/ActorConfigCommand.h"
+#include "Engine/Navigation/Path.h"
 #include "Engine/Network/CharacterActionPackets.h"
 #include "Engine/Network/NetworkShim.h"
 #include "Engine/Network/SessionPackets.h"
@@ -337,6 +338,33 @@ TEST_F(ReplicatedActionsTest, AnAttackWithoutAControllerMovesTheAttacker) {
     HandleCharacterActionPacket(attack);
     EXPECT_TRUE(Near(attacker->GetPathFollower().GetPosition(), world_.InA(11, 11)));
     EXPECT_EQ(attacker->GetActionHandler().GetCurrentAction(), nullptr);
+}
+
+// A copy that no controller drives runs no action it is sent, but goes on with the move it was
+// making. The place its owner's machine reports for it is where that move goes on from, toward
+// the same destination. (The run here has no root motion: every frame puts the follower at its
+// path's cursor, which a move that merely took the place told would put back on the old path.)
+TEST_F(ReplicatedActionsTest, AMovingCopyWithoutAControllerGoesOnFromThePlaceReported) {
+    Character* copy = Place(world_.InA(10, 10), Heroes(), true);
+    copy->SetLocallyControlled(false);
+    const WorldVec3 destination = world_.InA(30, 10);
+    copy->MoveTo(destination);
+    Run(100);
+    ASSERT_TRUE(copy->IsMoving());
+    const WorldVec3 reported = world_.InA(12, 16);
+
+    IdleActionPacket idle;
+    idle.EntityId.SetObjectId(copy->GetObjectId());
+    idle.Position = reported;
+    HandleCharacterActionPacket(idle);
+    Run(100);
+    EXPECT_TRUE(copy->IsMoving());
+    EXPECT_TRUE(Near(copy->GetPosition(), reported)) << "the move goes on from the place reported";
+    EXPECT_TRUE(Near(copy->GetPathFollower().GetDestination(), destination));
+    const std::unique_ptr<Path> fresh = copy->FindPathTo(destination);
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_NE(copy->GetPath(), nullptr);
+    EXPECT_NEAR(copy->GetPath()->GetLength(), fresh->GetLength(), 0.01f);
 }
 
 // The machine that drives a character tells the others where it has come to stand. A copy that

@@ -447,7 +447,8 @@ public:
     bool CanWalk() const;
     /// The destination while running, else no region.
     WorldVec3 GetRunDestination() const;
-    /// Re-plans a move from a position a peer reported.
+    /// Re-plans a running move from a position a peer reported, when that lies more than 0.5 from
+    /// the path position; a failed re-plan ends the move.
     void ResyncPath(const WorldVec3& position);
     Path* GetPath() const;
     float GetCurrentSpeed() const;
@@ -455,7 +456,8 @@ public:
     void ResyncPathFollower();
     PathFollower& GetPathFollower() { return *pathFollower_; }
     /// Takes a position a peer reported when it lies 0.5 or more from the path position: a moving
-    /// character's path follower carries on from there, a standing character is put there at once.
+    /// character re-plans its move from there (ResyncPath), a standing character is put there at
+    /// once.
     /// A standing character nearer than that stays where it is, in the region the position names.
     void CorrectPosition(const WorldVec3& position);
     /// Puts the character where the machine that drives it has it standing. A move it still makes

@@ -369,10 +369,11 @@ void Character::CorrectPosition(const WorldVec3& position) {
         }
         return;
     }
-    // A move's next step carries the character on from the new place; one that stands takes no
-    // step, and a copy that stands may not be updated at all, so it is moved there now.
+    // A move goes on from the place told toward the same destination, so its next steps start
+    // there; one that stands takes no step, and a copy that stands may not be updated at all, so
+    // it is moved there now.
     if (IsMoving()) {
-        pathFollower_->SetPosition(position);
+        ResyncPath(position);
     } else {
         SetPosition(position);
     }
