@@ -100,13 +100,16 @@
 //                                  HERO.sawferry: its distance from the landing and how far this
 //                                  hero moved during the passage
 //                         waystone wakes the village's travel stone and, walking out past the
-//                                  fields, the fields' stone, and goes back from that one to the
+//                                  fields, the fields' stone, writes HERO.atwaystone with the
+//                                  hero's id and, once every other hero watches
+//                                  (HERO.waystonewatched), goes back from that one to the
 //                                  village's through the world map as a player does; writes
 //                                  HERO.waystoned with the hero's id once the journey has ended
-//                         waystonewatch once another hero went by the stones, waits until it
-//                                  stands by the village's stone here; writes HERO.sawwaystone:
-//                                  its distance from the stone and how far this hero moved
-//                                  meanwhile
+//                         waystonewatch once another hero stands at the fields' stone, notes
+//                                  where this hero stands and writes HERO.waystonewatched, then
+//                                  waits until the other stands by the village's stone here;
+//                                  writes HERO.sawwaystone: its distance from the stone and how
+//                                  far this hero moved during the journey
 //                         inviter  asks every hero that wrote HERO.invitable into its party and
 //                                  writes HERO.partied once they all joined
 //                         invitee  writes HERO.invitable, taps yes on the invitation and
@@ -3299,6 +3302,11 @@ private:
         way.push_back(kBesideTheFieldsStone);
         ASSERT_TRUE(steps_.WalkThrough(way)) << steps_.WhyNotWalked();
         ASSERT_NO_FATAL_FAILURE(WakeTheStone(kBesideTheFieldsStone, kFieldsStoneAt, kFieldsStone));
+        // The watchers note where their own heroes stand before the journey, so that what they
+        // measure is the journey alone.
+        Signal("atwaystone", IdText(hero->GetObjectId()) + "\n");
+        EXPECT_TRUE(WaitForOthers("waystonewatched", static_cast<size_t>(players_ - 1), 4))
+            << "the others noted where their heroes stand";
         StrategicMovementTeleportShrine* fields = StoneAt(kFieldsStoneAt, kFieldsStone);
         ASSERT_NE(fields, nullptr);
         const uint32_t fieldsObject = fields->GetObjectId();
@@ -3335,14 +3343,19 @@ private:
         Signal("waystoned", IdText(hero->GetObjectId()) + "\n");
     }
 
-    /// Once another hero went by the stones, plays on until that hero stands by the village's
-    /// stone in this world. Writes HERO.sawwaystone: how far that hero stands from the stone here,
-    /// and how far this machine's own hero moved meanwhile.
+    /// Once another hero stands at the fields' stone (its HERO.atwaystone), notes where this
+    /// machine's own hero stands and says so (HERO.waystonewatched), then plays on until the other
+    /// stands by the village's stone in this world. Writes HERO.sawwaystone: how far that hero
+    /// stands from the stone here, and how far this machine's own hero moved during the journey.
+    /// Every hero comes into the village on the same spot, and the crowd's parting as the other
+    /// walks off may push this one aside; that is not the journey.
     void WatchTheStones() {
         Player* own = steps_.Hero();
+        ASSERT_TRUE(WaitForOthers("atwaystone", 1, 10)) << "another hero came to the fields' stone";
+        const std::vector<uint32_t> ids = Ids(Read(OthersSignals("atwaystone").front()));
         const WorldVec3 stood = own->GetPosition();
+        Signal("waystonewatched", "");
         ASSERT_TRUE(WaitForOthers("waystoned", 1, 10)) << "another hero went by the stones";
-        const std::vector<uint32_t> ids = Ids(Read(OthersSignals("waystoned").front()));
         ASSERT_EQ(ids.size(), 1u);
         const auto away = [&] {
             auto* other = ObjectManager::Instance().GetObject<Player>(ids.front());
