@@ -225,6 +225,30 @@ TEST_F(Handshake, ClientJoinsGetsAnIdAndBothSidesTalk) {
     EXPECT_EQ(scope_.Controller().Removed(), std::vector<uint32_t>{1});
 }
 
+// The host's game goes on while a client joins: what it sends every client in the moment between
+// accepting the request and the client's verify is signed with the new link's session key, which
+// the client learns only from the ack. It reaches the client once the client can check it, and no
+// honest packet is refused for a bad tag on either side.
+TEST_F(Handshake, WhatTheHostSendsWhileAClientJoinsReachesItUnderItsSessionKey) {
+    Testing::LogCapture log;
+    auto client = NewClient();
+    ASSERT_TRUE(client->ConnectToServer(Loopback(), controlPort_, 0));
+    // The client asks; the host accepts, and the client has not read the ack yet.
+    ASSERT_TRUE(PumpUntil(
+        {client.get()}, [&] { return client->GetTotalByteCounts().sent > 0; }, kConnectTimeoutMs));
+    ASSERT_TRUE(PumpUntil(
+        {&host_}, [&] { return host_.GetHostTable().FindHost(1) != nullptr; }, kConnectTimeoutMs));
+    ASSERT_FALSE(client->IsConnected());
+    ChatPacket chat;
+    chat.Message = L"while you joined";
+    ASSERT_TRUE(host_.SendPacket(chat));
+    host_.Update(0);
+    EXPECT_TRUE(PumpUntil(
+        All({client.get()}), [&] { return client->IsConnected() && scope_.Controller().SawChat(chat.Message); }, 3000));
+    EXPECT_FALSE(log.Contains("bad authentication")) << log.ErrorLines();
+    EXPECT_FALSE(log.Contains("Packet Authentication Failure")) << log.ErrorLines();
+}
+
 TEST_F(Handshake, EveryLinkCountsTheBytesItCarriesAndTheManagersTheirSums) {
     auto client = NewClient();
     ASSERT_TRUE(Join(*client));

@@ -171,11 +171,30 @@ bool NetworkConnection::Connect(uint32_t address, uint16_t port) {
     socket_->SetPeerOnly(true);
     socket_->SetAnyPeerPort(false);
     connected_ = true;
+    if (holdingInBand_) {
+        holdingInBand_ = false;
+        for (StoredPacket& stored : sentStore_) {
+            Transmit(stored);
+        }
+        lastTailSendMs_ = Now();
+    }
     return true;
 }
 
 void NetworkConnection::AwaitPeerPort() {
     socket_->SetAnyPeerPort(true);
+    holdingInBand_ = true;
+}
+
+void NetworkConnection::Transmit(StoredPacket& stored) {
+    if (stored.fragments.empty()) {
+        socket_->Send(stored.bytes.data(), static_cast<uint32_t>(stored.bytes.size()), 0, true);
+    } else {
+        for (const auto& piece : stored.fragments) {
+            socket_->Send(piece.data(), static_cast<uint32_t>(piece.size()), 0, true);
+        }
+    }
+    stored.lastSendMs = Now();
 }
 
 bool NetworkConnection::Disconnect() {
@@ -239,7 +258,7 @@ uint32_t NetworkConnection::Send(NetPacket& packet) {
         stored.sequenceNumber = header.sequenceNumber;
         stored.lastSendMs = Now();
         sentStore_.push_back(std::move(stored));
-        accepted = socket_->Send(image.data(), size, 0, true);
+        accepted = holdingInBand_ ? size : socket_->Send(image.data(), size, 0, true);
     }
     if (header.packetType != ToId(PacketType::Heartbeat) && header.packetType != ToId(PacketType::HeartbeatResponse)) {
         tailSequence_ = header.sequenceNumber;
@@ -275,7 +294,7 @@ uint32_t NetworkConnection::SendFragmented(NetPacket& packet, std::span<const ui
         const uint32_t written = fragment.Write();
         std::vector<uint8_t> piece(fragment.GetBuffer(), fragment.GetBuffer() + written);
         Sign(piece);
-        accepted = socket_->Send(piece.data(), written, 0, true);
+        accepted = holdingInBand_ ? written : socket_->Send(piece.data(), written, 0, true);
         stored.fragments.push_back(std::move(piece));
     }
     sentStore_.push_back(std::move(stored));
@@ -388,7 +407,7 @@ int32_t NetworkConnection::GapTimeoutMs() const {
 }
 
 void NetworkConnection::CopyTail() {
-    if (!connected_ || !bound_ || tailSequence_ <= acknowledged_ || tailCopies_ >= kTailCopies) {
+    if (!connected_ || !bound_ || holdingInBand_ || tailSequence_ <= acknowledged_ || tailCopies_ >= kTailCopies) {
         return;
     }
     const int32_t wait = tailCopies_ == 0 ? kTailQuietMs : TailCopyWaitMs();
@@ -401,17 +420,10 @@ void NetworkConnection::CopyTail() {
         tailCopies_ = kTailCopies;
         return;
     }
-    if (stored->fragments.empty()) {
-        socket_->Send(stored->bytes.data(), static_cast<uint32_t>(stored->bytes.size()), 0, true);
-    } else {
-        for (const auto& piece : stored->fragments) {
-            socket_->Send(piece.data(), static_cast<uint32_t>(piece.size()), 0, true);
-        }
-    }
+    Transmit(*stored);
     if (statistics_) {
         linkStats_.AddRetransmitted(1);
     }
-    stored->lastSendMs = Now();
     lastTailSendMs_ = Now();
     ++tailCopies_;
 }
@@ -786,14 +798,7 @@ void NetworkConnection::ResendPackets(uint32_t first, uint32_t last) {
         if (stored.sequenceNumber <= first) {
             continue;
         }
-        if (stored.fragments.empty()) {
-            socket_->Send(stored.bytes.data(), static_cast<uint32_t>(stored.bytes.size()), 0, true);
-        } else {
-            for (const auto& piece : stored.fragments) {
-                socket_->Send(piece.data(), static_cast<uint32_t>(piece.size()), 0, true);
-            }
-        }
-        stored.lastSendMs = Now();
+        Transmit(stored);
         ++stored.resendCount;
     }
     if (resendLogging_) {

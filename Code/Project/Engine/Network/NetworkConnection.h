@@ -131,11 +131,17 @@ public:
     /// Binds the socket to a local port and IPv4 address (host byte order, 0 = any).
     bool Bind(uint32_t port, uint32_t address);
     /// Points the link at the peer (address and port in network byte order) and takes datagrams
-    /// from that address and port only. Always true.
+    /// from that address and port only; what waited for the peer's port (AwaitPeerPort) leaves
+    /// now, in order. Always true.
     bool Connect(uint32_t address, uint16_t port);
     /// Until the next Connect, also takes datagrams from the other ports of the peer's address:
-    /// for a link whose peer's port is learnt from what the peer sends over it.
+    /// for a link whose peer's port is learnt from what the peer sends over it. Meanwhile the
+    /// in-band packets given to Send are numbered and kept but leave only once Connect names the
+    /// port: until the peer speaks over the link it may not yet hold the key they are signed with,
+    /// and would refuse them as forged.
     void AwaitPeerPort();
+    /// Whether in-band packets wait for the peer's port (AwaitPeerPort).
+    bool IsHoldingInBand() const { return holdingInBand_; }
     /// Closes the socket; the link stays bound. Always true.
     bool Disconnect();
 
@@ -150,7 +156,8 @@ public:
     ByteCounts GetByteCounts() const;
 
     /// Sends one packet, in band or out of band by its header; answers the bytes the socket
-    /// accepted (for a fragmented packet, for its last fragment), 0 when refused.
+    /// accepted (for a fragmented packet, for its last fragment), 0 when refused; while in-band
+    /// packets wait for the peer's port, the bytes kept.
     uint32_t Send(NetPacket& packet);
     /// Sends an out-of-band control packet; with keep it is resent until acknowledged, within
     /// the resend limit. Answers the bytes accepted, 0 when refused or dropped.
@@ -222,6 +229,8 @@ private:
 
     void Initialize();
     uint32_t SendFragmented(NetPacket& packet, std::span<const uint8_t> image);
+    /// Hands a kept packet to the socket again: its whole copy, or each piece in order.
+    void Transmit(StoredPacket& stored);
     void CheckGapTimeouts();
     /// Sends the last in-band packet of a burst again once the link has gone quiet, and once
     /// more a while later while the peer has not acknowledged it. The peer learns of a gap only
@@ -261,6 +270,7 @@ private:
     uint32_t localAddress_ = 0;
     bool bound_ = false;
     bool connected_ = false;
+    bool holdingInBand_ = false;
     std::deque<std::unique_ptr<NetPacket>> readyQueue_;
     bool traceLogging_ = false;
     bool resendLogging_ = true;
