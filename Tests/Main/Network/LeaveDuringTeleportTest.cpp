@@ -102,7 +102,12 @@ TEST_F(LeaveDuringTeleportTest, AClientsHeroBackFromATeleportStaysKnownToHisMach
     EXPECT_EQ(own->entities.at(hero), -1) << "his own machine knows him";
     const NetworkHostEntry* other = list.FindHost(kOtherSlot);
     ASSERT_NE(other, nullptr);
-    EXPECT_EQ(other->entities.count(hero), 1u) << "the other machine is told of him again";
+    // The other machine kept its copy through the journey and moved it there itself: it knows
+    // him as before, and is neither offered him again nor left holding him unknown to the host.
+    ASSERT_EQ(other->entities.count(hero), 1u);
+    EXPECT_EQ(other->entities.at(hero), -1) << "the other machine knows him as it did";
+    list.Update(5000);
+    EXPECT_EQ(list.FindHost(kOtherSlot)->entities.count(hero), 1u) << "no offer of him waits to time out";
     EXPECT_FALSE(log.Contains("attempt to add duplicate entity")) << log.ErrorLines();
 
     for (const int32_t slot : {kSlot, kOtherSlot}) {

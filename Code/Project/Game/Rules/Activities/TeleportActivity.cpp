@@ -6,6 +6,7 @@
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Meshes/GraphicsMeshInstance.h"
+#include "Engine/Network/HostTable.h"
 #include "Engine/Network/NetworkController.h"
 #include "Engine/Network/NetworkEntityList.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -498,6 +499,16 @@ void TeleportNonLocalServerActivity::Depart() {
     }
     Character* character = GetCharacter();
     World* world = TheEngine().GetWorld();
+    othersKnew_.clear();
+    if (NetworkEntityList* list = TheEngine().GetNetworkEntityList(); list != nullptr && character != nullptr) {
+        for (int32_t host = 0; host <= HostTable::kMaxHostId; ++host) {
+            if (const NetworkHostEntry* entry = list->FindHost(host); entry != nullptr) {
+                if (auto known = entry->entities.find(character); known != entry->entities.end()) {
+                    othersKnew_.emplace_back(host, known->second);
+                }
+            }
+        }
+    }
     if (character != nullptr && world != nullptr && character->IsInWorld()) {
         world->RemoveEntity(character);
     }
@@ -565,7 +576,20 @@ void TeleportNonLocalServerActivity::Arrive() {
     World* world = TheEngine().GetWorld();
     if (character != nullptr && world != nullptr && destination_.GetRegion() != nullptr) {
         PutDownAt(*world, *character, WorldCoords(destination_));
+        // Put into the world, it counts as new to every machine, which would each be offered it
+        // again although the machines that knew it still hold their copy: such an offer is
+        // refused as a duplicate, never acknowledged and made again, while the host, finding it
+        // unknown there, relays nothing of it and never takes the copy away once it goes out of
+        // view. Those machines know it as they did.
+        if (NetworkEntityList* list = TheEngine().GetNetworkEntityList()) {
+            for (const auto& [host, state] : othersKnew_) {
+                if (NetworkHostEntry* entry = list->FindHost(host); entry != nullptr) {
+                    entry->entities.insert_or_assign(character, state);
+                }
+            }
+        }
     }
+    othersKnew_.clear();
     PutBackRecord();
     NetworkEntityList* list = TheEngine().GetNetworkEntityList();
     if (list != nullptr) {

@@ -18,6 +18,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace GAME {
 
@@ -219,6 +221,9 @@ private:
     std::map<uint32_t, int32_t> savedEntities_;
     /// Of those, the characters alive when the record was taken.
     std::set<uint32_t> savedAlive_;
+    /// The other machines that knew the character as it left, with what their records held of
+    /// it: their own teleport keeps and moves their copy, so they know it when it arrives.
+    std::vector<std::pair<int32_t, int32_t>> othersKnew_;
 };
 
 /// Another machine's player, on a joined client: plays on even without the character.
