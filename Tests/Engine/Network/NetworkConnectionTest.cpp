@@ -245,6 +245,8 @@ TEST_F(CapturedLinkTest, AGapWhoseResendWasLostIsAskedForAgainOnceTheAnswerIsOve
         PassOn(*receiver_);
         sender_->Update(); // acknowledges and resends 4
         sender_->GetSocket().Flush();
+        clock_.Advance(roundTrip); // the acknowledgement takes the same way back
+        UpdateClocks();
         PassOn(*sender_, PacketType::LinkControlAck);
         receiver_->Update(); // the gap's timer starts
         receiver_->GetSocket().Flush();
@@ -278,6 +280,42 @@ TEST_F(CapturedLinkTest, AHeartbeatThatWaitedBehindAGapDoesNotStretchTheGapsWait
     LearnRoundTrip(3000);
     EXPECT_EQ(receiver_->GetPing(), 3000);
     EXPECT_EQ(receiver_->GapTimeoutMs(), 400);
+}
+
+TEST_F(CapturedLinkTest, AnAcknowledgedResendRequestTimesTheGapsWhenHeartbeatsWaitedBehindThem) {
+    // The heartbeats took three seconds, having waited behind gaps; a resend request, out of band,
+    // is acknowledged 200 ms after it was made. A request sent twice says nothing of the way.
+    LearnRoundTrip(3000);
+    ASSERT_EQ(receiver_->GapTimeoutMs(), NetworkConnection::kGapTimeoutMs);
+    SendPayloads(3);
+    Deliver(0);
+    Deliver(2);
+    ASSERT_EQ(Requests().size(), 1u);
+    clock_.Advance(200);
+    UpdateClocks();
+    PassOn(*receiver_);
+    sender_->Update();
+    sender_->GetSocket().Flush();
+    PassOn(*sender_, PacketType::LinkControlAck);
+    receiver_->Update();
+    ASSERT_EQ(receiver_->GetPendingControlCount(), 0u);
+    EXPECT_EQ(receiver_->GapTimeoutMs(), 400);
+
+    SendPayloads(3); // 6 to 8
+    Deliver(0);
+    Deliver(2);
+    for (int frame = 0; frame < 9; ++frame) { // past the request's one resend
+        clock_.Advance(100);
+        UpdateClocks();
+        receiver_->Update();
+    }
+    receiver_->GetSocket().Flush();
+    PassOn(*receiver_, PacketType::RequestResend);
+    sender_->Update();
+    sender_->GetSocket().Flush();
+    PassOn(*sender_, PacketType::LinkControlAck);
+    receiver_->Update();
+    EXPECT_EQ(receiver_->GapTimeoutMs(), 400) << "the answer to a request sent twice";
 }
 
 TEST_F(CapturedLinkTest, GapsAndRequestsTimeOutAcrossTheWrapOfTheClock) {

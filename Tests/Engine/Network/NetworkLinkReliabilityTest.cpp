@@ -251,6 +251,32 @@ TEST_F(LinkExchange, SparseChangesUnderTenPercentLossArriveWithinAboutARoundTrip
     EXPECT_LE(delays_.empty() ? 0 : delays_.back(), kAskedFor + 3 * kAskedAgain) << "the slowest";
 }
 
+// Heavier traffic over the same link: twenty packets a second each way of up to 8,000 bytes, most
+// of them in several pieces, so that about a quarter lack a piece and every later packet waits for
+// its resend. Heartbeats and their answers wait behind those gaps too and measure seconds for the
+// round trip; the gaps are timed by the resend requests' acknowledgements, which never wait, so a
+// lost resend is asked for again within about a round trip.
+TEST_F(LinkExchange, HeavyChangesUnderTenPercentLossWaitForTheirGapsAboutARoundTrip) {
+    DamagePlan plan;
+    plan.loss = 0.10;
+    plan.delayMs = 100;
+    plan.seed = 43;
+    rate_ = 20;
+    largest_ = kLargestPayload;
+    DamagePlan other = plan;
+    other.seed = plan.seed * 7919 + 13;
+    auto a = MakeLink(std::make_unique<DamagingSocket>(plan));
+    auto b = MakeLink(std::make_unique<DamagingSocket>(other));
+    Join(*a, *b);
+    EXPECT_TRUE(Exchange(*a, *b, PacketCount(), 2000LL * 1000 + int64_t{PacketCount()} * 100));
+    CheckAndReport("20 a second up to 8,000 bytes, 10% loss, 100 ms");
+    for (const NetworkConnection* link : {a.get(), b.get()}) {
+        EXPECT_LE(link->GapTimeoutMs(), 3 * 100 + 100 + 3 * kStepMs) << "a round trip and a half and an allowance";
+    }
+    EXPECT_LE(Percentile(0.50), 1000) << "the median";
+    EXPECT_LE(delays_.empty() ? 0 : delays_.back(), 4000) << "the slowest";
+}
+
 // --- Loss in the kernel ---
 
 constexpr const char* kInNamespace = "OSKA_LINK_IN_NAMESPACE";

@@ -747,10 +747,7 @@ void NetworkConnection::ProcessPacket(std::unique_ptr<NetPacket> packet) {
         // The stamp is the peer's word: the difference wraps rather than overflows.
         const auto roundTrip = static_cast<int32_t>(static_cast<uint32_t>(Now()) - response->RemoteTimestamp);
         AddPing(roundTrip);
-        gapRoundTrips_.push_front(roundTrip);
-        if (gapRoundTrips_.size() > kGapRoundTrips) {
-            gapRoundTrips_.pop_back();
-        }
+        AddGapRoundTrip(roundTrip);
         // The answer names the last packet the peer delivered in order: that one is acknowledged
         // with everything before it.
         acknowledged_ = std::max(acknowledged_, response->AckSequenceNumber);
@@ -780,6 +777,12 @@ void NetworkConnection::ProcessPacket(std::unique_ptr<NetPacket> packet) {
             return stored.sequenceNumber == ack->AckSequenceNumber;
         });
         if (pending != pendingControl_.end()) {
+            // Neither the request nor its acknowledgement waits behind a gap, as heartbeats do:
+            // on a link that keeps losing pieces they are what measures the way. A request sent
+            // twice leaves open which copy was answered.
+            if (pending->resendCount == 0) {
+                AddGapRoundTrip(Elapsed(pending->lastSendMs, Now()));
+            }
             pendingControl_.erase(pending);
         }
         return;
@@ -867,6 +870,13 @@ void NetworkConnection::ResendControlPackets() {
 }
 
 // --- Pings and keys ---
+
+void NetworkConnection::AddGapRoundTrip(int32_t ms) {
+    gapRoundTrips_.push_front(ms);
+    if (gapRoundTrips_.size() > kGapRoundTrips) {
+        gapRoundTrips_.pop_back();
+    }
+}
 
 void NetworkConnection::AddPing(int32_t ms) {
     while (!pingHistory_.empty() && pingHistory_.size() >= pingHistoryLength_) {

@@ -114,7 +114,7 @@ public:
     static constexpr int32_t kMostTailCopyWaitMs = 2000;
     /// The least time a gap waits before it is asked for again.
     static constexpr int32_t kLeastGapTimeoutMs = 250;
-    /// Answered heartbeats whose shortest round trip times the gaps.
+    /// Answered heartbeats and resend requests whose shortest round trip times the gaps.
     static constexpr size_t kGapRoundTrips = 6;
 
     /// Opens a new OS socket; unbound and not connected.
@@ -194,8 +194,9 @@ public:
     /// of 4 s; until then the time-out itself. A request that arrived while the packets it
     /// brought were lost is not answered again by itself, and every packet behind the gap waits
     /// with it: a wait of seconds would hold all later traffic that long. The round trip is the
-    /// shortest of the last few answered heartbeats, since a heartbeat or its answer that waited
-    /// behind a gap itself measures the wait rather than the way.
+    /// shortest of the last few answered heartbeats and acknowledged resend requests, since a
+    /// heartbeat or its answer that waited behind a gap itself measures the wait rather than the
+    /// way; a request and its acknowledgement travel out of band and never wait.
     int32_t GapTimeoutMs() const;
 
     uint32_t GetMtu() const { return mtu_; }
@@ -262,6 +263,8 @@ private:
     void ResendControlPackets();
     void ResendPackets(uint32_t first, uint32_t last);
     void AddPing(int32_t ms);
+    /// Keeps a round trip that times the gaps (GapTimeoutMs): the newest few are kept.
+    void AddGapRoundTrip(int32_t ms);
     uint32_t CurrentHostId() const;
     uintptr_t Identity() const { return reinterpret_cast<uintptr_t>(this); }
 
@@ -293,7 +296,8 @@ private:
     uint32_t pingHistoryLength_ = kPingHistoryLength;
     SystemTimer heartbeatTimer_;
     int32_t heartbeatIntervalMs_ = kHeartbeatIntervalMs;
-    /// The round trips of the last answered heartbeats, newest first (GapTimeoutMs).
+    /// The round trips of the last answered heartbeats and resend requests, newest first
+    /// (GapTimeoutMs).
     std::deque<int32_t> gapRoundTrips_;
     /// The number of the newest in-band packet other than a heartbeat or its answer (0 before the
     /// first), the highest number the peer's answers acknowledged, when that packet or its last
