@@ -386,9 +386,12 @@ TEST_F(CapturedLinkTest, ABurstsLastPacketGoesAgainAFewTimesAtMostAndAStreamNeve
             return HeaderOf(datagram).sequenceNumber == number;
         });
     };
-    // All of this lies within the first heartbeat interval.
+    // All of this lies within the first heartbeat interval. No round trip has been measured yet:
+    // the second copy waits the longest time between copies.
     SendPayloads(2);
-    quietFrames(30);
+    quietFrames(NetworkConnection::kMostTailCopyWaitMs / 100);
+    EXPECT_EQ(copiesOf(2), 2) << "one copy once the link went quiet";
+    quietFrames(30 - NetworkConnection::kMostTailCopyWaitMs / 100);
     EXPECT_EQ(copiesOf(1), 1);
     EXPECT_EQ(copiesOf(2), 1 + NetworkConnection::kTailCopies);
 

@@ -392,11 +392,12 @@ int32_t NetworkConnection::WaitAfterRoundTrip(int32_t roundTripMs, int32_t least
 }
 
 int32_t NetworkConnection::TailCopyWaitMs() const {
-    const int32_t ping = GetPing();
-    if (ping >= kNoPing) {
+    // Timed like the gaps: the ping reads 0 until a heartbeat has been answered, and seconds once
+    // heartbeats wait behind gaps.
+    if (gapRoundTrips_.empty()) {
         return kMostTailCopyWaitMs;
     }
-    return WaitAfterRoundTrip(ping, kLeastTailCopyWaitMs, kMostTailCopyWaitMs);
+    return WaitAfterRoundTrip(*std::ranges::min_element(gapRoundTrips_), kLeastTailCopyWaitMs, kMostTailCopyWaitMs);
 }
 
 int32_t NetworkConnection::GapTimeoutMs() const {
