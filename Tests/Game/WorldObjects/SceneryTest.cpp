@@ -233,6 +233,47 @@ TEST_F(SceneryTest, MarkersReadTheirKeysAndAnAreaAlwaysMarksTheMap) {
     EXPECT_EQ(markers[0].kind, MapMarkerKind::AreaOfInterest);
 }
 
+// Markers, volumes, sounds and proxies show themselves and join the editor filter only while levels
+// are edited; the game never edits, so there they stay hidden and unlisted.
+TEST_F(SceneryTest, EditorOnlyObjectsShowThemselvesOnlyInEditorMode) {
+    struct Case {
+        const char* className;
+        bool filtered;
+        EditorFilterType type;
+        bool shows;
+    };
+    const std::vector<Case> cases{
+        {"ScriptPoint", false, {}, true},
+        {"PatrolPoint", true, EditorFilterType::PatrolPoint, true},
+        {"AreaOfInterest", false, {}, true},
+        {"NpcWanderPoint", true, EditorFilterType::WanderPoint, true},
+        {"BoundingVolume", true, EditorFilterType::Volume, true},
+        {"BoundingVolumeMusicEvent", true, EditorFilterType::Volume, false},
+        {"SoundObject", true, EditorFilterType::Sound, true},
+        {"Proxy", true, EditorFilterType::Proxy, true},
+    };
+    int made = 0;
+    for (const bool editing : {false, true}) {
+        gEngine->SetEditorMode(editing);
+        for (const Case& c : cases) {
+            const std::string name = "records/editoronly/" + std::to_string(made++) + ".dbr";
+            auto* entity = Make<Entity>(name, c.className);
+            ASSERT_NE(entity, nullptr) << c.className;
+            entity->InitialUpdate();
+            if (c.shows) {
+                EXPECT_EQ(entity->IsVisible(), editing) << c.className << (editing ? " in the editor" : " in a game");
+            }
+            EditorFilterType type{};
+            const bool listed = EditorFilter::Exists() && EditorFilter::Get().FindEntity(entity->GetObjectId(), type);
+            EXPECT_EQ(listed, c.filtered && editing) << c.className << (editing ? " in the editor" : " in a game");
+            if (listed) {
+                EXPECT_EQ(type, c.type) << c.className;
+            }
+        }
+    }
+    gEngine->SetEditorMode(false);
+}
+
 TEST_F(SceneryTest, MusicEventRingsSortByRadiusAndTheCorePlaysOnce) {
     auto* music =
         Make<BoundingVolumeMusicEvent>("records/sounds/shrinemusic.dbr", "BoundingVolumeMusicEvent",

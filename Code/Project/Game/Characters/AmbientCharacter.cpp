@@ -42,7 +42,7 @@ void AmbientCharacter::Load(const LoadTable& record) {
     Object* controller = nullptr;
     if (gEngine != nullptr && gEngine->IsClient()) {
         controller = CreateCharacterController(kStubController);
-    } else if (gEngine != nullptr && gEngine->IsToolMode()) {
+    } else if (gEngine != nullptr && gEngine->IsEditorMode()) {
         controller = CreateCharacterController(kEditorController);
     } else {
         if (std::string(record.GetString("controllerType", "")) == "Stooge") {

@@ -49,8 +49,6 @@ public:
     static constexpr const char* kStubController = "Records/Controllers/Player/CharacterControllerStub.dbr";
     static constexpr int32_t kConversationCooldownMs = 1000;
     static constexpr float kMarkerHeight = 3.0f;
-    /// The map-marker kind of an ordinary NPC.
-    static constexpr int32_t kMapMarkerKind = 2;
 
     Npc();
     ~Npc() override;

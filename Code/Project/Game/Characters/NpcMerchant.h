@@ -13,9 +13,6 @@
 
 namespace GAME {
 
-/// The line groups of a merchant conversation pack.
-enum class MerchantGreeting : int32_t { Greeting = 0, LongGreeting = 1, ShortGreeting = 2, Goodbye = 3 };
-
 /// The trade of a merchant: "Generic" 0, "Mage" 1, "Melee" 2; any other text 0.
 enum class MerchantType : int32_t { Generic = 0, Mage = 1, Melee = 2 };
 MerchantType MerchantTypeFromString(const std::string& text);
@@ -24,7 +21,6 @@ class NpcMerchant : public Npc {
     GAME_DECLARE_CLASS(NpcMerchant)
 
 public:
-    static constexpr int32_t kMapMarkerKind = 7;
     static constexpr const char* kGeneralShield = "Records/Effects/ObjectEffects/ShieldGeneral01.dbr";
     static constexpr const char* kMageShield = "Records/Effects/ObjectEffects/ShieldMage01.dbr";
     static constexpr const char* kMeleeShield = "Records/Effects/ObjectEffects/ShieldMelee01.dbr";
@@ -70,7 +66,6 @@ class NpcSkillReallocator : public Npc {
     GAME_DECLARE_CLASS(NpcSkillReallocator)
 
 public:
-    static constexpr int32_t kMapMarkerKind = 10;
     static constexpr const char* kMarker = "Records/Effects/ObjectEffects/Reallocation01.dbr";
 
     NpcSkillReallocator();

@@ -10,7 +10,7 @@ GAME_REGISTER_CLASS(NpcWanderPoint, Actor);
 
 namespace {
 bool InEditor() {
-    return gEngine != nullptr && gEngine->IsToolMode();
+    return gEngine != nullptr && gEngine->IsEditorMode();
 }
 } // namespace
 

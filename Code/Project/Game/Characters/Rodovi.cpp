@@ -197,9 +197,7 @@ void Rodovi::ActivateGodEffect(int32_t god) {
 
 Rodovi2::Rodovi2() = default;
 
-Rodovi2::~Rodovi2() {
-    ReleaseEffects(godEffects_);
-}
+Rodovi2::~Rodovi2() = default;
 
 void Rodovi2::Load(const LoadTable& record) {
     Monster::Load(record);

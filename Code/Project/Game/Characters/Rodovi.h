@@ -83,7 +83,6 @@ public:
     const std::array<std::string, 3>& GetDeathEffects() const { return deathEffects_; }
 
 private:
-    std::array<CharFxPak, 4> godEffects_;
     std::array<std::string, 3> deathEffects_;
 };
 

@@ -26,7 +26,7 @@ GAME_REGISTER_CLASS(BoundingVolumeWind, BoundingVolume);
 namespace {
 
 bool InEditor() {
-    return gEngine != nullptr && gEngine->IsToolMode();
+    return gEngine != nullptr && gEngine->IsEditorMode();
 }
 
 template <class Event>

@@ -26,7 +26,7 @@ GAME_REGISTER_CLASS(BoundingVolumeBossMonster, BoundingVolumeMultiple);
 namespace {
 
 bool InEditor() {
-    return gEngine != nullptr && gEngine->IsToolMode();
+    return gEngine != nullptr && gEngine->IsEditorMode();
 }
 
 bool IsLocalPlayer(uint32_t entityId) {

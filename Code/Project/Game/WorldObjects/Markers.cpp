@@ -23,7 +23,7 @@ GAME_REGISTER_CLASS(AreaOfInterest, Actor);
 
 namespace {
 bool InEditor() {
-    return gEngine != nullptr && gEngine->IsToolMode();
+    return gEngine != nullptr && gEngine->IsEditorMode();
 }
 
 /// A record name with its path separators left out, so either kind of slash matches.

@@ -33,7 +33,7 @@ bool IsClientMachine() {
 }
 
 bool IsEditor() {
-    return gEngine != nullptr && gEngine->IsToolMode();
+    return gEngine != nullptr && gEngine->IsEditorMode();
 }
 
 int32_t Difficulty() {

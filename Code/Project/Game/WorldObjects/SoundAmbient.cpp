@@ -17,7 +17,7 @@ constexpr const char* kAmbientSource = "Code/Project/Game/SoundAmbient";
 constexpr const char* kPeriodicSource = "Code/Project/Game/SoundPeriodic";
 
 bool InEditingMode() {
-    return TheEngine().IsToolMode();
+    return TheEngine().IsEditorMode();
 }
 
 SoundPak* CreatePack(const char* name) {

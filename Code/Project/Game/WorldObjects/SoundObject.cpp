@@ -11,7 +11,7 @@ namespace GAME {
 GAME_REGISTER_CLASS(SoundObject, Actor);
 
 SoundObject::~SoundObject() {
-    if (gEngine != nullptr && gEngine->IsToolMode() && EditorFilter::Exists()) {
+    if (gEngine != nullptr && gEngine->IsEditorMode() && EditorFilter::Exists()) {
         EditorFilter::Get().RemoveEntity(GetObjectId());
     }
 }
@@ -43,7 +43,7 @@ void SoundObject::InitialUpdate() {
         ambient_.Enable(false);
         periodic_.Enable(gGameEngine->GetRandom());
     }
-    if (!TheEngine().IsToolMode()) {
+    if (!TheEngine().IsEditorMode()) {
         SetVisible(false);
     } else {
         EditorFilter::Get().AddEntity(GetObjectId(), EditorFilterType::Sound);

@@ -23,7 +23,7 @@ GAME_REGISTER_CLASS(StrategicMovementBase, Tile);
 namespace {
 
 bool InEditor() {
-    return TheEngine().IsToolMode();
+    return TheEngine().IsEditorMode();
 }
 
 void DestroyPack(SoundPak*& pack, int line) {

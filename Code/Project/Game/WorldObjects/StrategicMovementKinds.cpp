@@ -133,7 +133,7 @@ void StrategicMovementRespawnShrine::ApplyToTargets(const std::vector<uint32_t>&
 void StrategicMovementRespawnShrine::Update(int elapsedMs) {
     StrategicMovementBase::Update(elapsedMs);
     // The pulse is decided where the rules run; the command heals on every machine.
-    if (TheEngine().IsToolMode() || TheEngine().IsClient()) {
+    if (TheEngine().IsEditorMode() || TheEngine().IsClient()) {
         return;
     }
     healCountdownMs_ -= GetFrameMs();
