@@ -116,8 +116,8 @@ public:
     /// The game's player character, or null.
     Player* GetPlayer() const;
     const IntRect& GetViewport() const { return viewport_; }
-    /// Flips the ground-label flag; on, the labels show everything in view but broken items (the
-    /// mode of action 33), off only the target's.
+    /// Flips the ground-label flag; on (the mode of action 33), every item in view whose class the
+    /// item options let through has a label, off only the target's.
     void ToggleGroundItemLabels();
     bool AreGroundItemLabelsOn() const { return groundLabelsOn_; }
     bool IsPetSelected(uint32_t id) const { return pets_.IsSelected(id); }

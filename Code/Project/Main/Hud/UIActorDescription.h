@@ -1,10 +1,10 @@
 // The box at the top of the screen that names the actor the player has just picked: a framed
 // name panel (with the class title of a player, the merchant type of a merchant or the races of
-// other characters) and, for monsters and other players, a strip with the level and small health
-// and mana bars. It is fully opaque when its target is set and fades out over 2.5 seconds, then
-// forgets the target. The frame and the name are drawn once per target into an off-screen surface.
-// Owned by the in-game root, which sets the target, updates it and draws it before the HUD.
-// Main thread only.
+// other characters) and, for monsters and other players, a strip with small health and mana bars
+// and the level (a monster's only while the option to show it is on). It is fully opaque when its target is set and
+// fades out over 2.5 seconds, then forgets the target. The frame and the name are drawn once per target into an
+// off-screen surface. Owned by the in-game root, which sets the target, updates it and draws it before the HUD. Main
+// thread only.
 #pragma once
 
 #include "Main/Widgets/UIBarGraph.h"
@@ -39,7 +39,8 @@ public:
 
     /// Reads "backgroundColorRed", "...Green", "...Blue", "...Alpha" of the record.
     void LoadBackgroundColor(const std::string& recordName);
-    /// A new target is shown at full opacity; 0 starts the fade of the current one.
+    /// A new target is shown at full opacity. 0 starts the fade of the current one, or forgets it
+    /// at once when a fade-out is already running.
     void SetTarget(uint32_t objectId);
     /// Only the name panel is drawn and hit-tested.
     void SetNameOnly(bool on) { nameOnly_ = on; }

@@ -109,7 +109,8 @@ private:
     UIButtonStatic close_;
     UIButtonStatic hero_;
     std::array<UIHeadingPlusDescriptionRollover, 10> rollovers_;
-    /// Party, NPC, teleports, respawn, shrines, POI, merchant, quest, mystic.
+    /// The rows after the hero's and the party's: NPC, teleports, respawn, shrines, POI, merchant,
+    /// quest, mystic.
     std::array<UIButtonStatic, 8> legendButtons_;
     UIButtonStaticText centre_;
     UIButtonStatic party_;

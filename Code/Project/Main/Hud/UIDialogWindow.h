@@ -2,10 +2,11 @@
 // above its head that follows it on screen. The text rises into the bubble in step with the voice
 // (or, for a line without voice, at a pace set by its length); when the voice has ended and the
 // text is shown the bubble fades out over a second and closes, and walking away fades it early.
-// A touch only stops the automatic reveal so that the text can be dragged. The same window,
-// centred near the top and deaf to touches, shows the story text at the end of the game. While it
-// speaks the quest system holds back its deferrable actions. Created, fed and deleted by the
-// player HUD. Main thread only.
+// A line without voice, or one whose reveal a touch stopped, stays until the player walks away,
+// its speaker goes or the HUD closes it. A touch only stops the automatic reveal so that the text
+// can be dragged. The same window, centred near the top and deaf to touches, shows the story text
+// at the end of the game. While it speaks the quest system holds back its deferrable actions.
+// Created, fed and deleted by the player HUD. Main thread only.
 #pragma once
 
 #include "Main/Widgets/UIButtonCtrl.h"

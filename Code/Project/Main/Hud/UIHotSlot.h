@@ -26,19 +26,20 @@ class PlayerHotSlotCtrl;
 class Skill;
 class UIHotSlot;
 
-/// The button inside every hot slot; its default rollover describes an empty slot.
 /// Fills a rollover with a hot-slot option's description, as wide as a sample line for a skill
 /// and as its widest fixed line for anything else: so the slots and the picks of their choice
 /// list describe an option.
 void DescribeHotSlotOption(const HotSlotOption& option, RolloverContent& content);
 
+/// The button inside every hot slot; its default rollover describes an empty slot.
 class UIHotSlotButton : public UIButtonStatic {
 public:
     explicit UIHotSlotButton(UIHotSlot& owner) : owner_(owner) {}
 
     /// The button's record, then "buttonDefaultRollover".
     void LoadFromRecord(const std::string& recordName) override;
-    /// The option's description while the button is in focus and its slot ready.
+    /// While the button is in focus: the option's description when its slot is ready, and for an
+    /// empty slot the default rollover (or the hint to fill it).
     void GetRolloverText(RolloverContent& content) override;
 
     void SetInFocus(bool inFocus) { inFocus_ = inFocus; }
@@ -122,7 +123,7 @@ protected:
     PlayerHotSlotCtrl* FindHotSlots() const;
     /// The controller's index of this widget: the number itself, or the entry of the active set.
     int32_t StorageIndex() const;
-    /// The HUD's selection list, reached through the in-game root.
+    /// Whether the HUD's selection list, reached through the in-game root, is open for this slot.
     bool IsSelectionOpenHere() const;
     void OpenSelectionHere();
 

@@ -5,7 +5,9 @@
 // every input event before its own picking (UIPlayerHudInput.cpp).
 // Layout is in the 1024 x 768 space; draw and input calls hand down the screen scale pair. Every
 // frame the HUD updates every window it owns, open or not, because windows keep timers and queues
-// running in the background. Main thread only; the HUD takes no locks of its own.
+// running in the background; while the player's input is held back (a fall, a journey) only the
+// bars, the status portraits and the tutorial window go on. Main thread only; the HUD takes no
+// locks of its own.
 #pragma once
 
 #include "Engine/Core/GameEvents.h"
@@ -92,7 +94,7 @@ enum class HudPadMode : int32_t { Attack = 0, BowAttack = 1, MagicAttack = 2, In
 enum class CompassMode : int32_t { Small = 0, Large = 1, Off = 2 };
 
 /// A colour pulse of the HUD with the record it restarts from, the colour it last gave and
-/// whether it is flashing; absent until the layout makes it, and then it never flashes.
+/// whether it is flashing; absent until the layout makes it, and never flashing while absent.
 struct HudPulse {
     std::unique_ptr<ColorPulse> pulse;
     std::string record;
@@ -240,8 +242,8 @@ public:
     void PulseQuestToggle(bool on);
     void OnWindowToggled() {}
     bool SyncDetailMapWithWindow(bool closed);
-    /// The open and close steps of a window that the detail map steps aside for: the HUD is told,
-    /// then an open detail map suspends while the window is open and resumes after it.
+    /// The open and close steps of the quest, party and trade windows: an open detail map notes
+    /// that another window opened or closed (UIDetailMap::NoteWindowOpened, NoteWindowClosed).
     void OnSideWindowOpen(bool open) {
         OnWindowToggled();
         SyncDetailMapWithWindow(!open);

@@ -96,7 +96,7 @@ private:
     std::string styleMarker_;
     std::string styleMarkerComplete_;
     std::unique_ptr<UIMeasureableTextBox> title_;
-    /// Owned by the scroll window while the tab lives; taken back before it is destroyed.
+    /// Both owned by the scroll window, and destroyed with it.
     UIMeasureableTextBox* secondary_ = nullptr;
     UIMeasureableTextBox* description_ = nullptr;
     std::wstring defaultText_;

@@ -105,7 +105,7 @@ class UITextListTree : public UIWidget, public UITreeNodeCollection {
 public:
     void LoadFromRecord(const std::string& recordName) override;
     void Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float alpha) override;
-    /// True when a press selected an entry by its title.
+    /// True when a press landed on a title: an entry's selects it, a quest's selects nothing.
     bool HandlePointerEvent(const InputDevice::PointerEvent& event, Vec2 origin, UIWidget** hitWidget,
                             Vec2 scale) override;
     void Update(uint32_t elapsedMs) override;

@@ -79,7 +79,8 @@ public:
 private:
     /// Places the pictures, the scroll area and the auto-pop widgets around the centre height.
     void Layout();
-    /// Steps 2 to 5 of showing a page for the current index.
+    /// Builds the page at the current index into the scroll area, starts its display time and
+    /// fits the window's height to it; nothing for an index past the list.
     void BuildCurrentPage();
     /// Where the window is drawn and takes its touches: the owner's origin plus the window's
     /// position in whole units.

@@ -1,8 +1,8 @@
 // The in-game pause menu: Resume, Save, Exit, Options and Tutorial. The player HUD owns it,
 // loads it from the record its "hudExitWindow" key names and opens it from its menu button, the
 // cancel key and when the application loses focus; while it is open the game is paused. Save
-// writes the character and says whether that worked; Exit asks first, then saves the character
-// and the quests and leaves for the main menu, and asks once more when saving failed. Options and
+// writes the character and the quests and says whether that worked; Exit asks first, then saves
+// them likewise and leaves for the main menu, and asks once more when saving failed. Options and
 // Tutorial hand over to the options window and the help book. Main thread only.
 #pragma once
 
