@@ -459,6 +459,17 @@ TEST_F(PlayerHud, PotionSlotsCountThePotionsLeftAndCycleIntoTheSecondaryEntry) {
     EXPECT_EQ(slots.GetSecondary(), before);
 }
 
+TEST_F(PlayerHud, TheQuestToggleFlashesWithQuestNewsUntilTheQuestBookOpens) {
+    EXPECT_FALSE(hud_->IsQuestToggleFlashing());
+    hud_->PulseQuestToggle(true);
+    EXPECT_TRUE(hud_->IsQuestToggleFlashing());
+    // However the book comes open, it has drawn the eye it was flashing for.
+    hud_->GetQuestWindow().SetOpen(true);
+    EXPECT_FALSE(hud_->IsQuestToggleFlashing());
+    hud_->GetQuestWindow().SetOpen(false);
+    EXPECT_FALSE(hud_->IsQuestToggleFlashing()) << "closing the book raises no new flash";
+}
+
 TEST_F(PlayerHud, TheLevelUpButtonOverThePortraitOpensTheCharacterSheet) {
     const Rect button = OnScreen(hud_->GetLevelUpButton().GetRect());
     ASSERT_GT(button.width, 0.0f);

@@ -721,6 +721,7 @@ void UIPlayerHud::OpenDetailMap() {
 
 void UIPlayerHud::PulseQuestToggle(bool on) {
     if (!on) {
+        ClearTogglePulse(kQuestToggle);
         return;
     }
     toggles_[kQuestToggle].button.SetHidden(false);

@@ -238,7 +238,7 @@ public:
     void OpenHotSlotSelection(UIHotSlot* hotSlot);
     bool IsHotSlotSelectionOpenFor(const UIHotSlot* hotSlot) const;
     void OpenDetailMap();
-    /// Shows the quest toggle and lets it flash.
+    /// On: shows the quest toggle and lets it flash. Off: the flashing stops.
     void PulseQuestToggle(bool on);
     void OnWindowToggled() {}
     bool SyncDetailMapWithWindow(bool closed);
@@ -310,6 +310,7 @@ public:
     bool IsLevelUpShown() const { return Pulse(HudPulseKind::LevelUp).active; }
     bool IsHealthLow() const { return Pulse(HudPulseKind::Health).active; }
     bool IsManaLow() const { return Pulse(HudPulseKind::Mana).active; }
+    bool IsQuestToggleFlashing() const { return toggles_[kQuestToggle].flashing; }
     bool IsHotSlotSuspendKeyHeld() const { return hotSlotSuspendKey_; }
     const UIRepeatBitmap& GetAimingLine() const { return aimingLine_; }
     const Rect& GetToolbarRect() const { return toolbarRect_; }

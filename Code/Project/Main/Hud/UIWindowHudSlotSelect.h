@@ -1,10 +1,9 @@
 // The pop-up list that opens above a hot slot while the player holds it: every choice that slot
-// accepts (the player's usable skills, the two potion kinds and an empty choice that clears the
-// slot) as picks in columns. Lifting the finger on a pick puts that choice into the slot; lifting
-// it anywhere closes the list. The HUD owns the window, places it at the held slot, opens it,
-// draws it with RenderList, routes pointer events to HandleListPointerEvent and counts it among
-// its main windows. Loading its record also fills the potion options' pictures and names and the
-// empty choice's picture. Main thread only.
+// accepts (the player's usable skills, the two potion kinds and, but for the primary attack, an
+// empty choice that clears the slot) as picks in columns. Lifting the finger on a pick puts that choice into the slot;
+// lifting it anywhere closes the list. The HUD owns the window, places it at the held slot, opens it, draws it with
+// RenderList, routes pointer events to HandleListPointerEvent and counts it among its main windows. Loading its record
+// also fills the potion options' pictures and names and the empty choice's picture. Main thread only.
 #pragma once
 
 #include "Engine/Graphics/GraphicsCanvas.h"
