@@ -49,7 +49,7 @@ public:
     /// Draws the rising credits instead of a background, then runs the monster parade.
     void RenderBackground(GraphicsCanvas& canvas, const ScreenScale& scale) override;
     void OnButtonClicked(MenuButton* button) override;
-    /// Escape, pressed or released, leaves; other keys are not taken and no child is asked.
+    /// Escape is taken and its press leaves; other keys are not taken and no child is asked.
     bool HandleButtonEvent(const InputDevice::ButtonEvent& event) override;
     /// Ends the visit: to the main menu, or after a won game to the play menu.
     void Leave();

@@ -101,9 +101,9 @@ public:
     int32_t GetPreviousMenu() const { return previousMenu_; }
     /// Performs a pending switch.
     void SwitchMenu();
-    /// A text tag the next menu 1 to 6 shows in a message box.
-    /// A message for the next menu shown; the main menu, which shows from construction on, takes
-    /// it at once while it stays.
+    /// A text tag the next of menus 1 to 6 shows in a message box; the credits and the patch screen
+    /// pass it on to the menu they lead to. A main menu that stays, with no switch asked for, takes
+    /// it at once.
     void SetPendingMessage(const std::string& tag);
     const std::string& GetPendingMenuMessage() const { return pendingMenuMessage_; }
     void SetInputEnabled(bool enabled) { inputEnabled_ = enabled; }
