@@ -175,8 +175,8 @@ public:
     /// The map file of the map and difficulty; empty when the map gives no usable folder name.
     std::string GetMapSavePath(int32_t saveId, const std::string& mapPath, const std::string& customMapName,
                                int32_t difficulty) const;
-    /// The part of the map path after its last "/" with "/" and "\\" made "_", and a "/"; empty
-    /// for a name that would leave its folder ("." or "..") or an empty one.
+    /// The part of the map path after its last "/" with each "\\" made "_", and a "/"; empty for
+    /// a name that would leave its folder ("." or "..") or an empty one.
     static std::string MakeMapFolderName(const std::string& mapPath);
     /// Whether a custom-map name can name a folder: not empty, ".", ".." nor holding a separator.
     static bool IsSafeCustomMapName(const std::string& name);
@@ -324,16 +324,16 @@ public:
     bool IsFullscreen() const { return fullscreen_; }
     bool HasFocusFlag() const { return focus_; }
     uint32_t GetFrameCounter() const { return frameCounter_; }
-    /// True when the window was asked to close (window manager or quit event) and the game may end: in play only once
-    /// the hero is saved, or the player chose to leave without the save (SaveBeforeQuit).
+    /// True when the window was asked to close (window manager or quit event) and the game may
+    /// end: in play only once the hero is saved, or the player chose to leave without the save
+    /// (SaveBeforeQuit).
     bool IsQuitRequested();
 
     /// The camera the normal frame streams the world around and places the sound listener at:
     /// while it looks at a position in a region, each frame hands its view frustum (over the
     /// screen) to the engine's update, then runs the camera's motion, view and listener steps.
-    /// Borrowed; null (the default) streams around the first region as the engine does without a
-    /// view.
-    /// Without one, the rules' game camera takes its place once it looks at a place in a region.
+    /// Borrowed. Without one (the default) the rules' game camera takes its place; while neither
+    /// looks at a region, the engine streams around the first region as it does without a view.
     void SetViewCamera(WorldCamera* camera) { viewCamera_ = camera; }
     WorldCamera* GetViewCamera() const { return viewCamera_; }
     /// The borrowed view camera, else the rules' game camera; null when neither looks at a region.
