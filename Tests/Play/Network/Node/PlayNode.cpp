@@ -4144,8 +4144,18 @@ TEST(PlayNode, PlaysItsPart) {
     } else {
         EXPECT_TRUE(steps.WalkThrough(kWayToTheElder)) << steps.WhyNotWalked();
     }
+    // A host that quits as soon as its part is done may take this machine back to the menus at
+    // any of the steps below; the frame that changes over draws nothing, so a picture is taken
+    // from the first frame that is drawn.
+    const auto pictureOfNow = [&](const std::string& name) {
+        std::string saved;
+        for (int frame = 0; frame < 5000 / PlayHarness::kFrameMilliseconds && saved.empty(); ++frame) {
+            saved = steps.Picture(name);
+        }
+        return saved;
+    };
     ASSERT_TRUE(steps.Steps(seconds * 1000 / PlayHarness::kFrameMilliseconds));
-    EXPECT_FALSE(steps.Picture(pictures + "_02_after_playing").empty());
+    EXPECT_FALSE(pictureOfNow(pictures + "_02_after_playing").empty());
     if (!signals.empty()) {
         signal(hero + ".played");
         waitFor("quiet");
@@ -4156,7 +4166,7 @@ TEST(PlayNode, PlaysItsPart) {
         EXPECT_TRUE(std::filesystem::exists(StateDump::Get().GetPath())) << "the program wrote its state";
     }
     if (!signals.empty()) {
-        EXPECT_FALSE(steps.Picture(pictures + "_03_quiet").empty());
+        EXPECT_FALSE(pictureOfNow(pictures + "_03_quiet").empty());
         signal(hero + ".dumped");
         if (role == "join" && Setting("OSKA_NODE_OUTLIVE", "") == "1") {
             backInTheMenus();
