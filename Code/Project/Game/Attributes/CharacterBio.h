@@ -10,6 +10,7 @@
 #include "Game/Attributes/CharAttributeStore.h"
 #include "Game/Attributes/CharacterStats.h"
 #include "Game/Attributes/DefenseAttributeStore.h"
+#include "Utility/Prefetch.h"
 
 #include <atomic>
 #include <cstdint>
@@ -81,6 +82,12 @@ public:
     static uint32_t GetStatsEpoch() { return statsEpoch_.load(std::memory_order_relaxed); }
     /// How many times the statistics were rebuilt.
     uint64_t GetStatsRebuildCount() const { return statsRebuildCount_; }
+    /// Asks the processor for what the per-frame update and the character's own reads of its
+    /// pools and statistics take: the members up to the statistics. Changes nothing.
+    void PrefetchForUpdate() const {
+        const char* start = reinterpret_cast<const char*>(this);
+        PrefetchBytes(start, static_cast<size_t>(reinterpret_cast<const char*>(&stats_ + 1) - start));
+    }
     void TakeDamage(float amount);
     void AddManaDrain(float amount);
     void AddManaToStorage(float amount);
@@ -133,24 +140,22 @@ private:
     bool StatsOutOfDate(const Character* character) const;
     float UsableMaxMana(float manaTotal) const;
 
+    // What the per-frame update reads comes first: the pools and their regeneration, the note of
+    // what the statistics were built from, then the statistics themselves. The bio's own
+    // statistics and its defence store, read only when the statistics are rebuilt, come last, so
+    // that with many characters an update reads few cache lines.
+    float life_ = 0.0f;
+    float mana_ = 0.0f;
+    float lifeStorage_ = 0.0f;
+    float manaStorage_ = 0.0f;
+    float manaDrain_ = 0.0f;
+    float damageThisTick_ = 0.0f;
     float healthOverStorageLimit_ = 0.0f;
     float healthFeedTimeMs_ = 0.0f;
     float manaOverStorageLimit_ = 0.0f;
     float manaFeedTimeMs_ = 0.0f;
     float manaDrainTimeMs_ = 0.0f;
-    float life_ = 0.0f;
-    float lifeStorage_ = 0.0f;
-    float damageThisTick_ = 0.0f;
     float acceleratedLifeRegenPercent_ = 0.0f;
-    bool acceleratedRegen_ = false;
-    float mana_ = 0.0f;
-    float manaStorage_ = 0.0f;
-    float manaDrain_ = 0.0f;
-    CharAttributeStore_Bio bioStore_;
-    CharacterStats stats_;
-    CharacterStats bioStats_;
-    std::shared_ptr<const SharedEquation> lifeRegenEquation_;
-    std::shared_ptr<const SharedEquation> manaRegenEquation_;
     float elapsedTime_ = 0.0f;
     float manaRegen_ = 0.0f;
     float lifeRegen_ = 0.0f;
@@ -160,13 +165,13 @@ private:
     float lifeTotal_ = 0.0f;
     float intelligence_ = 0.0f;
     uint32_t charLevel_ = 0;
-    DefenseAttributeStore_Character defenseStore_;
+    float lastLifePercent_ = 0.0f;
+    float lastManaPercent_ = 0.0f;
+    bool acceleratedRegen_ = false;
     bool tracking_ = false;
     bool refillRequested_ = false;
     bool rescaleRequested_ = false;
-    float lastLifePercent_ = 0.0f;
     bool lifePercentChanged_ = false;
-    float lastManaPercent_ = 0.0f;
     bool manaPercentChanged_ = false;
     bool statsBuilt_ = false;
     // What the statistics were last built from, beside what says it changed.
@@ -175,8 +180,14 @@ private:
     uint32_t statsBuiltBioLevel_ = 0;
     uint32_t statsBuiltEpoch_ = 0;
     uint32_t statsBuiltStoreRevision_ = 0;
-    uint64_t statsRebuildCount_ = 0;
     uint32_t statsInputRevision_ = 0;
+    std::shared_ptr<const SharedEquation> lifeRegenEquation_;
+    std::shared_ptr<const SharedEquation> manaRegenEquation_;
+    CharAttributeStore_Bio bioStore_;
+    CharacterStats stats_;
+    CharacterStats bioStats_;
+    DefenseAttributeStore_Character defenseStore_;
+    uint64_t statsRebuildCount_ = 0;
     // Item sets may be registered while a world loads on its own thread.
     static inline std::atomic<uint32_t> statsEpoch_{0};
 };

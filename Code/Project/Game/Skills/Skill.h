@@ -16,6 +16,7 @@
 #include "Engine/Objects/Object.h"
 #include "Game/Skills/SkillState.h"
 #include "Utility/Hash/MD5.h"
+#include "Utility/Prefetch.h"
 #include "Utility/Random/RandomUniform.h"
 
 #include <cstdint>
@@ -363,6 +364,14 @@ public:
         MarkStatsDirty();
     }
     SkillManagerBase* GetSkillManager() const { return skillManager_; }
+    /// Asks the processor for the members the per-frame update reads: those from the start of the
+    /// object to the list of modifier ids, and the first members of the kind of skill it is, which
+    /// follow the base's. Changes nothing.
+    void PrefetchForUpdate() const {
+        const char* start = reinterpret_cast<const char*>(this);
+        PrefetchBytes(start, static_cast<size_t>(reinterpret_cast<const char*>(&modifierSkillIds_ + 1) - start));
+        __builtin_prefetch(start + sizeof(Skill));
+    }
     void SetExcludedFromActiveList(bool excluded) { excludedFromActiveList_ = excluded; }
     bool IsExcludedFromActiveList() const { return excludedFromActiveList_; }
     void SetItemSkill(bool itemSkill) { isItemSkill_ = itemSkill; }
@@ -458,11 +467,12 @@ protected:
     void EnterActiveList();
     void LeaveActiveList();
 
+    // The members the per-frame update and its usability check read come first, so that with
+    // many characters a skill's update reads few cache lines (PrefetchForUpdate asks for them);
+    // the rest follow.
     SkillManagerBase* skillManager_ = nullptr; ///< the owner's manager; never owned
     Md5Digest nameHash_;
     SkillProfile* profile_ = nullptr; ///< shared, owned by the GameEngine's cache
-    std::string linkedRecordName_;
-    std::string kindLabel_ = "^r--- Invalid Type ----";
     int32_t targetMode_ = 0;
     bool canBePrimaryAttack_ = false;
     bool canBeOnSkillButton_ = false;
@@ -483,13 +493,15 @@ protected:
     bool sharesWithPoolAttacks_ = true;
     bool hidesLevelLines_ = false;
     uint32_t masteryId_ = 0;
-    std::vector<uint32_t> modifierSkillIds_;
-    std::vector<uint32_t> secondarySkillIds_;
-    std::vector<uint32_t> requiredSkillIds_;
     int32_t cooldownRemaining_ = 0;
     int32_t cooldownTotal_ = 0;
     uint8_t useCheckFlags_ = 0;
     uint32_t bonusLevels_ = 0;
+    std::vector<uint32_t> modifierSkillIds_;
+    std::vector<uint32_t> secondarySkillIds_;
+    std::vector<uint32_t> requiredSkillIds_;
+    std::string linkedRecordName_;
+    std::string kindLabel_ = "^r--- Invalid Type ----";
     // Object ids of the sound packs, props and spawn templates this skill made through the
     // ObjectManager; the skill destroys them.
     uint32_t warmUpSound_ = 0;

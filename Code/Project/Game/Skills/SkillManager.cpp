@@ -382,15 +382,17 @@ void SkillManager::PrefetchForUpdate(int step) const {
         PrefetchWhole(*this);
     } else if (step == 1) {
         PrefetchBytes(learnedSkills_.data(), learnedSkills_.size() * sizeof(Skill*));
+        __builtin_prefetch(updateWalk_.data());
+        __builtin_prefetch(skillAttributes_.get());
     } else {
         for (const Skill* skill : learnedSkills_) {
-            PrefetchWhole(*skill);
+            skill->PrefetchForUpdate();
         }
     }
 }
 
 bool SkillManager::SkillAttributesOutOfDate() const {
-    return !skillAttributesBuilt_ || character_ == nullptr || skillAttributes_->HasChanceRolls() ||
+    return !skillAttributesBuilt_ || character_ == nullptr || skillAttributesRolled_ ||
            character_->GetBio().GetStatsInputRevision() != skillAttributesRevision_ ||
            CharacterBio::GetStatsEpoch() != skillAttributesEpoch_;
 }
@@ -404,6 +406,7 @@ void SkillManager::RebuildSkillAttributes() {
     ++skillAttributesRebuildCount_;
     skillAttributes_->Clear();
     ContributeSkillAttributes(*skillAttributes_);
+    skillAttributesRolled_ = skillAttributes_->HasChanceRolls();
 }
 
 void SkillManager::ContributeCharAttributes(CharacterStats& stats) {

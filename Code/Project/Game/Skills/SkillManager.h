@@ -252,8 +252,39 @@ private:
     std::vector<Skill*> ResolveBuffs() const;
     std::vector<Skill*> ItemSkillObjects() const;
 
+    // What the per-frame update reads comes first, the head of the buff map last, so that with
+    // many characters it arrives in few cache lines (PrefetchForUpdate asks for them); the rest
+    // follow.
     CombatManager* combatManager_ = nullptr; ///< the owner's; may be null
     Character* character_ = nullptr;         ///< the owner
+    std::unique_ptr<SkillServicesBase> skillServices_;
+    std::unique_ptr<SkillAttributeAccumulator> skillAttributes_;
+    // What the skill attributes were last built from: they are made of the same things as the
+    // owner's statistics, whose changes the owner's bio counts.
+    bool skillAttributesBuilt_ = false;
+    /// Whether the last rebuild rolled a chance, as the accumulator tells; those roll anew at every
+    /// update.
+    bool skillAttributesRolled_ = false;
+    bool walkingForUpdate_ = false;
+    bool dualWieldAllowed_ = false;
+    bool rangedWeaponEquipped_ = false;
+    bool statRefreshRequested_ = false;
+    uint32_t skillAttributesRevision_ = 0;
+    uint32_t skillAttributesEpoch_ = 0;
+    int32_t mainWeaponKind_ = 1;
+    int32_t offhandWeaponKind_ = 1;
+    int32_t weaponDistanceProfile_ = 0;
+    // The lists walked every frame hold the skills themselves; a skill that goes while its
+    // manager lives takes itself out of them (ForgetSkill).
+    std::vector<Skill*> learnedSkills_;
+    // The copy of a list that the frame's update walks, kept so that its storage is made once
+    // rather than every frame; an update reached from within another (a skill updating its own
+    // manager) walks a copy of its own.
+    std::vector<Skill*> updateWalk_;
+    std::vector<Skill*> itemSkillObjects_;             ///< the copies of itemSkills_, null for one that went
+    std::vector<uint32_t> templateLoadQueue_;          ///< entity ids
+    std::unordered_map<std::string, BuffEntry> buffs_; ///< keyed by the normalised record name
+
     std::vector<uint32_t> skills_;
     std::vector<uint32_t> poolAttacks_;
     std::vector<uint32_t> onDeathSkills_;
@@ -262,42 +293,18 @@ private:
     std::vector<int32_t> reclamationPointTiers_;
     std::vector<int32_t> reclamationPointCosts_;
     int32_t reclamationPointsUsed_ = 0;
-    bool dualWieldAllowed_ = false;
-    bool statRefreshRequested_ = false;
-    std::unordered_map<std::string, BuffEntry> buffs_; ///< keyed by the normalised record name
     std::vector<uint32_t> buffIds_;
     std::vector<uint32_t> skillIds_;
     uint32_t defaultWeaponAttackId_ = 0;
     uint32_t basicAttackId_ = 0;
     int32_t basicAttackWeight_ = 100;
-    std::unique_ptr<SkillAttributeAccumulator> skillAttributes_;
-    // What the skill attributes were last built from: they are made of the same things as the
-    // owner's statistics, whose changes the owner's bio counts.
-    bool skillAttributesBuilt_ = false;
-    uint32_t skillAttributesRevision_ = 0;
-    uint32_t skillAttributesEpoch_ = 0;
     uint64_t skillAttributesRebuildCount_ = 0;
-    // The lists walked every frame hold the skills themselves; a skill that goes while its
-    // manager lives takes itself out of them (ForgetSkill).
-    std::vector<Skill*> learnedSkills_;
     /// The level each skill was made with from its tree's record, by skill id: a hero's innate
     /// skills start above 0 without a point spent on them.
     std::map<uint32_t, int32_t> grantedLevels_;
-    // The copy of a list that the frame's update walks, kept so that its storage is made once
-    // rather than every frame; an update reached from within another (a skill updating its own
-    // manager) walks a copy of its own.
-    std::vector<Skill*> updateWalk_;
-    bool walkingForUpdate_ = false;
-    int32_t mainWeaponKind_ = 1;
-    int32_t offhandWeaponKind_ = 1;
-    bool rangedWeaponEquipped_ = false;
-    int32_t weaponDistanceProfile_ = 0;
     std::vector<uint32_t> itemSkills_;
-    std::vector<Skill*> itemSkillObjects_;         ///< the copies of itemSkills_, null for one that went
     std::map<uint32_t, uint32_t> itemSkillCopies_; ///< item's skill id to the owner's copy id
-    std::unique_ptr<SkillServicesBase> skillServices_;
     bool monsterOwner_ = false;
-    std::vector<uint32_t> templateLoadQueue_; ///< entity ids
     int32_t itemSkillIndexBase_ = kItemSkillIndexBase;
     std::list<std::pair<uint32_t, std::string>> weaponEnchantments_;       ///< newest first
     std::list<std::pair<uint32_t, std::vector<std::string>>> charFxLists_; ///< newest first
