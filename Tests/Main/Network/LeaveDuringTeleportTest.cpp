@@ -25,10 +25,61 @@ protected:
         GameActivityList::Get().Clear();
         CharacterWorldTest::TearDown();
     }
+
+    static constexpr int32_t kSlot = 1;
+    static constexpr int32_t kOtherSlot = 2;
+
+    /// The host's game for one test: server mode with a network controller of its own, and both
+    /// machines' records gone at the end.
+    struct HostMode {
+        HostMode() : previous(Enter()) { gEngine->SetNetworkController(&server); }
+        ~HostMode() {
+            for (const int32_t slot : {kSlot, kOtherSlot}) {
+                gEngine->GetNetworkEntityList()->RemoveHost(slot);
+            }
+            gEngine->SetNetworkController(previous);
+            gEngine->SetSinglePlayerMode();
+        }
+        static NetworkController* Enter() {
+            gEngine->SetServerMode();
+            return gEngine->GetNetworkController();
+        }
+        NetworkController* previous;
+        ServerNetworkController server;
+    };
+
+    /// A client's hero on the host, in region A, known to the machines in the slots given.
+    Character* HeroKnownTo(uint32_t id, std::initializer_list<int32_t> slots) {
+        Character* hero = Place(world_.InA(10, 10), Heroes(), false, "Character", id);
+        if (hero == nullptr) {
+            return nullptr;
+        }
+        // Region A's empty level reports the default size of a level, which covers region B as
+        // well; its box goes back to its 40 units of ground so that the destination lies in B.
+        world_.A()->SetBoundingBox(AABB{{20.0f, 0.0f, 20.0f}, {20.0f, 10.0f, 20.0f}});
+        hero->SetTransient(true);
+        NetworkEntityList& list = *gEngine->GetNetworkEntityList();
+        for (const int32_t slot : slots) {
+            list.EnsureHost(slot);
+            list.AddEntity(slot, hero, -1);
+        }
+        return hero;
+    }
+
+    /// Starts the host's teleport of the hero to region B and plays it until he is away.
+    TeleportNonLocalServerActivity* CarryAway(uint32_t heroId) {
+        auto teleport = std::make_unique<TeleportNonLocalServerActivity>();
+        TeleportNonLocalServerActivity* running = teleport.get();
+        running->Start(NavigationWorld::kRegionBOffset + 12, 0, 7, heroId);
+        GameActivityList::Get().AddActivityNow(std::move(teleport));
+        for (int i = 0; i < 27 && running->GetState() != TeleportActivity::State::InTransit; ++i) {
+            GameActivityList::Get().Update(100);
+        }
+        return running;
+    }
 };
 
 TEST_F(LeaveDuringTeleportTest, AClientLeavingWhileItsHeroIsAwayTakesItsHeroAndItsPlayerAlong) {
-    constexpr int32_t kSlot = 1;
     Character* hero = Place(world_.InA(10, 10), Heroes(), false, "Character", IdOfSlot(kSlot, 0x100));
     ASSERT_NE(hero, nullptr);
     const uint32_t heroId = hero->GetObjectId();
@@ -41,13 +92,7 @@ TEST_F(LeaveDuringTeleportTest, AClientLeavingWhileItsHeroIsAwayTakesItsHeroAndI
     list.EnsureHost(kSlot);
     list.AddEntity(kSlot, hero, -1);
 
-    auto teleport = std::make_unique<TeleportNonLocalServerActivity>();
-    TeleportNonLocalServerActivity* running = teleport.get();
-    running->Start(NavigationWorld::kRegionBOffset + 12, 0, 7, heroId);
-    GameActivityList::Get().AddActivityNow(std::move(teleport));
-    for (int i = 0; i < 27 && running->GetState() != TeleportActivity::State::InTransit; ++i) {
-        GameActivityList::Get().Update(100);
-    }
+    TeleportNonLocalServerActivity* running = CarryAway(heroId);
     ASSERT_EQ(running->GetState(), TeleportActivity::State::InTransit);
     ASSERT_EQ(list.FindHost(kSlot), nullptr) << "the record is away with the hero";
 
@@ -66,31 +111,11 @@ TEST_F(LeaveDuringTeleportTest, AClientLeavingWhileItsHeroIsAwayTakesItsHeroAndI
 // machine's record, which still names him as known there, is back in the entity list: the hero is
 // recorded for the other machines and stays known to his own, and no duplicate is reported.
 TEST_F(LeaveDuringTeleportTest, AClientsHeroBackFromATeleportStaysKnownToHisMachineWithoutADuplicate) {
-    constexpr int32_t kSlot = 1;
-    constexpr int32_t kOtherSlot = 2;
-    gEngine->SetServerMode();
-    ServerNetworkController server;
-    NetworkController* previous = gEngine->GetNetworkController();
-    gEngine->SetNetworkController(&server);
-    Character* hero = Place(world_.InA(10, 10), Heroes(), false, "Character", IdOfSlot(kSlot, 0x100));
+    HostMode host;
+    Character* hero = HeroKnownTo(IdOfSlot(kSlot, 0x100), {kSlot, kOtherSlot});
     ASSERT_NE(hero, nullptr);
-    // Region A's empty level reports the default size of a level, which covers region B as well;
-    // its box goes back to its 40 units of ground so that the destination lies in B.
-    world_.A()->SetBoundingBox(AABB{{20.0f, 0.0f, 20.0f}, {20.0f, 10.0f, 20.0f}});
-    hero->SetTransient(true);
     NetworkEntityList& list = *gEngine->GetNetworkEntityList();
-    for (const int32_t slot : {kSlot, kOtherSlot}) {
-        list.EnsureHost(slot);
-        list.AddEntity(slot, hero, -1);
-    }
-
-    auto teleport = std::make_unique<TeleportNonLocalServerActivity>();
-    TeleportNonLocalServerActivity* running = teleport.get();
-    running->Start(NavigationWorld::kRegionBOffset + 12, 0, 7, hero->GetObjectId());
-    GameActivityList::Get().AddActivityNow(std::move(teleport));
-    for (int i = 0; i < 27 && running->GetState() != TeleportActivity::State::InTransit; ++i) {
-        GameActivityList::Get().Update(100);
-    }
+    TeleportNonLocalServerActivity* running = CarryAway(hero->GetObjectId());
     ASSERT_EQ(running->GetState(), TeleportActivity::State::InTransit);
     LogCapture log;
     running->OnDestinationLoaded();
@@ -109,12 +134,25 @@ TEST_F(LeaveDuringTeleportTest, AClientsHeroBackFromATeleportStaysKnownToHisMach
     list.Update(5000);
     EXPECT_EQ(list.FindHost(kOtherSlot)->entities.count(hero), 1u) << "no offer of him waits to time out";
     EXPECT_FALSE(log.Contains("attempt to add duplicate entity")) << log.ErrorLines();
+}
 
-    for (const int32_t slot : {kSlot, kOtherSlot}) {
-        list.RemoveHost(slot);
-    }
-    gEngine->SetNetworkController(previous);
-    gEngine->SetSinglePlayerMode();
+// A machine that watched the hero go leaves during his journey and another joins in its slot: the
+// newcomer never saw the hero, so it is offered him as new when he arrives.
+TEST_F(LeaveDuringTeleportTest, AMachineThatTookTheSlotOfOneThatSawTheHeroGoIsOfferedHimOnArrival) {
+    HostMode host;
+    Character* hero = HeroKnownTo(IdOfSlot(kSlot, 0x100), {kSlot, kOtherSlot});
+    ASSERT_NE(hero, nullptr);
+    NetworkEntityList& list = *gEngine->GetNetworkEntityList();
+    TeleportNonLocalServerActivity* running = CarryAway(hero->GetObjectId());
+    ASSERT_EQ(running->GetState(), TeleportActivity::State::InTransit);
+    host.server.RemoveHost(kOtherSlot);
+    list.EnsureHost(kOtherSlot);
+    running->OnDestinationLoaded();
+    ASSERT_TRUE(hero->IsInWorld());
+    const NetworkHostEntry* newcomer = list.FindHost(kOtherSlot);
+    ASSERT_NE(newcomer, nullptr);
+    ASSERT_EQ(newcomer->entities.count(hero), 1u) << "the newcomer is offered the hero";
+    EXPECT_NE(newcomer->entities.at(hero), -1) << "the newcomer has not acknowledged a hero it never saw";
 }
 
 } // namespace

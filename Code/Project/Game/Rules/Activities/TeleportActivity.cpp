@@ -314,6 +314,9 @@ void TeleportActivity::PrintStatisticsAs(const char* kind) const {
 void TeleportActivity::EndTeleportsOfSlot(int32_t networkSlot) {
     GameActivityList::Get().ForEachActivity([networkSlot](GameActivity& activity) {
         auto* teleport = dynamic_cast<TeleportActivity*>(&activity);
+        if (auto* carrying = dynamic_cast<TeleportNonLocalServerActivity*>(teleport)) {
+            carrying->ForgetMachine(networkSlot);
+        }
         // This machine's own player never belongs to a machine that leaves.
         if (teleport == nullptr || dynamic_cast<TeleportLocalServerActivity*>(teleport) != nullptr ||
             dynamic_cast<TeleportLocalClientActivity*>(teleport) != nullptr ||
@@ -599,6 +602,10 @@ void TeleportNonLocalServerActivity::Arrive() {
     if (auto* loader = dynamic_cast<ServerNetworkRegionLoader*>(regionLoader_.get())) {
         loader->Release();
     }
+}
+
+void TeleportNonLocalServerActivity::ForgetMachine(int32_t networkSlot) {
+    std::erase_if(othersKnew_, [networkSlot](const auto& knew) { return knew.first == networkSlot; });
 }
 
 void TeleportNonLocalServerActivity::OnMachineLeft() {

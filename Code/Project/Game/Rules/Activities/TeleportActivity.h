@@ -197,6 +197,9 @@ public:
     void OnRegionsLoaded() override { OnDestinationLoaded(); }
     /// The player's machine has left: the record and the player, when away, are put back.
     void OnMachineLeft();
+    /// Another machine has left: a machine that takes its slot before the character arrives
+    /// never saw it go, so it is offered the character as new.
+    void ForgetMachine(int32_t networkSlot);
 
     bool IsWaitingForArrival() const { return waitingForArrival_; }
     bool IsArrivalPending() const { return arrivalPending_; }
