@@ -18,6 +18,7 @@
 #include "Game/Rules/PlayStats.h"
 #include "Main/App/CharacterListEntry.h"
 #include "Main/App/Game.h"
+#include "Main/App/StateDump.h"
 #include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UIDialogManager.h"
 #include "Main/Hud/UIPlayerHud.h"
@@ -584,6 +585,7 @@ protected:
             }
             leakOptions += std::string(leakOptions.empty() ? "" : ":") + "suppressions=" + suppressions.string();
         }
+        const std::string state = StatePath().string();
         game_ = fork();
         if (game_ == 0) {
             if (!preload.empty()) {
@@ -593,6 +595,9 @@ protected:
             setenv("DISPLAY", display_.c_str(), 1);
             setenv("SDL_VIDEODRIVER", "x11", 1);
             setenv("OSKAVARDEN_DOCUMENTS", documents.c_str(), 1);
+            // The program's own state dump says where the hero stands and what is about him,
+            // which the pictures alone cannot tell when a step goes wrong.
+            setenv(StateDump::kSwitch, state.c_str(), 1);
             const char* binary = std::getenv("OSKAVARDEN_TEST_BINARY_DIR");
             const std::string data = std::string(binary != nullptr ? binary : OSKA_TEST_BINARY_DIR) + "/data";
             setenv("OSKAVARDEN_RESOURCES", data.c_str(), 1);
@@ -605,6 +610,8 @@ protected:
         }
         return game_ > 0;
     }
+    /// Where the program writes its state dump once a second of game time while in play.
+    std::filesystem::path StatePath() const { return scratch_.path() / "state.txt"; }
     /// Runs an X tool on the display; whether it succeeded.
     bool X(const std::string& command) const {
         return std::system(("DISPLAY=" + display_ + " " + command + " >/dev/null 2>&1").c_str()) == 0;
@@ -754,7 +761,7 @@ TEST_F(XWindowPlay, ANewUserWalksFromTheMenuIntoAFightWithAWolfAndLeavesByThePau
         std::chrono::seconds(90 + 4 * layout.fightMs / 1000));
     ASSERT_TRUE(X("xdotool mouseup 1"));
     ASSERT_TRUE(Running()) << std::ifstream(log).rdbuf();
-    EXPECT_GT(bar(fight), fill / 2) << "the hero fells a wolf";
+    EXPECT_GT(bar(fight), fill / 2) << "the hero fells a wolf; the game's state:\n" << ReadFile(StatePath());
 
     // Escape opens the pause menu; Exit asks, Yes saves and goes back to the main menu, where the
     // window is closed as by its frame's close button.
