@@ -1,6 +1,7 @@
 // The front end's drop-down choice: a closed box that shows the chosen entry beside an arrow
-// button; a press on either opens the list of all entries below the box, and a press on an entry
-// chooses it and closes the list. MenuColorDropBox shows colour swatches instead of texts.
+// button; a press on either opens the list of all entries, or closes it when open. A press on an
+// entry chooses it and closes the list; a press outside the list only closes it. MenuColorDropBox
+// shows colour swatches instead of texts.
 // Main thread only.
 #pragma once
 
@@ -57,8 +58,9 @@ public:
     /// Height of one entry of the open list in layout units.
     float RowHeight() const;
     /// Where the open list goes: below the box, unless that runs past the bottom of the window
-    /// holding the box; then above the box, or when it fits there neither, beside the arrow and
-    /// as far up as it must be to end inside the window.
+    /// holding the box; then above the box, or when it fits there neither, right of the box and
+    /// arrow and as far up as it must be to end inside the window (never above its top). Without
+    /// room on the right either, it stays below the box.
     void PlaceList(const ScreenScale& scale);
 
 protected:

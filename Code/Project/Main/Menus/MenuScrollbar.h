@@ -42,7 +42,8 @@ public:
     float GetMaximum() const { return maximum_; }
     float GetWidth() const { return width_; }
     bool IsDragging() const { return dragging_; }
-    /// The parts in layout units from the bar's top left corner, as laid out by SetValue.
+    /// The parts in layout units from the bar's top left corner: the buttons as the constructor
+    /// placed them, the thumb where SetValue last put it.
     const Rect& GetThumb() const { return thumb_; }
     const Rect& GetUpButton() const { return upButton_; }
     const Rect& GetDownButton() const { return downButton_; }

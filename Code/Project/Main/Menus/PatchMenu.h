@@ -1,7 +1,8 @@
 // The screen shown while a newer version of the game downloads: it follows the connection
 // manager's patch download, shows its progress in a box with a Cancel button once bytes arrive,
-// and sends the menus back to the screen it was opened from when the download fails or is
-// cancelled, or asks the game to quit once a patch file has arrived. It draws nothing of its own
+// and sends the menus back to the screen it was opened from when there is no connection manager
+// or the download fails, is cancelled or ends without a patch file, or asks the game to quit once
+// a patch file has arrived. It draws nothing of its own
 // and never finishes by itself; the menu manager's next switch ends it. Built by the menu manager
 // for the patch id. Main thread only.
 #pragma once
