@@ -3,7 +3,9 @@
 // captions and a tab picture. Its values are worked out as on the first page, from an accumulator
 // it never resolves.
 //
-// Owned by the character pane, which builds it beside the first page. Main thread only.
+// Owned by the character pane, which builds it beside the first page and keeps it on the same
+// character, but neither loads nor selects it: the pane shows only the first page. Main thread
+// only.
 #pragma once
 
 #include "Main/Widgets/UIBitmap.h"

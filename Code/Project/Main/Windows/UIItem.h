@@ -1,4 +1,5 @@
-// A widget that shows one item: its inventory picture at its natural size, an optional shade
+// A widget that shows one item: its inventory picture (at its natural size unless the holder
+// scales it, as the grids do), an optional shade
 // behind it, the relic set into it in the lower right corner, a corner text (the potions of a
 // stack, the shards of an unfinished relic) and the rollover with the merchant's prices and the
 // worn items of the same kind beside it. The sack grid makes one per stored item each frame, each

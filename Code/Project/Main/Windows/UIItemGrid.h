@@ -92,8 +92,8 @@ protected:
     /// the grid (screen pixels); nothing when the pointer is outside.
     std::optional<Vec2> PointInGrid(const InputDevice::PointerEvent& event, Vec2 origin, UIWidget** hitWidget,
                                     Vec2 scale);
-    /// Shows the stored item at its place in the grid, with its picture grown to the grid's scale
-    /// and compared with what the player wears.
+    /// Shows the stored item at its place in the grid, with its picture grown by the sacks'
+    /// picture scale and compared with what the player wears.
     static void PlaceItemWidget(UIItem& widget, uint32_t itemId, const SackRect& place, bool playerOwned);
     /// Draws an item over its shade, at the grid's top-left corner on the screen.
     void DrawItem(GraphicsCanvas& canvas, Vec2 grid, UIItem& widget, const std::array<float, 4>& shade, Vec2 scale,
