@@ -7,9 +7,11 @@
 #include "Engine/Network/NetworkShim.h"
 #include "Engine/Network/SessionPackets.h"
 #include "Game/AI/ControllerAI.h"
+#include "Game/AI/ControllerCharacter.h"
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/CharacterActions.h"
 #include "Game/Characters/PathFollower.h"
+#include "Game/Characters/Player.h"
 #include "Game/Characters/ToldPlaces.h"
 #include "Main/Network/ClientNetworkController.h"
 #include "Main/Network/ReplicatedPackets.h"
@@ -406,6 +408,62 @@ TEST_F(ReplicatedActionsTest, ACopyToldWhereItsOwnerHasItStandingStandsThereEven
         Run(1000);
         EXPECT_FALSE(copy->IsMoving());
         EXPECT_TRUE(Near(copy->GetCoords().GetOrigin(), stands)) << "and stays there";
+    }
+}
+
+// A copy runs each of its owner's moves as late as the move reached its machine, so it may still be
+// on its way when the owner's idle comes, sent as the owner's move ended where it led; the copy's
+// controller turns an idle away while a move runs. The copy stands where the idle says at once,
+// on the host as on a client, instead of running on for the rest of the way. An idle that names a
+// place short of where the move leads, as when the owner runs on, changes nothing.
+TEST_F(ReplicatedActionsTest, ACopyStillOnItsOwnersEndedMoveStandsWhereTheOwnersIdleSays) {
+    ServerNetworkController host;
+    ClientNetworkController client;
+    const struct {
+        const char* machine;
+        NetworkController* controller;
+        bool atTheEnd;
+    } cases[] = {{"host", &host, true}, {"client", &client, true}, {"host", &host, false}, {"client", &client, false}};
+    uint32_t counter = 0x200;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.machine) + (c.atTheEnd ? ", idle where the move ends" : ", idle on the way"));
+        // The hero of the client on machine 1, as the host and the other clients know him.
+        auto* copy = static_cast<Player*>(Place(world_.InA(10, 10), Heroes(), true, "Player", (1u << 28) | ++counter));
+        copy->SetLocallyControlled(false);
+        Control<ControllerCharacter>(*copy, "ControllerCharacter");
+        // A hero runs in the set of whatever weapon he holds.
+        for (int32_t style = 0; style < 6; ++style) {
+            if (AnimationSet* set = copy->GetAnimationSetForStyle(style)) {
+                set->SetAnimation(static_cast<int>(AnimationKind::Run), "anims/run.anm", "", 1.0f, 1.0f);
+            }
+        }
+        std::unique_ptr<NetPacket> move =
+            Travel(MoveToAction(copy->GetObjectId(), copy->GetPosition(), world_.InA(30, 10), 0, -1, 5.0f));
+        ASSERT_NE(move, nullptr);
+        HandleCharacterActionPacket(*move);
+        ASSERT_TRUE(copy->IsMoving());
+        Run(400);
+        ASSERT_TRUE(copy->IsMoving());
+        ASSERT_NE(copy->GetPath(), nullptr);
+        const WorldVec3 end = copy->GetPath()->GetEnd();
+        ASSERT_GT((end - copy->GetPosition()).Length(), 5.0f) << "most of the way still to go";
+
+        const WorldVec3 owner = c.atTheEnd ? end : world_.InA(16, 10);
+        std::unique_ptr<NetPacket> idle = Travel(IdleAction(copy->GetObjectId()));
+        ASSERT_NE(idle, nullptr);
+        static_cast<IdleActionPacket&>(*idle).Position = owner;
+        idle->SetHostId(1);
+        c.controller->HandlePacket(idle.get());
+        if (!c.atTheEnd) {
+            EXPECT_TRUE(copy->IsMoving());
+            continue;
+        }
+        EXPECT_FALSE(copy->IsMoving());
+        EXPECT_TRUE(Near(copy->GetPosition(), owner));
+        EXPECT_TRUE(Near(copy->GetCoords().GetOrigin(), owner));
+        Run(1000);
+        EXPECT_FALSE(copy->IsMoving());
+        EXPECT_TRUE(Near(copy->GetCoords().GetOrigin(), owner)) << "and stays there";
     }
 }
 

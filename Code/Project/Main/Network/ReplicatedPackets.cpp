@@ -1,6 +1,7 @@
 #include "Main/Network/ReplicatedPackets.h"
 
 #include "Engine/Core/TheEngine.h"
+#include "Engine/Navigation/Path.h"
 #include "Engine/Network/CharacterActionPackets.h"
 #include "Engine/Network/ConfigCommandPackets.h"
 #include "Engine/Network/NetPacket.h"
@@ -10,6 +11,7 @@
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterAction.h"
 #include "Game/Characters/CharacterActions.h"
+#include "Game/Characters/PathFollower.h"
 #include "Game/Characters/ToldPlaces.h"
 #include "Game/Rules/Commands/ConfigCommands.h"
 
@@ -659,6 +661,23 @@ void NoteToldPlace(const CharacterAction& action, const WorldVec3* position) {
     }
 }
 
+/// Whether the action is the owner's word that the character came to stand where the move a copy
+/// still makes here leads: the idle a hero's machine sends as his move ends. An idle sent while the
+/// owner runs on (which his own controller turns away) names a place short of that.
+bool EndsTheMoveAt(const CharacterAction& action, Character& character, const WorldVec3& place) {
+    const auto type = static_cast<CharacterActionType>(action.GetActionType());
+    if ((type != CharacterActionType::Idle && type != CharacterActionType::LongIdle) || !character.IsMoving() ||
+        place.GetRegion() == nullptr) {
+        return false;
+    }
+    const Path* path = character.GetPath();
+    if (path == nullptr) {
+        return false;
+    }
+    const WorldVec3 end = path->GetEnd();
+    return end.GetRegion() != nullptr && (end - place).LengthSquared() < PathFollower::kAtDistanceSquared;
+}
+
 /// The machine that sends an action keeps the place the others will read from its packet, in the
 /// packet's rounding, so that a fall starts from the same place on the sender as on them.
 void NoteOwnToldPlace(NetPacket& packet) {
@@ -832,6 +851,13 @@ void RunReceivedAction(std::unique_ptr<CharacterAction> action, const WorldVec3*
     }
     character->SetUpdateActive(true);
     NoteToldPlace(*action, position);
+    // A copy reaches the end of its owner's move as late as the move reached this machine, and its
+    // controller turns the owner's idle away while the move runs: it would run on until it arrived
+    // by itself or its owner's standing place was told, a settling time after the idle. The idle
+    // says where the owner stands, so the copy stands there now.
+    if (position != nullptr && EndsTheMoveAt(*action, *character, *position)) {
+        character->StandAt(*position);
+    }
     auto* controller = ObjectManager::Instance().GetObject<ControllerBaseCharacter>(character->GetControllerId());
     if (controller != nullptr) {
         controller->ExecuteAction(std::move(action));
