@@ -86,6 +86,28 @@ TEST_F(StandingPlaceTellerTest, EveryShiftOfAStandingCharacterIsToldOnceItSettle
     }
 }
 
+// What a push leaves in the last bits of a float, and the same place reckoned from the region
+// beside, are no news: a character standing on them tells nothing more, however long it stands.
+// A shift of a hundredth is still told.
+TEST_F(StandingPlaceTellerTest, TheSamePlaceInOtherBitsOrFromTheRegionBesideIsNotToldAgain) {
+    EXPECT_EQ(Run(StandingPlaceTeller::kSettleMs), 1u);
+    for (int frame = 0; frame < 40; ++frame) {
+        WorldVec3 same = recorder_->told.front();
+        if (frame % 2 == 0) {
+            same.ChangeRegion(world_.B());
+            ASSERT_NE(same.GetRegion(), recorder_->told.front().GetRegion());
+        } else {
+            same.TranslateLocal(Vec3{0.0f, 0.0f, 2e-5f});
+        }
+        character_->SetPosition(same);
+        EXPECT_EQ(Run(StandingPlaceTeller::kSettleMs), 0u) << "frame " << frame;
+    }
+    WorldVec3 pushed = recorder_->told.front();
+    pushed.TranslateLocal(Vec3{0.01f, 0.0f, 0.0f});
+    character_->SetPosition(pushed);
+    EXPECT_EQ(Run(StandingPlaceTeller::kSettleMs), 1u);
+}
+
 // A character pushed on frame after frame is told at most once in each settling time.
 TEST_F(StandingPlaceTellerTest, ACharacterPushedOnAndOnIsToldAtMostOnceInEachSettlingTime) {
     EXPECT_EQ(Run(StandingPlaceTeller::kSettleMs), 1u);

@@ -68,9 +68,11 @@ bool StandingPlaceTeller::Update(Character& character, Stand& stand, bool firstS
     if (stand.standingMs < kSettleMs) {
         return false;
     }
-    // Every shift counts, however small: a copy stands anywhere within half a unit of the place it
-    // was told, so a place left untold by any amount could leave the copy beyond that from here.
-    if (stand.told.GetRegion() != nullptr && here == stand.told) {
+    // Every real shift counts, however small: a copy stands anywhere within half a unit of the
+    // place it was told, so a place left untold could leave the copy beyond that from here. What
+    // differs only in the last bits of a float, or in the region the place is reckoned from, would
+    // be told again in every settling time for as long as the character stands.
+    if (stand.told.GetRegion() != nullptr && (here - stand.told).LengthSquared() <= kSamePlace * kSamePlace) {
         return false;
     }
     GameEngineNetworkInterface* network = TheGameEngine().GetNetworkInterface();

@@ -21,6 +21,10 @@ public:
     /// action and goes first, and one that only pauses between two moves tells nothing. A
     /// character pushed on while it stands is told again at most this often.
     static constexpr int kSettleMs = 250;
+    /// How near the place last told a character may come to stand and tell nothing: a shift of a
+    /// push that has died away in rounding, or the same place reckoned from the region beside, is
+    /// no news. A copy rests up to half a unit from the place told, so anything more is told.
+    static constexpr float kSamePlace = 0.001f;
 
     /// What one character did since the last frame, and what the others were last told of it.
     struct Stand {
