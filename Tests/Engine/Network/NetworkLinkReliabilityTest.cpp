@@ -10,6 +10,7 @@
 #include "Tests/Support/NetworkNamespace.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -166,16 +167,20 @@ protected:
                     highs_[0].fragmentSets, highs_[1].fragmentSets, highs_[0].pendingControl, highs_[1].pendingControl);
     }
 
-    void RunDamaged(const char* name, DamagePlan plan) {
+    /// Runs the exchange over two links whose sockets damage as the plan says, each with a seed
+    /// of its own, and answers the links.
+    std::array<std::unique_ptr<NetworkConnection>, 2> RunDamaged(const char* name, DamagePlan plan,
+                                                                 int64_t msPerPacket = 100) {
         DamagePlan other = plan;
         other.seed = plan.seed * 7919 + 13;
-        auto a = MakeLink(std::make_unique<DamagingSocket>(plan));
-        auto b = MakeLink(std::make_unique<DamagingSocket>(other));
-        Join(*a, *b);
+        std::array<std::unique_ptr<NetworkConnection>, 2> links{MakeLink(std::make_unique<DamagingSocket>(plan)),
+                                                                MakeLink(std::make_unique<DamagingSocket>(other))};
+        Join(*links[0], *links[1]);
         const uint32_t total = PacketCount();
         // Far more simulated time than the worst plan needs; the loop ends by itself either way.
-        EXPECT_TRUE(Exchange(*a, *b, total, 2000LL * 1000 + int64_t{total} * 100));
+        EXPECT_TRUE(Exchange(*links[0], *links[1], total, 2000LL * 1000 + int64_t{total} * msPerPacket));
         CheckAndReport(name);
+        return links;
     }
 
     /// Packets each side offers a second; 0 for the rate of SendRate.
@@ -226,13 +231,7 @@ TEST_F(LinkExchange, SparseChangesUnderTenPercentLossArriveWithinAboutARoundTrip
     plan.seed = 41;
     rate_ = 4;
     largest_ = 300;
-    DamagePlan other = plan;
-    other.seed = plan.seed * 7919 + 13;
-    auto a = MakeLink(std::make_unique<DamagingSocket>(plan));
-    auto b = MakeLink(std::make_unique<DamagingSocket>(other));
-    Join(*a, *b);
-    EXPECT_TRUE(Exchange(*a, *b, PacketCount(), 2000LL * 1000 + int64_t{PacketCount()} * 300));
-    CheckAndReport("4 a second, 10% loss, 100 ms");
+    RunDamaged("4 a second, 10% loss, 100 ms", plan, 300);
     std::printf("[ figures  ] delay p90 %lld ms, p95 %lld ms, p98 %lld ms\n", static_cast<long long>(Percentile(0.90)),
                 static_cast<long long>(Percentile(0.95)), static_cast<long long>(Percentile(0.98)));
     // A lost change goes again once the link has been quiet for a moment, and so arrives about a
@@ -263,14 +262,8 @@ TEST_F(LinkExchange, HeavyChangesUnderTenPercentLossWaitForTheirGapsAboutARoundT
     plan.seed = 43;
     rate_ = 20;
     largest_ = kLargestPayload;
-    DamagePlan other = plan;
-    other.seed = plan.seed * 7919 + 13;
-    auto a = MakeLink(std::make_unique<DamagingSocket>(plan));
-    auto b = MakeLink(std::make_unique<DamagingSocket>(other));
-    Join(*a, *b);
-    EXPECT_TRUE(Exchange(*a, *b, PacketCount(), 2000LL * 1000 + int64_t{PacketCount()} * 100));
-    CheckAndReport("20 a second up to 8,000 bytes, 10% loss, 100 ms");
-    for (const NetworkConnection* link : {a.get(), b.get()}) {
+    const auto links = RunDamaged("20 a second up to 8,000 bytes, 10% loss, 100 ms", plan);
+    for (const auto& link : links) {
         EXPECT_LE(link->GapTimeoutMs(), 3 * 100 + 100 + 3 * kStepMs) << "a round trip and a half and an allowance";
     }
     EXPECT_LE(Percentile(0.50), 1000) << "the median";
