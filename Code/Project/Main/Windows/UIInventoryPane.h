@@ -1,7 +1,8 @@
 // The player's side of the character and merchant window: the equipment boxes, the grids of the
 // sacks with their tab buttons, the two weapon-set buttons, the trash area, the gold count and the
-// turning figure. A carried item that nothing in the pane took is given back to the player here;
-// what the player has no room for falls at the player's feet.
+// turning figure. A carried item let go over the pane that nothing in it took is given back to
+// the player here; when the player has no room for it the mode lets it fall at the player's feet
+// and the pane says there is no room.
 //
 // Owned by UIWindowCharacterMarket, which places, opens and feeds it; the player and the merchant
 // are held by id. Main thread only.

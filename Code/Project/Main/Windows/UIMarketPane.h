@@ -1,6 +1,8 @@
 // The merchant's side of the merchant window: the heading picture of the merchant's kind with the
 // name and title, five tab buttons for the stock pages with their rollovers, the window title and
-// the stock grid. Opening it starts the merchant's display of the stock, closing ends it.
+// the stock grid. Opening it asks the merchant's client for the page last shown (the client may
+// pick another when that one is empty) and unlocks the merchant's tutorial page; closing tells
+// the client that the pane closed.
 //
 // Owned by UIWindowCharacterMarket; the player and the merchant are held by id. Main thread only.
 #pragma once

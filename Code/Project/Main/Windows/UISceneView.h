@@ -38,7 +38,8 @@ public:
     void LoadFromRecord(const std::string& recordName) override;
     bool HandlePointerEvent(const InputDevice::PointerEvent& event, Vec2 origin, UIWidget** hitWidget,
                             Vec2 scale) override;
-    /// Animates the figure.
+    /// Lets go of a stale preview figure and animates the figure (a once-mode view only while it
+    /// is dirty).
     void Update(uint32_t elapsedMs) override;
 
     Rect GetRect() const override { return rect_; }

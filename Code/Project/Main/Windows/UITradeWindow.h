@@ -5,8 +5,8 @@
 // offered by carrying them from the inventory onto the local grid with the item cursor.
 //
 // Owned inline by the player HUD, which opens it while a trade runs and closes it when the trade
-// ends. Opening it holds the hero's saves back; closing it cancels what is still on offer, lets
-// the saves go on and saves. Main thread only.
+// ends. Opening it holds the hero's saves back; closing it cancels the trade when it still runs,
+// lets the saves go on and saves. Main thread only.
 #pragma once
 
 #include "Main/Widgets/UIBitmap.h"
