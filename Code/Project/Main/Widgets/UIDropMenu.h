@@ -1,6 +1,7 @@
 // A small pop-up menu: a column of text items, optionally topped by header lines, centred on a
 // point over the HUD's panel frame. The item under a moving finger is drawn in a brighter style;
-// lifting the finger on an item selects it, lifting it anywhere else dismisses the menu. The owner
+// lifting the finger (or a double tap) on an item selects it and closes the menu, anywhere else it
+// only closes the menu. The owner
 // builds the menu on the heap, hears both outcomes through UIDropMenuListener and deletes the menu
 // once it hears that the menu closed. Main thread only.
 #pragma once
@@ -29,7 +30,8 @@ public:
     /// A menu is built in code.
     void LoadFromRecord(const std::string& /*recordName*/) override {}
     void Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float alpha) override;
-    /// Swallows touches on the menu; a release selects the item under it, or closes the menu.
+    /// Swallows touches on the menu; a release or double tap selects the item under it, if any,
+    /// and closes the menu. Without a listener the menu takes nothing.
     bool HandlePointerEvent(const InputDevice::PointerEvent& event, Vec2 origin, UIWidget** hitWidget,
                             Vec2 scale) override;
 
