@@ -10,7 +10,6 @@
 #include "Game/Attributes/CharAttributeStore.h"
 #include "Game/Attributes/CharacterStats.h"
 #include "Game/Attributes/DefenseAttributeStore.h"
-#include "Utility/Prefetch.h"
 
 #include <atomic>
 #include <cstdint>
@@ -82,12 +81,6 @@ public:
     static uint32_t GetStatsEpoch() { return statsEpoch_.load(std::memory_order_relaxed); }
     /// How many times the statistics were rebuilt.
     uint64_t GetStatsRebuildCount() const { return statsRebuildCount_; }
-    /// Asks the processor for what the per-frame update and the character's own reads of its
-    /// pools and statistics take: the members up to the statistics. Changes nothing.
-    void PrefetchForUpdate() const {
-        const char* start = reinterpret_cast<const char*>(this);
-        PrefetchBytes(start, static_cast<size_t>(reinterpret_cast<const char*>(&stats_ + 1) - start));
-    }
     void TakeDamage(float amount);
     void AddManaDrain(float amount);
     void AddManaToStorage(float amount);

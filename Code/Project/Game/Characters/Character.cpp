@@ -564,7 +564,7 @@ void Character::PrefetchForUpdate(int step) const {
         __builtin_prefetch(&lifeState_);
         __builtin_prefetch(&frameTimeMs_);
         __builtin_prefetch(&controllerId_);
-        bio_.PrefetchForUpdate();
+        PrefetchWhole(bio_);
         __builtin_prefetch(&distress_);
         __builtin_prefetch(&skillManager_);
         __builtin_prefetch(&actionHandler_);

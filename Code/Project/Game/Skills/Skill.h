@@ -16,7 +16,6 @@
 #include "Engine/Objects/Object.h"
 #include "Game/Skills/SkillState.h"
 #include "Utility/Hash/MD5.h"
-#include "Utility/Prefetch.h"
 #include "Utility/Random/RandomUniform.h"
 
 #include <cstdint>
@@ -364,14 +363,6 @@ public:
         MarkStatsDirty();
     }
     SkillManagerBase* GetSkillManager() const { return skillManager_; }
-    /// Asks the processor for the members the per-frame update reads: those from the start of the
-    /// object to the list of modifier ids, and the first members of the kind of skill it is, which
-    /// follow the base's. Changes nothing.
-    void PrefetchForUpdate() const {
-        const char* start = reinterpret_cast<const char*>(this);
-        PrefetchBytes(start, static_cast<size_t>(reinterpret_cast<const char*>(&modifierSkillIds_ + 1) - start));
-        __builtin_prefetch(start + sizeof(Skill));
-    }
     void SetExcludedFromActiveList(bool excluded) { excludedFromActiveList_ = excluded; }
     bool IsExcludedFromActiveList() const { return excludedFromActiveList_; }
     void SetItemSkill(bool itemSkill) { isItemSkill_ = itemSkill; }
@@ -468,8 +459,7 @@ protected:
     void LeaveActiveList();
 
     // The members the per-frame update and its usability check read come first, so that with
-    // many characters a skill's update reads few cache lines (PrefetchForUpdate asks for them);
-    // the rest follow.
+    // many characters a skill's update reads few cache lines; the rest follow.
     SkillManagerBase* skillManager_ = nullptr; ///< the owner's manager; never owned
     Md5Digest nameHash_;
     SkillProfile* profile_ = nullptr; ///< shared, owned by the GameEngine's cache

@@ -386,7 +386,7 @@ void SkillManager::PrefetchForUpdate(int step) const {
         __builtin_prefetch(skillAttributes_.get());
     } else {
         for (const Skill* skill : learnedSkills_) {
-            skill->PrefetchForUpdate();
+            PrefetchWhole(*skill);
         }
     }
 }

@@ -253,8 +253,7 @@ private:
     std::vector<Skill*> ItemSkillObjects() const;
 
     // What the per-frame update reads comes first, the head of the buff map last, so that with
-    // many characters it lies in few cache lines; the rest follow. The look-ahead still asks for
-    // the whole manager, as a controller's choice of skill reads its other lists in the same frame.
+    // many characters it lies in few cache lines; the rest follow.
     CombatManager* combatManager_ = nullptr; ///< the owner's; may be null
     Character* character_ = nullptr;         ///< the owner
     std::unique_ptr<SkillServicesBase> skillServices_;
