@@ -297,6 +297,7 @@
 #include "Engine/Network/HostTable.h"
 #include "Engine/Network/NetworkAddressResolver.h"
 #include "Engine/Network/NetworkConnection.h"
+#include "Engine/Network/NetworkServerBrowser.h"
 #include "Engine/Network/UdpSocket.h"
 #include "Engine/Physics/PhysicsRagDoll.h"
 #include "Engine/Sound/Jukebox.h"
@@ -651,18 +652,26 @@ public:
         int32_t row = -1;
         // The host may still be starting: a player presses Refresh every few seconds. The
         // internet's list is asked for only by Refresh, and a press waits for the last query.
+        // A game listed as full is waited for the same way: the host counts a machine that went
+        // without a word until it notices the silence, and a hero started again after his
+        // program was ended may find his own place still held.
+        const auto listedWithAPlace = [&] {
+            const int32_t at = RowOf(browser, name);
+            const ServerEntry* entry = at >= 0 ? browser.GetRowServer(at) : nullptr;
+            return entry != nullptr && entry->Info.GetNumPlayers() < entry->Info.GetMaxPlayers();
+        };
         const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-        while (row < 0 && std::chrono::steady_clock::now() < end) {
+        while (!listedWithAPlace() && std::chrono::steady_clock::now() < end) {
             if (internetBrowser != nullptr) {
                 play_.RunUntilDone([&] { return !internetBrowser->IsQueryRunning(); }, std::chrono::seconds(20));
                 play_.RunFrames(10);
             }
-            play_.RunUntilDone([&] { return RowOf(browser, name) >= 0; }, std::chrono::seconds(4));
-            row = RowOf(browser, name);
-            if (row < 0) {
+            play_.RunUntilDone(listedWithAPlace, std::chrono::seconds(4));
+            if (!listedWithAPlace()) {
                 steps_.Click(*browser.GetRefreshButton(), {s, s});
             }
         }
+        row = RowOf(browser, name);
         if (row < 0) {
             steps_.Picture(pictures_ + "_00_browser_without_the_game");
         }
@@ -686,7 +695,7 @@ public:
         }
         joinedAtMs_ = SystemTimer::ReadClock();
         ASSERT_TRUE(play_.RunUntil([&] { return Menus() == nullptr || Menus()->GetLoadingScreen() != nullptr; }, 30))
-            << "the join led to the loading screen";
+            << "the join led to the loading screen; the menus said: " << WideToUtf8(MenuMessage());
     }
 
     /// When the last join was pressed (or its password confirmed), by the game's clock.
@@ -696,6 +705,11 @@ public:
 
 private:
     MenuManager* Menus() const { return gGame->GetMenuManager(); }
+    /// The text of the message the menus show, if any.
+    std::wstring MenuMessage() const {
+        auto* dialog = Menus() != nullptr ? dynamic_cast<MessageDialogWindow*>(Menus()->GetCurrentDialog()) : nullptr;
+        return dialog != nullptr ? dialog->GetLabel()->GetText() : std::wstring();
+    }
     ServerBrowserMenu* Browser() const {
         return Menus() != nullptr ? dynamic_cast<ServerBrowserMenu*>(Menus()->GetCurrentScreen()) : nullptr;
     }
@@ -989,9 +1003,25 @@ private:
         }
         return found;
     }
-    /// Plays on until what another machine did shows here; whether it did within the time.
+    /// Plays on until what another machine did shows here; whether it did within the time. The
+    /// machines' own timers (the resends, the views sent, what is offered and taken back) run on
+    /// the game's clock, which comes on by a step each frame; a loaded machine draws its frames
+    /// slowly, so the time is given in real time and in this machine's game time alike.
     bool Heard(const std::function<bool()>& condition, std::chrono::milliseconds limit = kWordFromAfar) {
-        return play_.RunUntilDone(condition, limit);
+        const int32_t from = SystemTimer::ReadClock();
+        if (play_.RunUntilDone(condition, limit)) {
+            return true;
+        }
+        const int64_t spent = SystemTimer::ReadClock() - from;
+        const auto frames = static_cast<int>((limit.count() - spent) / PlayHarness::kFrameMilliseconds);
+        if (frames > 0 && play_.RunUntil(condition, frames)) {
+            std::printf("Heard only after %lld ms of the game's time beyond the real time allowed.\n",
+                        static_cast<long long>(SystemTimer::ReadClock() - from - spent));
+            return true;
+        }
+        std::printf("Not heard in %lld ms of real time and %lld ms of the game's time.\n",
+                    static_cast<long long>(limit.count()), static_cast<long long>(SystemTimer::ReadClock() - from));
+        return false;
     }
     /// Plays on until as many others wrote the signal; whether they did within the minutes.
     bool WaitForOthers(const std::string& what, size_t count, int minutes = 8) {
