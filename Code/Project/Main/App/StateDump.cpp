@@ -28,8 +28,8 @@ namespace GAME {
 namespace {
 
 /// Where an entity stands: its region's name and the point in world units, region offset added.
-/// Hundredths: a copy that stands within half a unit of the place its owner told is left there,
-/// and a tenth would round that half unit by as much as 0.09 either way.
+/// Thousandths: a copy that stands within half a unit of the place its owner told is left there,
+/// and a comparison of places rounded to hundredths could read that half unit as up to 0.52.
 std::string PlaceOf(const Entity& entity) {
     const WorldVec3 at = entity.GetCoords().GetOrigin();
     const Region* region = at.GetRegion();
@@ -38,7 +38,7 @@ std::string PlaceOf(const Entity& entity) {
     }
     const Vec3 local = at.GetRegionPosition();
     const IntVec3& offset = region->GetOffset();
-    return Format("%s at %.2f %.2f %.2f", region->GetName(), static_cast<double>(offset.x) + local.x,
+    return Format("%s at %.3f %.3f %.3f", region->GetName(), static_cast<double>(offset.x) + local.x,
                   static_cast<double>(offset.y) + local.y, static_cast<double>(offset.z) + local.z);
 }
 
