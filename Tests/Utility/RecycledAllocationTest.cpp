@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <vector>
 
 namespace GAME {
 namespace {
@@ -57,6 +59,41 @@ TEST(RecycledAllocation, ADerivedClassOfAnotherSizeNeverTakesAKeptBlock) {
         EXPECT_EQ(static_cast<const void*>(again.get()), block);
     }
     EXPECT_EQ(again->step, 4);
+}
+
+struct Climber : RecycledAllocation<Climber> {
+    int height = 0;
+};
+
+TEST(RecycledAllocation, StockedBlocksServeTheObjectsMadeNextAndRaiseHowManyAFreedCrowdLeavesWaiting) {
+    if (!Recycles()) {
+        GTEST_SKIP() << "the address sanitizer's build frees every block";
+    }
+    // More than a thread keeps of a kind without a stock: without the stock the last of them
+    // would go back to the heap when the crowd is freed.
+    constexpr size_t kCrowd = 4096 + 500;
+    Climber::Stock(kCrowd);
+    std::vector<std::unique_ptr<Climber>> crowd;
+    for (size_t i = 0; i < kCrowd; ++i) {
+        crowd.push_back(std::make_unique<Climber>());
+    }
+    std::set<const void*> blocks;
+    for (const auto& climber : crowd) {
+        blocks.insert(climber.get());
+    }
+    ASSERT_EQ(blocks.size(), kCrowd);
+    crowd.clear();
+    // Blocks of the same size from the heap in between take whatever the crowd gave back to it.
+    std::vector<std::unique_ptr<char[]>> others;
+    for (size_t i = 0; i < 1000; ++i) {
+        others.push_back(std::make_unique<char[]>(sizeof(Climber)));
+    }
+    // The same crowd again takes every block back from the list, the stocked ones among them.
+    for (size_t i = 0; i < kCrowd; ++i) {
+        crowd.push_back(std::make_unique<Climber>());
+        crowd.back()->height = static_cast<int>(i);
+        EXPECT_TRUE(blocks.contains(crowd.back().get())) << "climber " << i;
+    }
 }
 
 } // namespace

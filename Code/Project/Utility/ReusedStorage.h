@@ -10,6 +10,7 @@
 // pointer held past the end of a borrow still shows as a use after free.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,28 @@ public:
     }
     ReusedStorage(const ReusedStorage&) = delete;
     ReusedStorage& operator=(const ReusedStorage&) = delete;
+
+    /// Puts count new blocks on the calling thread's shelf, so that that many borrows at once find
+    /// one waiting: for storage whose borrows in use at once have a bound known ahead, stocked
+    /// by the owner of that share when it is made.
+    static void Stock(std::size_t count) {
+        if constexpr (kKeepsScratchStorage) {
+            std::vector<std::unique_ptr<T>>& shelf = Shelf();
+            for (std::size_t i = 0; i < count; ++i) {
+                shelf.push_back(std::make_unique<T>());
+            }
+        }
+    }
+
+    /// Takes back a stock when its owner ends: up to count blocks waiting on the shelf are freed.
+    static void Unstock(std::size_t count) {
+        if constexpr (kKeepsScratchStorage) {
+            std::vector<std::unique_ptr<T>>& shelf = Shelf();
+            for (std::size_t i = 0; i < count && !shelf.empty(); ++i) {
+                shelf.pop_back();
+            }
+        }
+    }
 
     T& operator*() const { return *block_; }
     T* operator->() const { return block_.get(); }

@@ -173,6 +173,12 @@ WorldVec3 PathRecast::GetEnd() const {
     return SnapWithLimit(PointToWorld(s, s.points.back()));
 }
 
+PathRecastStorage::PathRecastStorage() {
+    segments.reserve(kSegmentsReserved);
+    spareLists.reserve(kSegmentsReserved);
+    spareLists.emplace_back().reserve(kPointsReserved);
+}
+
 void PathRecastStorage::Clear() {
     for (PathRecastSegment& segment : segments) {
         segment.points.clear();
@@ -187,6 +193,9 @@ std::vector<Vec3> PathRecast::TakePointStorage() {
     if (!spares.empty()) {
         points = std::move(spares.back());
         spares.pop_back();
+    }
+    if (points.capacity() < PathRecastStorage::kPointsReserved) {
+        points.reserve(PathRecastStorage::kPointsReserved);
     }
     return points;
 }

@@ -9,6 +9,7 @@
 #include "Utility/RecycledAllocation.h"
 #include "Utility/ReusedStorage.h"
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,13 @@ struct PathRecastSegment {
 /// segments take. A path borrows its storage for its life, so a new path finds the room the paths
 /// before it grew to.
 struct PathRecastStorage {
+    /// Room made with the storage: segments for a path across a few regions, and points for a
+    /// segment of a few turns, so that most paths never grow it.
+    static constexpr std::size_t kSegmentsReserved = 4;
+    static constexpr std::size_t kPointsReserved = 16;
+
+    PathRecastStorage();
+
     std::vector<PathRecastSegment> segments;
     std::vector<std::vector<Vec3>> spareLists;
 

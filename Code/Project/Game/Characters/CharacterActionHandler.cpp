@@ -1,5 +1,8 @@
 #include "Game/Characters/CharacterActionHandler.h"
 
+#include "Game/Characters/CharacterActions.h"
+#include "Utility/Threads/Thread.h"
+
 namespace GAME {
 
 /// Marks a call into the handler; the outermost one frees the actions that ended meanwhile, so
@@ -26,11 +29,24 @@ private:
     CharacterActionHandler& handler_;
 };
 
+CharacterActionHandler::CharacterActionHandler() {
+    retired_.reserve(kRetiredReserved);
+    // Actions are made and ended on the main thread; a handler made on a loading thread leaves
+    // the stock to the attacks themselves.
+    if (Thread::IsMainThread()) {
+        AttackAction::Stock(1);
+        stocked_ = true;
+    }
+}
+
 CharacterActionHandler::~CharacterActionHandler() {
     companion_.reset();
     current_.reset();
     pending_.clear();
     retired_.clear();
+    if (stocked_) {
+        AttackAction::Unstock(1);
+    }
 }
 
 void CharacterActionHandler::SetCompanion(std::unique_ptr<ActionCompanion> companion) {

@@ -8,6 +8,7 @@
 
 #include "Game/Characters/CharacterAction.h"
 
+#include <cstddef>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -22,7 +23,9 @@ public:
 
 class CharacterActionHandler {
 public:
-    CharacterActionHandler() = default;
+    /// Makes room for the actions a few nested calls end, and on the main thread stocks the
+    /// memory of the attack the character runs at a time, so that neither grows in a fight.
+    CharacterActionHandler();
     /// Frees the companion, then the current action without ending it, then the queue.
     virtual ~CharacterActionHandler();
     CharacterActionHandler(const CharacterActionHandler&) = delete;
@@ -44,6 +47,9 @@ public:
     CharacterAction* GetCurrentAction() const { return current_.get(); }
 
 private:
+    /// Actions ended within one outermost call that the handler has room for from the start.
+    static constexpr std::size_t kRetiredReserved = 4;
+
     /// Counts nested handler calls; ended actions are freed when it returns to 0.
     class CallScope;
 
@@ -57,6 +63,8 @@ private:
     std::deque<std::unique_ptr<CharacterAction>> pending_;
     std::vector<std::unique_ptr<CharacterAction>> retired_;
     int depth_ = 0;
+    /// Whether the attack's block was stocked, to be taken back with the handler.
+    bool stocked_ = false;
 };
 
 } // namespace GAME

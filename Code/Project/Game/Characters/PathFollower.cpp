@@ -14,7 +14,9 @@
 #include "Game/Characters/Player.h"
 #include "Utility/Log.h"
 #include "Utility/Random/CRandom.h"
+#include "Utility/ReusedStorage.h"
 #include "Utility/ScratchVector.h"
+#include "Utility/Threads/Thread.h"
 #include "Utility/UniqueCast.h"
 
 #include <algorithm>
@@ -39,9 +41,25 @@ bool HasRegion(const WorldVec3& p) {
 
 } // namespace
 
-PathFollower::PathFollower(Character& owner) : owner_(owner), start_(std::make_unique<PathStart>()) {}
+PathFollower::PathFollower(Character& owner) : owner_(owner), start_(std::make_unique<PathStart>()) {
+    // A follower holds at most its path, its correction, the cached path and two spares. Their
+    // memory and storage wait for it from the start, so that a crowd planning its first paths in
+    // the middle of a fight takes them from the pools instead of the heap; the stock goes when the
+    // follower does. Paths are made on the main thread; a follower made on a loading thread
+    // leaves the stock to its searches.
+    if (Thread::IsMainThread()) {
+        PathRecast::Stock(kPathsHeld);
+        ReusedStorage<PathRecastStorage>::Stock(kPathsHeld);
+        stocked_ = true;
+    }
+}
 
-PathFollower::~PathFollower() = default;
+PathFollower::~PathFollower() {
+    if (stocked_) {
+        PathRecast::Unstock(kPathsHeld);
+        ReusedStorage<PathRecastStorage>::Unstock(kPathsHeld);
+    }
+}
 
 void PathFollower::EnsurePosition() {
     if (!HasRegion(position_)) {

@@ -10,6 +10,7 @@
 #include "Engine/World/WorldCoords.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -73,6 +74,9 @@ public:
     void DrawDebug() const;
 
 private:
+    /// The paths a follower holds at most at once (see the members below).
+    static constexpr std::size_t kPathsHeld = 5;
+
     void CorrectionStep(float speed);
     /// False at the end of the path.
     bool AdvanceStep(int elapsedMs, float speed);
@@ -101,6 +105,8 @@ private:
     /// Where the last search started and what it found there, for the next search from the
     /// same place.
     std::unique_ptr<PathStart> start_;
+    /// Whether the paths' blocks were stocked, to be taken back with the follower.
+    bool stocked_ = false;
 };
 
 } // namespace GAME
