@@ -4,11 +4,16 @@
 
 #include "Engine/Graphics/FontStyle.h"
 #include "Engine/Graphics/RenderDevice.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Main/Widgets/UILayout.h"
 #include "Main/Widgets/UIText.h"
 #include "Main/Widgets/UITextContainers.h"
 #include "Main/Widgets/WidgetCursor.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace GAME {
 namespace {
@@ -54,6 +59,20 @@ protected:
                                                    .Text("textBoxAlignmentX", "Right")
                                                    .Text("boxAnchorY", "Bottom"));
         AddRecord("Records/UI/Measured.dbr", Record().Text("fontStyle", kStyle).Int("positionX", 5));
+        const std::string corner = Texture("labelcorner", 6, 6, {200, 40, 40, 255});
+        const std::string edge = Texture("labeledge", 6, 6, {40, 200, 40, 255});
+        AddRecord("Records/UI/Framed.dbr", Record()
+                                               .Text("style", kStyle)
+                                               .Float("backgroundColorBlue", 0.8f)
+                                               .Float("backgroundColorAlpha", 0.6f)
+                                               .Text("upperLeftTexture", corner)
+                                               .Text("upperRightTexture", corner)
+                                               .Text("lowerLeftTexture", corner)
+                                               .Text("lowerRightTexture", corner)
+                                               .Text("leftTexture", edge)
+                                               .Text("rightTexture", edge)
+                                               .Text("topTexture", edge)
+                                               .Text("bottomTexture", edge));
         OpenRecords();
     }
 };
@@ -162,6 +181,66 @@ TEST_F(Texts, BorderedLabelsFillTheirPixelRectangle) {
     label.Render(*canvas_, {0, 0}, {1, 1}, 1.0f);
     EXPECT_TRUE(AnyLit(context_, {50, 50, 80, 30}));
     EXPECT_FALSE(AnyLit(context_, {140, 50, 40, 30}));
+}
+
+TEST_F(Texts, BorderedLabelsWhoseDrawingsDoNotMeetDrawAPartAtATimeAsTheyDrawWhole) {
+    UIBorderedText label;
+    label.LoadFromTable(ObjectManager::Instance().LoadTable("Records/UI/Framed.dbr"));
+    label.SetText(L"Cap");
+    using Part = UIBorderedText::Part;
+    auto picture = [&](const std::vector<Rect>& rects, bool byParts) {
+        ClearScreen();
+        if (byParts) {
+            for (const Part part : {Part::Fill, Part::Text, Part::Border}) {
+                for (const Rect& rect : rects) {
+                    label.SetRect(rect);
+                    label.RenderPart(part, *canvas_, {0, 0}, {1, 1});
+                }
+            }
+        } else {
+            for (const Rect& rect : rects) {
+                label.SetRect(rect);
+                label.Render(*canvas_, {0, 0}, {1, 1}, 1.0f);
+            }
+        }
+        return context_.ReadAll();
+    };
+    auto bounds = [&](const Rect& rect) {
+        label.SetRect(rect);
+        return label.GetDrawnBounds({1, 1});
+    };
+    // Stacked as the ground labels are, four pixels apart: the borders reach into the other
+    // label, so their drawings meet and the order of the parts shows.
+    const std::vector<Rect> stacked{{100, 100, 80, 24}, {100, 128, 80, 24}};
+    EXPECT_TRUE(RectsOverlap(bounds(stacked[0]), bounds(stacked[1])));
+    EXPECT_NE(picture(stacked, false), picture(stacked, true));
+    // Clear of each other's borders, the picture is the same whichever way they are drawn, and
+    // nothing is drawn outside the bounds.
+    const std::vector<Rect> apart{{100, 100, 80, 24}, {100, 150, 80, 24}, {200, 100, 80, 24}};
+    for (size_t i = 0; i < apart.size(); ++i) {
+        for (size_t j = i + 1; j < apart.size(); ++j) {
+            EXPECT_FALSE(RectsOverlap(bounds(apart[i]), bounds(apart[j]))) << i << " and " << j;
+        }
+    }
+    const std::vector<uint8_t> whole = picture(apart, false);
+    EXPECT_EQ(whole, picture(apart, true));
+    const int width = context_.Width();
+    int outside = 0;
+    int inside = 0;
+    for (int y = 0; y < context_.Height(); ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = &whole[4 * (static_cast<size_t>(y) * width + x)];
+            if (p[0] == 0 && p[1] == 0 && p[2] == 0) {
+                continue;
+            }
+            const bool within = std::ranges::any_of(apart, [&](const Rect& rect) {
+                return RectContainsPoint(bounds(rect), {static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
+            });
+            (within ? inside : outside) += 1;
+        }
+    }
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(outside, 0);
 }
 
 TEST_F(Texts, GizmosWrapToTheirWidthLessTheMargins) {

@@ -245,13 +245,42 @@ void UIWorldDescManager::Render(GraphicsCanvas& canvas, Vec2 scale) {
     }
     scale_ = scale;
     const IntRect viewport = GetViewport();
-    for (const Label& label : labels_) {
+    auto place = [&](const Label& label) {
         textWidget_->SetRect({label.rect.x + static_cast<float>(viewport.x),
                               label.rect.y + static_cast<float>(viewport.y), label.rect.width, label.rect.height});
-        textWidget_->SetText(label.text);
-        textWidget_->SetHighlight(label.selected);
-        textWidget_->Render(canvas, {0.0f, 0.0f}, scale, 1.0f);
+    };
+    // A run of labels none of whose drawings meet is drawn a part at a time, every fill, then
+    // every text, then every border, which gives the picture drawing them one by one gives with
+    // three changes of the renderer's state for the run instead of three for each label. Labels
+    // are stacked clear of each other, so a run holds many; a label whose drawing would meet one
+    // of the run's (labels side by side, a border) starts the next run.
+    using Part = UIBorderedText::Part;
+    runBounds_.clear();
+    size_t runStart = 0;
+    auto drawRun = [&](size_t end) {
+        for (const Part part : {Part::Fill, Part::Text, Part::Border}) {
+            for (size_t i = runStart; i < end; ++i) {
+                const Label& label = labels_[i];
+                place(label);
+                if (part == Part::Text) {
+                    textWidget_->SetText(label.text);
+                }
+                textWidget_->SetHighlight(label.selected);
+                textWidget_->RenderPart(part, canvas, {0.0f, 0.0f}, scale);
+            }
+        }
+        runStart = end;
+        runBounds_.clear();
+    };
+    for (size_t i = 0; i < labels_.size(); ++i) {
+        place(labels_[i]);
+        const Rect bounds = textWidget_->GetDrawnBounds(scale);
+        if (std::ranges::any_of(runBounds_, [&](const Rect& drawn) { return RectsOverlap(drawn, bounds); })) {
+            drawRun(i);
+        }
+        runBounds_.push_back(bounds);
     }
+    drawRun(labels_.size());
 }
 
 } // namespace GAME

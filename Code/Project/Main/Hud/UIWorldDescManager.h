@@ -84,6 +84,8 @@ private:
     std::unique_ptr<UIBorderedText> textWidget_;
     bool suspended_ = false;
     std::vector<Label> labels_;
+    /// The drawn bounds of the labels of the run Render is gathering, kept for the next frame's.
+    std::vector<Rect> runBounds_;
     Vec2 lastPointer_{-1.0f, -1.0f};
     Vec2 scale_{1.0f, 1.0f};
     bool filterBroken_ = false;

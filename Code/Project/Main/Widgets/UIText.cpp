@@ -344,19 +344,56 @@ void UIBorderedText::LoadFromTable(const LoadTable& table) {
 }
 
 void UIBorderedText::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float /*alpha*/) {
-    const float sy = scale.y;
-    canvas.FillRect(rect_, highlight_ ? highlightColour_ : background_);
-    if (!styleName_.empty()) {
-        canvas.RenderStyledTextInBox(text_, styleName_, TextPlace::kCentre, TextPlace::kCentre, rect_, 1.0f, sy);
+    for (const Part part : {Part::Fill, Part::Text, Part::Border}) {
+        RenderPart(part, canvas, origin, scale);
     }
-    if (sy == 0.0f) {
+}
+
+void UIBorderedText::RenderPart(Part part, GraphicsCanvas& canvas, Vec2 origin, Vec2 scale) {
+    const float sy = scale.y;
+    switch (part) {
+    case Part::Fill:
+        canvas.FillRect(rect_, highlight_ ? highlightColour_ : background_);
+        return;
+    case Part::Text:
+        if (!styleName_.empty()) {
+            canvas.RenderStyledTextInBox(text_, styleName_, TextPlace::kCentre, TextPlace::kCentre, rect_, 1.0f, sy);
+        }
+        return;
+    case Part::Border:
+        if (sy == 0.0f) {
+            return;
+        }
+        border_->SetRect({rect_.x / sy + borderCorrection_.x, rect_.y / sy + borderCorrection_.y,
+                          rect_.width / sy + borderCorrection_.width, rect_.height / sy + borderCorrection_.height});
+        const Rect corner = border_->GetUpperLeftBitmap().GetRect();
+        border_->Render(canvas, {origin.x - sy * std::trunc(corner.width), origin.y - sy * std::trunc(corner.height)},
+                        {sy, sy}, 1.0f);
         return;
     }
-    border_->SetRect({rect_.x / sy + borderCorrection_.x, rect_.y / sy + borderCorrection_.y,
-                      rect_.width / sy + borderCorrection_.width, rect_.height / sy + borderCorrection_.height});
-    const Rect corner = border_->GetUpperLeftBitmap().GetRect();
-    border_->Render(canvas, {origin.x - sy * std::trunc(corner.width), origin.y - sy * std::trunc(corner.height)},
-                    {sy, sy}, 1.0f);
+}
+
+Rect UIBorderedText::GetDrawnBounds(Vec2 scale) {
+    const float sy = scale.y;
+    // A pixel round the box takes in the text's outline and the rounding of the border's place.
+    const float slack = std::abs(sy);
+    Rect bounds{rect_.x - slack, rect_.y - slack, rect_.width + 2.0f * slack, rect_.height + 2.0f * slack};
+    UIStretchyBitmapBorders& border = *border_;
+    const bool bordered = border.GetUpperLeftBitmap().HasTexture() || border.GetUpperRightBitmap().HasTexture() ||
+                          border.GetLowerLeftBitmap().HasTexture() || border.GetLowerRightBitmap().HasTexture() ||
+                          border.GetLeftEdge().HasTexture() || border.GetRightEdge().HasTexture() ||
+                          border.GetTopEdge().HasTexture() || border.GetBottomEdge().HasTexture();
+    if (!bordered || sy == 0.0f) {
+        return bounds;
+    }
+    border.SetRect({rect_.x / sy + borderCorrection_.x, rect_.y / sy + borderCorrection_.y,
+                    rect_.width / sy + borderCorrection_.width, rect_.height / sy + borderCorrection_.height});
+    const Rect outer = border.GetOuterRect();
+    const float left = std::min(bounds.x, outer.x * sy - slack);
+    const float top = std::min(bounds.y, outer.y * sy - slack);
+    const float right = std::max(bounds.x + bounds.width, (outer.x + outer.width) * sy + slack);
+    const float bottom = std::max(bounds.y + bounds.height, (outer.y + outer.height) * sy + slack);
+    return {left, top, right - left, bottom - top};
 }
 
 // --- UIMeasureableTextBox ---

@@ -157,7 +157,17 @@ public:
     UIBorderedText();
     ~UIBorderedText() override;
 
+    /// The parts of the box, in the order Render draws them.
+    enum class Part { Fill, Text, Border };
+
     void Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float alpha) override;
+    /// Draws one part as Render does. Many boxes that never overlap are drawn a part at a time,
+    /// each part of every box before the next part, so that the renderer changes its state a few
+    /// times for all of them and not a few times for each: the software driver keeps a copy of
+    /// that state for every change until the frame is drawn.
+    void RenderPart(Part part, GraphicsCanvas& canvas, Vec2 origin, Vec2 scale);
+    /// The area the box draws into at the origin (0, 0): its rectangle and the border round it.
+    Rect GetDrawnBounds(Vec2 scale);
     void LoadFromTable(const LoadTable& table) override;
 
     void SetHighlight(bool on) { highlight_ = on; }
