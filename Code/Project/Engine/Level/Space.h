@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -94,6 +95,9 @@ class SpaceNode {
 public:
     static constexpr float kLooseness = 1.09f;
     static constexpr int kDepthLimit = 1000;
+    /// Elements a new node has room for: most nodes hold a few, so a crowd moving into new
+    /// places grows no element array.
+    static constexpr std::size_t kElementsReserved = 4;
 
     /// Nodes pruned from one tree, kept for the nodes it makes next. Owned by the tree; every node
     /// of the tree points to it. Under the address sanitizer nothing is kept.
@@ -102,7 +106,9 @@ public:
     };
 
     SpaceNode(SpaceNode* parent, Vec3 centre, Vec3 half, int depth, Spares* spares = nullptr)
-        : parent_(parent), centre_(centre), half_(half), depth_(depth), spares_(spares) {}
+        : parent_(parent), centre_(centre), half_(half), depth_(depth), spares_(spares) {
+        elements_.reserve(kElementsReserved);
+    }
     virtual ~SpaceNode() = default;
     SpaceNode(const SpaceNode&) = delete;
     SpaceNode& operator=(const SpaceNode&) = delete;

@@ -11,6 +11,7 @@
 
 #include <DetourNavMesh.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -20,6 +21,15 @@ namespace GAME {
 class PathMeshRecast;
 
 struct PathStart {
+    /// Meshes that hold one place at most, as the levels lay them out, for which the lists have
+    /// room from the start, so that a walker's first search in a fight does not grow them.
+    static constexpr std::size_t kMeshesReserved = 4;
+
+    PathStart() {
+        meshes.reserve(kMeshesReserved);
+        polys.reserve(kMeshesReserved);
+    }
+
     WorldVec3 from;
     int layer = -1;
     uint64_t shapeVersion = 0;
