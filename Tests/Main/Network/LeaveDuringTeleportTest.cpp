@@ -12,6 +12,8 @@
 #include "Tests/Support/Game/CharacterWorld.h"
 #include "Tests/Support/LogCapture.h"
 
+#include <optional>
+
 namespace GAME::Testing {
 namespace {
 
@@ -22,6 +24,7 @@ constexpr uint32_t IdOfSlot(uint32_t slot, uint32_t counter) {
 class LeaveDuringTeleportTest : public CharacterWorldTest {
 protected:
     void TearDown() override {
+        host_.reset();
         GameActivityList::Get().Clear();
         CharacterWorldTest::TearDown();
     }
@@ -77,6 +80,20 @@ protected:
         }
         return running;
     }
+
+    /// The host's game, a client's hero known to both machines, and his teleport played until he
+    /// is away: `hero_` and `journey_` name them.
+    void SendHeroAway() {
+        host_.emplace();
+        hero_ = HeroKnownTo(IdOfSlot(kSlot, 0x100), {kSlot, kOtherSlot});
+        ASSERT_NE(hero_, nullptr);
+        journey_ = CarryAway(hero_->GetObjectId());
+        ASSERT_EQ(journey_->GetState(), TeleportActivity::State::InTransit);
+    }
+
+    std::optional<HostMode> host_;
+    Character* hero_ = nullptr;
+    TeleportNonLocalServerActivity* journey_ = nullptr;
 };
 
 TEST_F(LeaveDuringTeleportTest, AClientLeavingWhileItsHeroIsAwayTakesItsHeroAndItsPlayerAlong) {
@@ -111,48 +128,40 @@ TEST_F(LeaveDuringTeleportTest, AClientLeavingWhileItsHeroIsAwayTakesItsHeroAndI
 // machine's record, which still names him as known there, is back in the entity list: the hero is
 // recorded for the other machines and stays known to his own, and no duplicate is reported.
 TEST_F(LeaveDuringTeleportTest, AClientsHeroBackFromATeleportStaysKnownToHisMachineWithoutADuplicate) {
-    HostMode host;
-    Character* hero = HeroKnownTo(IdOfSlot(kSlot, 0x100), {kSlot, kOtherSlot});
-    ASSERT_NE(hero, nullptr);
+    ASSERT_NO_FATAL_FAILURE(SendHeroAway());
     NetworkEntityList& list = *gEngine->GetNetworkEntityList();
-    TeleportNonLocalServerActivity* running = CarryAway(hero->GetObjectId());
-    ASSERT_EQ(running->GetState(), TeleportActivity::State::InTransit);
     LogCapture log;
-    running->OnDestinationLoaded();
-    ASSERT_TRUE(hero->IsInWorld());
-    EXPECT_EQ(hero->GetCoords().GetRegion(), world_.B());
+    journey_->OnDestinationLoaded();
+    ASSERT_TRUE(hero_->IsInWorld());
+    EXPECT_EQ(hero_->GetCoords().GetRegion(), world_.B());
     const NetworkHostEntry* own = list.FindHost(kSlot);
     ASSERT_NE(own, nullptr);
-    ASSERT_EQ(own->entities.count(hero), 1u);
-    EXPECT_EQ(own->entities.at(hero), -1) << "his own machine knows him";
+    ASSERT_EQ(own->entities.count(hero_), 1u);
+    EXPECT_EQ(own->entities.at(hero_), -1) << "his own machine knows him";
     const NetworkHostEntry* other = list.FindHost(kOtherSlot);
     ASSERT_NE(other, nullptr);
     // The other machine kept its copy through the journey and moved it there itself: it knows
     // him as before, and is neither offered him again nor left holding him unknown to the host.
-    ASSERT_EQ(other->entities.count(hero), 1u);
-    EXPECT_EQ(other->entities.at(hero), -1) << "the other machine knows him as it did";
+    ASSERT_EQ(other->entities.count(hero_), 1u);
+    EXPECT_EQ(other->entities.at(hero_), -1) << "the other machine knows him as it did";
     list.Update(5000);
-    EXPECT_EQ(list.FindHost(kOtherSlot)->entities.count(hero), 1u) << "no offer of him waits to time out";
+    EXPECT_EQ(list.FindHost(kOtherSlot)->entities.count(hero_), 1u) << "no offer of him waits to time out";
     EXPECT_FALSE(log.Contains("attempt to add duplicate entity")) << log.ErrorLines();
 }
 
 // A machine that watched the hero go leaves during his journey and another joins in its slot: the
 // newcomer never saw the hero, so it is offered him as new when he arrives.
 TEST_F(LeaveDuringTeleportTest, AMachineThatTookTheSlotOfOneThatSawTheHeroGoIsOfferedHimOnArrival) {
-    HostMode host;
-    Character* hero = HeroKnownTo(IdOfSlot(kSlot, 0x100), {kSlot, kOtherSlot});
-    ASSERT_NE(hero, nullptr);
+    ASSERT_NO_FATAL_FAILURE(SendHeroAway());
     NetworkEntityList& list = *gEngine->GetNetworkEntityList();
-    TeleportNonLocalServerActivity* running = CarryAway(hero->GetObjectId());
-    ASSERT_EQ(running->GetState(), TeleportActivity::State::InTransit);
-    host.server.RemoveHost(kOtherSlot);
+    host_->server.RemoveHost(kOtherSlot);
     list.EnsureHost(kOtherSlot);
-    running->OnDestinationLoaded();
-    ASSERT_TRUE(hero->IsInWorld());
+    journey_->OnDestinationLoaded();
+    ASSERT_TRUE(hero_->IsInWorld());
     const NetworkHostEntry* newcomer = list.FindHost(kOtherSlot);
     ASSERT_NE(newcomer, nullptr);
-    ASSERT_EQ(newcomer->entities.count(hero), 1u) << "the newcomer is offered the hero";
-    EXPECT_NE(newcomer->entities.at(hero), -1) << "the newcomer has not acknowledged a hero it never saw";
+    ASSERT_EQ(newcomer->entities.count(hero_), 1u) << "the newcomer is offered the hero";
+    EXPECT_NE(newcomer->entities.at(hero_), -1) << "the newcomer has not acknowledged a hero it never saw";
 }
 
 } // namespace

@@ -59,14 +59,7 @@ protected:
         AddRecord(kFramed, Record()
                                .Float("backgroundColorAlpha", 1.0f)
                                .Float("backgroundColorGreen", 0.5f)
-                               .Text("upperLeftTexture", corner)
-                               .Text("upperRightTexture", corner)
-                               .Text("lowerLeftTexture", corner)
-                               .Text("lowerRightTexture", corner)
-                               .Text("leftTexture", edge)
-                               .Text("rightTexture", edge)
-                               .Text("topTexture", edge)
-                               .Text("bottomTexture", edge)
+                               .BorderTextures(corner, edge)
                                .Int("delay", 100));
         OpenRecords();
     }

@@ -65,14 +65,7 @@ protected:
                                                .Text("style", kStyle)
                                                .Float("backgroundColorBlue", 0.8f)
                                                .Float("backgroundColorAlpha", 0.6f)
-                                               .Text("upperLeftTexture", corner)
-                                               .Text("upperRightTexture", corner)
-                                               .Text("lowerLeftTexture", corner)
-                                               .Text("lowerRightTexture", corner)
-                                               .Text("leftTexture", edge)
-                                               .Text("rightTexture", edge)
-                                               .Text("topTexture", edge)
-                                               .Text("bottomTexture", edge));
+                                               .BorderTextures(corner, edge));
         OpenRecords();
     }
 };

@@ -49,6 +49,16 @@ public:
         bytes.Entry(3, arz_.Str(key), {value ? 1u : 0u});
         return *this;
     }
+    /// A frame's eight border textures: one texture at the four corners, one along the four sides.
+    RecordMaker& BorderTextures(const std::string& corner, const std::string& edge) {
+        for (const char* key : {"upperLeftTexture", "upperRightTexture", "lowerLeftTexture", "lowerRightTexture"}) {
+            Text(key, corner);
+        }
+        for (const char* key : {"leftTexture", "rightTexture", "topTexture", "bottomTexture"}) {
+            Text(key, edge);
+        }
+        return *this;
+    }
 
     RecordBytes bytes;
 
