@@ -120,7 +120,8 @@ public:
     static FanPoints DimmedFan(const Rect& rect, float fraction);
 
 protected:
-    /// Reads the keys every kind shares: sounds, circle, position and placement words.
+    /// Reads the keys every kind shares: "isCircular", the anchor and alignment words and
+    /// "preserveRatio". Each kind reads its own sounds, size and position.
     void ReadPlacement(const LoadTable& table);
     /// The black veil over a cooling-down button; the uncovered wedge grows clockwise from 12.
     void DrawDimmedOverlay(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float fraction);

@@ -192,8 +192,9 @@ public:
     MenuBorderFrame& operator=(const MenuBorderFrame&) = delete;
 
     void Load(GraphicsEngine* engine, const std::string& pattern);
-    /// Frames a rectangle in screen pixels; with a top gap of 0 or more the top edge leaves room
-    /// for a title of that width.
+    /// Frames a rectangle in screen pixels. With a top gap of 0 or more only the last `topGap`
+    /// layout units of the top edge are drawn, its right corner among them; the rest of the top
+    /// is left open for a title.
     void Render(GraphicsCanvas& canvas, const Rect& rect, Vec2 scale, float topGap);
     void Release();
 

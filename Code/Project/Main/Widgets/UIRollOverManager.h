@@ -40,7 +40,7 @@ inline constexpr int32_t kBelow = 3;
 namespace RolloverWidthMode {
 /// The widest line; nothing is re-wrapped.
 inline constexpr int32_t kWidestLine = 0;
-/// The drawn width of the sample text.
+/// The drawn width of the sample text, or the widest line that may not wrap where that is wider.
 inline constexpr int32_t kSampleLine = 1;
 /// The widest line that may not wrap.
 inline constexpr int32_t kWidestFixedLine = 2;

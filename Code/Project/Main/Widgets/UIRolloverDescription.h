@@ -24,7 +24,7 @@ class UIRolloverDescription {
 public:
     virtual ~UIRolloverDescription() = default;
 
-    /// Nothing for an empty name; otherwise reads "rolloverStyle" and the heading's tags.
+    /// Nothing for an empty name; otherwise reads "rolloverStyle" and the heading's tags and style.
     virtual void LoadFromRecord(const std::string& recordName);
     /// Names the rollover style and appends the lines.
     virtual void GetRolloverText(RolloverContent& content);

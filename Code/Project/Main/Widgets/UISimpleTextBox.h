@@ -53,7 +53,7 @@ public:
     void Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float alpha) override;
 
     /// Draws with the given blend factors for the background. Sizes and offsets follow the
-    /// second scale factor; only x follows the first.
+    /// second scale factor; only the position's x follows the first.
     virtual void RenderAt(GraphicsCanvas& canvas, Vec2 scale, BlendFactor source, BlendFactor destination,
                           float originX, float originY);
     virtual void SetPosition(Vec2 point);

@@ -3,7 +3,8 @@
 // string, a localisation tag, an integer) and how it is laid out (one string, wrapped lines, a
 // boxed tooltip, a bordered label). UIMeasureableTextBox wraps a UISimpleTextBox read from a
 // record, reports its measured size and carries a small progress timer. Placement words here are
-// coded 0 left or top, 1 right or bottom, 2 centre. A text without a style draws nothing.
+// coded 0 left or top, 1 right or bottom, 2 centre. UIText's own drawing and UITextBox draw
+// nothing without a style; a bordered label without one draws its fill and border only.
 // Main thread only.
 #pragma once
 
@@ -134,7 +135,9 @@ class UITextBox : public UIText {
 public:
     void Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float alpha) override;
     void LoadFromTable(const LoadTable& table) override;
-    /// Wraps the text and places the box beside the anchor point.
+    /// Wraps the text to the box rectangle and places it left of the anchor, or right of it where
+    /// the left would leave the box. Its top is the box's middle, or the anchor's height where the
+    /// text would pass the box's bottom.
     void SetText(const std::wstring& text, Vec2 anchor);
     void SetText(const std::wstring& text) override { SetText(text, {boxRect_.x, boxRect_.y}); }
     /// SetText at the box rectangle's corner.

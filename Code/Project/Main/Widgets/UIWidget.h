@@ -50,8 +50,9 @@ public:
     virtual void OnClose() {}
     virtual void LoadResources() {}
     virtual void ReleaseResources() {}
-    /// True when the widget consumed the event. A widget under the point stores itself in
-    /// `hitWidget` when one is given (the rollover manager learns from it what the finger is over).
+    /// True when the widget consumed the event. A widget under the point stores itself, or the
+    /// part of it under the point, in `hitWidget` when one is given; the window that asked hands
+    /// it to the rollover manager, which learns from it what the finger is over.
     virtual bool HandlePointerEvent(const InputDevice::PointerEvent& event, Vec2 origin, UIWidget** hitWidget,
                                     Vec2 scale);
     virtual bool HandlePinchGesture(const InputDevice::TwoFingerEvent& gesture);
