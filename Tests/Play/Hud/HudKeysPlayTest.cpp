@@ -1,6 +1,7 @@
-// The keyboard and the pause menu's button in the real program: the default keys of the character
-// and skills windows open and close them, the character key on the hero's own page also after a
-// visit to the smith; a key or a turn of the wheel leaves the ground labels as
+// The keyboard and the pause menu's button in the real program: the default keys of the windows
+// open and close them, the character key on the hero's own page also after a visit to the smith;
+// the keypad zooms, the right arrow walks, Backspace and backslash switch the pets' and party's
+// panels and Ctrl is held to pick pets; a key or a turn of the wheel leaves the ground labels as
 // the HUD's button set them, and only the label keys switch them; a finger lifted from the menu
 // button while the pause menu is open shows no rollover that was never read from a record.
 #include "Tests/Play/Hud/HudPlay.h"
@@ -9,8 +10,13 @@
 #include "Game/Items/MarketServer.h"
 #include "Game/Rules/ServicesModules.h"
 #include "Game/Skills/SkillManager.h"
+#include "Main/Hud/UIChatWindow.h"
+#include "Main/Hud/UIPartyWindow.h"
 #include "Main/Hud/UIPlayerHud.h"
+#include "Main/Hud/UIStatusManager.h"
+#include "Main/Hud/UITutorialWindow.h"
 #include "Main/Hud/UIWindowQuest.h"
+#include "Main/Hud/UIWindowTutorial.h"
 #include "Main/Windows/UIWindowCharacterMarket.h"
 #include "Main/Windows/UIWindowSkills.h"
 
@@ -112,13 +118,128 @@ TEST_F(HudKeysPlay, OnlyTheLabelKeysSwitchTheGroundLabels) {
     EXPECT_FALSE(ui_->AreGroundItemLabelsOn());
     EXPECT_FALSE(labels.IsActive());
 
-    // A label key shows them while it is held.
-    Hold(SDL_SCANCODE_LALT, true);
-    EXPECT_TRUE(ui_->AreGroundItemLabelsOn()) << "the label key shows the labels while held";
-    EXPECT_TRUE(labels.IsActive());
-    Hold(SDL_SCANCODE_LALT, false);
-    EXPECT_FALSE(ui_->AreGroundItemLabelsOn());
-    EXPECT_FALSE(labels.IsActive());
+    // Each label key shows them while it is held.
+    for (const SDL_Scancode key : {SDL_SCANCODE_Z, SDL_SCANCODE_LALT, SDL_SCANCODE_RALT, SDL_SCANCODE_X}) {
+        Hold(key, true);
+        EXPECT_TRUE(ui_->AreGroundItemLabelsOn()) << SDL_GetScancodeName(key) << " shows the labels while held";
+        EXPECT_TRUE(labels.IsActive()) << SDL_GetScancodeName(key);
+        Hold(key, false);
+        EXPECT_FALSE(ui_->AreGroundItemLabelsOn()) << SDL_GetScancodeName(key);
+        EXPECT_FALSE(labels.IsActive()) << SDL_GetScancodeName(key);
+    }
+}
+
+// The other window keys: I opens the character window as C does, Q the quest book once there is
+// quest news, H and F1 the tip pop-up once a tip has shown, G the pause menu; T and P, the chat
+// and party keys, open nothing outside a network game.
+TEST_F(HudKeysPlay, TheWindowKeysOpenAndCloseTheirWindows) {
+    UIPlayerHud& hud = *ui_->GetPlayerHud();
+    struct Case {
+        SDL_Scancode key;
+        UIWidgetWindow* window;
+        const char* picture;
+    };
+    // The quest book's key waits, as its button does, for the first quest news.
+    Key(SDL_SCANCODE_Q);
+    EXPECT_FALSE(hud.GetQuestWindow().IsOpen()) << "no quest, no quest book";
+    hud.PulseQuestToggle(true);
+    Steps(2);
+    const Case cases[] = {
+        {SDL_SCANCODE_I, &hud.GetCharacterWindow(), "hud_key_i"},
+        {SDL_SCANCODE_Q, &hud.GetQuestWindow(), "hud_key_quest"},
+    };
+    for (const Case& c : cases) {
+        Key(c.key);
+        ASSERT_TRUE(c.window->IsOpen()) << SDL_GetScancodeName(c.key) << " opens its window";
+        if (c.picture != nullptr) {
+            Picture(c.picture);
+        }
+        Key(c.key);
+        EXPECT_FALSE(c.window->IsOpen()) << SDL_GetScancodeName(c.key) << " again closes it";
+        Steps(2);
+    }
+
+    // H and F1 show the tip pop-up again, once a tip has shown; the help book with every tip
+    // opens from the pause menu.
+    UITutorialWindow& tips = hud.GetTutorialWindow();
+    Key(SDL_SCANCODE_H);
+    EXPECT_FALSE(tips.IsOpen()) << "before the first tip H shows none";
+    Hero()->AddExperience(1000, true);
+    ASSERT_TRUE(Until([&] { return tips.IsOpen() && !tips.IsSliding(); }, 60)) << "the first level raises a tip";
+    steps_.TapTipClose();
+    ASSERT_TRUE(Until([&] { return !tips.IsOpen(); }, 10));
+    for (const SDL_Scancode key : {SDL_SCANCODE_H, SDL_SCANCODE_F1}) {
+        Key(key);
+        ASSERT_TRUE(Until([&] { return tips.IsOpen() && !tips.IsSliding(); }, 30))
+            << SDL_GetScancodeName(key) << " shows the tip again";
+        Picture(std::string("hud_key_tip_") + SDL_GetScancodeName(key));
+        Key(key);
+        EXPECT_TRUE(Until([&] { return !tips.IsOpen(); }, 30)) << SDL_GetScancodeName(key) << " again puts it away";
+        EXPECT_FALSE(hud.GetHelpBook().IsOpen());
+    }
+
+    Key(SDL_SCANCODE_G);
+    ASSERT_TRUE(hud.GetExitWindow().IsOpen()) << "G opens the pause menu";
+    EXPECT_TRUE(IsGameTimePaused());
+    Picture("hud_key_pause_menu");
+    Key(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(hud.GetExitWindow().IsOpen()) << "Escape closes it";
+    EXPECT_FALSE(IsGameTimePaused());
+
+    for (const SDL_Scancode key : {SDL_SCANCODE_T, SDL_SCANCODE_P}) {
+        Key(key);
+        Steps(2);
+        EXPECT_FALSE(hud.GetChatWindow().IsOpen()) << SDL_GetScancodeName(key);
+        EXPECT_FALSE(hud.GetPartyWindow().IsOpen()) << SDL_GetScancodeName(key);
+    }
+}
+
+// The keys of the world and the panels: the keypad zooms all the way in, out and back, the right
+// arrow walks the hero a few steps to the right of the screen, Backspace and backslash hide and
+// show the pets' and the party's panels, Ctrl is held to pick a pet.
+TEST_F(HudKeysPlay, TheZoomWalkPanelAndPetKeysDoWhatTheyAreBoundTo) {
+    Steps(10);
+    const float standard = ZoomTarget();
+    Key(SDL_SCANCODE_KP_1);
+    EXPECT_FLOAT_EQ(ZoomTarget(), 0.0f) << "keypad 1 zooms all the way in";
+    Key(SDL_SCANCODE_KP_3);
+    EXPECT_FLOAT_EQ(ZoomTarget(), 1.0f) << "keypad 3 zooms all the way out";
+    Key(SDL_SCANCODE_KP_2);
+    EXPECT_FLOAT_EQ(ZoomTarget(), standard) << "keypad 2 goes back to the default";
+    Steps(30);
+
+    Player* hero = Hero();
+    const WorldVec3 start = hero->GetPosition();
+    Key(SDL_SCANCODE_RIGHT);
+    ASSERT_TRUE(Until([&] { return DistanceToHero(start) > 1.5f; }, 90)) << "the right arrow walks the hero";
+    Steps(60);
+    // The camera follows the hero: where he went is read against where he stood in today's view.
+    const Vec2 startOnScreen = OnScreen(start);
+    const Vec2 endOnScreen = OnScreen(hero->GetPosition());
+    EXPECT_GT(endOnScreen.x - startOnScreen.x, 3.0f * std::abs(endOnScreen.y - startOnScreen.y))
+        << "to the right on the screen, from " << startOnScreen.x << ", " << startOnScreen.y << " to " << endOnScreen.x
+        << ", " << endOnScreen.y;
+    Picture("hud_key_right_arrow");
+
+    UIStatusManager& panels = Hud().GetStatusManager();
+    ASSERT_TRUE(panels.IsShowingPets());
+    ASSERT_TRUE(panels.IsShowingParty());
+    Key(SDL_SCANCODE_BACKSPACE);
+    EXPECT_FALSE(panels.IsShowingPets()) << "Backspace hides the pets' panel";
+    EXPECT_TRUE(panels.IsShowingParty());
+    Key(SDL_SCANCODE_BACKSLASH);
+    EXPECT_FALSE(panels.IsShowingParty()) << "backslash hides the party's panel";
+    Key(SDL_SCANCODE_BACKSPACE);
+    Key(SDL_SCANCODE_BACKSLASH);
+    EXPECT_TRUE(panels.IsShowingPets()) << "and shows them again";
+    EXPECT_TRUE(panels.IsShowingParty());
+
+    for (const SDL_Scancode ctrl : {SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL}) {
+        Hold(ctrl, true);
+        EXPECT_TRUE(ui_->IsTargetPet()) << SDL_GetScancodeName(ctrl) << " held picks pets";
+        Hold(ctrl, false);
+        EXPECT_FALSE(ui_->IsTargetPet());
+    }
 }
 
 TEST_F(HudKeysPlay, LiftingAFingerFromTheMenuButtonOverThePauseMenuLooksUpNoMissingText) {
