@@ -40,6 +40,7 @@ inline constexpr const char* kSword = "Records/Items/Weapons/ShortSword.dbr";
 inline constexpr const char* kCap = "Records/Items/Armor/LeatherCap.dbr";
 inline constexpr const char* kRing = "Records/Items/Armor/CopperRing.dbr";
 inline constexpr const char* kHealthPotion = "Records/Items/Potions/HealthPotion.dbr";
+inline constexpr const char* kManaPotion = "Records/Items/Potions/ManaPotion.dbr";
 /// The relic, not the quest's fang.
 inline constexpr const char* kFangRelic = "Records/Items/Relics/WolfFang.dbr";
 

@@ -4,7 +4,8 @@
 // fury, puts the fury there; a tap on the slot starts the fury, whose icon then shows among the
 // status icons until it runs out; the heavy blow, put on the next slot, is aimed with the finger
 // that pressed it at a brigand and falls on it; and a potion slot drinks a potion, counting down
-// what is left. Every touch goes through the program's own input path; pictures of the HUD over
+// what is left; the bar's keys use its slots, drink, choose the hidden second entry's potion and
+// swap the weapon sets. Every touch goes through the program's own input path; pictures of the HUD over
 // the game go to the screenshot folder.
 #include "Game/Characters/HotSlotOption.h"
 #include "Game/Characters/PlayerHotSlotCtrl.h"
@@ -213,6 +214,80 @@ TEST_P(HotSlotsPlay, TheAttackSkillShowsBesideThePadClearOfThePortraitAndTheOthe
     EXPECT_GT(second.x, layoutWidth / 2.0f);
     EXPECT_FALSE(RectsOverlap(second, hud_->GetStatusArea()));
     Picture("hud_attack_skill");
+}
+
+// The keys of the bar: a digit uses its slot as a tap does, R and E drink a healing and an energy
+// draught, Down and Up put the bar's next and previous potion into the hidden second attack
+// entry, and W swaps the weapon sets once the second has been used.
+TEST_P(HotSlotsPlay, TheBarsKeysUseItsSlotsDrinkAndSwapTheWeapons) {
+    Player* hero = Hero();
+    const uint32_t fury = SkillId(kBattleFury);
+    ASSERT_NE(fury, 0u);
+    HotSlotOptionSkill furyOption(fury);
+    furyOption.SetOwner(hero);
+    PlayerHotSlotCtrl& slots = hero->GetHotSlotCtrl();
+    slots.SetSlot(0, &furyOption);
+    Steps(2);
+    const auto* furySkill = ObjectManager::Instance().GetObject<Skill>(fury);
+    ASSERT_NE(furySkill, nullptr);
+    ASSERT_FALSE(furySkill->IsActive());
+    Key(SDL_SCANCODE_1);
+    EXPECT_TRUE(Until([&] { return furySkill->IsActive(); }, 90)) << "1 uses the first slot";
+
+    for (const char* record : {kHealthPotion, kHealthPotion, kManaPotion, kManaPotion}) {
+        auto* potion = ObjectManager::Instance().CreateObjectFromFile<Item>(record);
+        ASSERT_NE(potion, nullptr);
+        ASSERT_TRUE(hero->ReceiveItem(*potion));
+    }
+    Steps(2);
+    UIHotSlot& healthSlot = hud_->GetHotSlot(PlayerHotSlotCtrl::kHealthPotionSlot);
+    UIHotSlot& manaSlot = hud_->GetHotSlot(PlayerHotSlotCtrl::kManaPotionSlot);
+    ASSERT_EQ(healthSlot.GetCount(), 2);
+    ASSERT_EQ(manaSlot.GetCount(), 2);
+    hero->GetBio().TakeDamage(hero->GetLife() * 0.5f);
+    hero->SpendMana(hero->GetMana() * 0.5f);
+    Steps(2);
+    Key(SDL_SCANCODE_R);
+    EXPECT_TRUE(Until([&] { return healthSlot.GetCount() == 1; }, 60)) << "R drinks a healing draught";
+    EXPECT_EQ(manaSlot.GetCount(), 2);
+    Key(SDL_SCANCODE_E);
+    EXPECT_TRUE(Until([&] { return manaSlot.GetCount() == 1; }, 60)) << "E drinks an energy draught";
+    EXPECT_EQ(healthSlot.GetCount(), 1);
+    Picture("hud_keys_drunk");
+
+    // The bar holds the two potion kinds in its last two slots: Down steps to the one after the
+    // current index, Up back.
+    std::vector<int32_t> kinds;
+    for (const SDL_Scancode key : {SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_UP}) {
+        Key(key);
+        const HotSlotOption* option = slots.GetSecondary();
+        ASSERT_NE(option, nullptr) << SDL_GetScancodeName(key);
+        ASSERT_EQ(option->GetKind(), HotSlotKind::Potion) << SDL_GetScancodeName(key);
+        kinds.push_back(static_cast<const HotSlotOptionPotion*>(option)->GetPotionKind());
+    }
+    const auto kindAt = [&](int32_t index) {
+        const HotSlotOption* option = slots.GetSlot(index);
+        return option != nullptr && option->GetKind() == HotSlotKind::Potion
+                   ? static_cast<const HotSlotOptionPotion*>(option)->GetPotionKind()
+                   : -1;
+    };
+    const int32_t health = kindAt(PlayerHotSlotCtrl::kHealthPotionSlot);
+    const int32_t mana = kindAt(PlayerHotSlotCtrl::kManaPotionSlot);
+    ASSERT_NE(health, mana);
+    const std::vector<int32_t> expected{health, mana, health};
+    EXPECT_EQ(kinds, expected);
+
+    // The swap waits until the second set has been chosen once in the inventory.
+    ASSERT_EQ(hero->GetActiveWeaponSet(), 0);
+    Key(SDL_SCANCODE_W);
+    Steps(5);
+    EXPECT_EQ(hero->GetActiveWeaponSet(), 0) << "no swap to a set never used";
+    hero->SetSecondWeaponSetEnabled(true);
+    Steps(2);
+    Key(SDL_SCANCODE_W);
+    EXPECT_TRUE(Until([&] { return hero->GetActiveWeaponSet() == 1; }, 30)) << "W swaps to the second set";
+    Key(SDL_SCANCODE_W);
+    EXPECT_TRUE(Until([&] { return hero->GetActiveWeaponSet() == 0; }, 30)) << "and back";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HotSlotsPlay, ::testing::Values(Screen{1024, 768}, Screen{1920, 1080}),

@@ -34,7 +34,6 @@ namespace GAME::Testing {
 namespace {
 
 constexpr const char* kWarlord = "Records/Creatures/Warlord/Warlord.dbr";
-constexpr const char* kManaPotion = "Records/Items/Potions/ManaPotion.dbr";
 constexpr SDL_FingerID kAimFinger = 6;
 /// The hot slot the hero puts its heavy blow on.
 constexpr int32_t kBlowSlot = 1;
