@@ -10,6 +10,7 @@
 #include "Engine/Network/ConfigCommandPackets.h"
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/ConnectionPackets.h"
+#include "Engine/Network/ItemPackets.h"
 #include "Engine/Network/LoopbackQueue.h"
 #include "Engine/Network/MessagePackets.h"
 #include "Engine/Network/NetworkEntityList.h"
@@ -315,6 +316,15 @@ TEST_F(NetworkControllers, TheClientsAreToldWhichMachineLeft) {
         << "the client heard that host 2 left";
 }
 
+/// A trade packet from player 2 to the host's player.
+template <class Packet>
+std::unique_ptr<NetPacket> TradeAsPlayer2() {
+    auto packet = std::make_unique<Packet>();
+    packet->Sender = IdOfSlot(2, 9);
+    packet->Receiver = IdOfSlot(0, 4);
+    return packet;
+}
+
 TEST_F(NetworkControllers, TheHostRefusesWhatAClientSendsForAnotherMachine) {
     struct Case {
         const char* what;
@@ -367,6 +377,51 @@ TEST_F(NetworkControllers, TheHostRefusesWhatAClientSendsForAnotherMachine) {
              packet->PlayerId = IdOfSlot(0, 4);
              return packet;
          },
+         "acts for another machine"},
+        {"a heartbeat of player 2",
+         [] {
+             auto packet = std::make_unique<SinglePlayerHeartbeatPacket>();
+             packet->Player.PlayerId = IdOfSlot(2, 9);
+             return packet;
+         },
+         "acts for another machine"},
+        {"a spawn of the host's player",
+         [] {
+             auto packet = std::make_unique<SpawnPlayerPacket>();
+             packet->PlayerObjectId.SetObjectId(IdOfSlot(0, 4));
+             return packet;
+         },
+         "acts for another machine"},
+        {"a respawn of the host's player",
+         [] {
+             auto packet = std::make_unique<StartServerRespawnPacket>();
+             packet->PlayerId = IdOfSlot(0, 4);
+             return packet;
+         },
+         "acts for another machine"},
+        {"a region loader's state for player 2's journey",
+         [] {
+             auto packet = std::make_unique<NRLoaderStatePacket>();
+             packet->PlayerId = IdOfSlot(2, 9);
+             return packet;
+         },
+         "acts for another machine"},
+        {"an answer to the host's player's invitation in player 2's name",
+         [] {
+             auto packet = std::make_unique<PartyRequestResponsePacket>();
+             packet->Sender = IdOfSlot(2, 9);
+             packet->Recipient = IdOfSlot(0, 4);
+             packet->Accepted = true;
+             return packet;
+         },
+         "acts for another machine"},
+        {"a trade cancelled as player 2's", [] { return TradeAsPlayer2<TradeCancelPacket>(); },
+         "acts for another machine"},
+        {"an item put into a trade as player 2's", [] { return TradeAsPlayer2<TradeAddItemPacket>(); },
+         "acts for another machine"},
+        {"an item taken out of a trade as player 2's", [] { return TradeAsPlayer2<TradeRemoveItemPacket>(); },
+         "acts for another machine"},
+        {"a trade accepted as player 2's", [] { return TradeAsPlayer2<TradeFinalizePacket>(); },
          "acts for another machine"},
     };
     PlayerManagerServer* players = gGameEngine->GetServerServicesModule()->GetPlayerManager();
@@ -675,6 +730,19 @@ TEST_F(NetworkControllers, AClientNamesOnlyItsOwnNewIdsWeaponsAndPartyMoves) {
         packet->DeathHandlerIds = std::move(ids);
         return packet;
     };
+    const auto item = [&](uint32_t id) {
+        auto packet = std::make_unique<CreateItemPacket>();
+        packet->CharacterId = guest->GetObjectId();
+        packet->ItemId = id;
+        packet->ItemName = "records/items/sword.dbr";
+        return packet;
+    };
+    const auto entity = [](uint32_t id) {
+        auto packet = std::make_unique<CreateEntityPacket>();
+        packet->Name = "records/items/sword.dbr";
+        packet->ObjectId = id;
+        return packet;
+    };
     const auto join = [](uint32_t player, int32_t party) {
         auto packet = std::make_unique<JoinPartyConfigCmdPacket>();
         packet->PlayerId = player;
@@ -753,6 +821,11 @@ TEST_F(NetworkControllers, AClientNamesOnlyItsOwnNewIdsWeaponsAndPartyMoves) {
          nullptr},
         {"a death keeping an id of the host's slot", [&] { return die({IdOfSlot(0, 0x9c)}); }, "not of its slot"},
         {"a death keeping its own ids", [&] { return die({IdOfSlot(1, 0x9c)}); }, nullptr},
+        {"an item made under an id of the host's slot", [&] { return item(IdOfSlot(0, 0x9d)); }, "not of its slot"},
+        {"an item made under its own id", [&] { return item(IdOfSlot(1, 0x9d)); }, nullptr},
+        {"an item made under no id, which takes a new one", [&] { return item(0); }, nullptr},
+        {"an entity made under an id of machine 2", [&] { return entity(IdOfSlot(2, 0x9e)); }, "not of its slot"},
+        {"an entity made under its own id", [&] { return entity(IdOfSlot(1, 0x9e)); }, nullptr},
         {"the host's player put into the guest's party", [&] { return join(hostPlayer, led(guestPlayer)); },
          "puts player"},
         {"the third player let go of the party the host's player leads", [&] { return join(thirdPlayer, 0); },

@@ -1,7 +1,9 @@
 // The GameEngineNetworkInterface that turns each call into its packet and sends it through the
 // current connection manager to the host: a client's packets travel its link, the host's own reach
 // it over its local link as host 0, so the host's dispatch applies its own requests the way it
-// applies a client's and relays those that concern every machine. The rules include no packet, so
+// applies a client's and relays those that concern every machine. The rules' own messages (the
+// start of a teleport or respawn, a region loader's state, a portal for one machine, a standing
+// place) go where they are addressed instead. The rules include no packet, so
 // the application makes this interface and hands it to the GameEngine, which owns it and makes it
 // current on the host and on a joined client. A fresh packet is filled for every call. Main thread
 // only.
@@ -88,7 +90,8 @@ private:
     /// in pairs: a pointer to the field, then its value, converted to the field's type.
     template <class Packet, class... FieldsAndValues>
     static bool SendWith(const FieldsAndValues&... fieldsAndValues);
-    /// Sends one of the rules' own messages to where it is addressed; false when it did not leave.
+    /// Sends one of the rules' own messages to where it is addressed; false when it did not leave,
+    /// as for a message to the host on the host itself.
     static bool SendTo(NetPacket& packet, const NetworkRecipient& to);
     /// The one packet all three item creations send: the character, the place and the item.
     static bool SendCreateItem(uint32_t characterId, const WorldCoords& coords, const ItemReplicaInfo& item);

@@ -356,6 +356,17 @@ bool ServerNetworkController::NewIdsAreItsOwn(const NetPacket& packet, uint32_t 
     case static_cast<uint32_t>(ConfigCommandType::SpawnObject):
         ids = static_cast<const SpawnObjectConfigCmdPacket&>(packet).SpawnIds;
         break;
+    case ToId(PacketType::CreateItem):
+        // An item or entity made without an id takes a new one of each machine's own.
+        if (const uint32_t itemId = static_cast<const CreateItemPacket&>(packet).ItemId; itemId != 0) {
+            ids.push_back(itemId);
+        }
+        break;
+    case ToId(PacketType::CreateEntity):
+        if (const uint32_t objectId = static_cast<const CreateEntityPacket&>(packet).ObjectId; objectId != 0) {
+            ids.push_back(objectId);
+        }
+        break;
     default:
         return true;
     }
@@ -623,6 +634,11 @@ void ServerNetworkController::HandlePacket(NetPacket* packet) {
         break;
     case ToId(PacketType::CreateItem):
     case ToId(PacketType::CreateEntity):
+        if (NewIdsAreItsOwn(*packet, sender)) {
+            ApplyToRules(*packet);
+            Relay(*packet);
+        }
+        break;
     case ToId(PacketType::CreateItemTeleport):
     case ToId(PacketType::DestroyItemTeleport):
     case ToId(PacketType::MarketS2CStatusUpdate):

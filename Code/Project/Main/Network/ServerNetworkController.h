@@ -43,8 +43,9 @@ public:
         std::unique_ptr<RegionLoader> regionLoader;
     };
 
-    /// An invitation relayed and not yet ended, by its answer, by the invitee's acceptance of
-    /// another or by either player's leaving.
+    /// An invitation relayed and not yet ended. A refusal ends it, an acceptance once the
+    /// inviter's move to the head of his party has come; the invitee's acceptance of another and
+    /// either player's leaving the game end it too.
     struct Invitation {
         uint32_t inviteeId = 0;
         uint32_t inviterId = 0;
@@ -58,12 +59,12 @@ public:
     ServerNetworkController& operator=(const ServerNetworkController&) = delete;
 
     void HandlePacket(NetPacket* packet) override;
-    /// Forgets the client's pending join and invitations, destroys what was made for it, forgets its
-    /// players and tells the other clients which machine left.
+    /// Forgets the client's pending join and invitations, destroys the transient entities its
+    /// machine made, forgets its players and tells the other clients which machine left.
     void RemoveHost(uint32_t hostId) override;
     /// The host leaves its game: every client is removed as RemoveHost removes one, its pending
-    /// join, its invitations and what was made for it, without word to the others, whose links
-    /// have closed.
+    /// join, its invitations and the transient entities its machine made, without word to the
+    /// others, whose links have closed.
     void RemoveAllClients();
     /// Advances the pending joins; at most one completion is sent per call.
     void Update() override;
@@ -93,7 +94,8 @@ public:
     /// True for the packet types only the host itself produces.
     static bool IsHostOnlyPacket(uint32_t typeId);
     /// True when a client's packet names in its body an acting host or player that is not the
-    /// sender's own; such a packet is dropped and logged.
+    /// sender's own, or opens or closes a portal under an id outside the sender's slot;
+    /// HandlePacket drops and logs such a packet.
     static bool NamesAnotherSender(const NetPacket& packet, uint32_t sender);
     /// True when a client's spawn or summary of a player names another player than the one the
     /// host's list already holds for the sender's machine: every machine brings one player into
@@ -110,9 +112,10 @@ public:
     static bool HoldsItemsItNames(const NetPacket& packet, uint32_t sender);
     /// True unless a client's packet hands over ids that every machine gives to new objects and
     /// that its own machine picked outside its slot (the projectile's of a launch, the spawned
-    /// objects' of a spawn, those a death keeps for its handlers), or launches a projectile with a
-    /// weapon the character it orders does not hold (one of its own machine that never came here
-    /// lends nothing and may pass); such a packet is logged and must be dropped.
+    /// objects' of a spawn, those a death keeps for its handlers, the made item's or entity's),
+    /// or launches a projectile with a weapon the character it orders does not hold (a weapon id
+    /// of 0, or 1 for an area effect's volley, names none; one of its own machine that never came
+    /// here lends nothing and may pass); such a packet is logged and must be dropped.
     static bool NewIdsAreItsOwn(const NetPacket& packet, uint32_t sender);
     /// True unless a client's party packet moves another machine's player, or its own, as the
     /// party code never does: a client invites in its own player's name; sets its own player's
@@ -131,7 +134,8 @@ private:
     void HandlePlayerPositionUpdate(NetPacket& packet, uint32_t sender);
     void HandleAckEntity(NetPacket& packet, uint32_t sender);
     void HandleNackEntity(NetPacket& packet, uint32_t sender);
-    /// A client's line goes out under the name of its own machine's player, whatever name it wrote.
+    /// A client's line goes out under the name of its own machine's player, whatever name it
+    /// wrote; a machine that has no player yet is not heard.
     void HandleChat(NetPacket& packet, uint32_t sender);
     void HandlePickupItem(NetPacket& packet);
     /// Hands the packet, unchanged, to every connected client.
