@@ -238,6 +238,17 @@ TEST_F(GamePacketsTest, TradeItemAndMarketPacketsMatchTheirFieldTables) {
     remove.Receiver = 2;
     EXPECT_EQ(BodyOf(remove), (Bytes().U32(1).U32(2).U32(3).data));
 
+    // So do they before the gold offered; an invitation and a cancel carry the two alone.
+    TradeSetGoldPacket gold;
+    gold.Sender = 1;
+    gold.Receiver = 2;
+    gold.GoldAmount = 250;
+    EXPECT_EQ(BodyOf(gold), (Bytes().U32(1).U32(2).U32(250).data));
+    TradeInitiatePacket invitation;
+    invitation.Sender = 1;
+    invitation.Receiver = 2;
+    EXPECT_EQ(BodyOf(invitation), (Bytes().U32(1).U32(2).data));
+
     // An acceptance names the offer it accepts: the sender's changes, then the receiver's he saw.
     TradeFinalizePacket finalize;
     finalize.Sender = 1;
