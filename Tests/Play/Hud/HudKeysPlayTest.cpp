@@ -1,9 +1,10 @@
 // The keyboard and the pause menu's button in the real program: the default keys of the windows
 // open and close them, the character key on the hero's own page also after a visit to the smith;
 // the keypad zooms, the right arrow walks, Backspace and backslash switch the pets' and party's
-// panels and Ctrl is held to pick pets; a key or a turn of the wheel leaves the ground labels as
-// the HUD's button set them, and only the label keys switch them; a finger lifted from the menu
-// button while the pause menu is open shows no rollover that was never read from a record.
+// panels, Ctrl is held to pick pets and D drops the carried item; a key or a turn of the wheel
+// leaves the ground labels as the HUD's button set them, and only the label keys switch them; a
+// finger lifted from the menu button while the pause menu is open shows no rollover that was never
+// read from a record.
 #include "Tests/Play/Hud/HudPlay.h"
 
 #include "Game/Items/MarketClient.h"
@@ -17,8 +18,11 @@
 #include "Main/Hud/UITutorialWindow.h"
 #include "Main/Hud/UIWindowQuest.h"
 #include "Main/Hud/UIWindowTutorial.h"
+#include "Main/Windows/CursorHandlerItemMove.h"
+#include "Main/Windows/UIInventoryItemCursor.h"
 #include "Main/Windows/UIWindowCharacterMarket.h"
 #include "Main/Windows/UIWindowSkills.h"
+#include "Tests/Play/SampleGame.h"
 
 namespace GAME::Testing {
 namespace {
@@ -240,6 +244,33 @@ TEST_F(HudKeysPlay, TheZoomWalkPanelAndPetKeysDoWhatTheyAreBoundTo) {
         Hold(ctrl, false);
         EXPECT_FALSE(ui_->IsTargetPet());
     }
+}
+
+// D lets the item on the cursor fall to the ground beside the hero.
+TEST_F(HudKeysPlay, TheDropKeyLetsTheCarriedItemFallBesideTheHero) {
+    auto* cap = ObjectManager::Instance().CreateObjectFromFile<Item>(kCap);
+    ASSERT_NE(cap, nullptr);
+    const uint32_t capId = cap->GetObjectId();
+    ASSERT_TRUE(Brain()->TakeItem(capId));
+    ASSERT_FALSE(cap->IsInWorld());
+    auto carried = std::make_unique<CursorHandlerItemMove>();
+    carried->SetOwner(Hero());
+    carried->TakeFromEquipment(0, capId);
+    ui_->GetItemCursor()->SetCursorHandler(std::move(carried), true);
+    ASSERT_TRUE(ui_->GetItemCursor()->IsCarrying());
+
+    Key(SDL_SCANCODE_D);
+    EXPECT_FALSE(ui_->GetItemCursor()->IsCarrying()) << "D empties the cursor";
+    ASSERT_TRUE(Until(
+        [&] {
+            const auto* item = ObjectManager::Instance().GetObject<Item>(capId);
+            return item != nullptr && item->IsInWorld();
+        },
+        30))
+        << "the cap lies in the world";
+    EXPECT_LT(DistanceToHero(cap->GetCoords().GetOrigin()), 3.0f) << "beside the hero";
+    Steps(10);
+    Picture("hud_key_drop");
 }
 
 TEST_F(HudKeysPlay, LiftingAFingerFromTheMenuButtonOverThePauseMenuLooksUpNoMissingText) {

@@ -193,8 +193,8 @@ TEST_P(MapPlay, TheDetailMapPansAndZoomsByTouchAndByMouse) {
     EXPECT_NEAR(icon(MapMarkerKind::Player)->centre.y, middle.y + 60.0f, 4.0f);
     Picture("detail_map_dragged");
 
-    // The centre button's key brings it back; two fingers spreading apart zoom in.
-    ASSERT_TRUE(map.HandleAction(28));
+    // The centre key, keypad 0, brings it back; two fingers spreading apart zoom in.
+    Key(SDL_SCANCODE_KP_0);
     Steps(2);
     EXPECT_NEAR(icon(MapMarkerKind::Player)->centre.x, middle.x, 2.0f);
     const float zoom = map.GetMapWidget().zoom_;

@@ -172,5 +172,27 @@ TEST_F(PortalPlay, TheStormStepCarriesTheHeroAndHerPortalTakesHerHomeAndBack) {
     Picture("portal_back");
 }
 
+// The portal stone's key does what a tap on the stone does: once she knows a stone, L raises her
+// portal where she stands.
+TEST_F(PortalPlay, TheLKeyRaisesThePortalWhereTheHeroStands) {
+    GameEngine& rules = TheGameEngine();
+    ASSERT_TRUE(SettleLoading());
+    steps_.Key(SDL_SCANCODE_L);
+    Steps(10);
+    EXPECT_FALSE(rules.HasLocalPortal()) << "no portal before she knows a stone";
+    ASSERT_NO_FATAL_FAILURE(LearnStone(kBesideTheVillageStone, kVillageStoneAt, kVillageStone));
+    ASSERT_NO_FATAL_FAILURE(SetDownAt(kOnTheFieldsStreet));
+    const WorldVec3 standing = Hero()->GetPosition();
+    UIButtonStatic& stone = Hud().GetPortalStoneButton();
+    ASSERT_TRUE(Until([&] { return !stone.IsDisabled(); }, 30));
+    steps_.Key(SDL_SCANCODE_L);
+    ASSERT_TRUE(Until([&] { return rules.HasLocalPortal(); }, 30)) << "L raises a portal";
+    ASSERT_EQ(rules.GetPortals().size(), 1u);
+    EXPECT_LT(DistanceTo(rules.GetPortals().front().position.GetOrigin()), 0.5f);
+    EXPECT_LT(DistanceTo(standing), 0.5f) << "where she stands";
+    Steps(30);
+    Picture("portal_key");
+}
+
 } // namespace
 } // namespace GAME::Testing
