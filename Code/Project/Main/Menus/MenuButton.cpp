@@ -33,6 +33,11 @@ SoundPak* MakePack(const std::string& record) {
     return ObjectManager::Instance().CreateObjectFromFile<SoundPak>(record);
 }
 
+/// The whole of a texture as the source rectangle of a drawing.
+Rect WholeOf(const TextureRef& texture) {
+    return {0.0f, 0.0f, static_cast<float>(texture.GetWidth()), static_cast<float>(texture.GetHeight())};
+}
+
 std::wstring Localised(const char* tag) {
     return tag != nullptr ? LocalizationManager::Instance().Format(tag) : std::wstring();
 }
@@ -153,9 +158,7 @@ void MenuButton::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
     const float a = enabled_ ? 1.0f : 0.5f;
     const Rect r = rect_.ScaleSize(s[0], s[1]);
     if (texture) {
-        canvas.DrawTexture(
-            r, {0.0f, 0.0f, static_cast<float>(texture.GetWidth()), static_cast<float>(texture.GetHeight())},
-            texture.Get(), {a, a, a, 1.0f}, false);
+        canvas.DrawTexture(r, WholeOf(texture), texture.Get(), {a, a, a, 1.0f}, false);
     }
     if (!caption_.empty() && font_ != nullptr) {
         const float d = pressed_ && enabled_ ? 1.0f : 0.0f;
@@ -200,11 +203,7 @@ bool MenuCheckButton::HandlePointerEvent(const InputDevice::PointerEvent& event,
     }
     // The caption beside the box is part of what can be touched.
     const Rect r{rect_.x, rect_.y, DrawnWidth(scale), rect_.height * scale[1]};
-    if (!MenuRectContains(r, event.x, event.y)) {
-        hovered_ = false;
-    } else if (!hovered_) {
-        hovered_ = true;
-    }
+    hovered_ = MenuRectContains(r, event.x, event.y);
     if (event.kind == PointerKind::kPress && hovered_) {
         pressed_ = !pressed_;
         PlayPack(clickPack_);
@@ -219,9 +218,7 @@ void MenuCheckButton::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
     const float a = enabled_ ? 1.0f : 0.5f;
     const Rect r = rect_.ScaleSize(scale[0], scale[1]);
     if (texture) {
-        canvas.DrawTexture(
-            r, {0.0f, 0.0f, static_cast<float>(texture.GetWidth()), static_cast<float>(texture.GetHeight())},
-            texture.Get(), {1.0f, 1.0f, 1.0f, a}, false);
+        canvas.DrawTexture(r, WholeOf(texture), texture.Get(), {1.0f, 1.0f, 1.0f, a}, false);
     }
     if (!caption_.empty() && font_ != nullptr) {
         const float x = captionMode_ == 0 ? rect_.x + 1.5f * rect_.width * scale[0] : rect_.x;
@@ -272,10 +269,7 @@ void MenuLabel::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
     const float sx = scale[0];
     const float sy = scale[1];
     if (texture_) {
-        canvas.DrawTexture(
-            rect_.ScaleSize(sx, sy),
-            {0.0f, 0.0f, static_cast<float>(texture_.GetWidth()), static_cast<float>(texture_.GetHeight())},
-            texture_.Get(), {1.0f, 1.0f, 1.0f, 1.0f}, false);
+        canvas.DrawTexture(rect_.ScaleSize(sx, sy), WholeOf(texture_), texture_.Get(), {1.0f, 1.0f, 1.0f, 1.0f}, false);
     }
     if (text_.empty() || font_ == nullptr) {
         return;

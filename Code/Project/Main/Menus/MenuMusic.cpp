@@ -110,7 +110,7 @@ void MenuMusic::FadeOutAll() {
     }
     for (Track track : {kAmbience, kTitleIntro, kTitleLoop, kCredits, kCreditsRock}) {
         if (sound->IsPlaying(tracks_[track])) {
-            sound->FadeOut(tracks_[track].id, 2500, 5, true);
+            sound->FadeOut(tracks_[track].id, kLeaveFadeMs, kLeaveFadeDelayUpdates, true);
         } else if (tracks_[track].id >= 0) {
             sound->ReleaseSound(tracks_[track]);
         }

@@ -19,6 +19,9 @@ public:
     /// Volume change of the title music per elapsed millisecond.
     static constexpr float kVolumeStep = 0.0004f;
     static constexpr int32_t kCreditsFadeMs = 2500;
+    /// The fade into a game, and the updates it waits before it starts.
+    static constexpr int32_t kLeaveFadeMs = 2500;
+    static constexpr int32_t kLeaveFadeDelayUpdates = 5;
 
     MenuMusic();
     ~MenuMusic();

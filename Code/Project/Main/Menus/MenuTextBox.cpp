@@ -100,13 +100,7 @@ bool MenuTextBox::HandlePointerEvent(const InputDevice::PointerEvent& event, con
     if (event.kind != PointerKind::kPress || !boxEnabled_) {
         return false;
     }
-    const bool inside = MenuRectContains(rect_.ScaleSize(scale[0], scale[1]), event.x, event.y);
-    focused_ = inside;
-    if (inside) {
-        SDL_StartTextInput();
-    } else {
-        SDL_StopTextInput();
-    }
+    SetFocus(MenuRectContains(rect_.ScaleSize(scale[0], scale[1]), event.x, event.y));
     return false;
 }
 

@@ -1,7 +1,7 @@
-// The one-line text entry of the front end (character names, the import's new name, the text of
-// the confirm-with-text dialog). It takes key presses and typed text while it has the keyboard
-// focus, shows and hides the on-screen keyboard through SDL's text input, and tells its listeners
-// after every edit. Main thread only.
+// The one-line text entry of the front end (the hero's name, the import's new name, the host's
+// game settings, the internet browser's filter, the text of the confirm-with-text dialog). It takes key presses and
+// typed text while it has the keyboard focus, shows and hides the on-screen keyboard through SDL's text input, and
+// tells its listeners after every edit. Main thread only.
 #pragma once
 
 #include "Main/Menus/MenuComponent.h"

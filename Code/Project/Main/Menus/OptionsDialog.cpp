@@ -19,17 +19,13 @@ namespace GAME {
 
 namespace {
 
-struct CheckEntry {
+/// An option of the working copy and the caption of its control.
+struct OptionEntry {
     int index;
     const char* tag;
 };
 
-struct SliderEntry {
-    int index;
-    const char* tag;
-};
-
-constexpr CheckEntry kGameplayChecks[] = {
+constexpr OptionEntry kGameplayChecks[] = {
     {OptionBool::kShowMonsterLevelOnRollover, "tagGameplayOption06"},
     {OptionBool::kExtraRollovers, "tagGameplayOption05"},
     {OptionBool::kItemComparison, "tagGameplayOption03"},
@@ -37,14 +33,14 @@ constexpr CheckEntry kGameplayChecks[] = {
     {OptionBool::kAutoPotion, "tagGameplayOption11"},
 };
 
-constexpr SliderEntry kAudioSliders[] = {
+constexpr OptionEntry kAudioSliders[] = {
     {OptionFloat::kMasterVolume, "tagAudioOption01"},
     {OptionFloat::kMusicVolume, "tagAudioOption02"},
     {OptionFloat::kEffectsVolume, "tagAudioOption03"},
     {OptionFloat::kDialogVolume, "tagAudioOption04"},
 };
 
-constexpr CheckEntry kFilterChecks[] = {
+constexpr OptionEntry kFilterChecks[] = {
     {OptionBool::kItemBrokenFilter, "tagFiltersOption01"},  {OptionBool::kItemCommonFilter, "tagFiltersOption02"},
     {OptionBool::kItemMagicalFilter, "tagFiltersOption03"}, {OptionBool::kItemRareFilter, "tagFiltersOption04"},
     {OptionBool::kItemEpicFilter, "tagFiltersOption05"},    {OptionBool::kItemLegendaryFilter, "tagFiltersOption06"},
@@ -64,6 +60,13 @@ constexpr TabEntry kTabs[] = {
 };
 constexpr float kTabY = 30.0f;
 
+/// A push button of the screen in its small button look, at a place relative to its parent.
+MenuButton* MakeButton(MenuComponent& parent, const char* tag, float x, float y) {
+    return parent.Make<MenuButton>(tag, OptionsDialog::kButtonTexture, OptionsDialog::kFont, kMenuBlack,
+                                   OptionsDialog::kClickSound, std::string(), OptionsDialog::kFontSize, x, y, false,
+                                   false, 0, false);
+}
+
 } // namespace
 
 OptionsPage::OptionsPage(MenuComponent* parent, OptionsDialog* dialog, MenuManager* owner, MenuButton* okButton,
@@ -74,10 +77,7 @@ OptionsPage::OptionsPage(MenuComponent* parent, OptionsDialog* dialog, MenuManag
     SetBorder("Menu/BorderTab*01.tex");
     borderInset_ = 0;
     const float s = Scale();
-    reset_ =
-        Make<MenuButton>("tagMenuButton08", OptionsDialog::kButtonTexture, OptionsDialog::kFont, kMenuBlack,
-                         OptionsDialog::kClickSound, std::string(), OptionsDialog::kFontSize,
-                         (rect.width / s / 2.0f - 90.0f) * s, (rect.height / s - 50.0f) * s, false, false, 0, false);
+    reset_ = MakeButton(*this, "tagMenuButton08", (rect.width / s / 2.0f - 90.0f) * s, (rect.height / s - 50.0f) * s);
     reset_->AddListener(this);
 }
 
@@ -154,9 +154,8 @@ void OptionsPage::OnSliderChanged(MenuSlider* slider) {
         // The sound update reads the volumes from the live store every frame, so a dragged
         // slider is heard while it moves.
         GameOptions& live = TheEngine().GetOptions();
-        for (int i : {OptionFloat::kMasterVolume, OptionFloat::kMusicVolume, OptionFloat::kEffectsVolume,
-                      OptionFloat::kDialogVolume}) {
-            live.SetFloat(i, options_->GetFloat(i));
+        for (const OptionEntry& volume : kAudioSliders) {
+            live.SetFloat(volume.index, options_->GetFloat(volume.index));
         }
     }
 }
@@ -176,10 +175,8 @@ OptionsDialog::OptionsDialog(MenuComponent* parent, MenuManager* owner)
     window_->SetBackgroundColor({0.0f, 0.0f, 0.0f, 0.5f});
     window_->SetBorder("Menu/BorderOrnate*01.tex");
 
-    ok_ = window_->Make<MenuButton>("tagMenuButton09", kButtonTexture, kFont, kMenuBlack, kClickSound, std::string(),
-                                    kFontSize, 15.0f * s, 450.0f * s, false, false, 0, false);
-    cancel_ = window_->Make<MenuButton>("tagMenuButton06", kButtonTexture, kFont, kMenuBlack, kClickSound,
-                                        std::string(), kFontSize, (W - 195.0f) * s, 450.0f * s, false, false, 0, false);
+    ok_ = MakeButton(*window_, "tagMenuButton09", 15.0f * s, 450.0f * s);
+    cancel_ = MakeButton(*window_, "tagMenuButton06", (W - 195.0f) * s, 450.0f * s);
     ok_->AddListener(this);
     cancel_->AddListener(this);
     ok_->SetEnabled(false);
@@ -201,17 +198,17 @@ OptionsDialog::OptionsDialog(MenuComponent* parent, MenuManager* owner)
                                                   static_cast<int32_t>(entry.page));
         switch (entry.page) {
         case OptionPage::Game:
-            for (const CheckEntry& check : kGameplayChecks) {
+            for (const OptionEntry& check : kGameplayChecks) {
                 page->AddCheckButton(check.index, check.tag);
             }
             break;
         case OptionPage::Sound:
-            for (const SliderEntry& slider : kAudioSliders) {
+            for (const OptionEntry& slider : kAudioSliders) {
                 page->AddSlider(slider.index, slider.tag);
             }
             break;
         default:
-            for (const CheckEntry& check : kFilterChecks) {
+            for (const OptionEntry& check : kFilterChecks) {
                 page->AddCheckButton(check.index, check.tag);
             }
             break;

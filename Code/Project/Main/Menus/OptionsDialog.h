@@ -1,7 +1,8 @@
 // The front end's options screen: a bordered box over the menu scene with three tabbed pages
 // (gameplay, audio, item filters) that edit a working copy of the options store. OK writes the
-// copy to the options file and makes the live store read it back; Cancel with changes asks first.
-// The volumes move the live store while their sliders are dragged, so they are heard at once.
+// copy to the options file and makes the live store read it back; Cancel with changes asks whether
+// to save them. The volumes move the live store while their sliders are dragged, so they are heard
+// at once; changes that are not saved leave them there until the options file is read again.
 // Built by the menu manager for the options id and destroyed by its next switch. Main thread only.
 #pragma once
 

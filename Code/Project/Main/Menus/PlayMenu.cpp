@@ -36,6 +36,22 @@ Player* FindPlayer(uint32_t id) {
     return ObjectManager::Instance().GetObject<Player>(id);
 }
 
+/// Whether the options file says cloud data changed since the flag was last seen; clears it.
+bool TakeCloudChange() {
+    if (gGame == nullptr) {
+        return false;
+    }
+    GameOptions options;
+    options.Load("defaults.txt");
+    options.LoadOptionsFile(gGame->GetSettingsFolder() + "options.txt");
+    if (!options.GetBool(OptionBool::kUpCloud)) {
+        return false;
+    }
+    options.SetBool(OptionBool::kUpCloud, false);
+    options.Save(gGame->GetSettingsFolder() + "options.txt", false);
+    return true;
+}
+
 } // namespace
 
 std::wstring TrimSpaces(const std::wstring& text) {
@@ -151,33 +167,22 @@ PlayMenu::PlayMenu(MenuComponent* parent, MenuManager* owner, bool singlePlayer)
     UpdateDifficultyPanel();
     dragging_ = false;
     cloudTimer_.Reset();
-    if (gGame != nullptr) {
-        GameOptions options;
-        options.Load("defaults.txt");
-        options.LoadOptionsFile(gGame->GetSettingsFolder() + "options.txt");
-        if (options.GetBool(OptionBool::kUpCloud)) {
-            options.SetBool(OptionBool::kUpCloud, false);
-            options.Save(gGame->GetSettingsFolder() + "options.txt", false);
-        }
-    }
+    // The list was read just now, so a cloud change flagged before the menu opened is in it.
+    TakeCloudChange();
 }
 
 void PlayMenu::CheckCloudOptions() {
-    if (gGame == nullptr) {
-        return;
-    }
-    GameOptions options;
-    options.Load("defaults.txt");
-    options.LoadOptionsFile(gGame->GetSettingsFolder() + "options.txt");
-    if (options.GetBool(OptionBool::kUpCloud)) {
+    if (TakeCloudChange()) {
         SelectCharacter(std::wstring());
-        options.SetBool(OptionBool::kUpCloud, false);
-        options.Save(gGame->GetSettingsFolder() + "options.txt", false);
     }
 }
 
 PlayMenu::~PlayMenu() {
     SaveMenuSettings();
+    DestroyPreview();
+}
+
+void PlayMenu::DestroyPreview() {
     if (Player* preview = FindPlayer(previewId_); preview != nullptr) {
         if (Region* scene = GetOwner()->GetMenuScene(); scene != nullptr) {
             scene->RemoveEntity(preview);
@@ -187,12 +192,17 @@ PlayMenu::~PlayMenu() {
     previewId_ = 0;
 }
 
+std::string PlayMenu::GetKindFolder(bool singlePlayer) {
+    const std::string folder = gGame != nullptr ? gGame->GetSaveDataFolder() : std::string();
+    return folder + (singlePlayer ? "Main/" : "User/");
+}
+
 void PlayMenu::ScanCharacters(std::vector<CharacterSlot>& list, bool singlePlayer) {
     namespace fs = std::filesystem;
     if (gGame == nullptr) {
         return;
     }
-    const std::string folder = gGame->GetSaveDataFolder() + (singlePlayer ? "Main/" : "User/");
+    const std::string folder = GetKindFolder(singlePlayer);
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
@@ -253,13 +263,7 @@ void PlayMenu::SelectCharacter(const std::wstring& name) {
 
 void PlayMenu::UpdatePreview() {
     Region* scene = GetOwner()->GetMenuScene();
-    if (Player* old = FindPlayer(previewId_); old != nullptr) {
-        if (scene != nullptr) {
-            scene->RemoveEntity(old);
-        }
-        ObjectManager::Instance().DestroyObject(old, __FILE__, __LINE__);
-    }
-    previewId_ = 0;
+    DestroyPreview();
     Player* player = nullptr;
     if (HasValidSelection() && gGame != nullptr) {
         const CharacterSlot& slot = characters_[static_cast<size_t>(selected_)];
@@ -440,13 +444,7 @@ void PlayMenu::Refresh() {
 }
 
 void PlayMenu::Back() {
-    if (Player* preview = FindPlayer(previewId_); preview != nullptr) {
-        if (Region* scene = GetOwner()->GetMenuScene(); scene != nullptr) {
-            scene->RemoveEntity(preview);
-        }
-        ObjectManager::Instance().DestroyObject(preview, __FILE__, __LINE__);
-    }
-    previewId_ = 0;
+    DestroyPreview();
     GetOwner()->SetNextMenu(MenuId::kMain);
 }
 
@@ -577,13 +575,7 @@ void PlayMenu::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
             Player* preview = FindPlayer(previewId_);
             const CharacterSlot slot = characters_[static_cast<size_t>(selected_)];
             const std::string nameText = preview != nullptr ? preview->GetNameAndLevelText() : std::string();
-            if (preview != nullptr) {
-                if (Region* scene = GetOwner()->GetMenuScene(); scene != nullptr) {
-                    scene->RemoveEntity(preview);
-                }
-                ObjectManager::Instance().DestroyObject(preview, __FILE__, __LINE__);
-                previewId_ = 0;
-            }
+            DestroyPreview();
             gGame->DeleteCharacter(nameText, slot.saveNumber, slot.singlePlayer);
             SelectCharacter(std::wstring());
         }

@@ -1,7 +1,8 @@
 // The screen between the main menu and a game. It lists the saved characters of one kind, shows
 // the selected one as a turning figure in the menu scene with its name, class and level, lets the
-// player delete and create characters and choose the difficulty, and starts the game through the
-// loading screen. It remembers its settings in the play menu's menu file. Built by the menu
+// player delete, import and create characters, choose the difficulty and the way of play with its
+// network settings, and then starts the game through the loading screen or, to join one, opens a
+// server browser. It remembers its settings in the play menu's menu file. Built by the menu
 // manager as menu 2 (single player) or 6 (multiplayer) and owned by it. Main thread only.
 #pragma once
 
@@ -86,7 +87,7 @@ public:
     // --- The character list, selection and preview ---
 
     void RebuildCharacterList();
-    /// The characters of one kind found in the save folder, in the order of its listing.
+    /// Appends the characters of one kind found in the save folder, in the order of its listing.
     static void ScanCharacters(std::vector<CharacterSlot>& list, bool singlePlayer);
     void SelectCharacter(const std::wstring& name);
     void UpdatePreview();
@@ -147,9 +148,11 @@ public:
     void SaveMenuSettings() const;
     /// The menu file of the kind: "Main/PlayMenu.mnu" or "User/PlayMenu.mnu" in the save folder.
     static std::string GetMenuFilePath(bool singlePlayer);
-    /// Applies a menu file's bytes to the manager and the game description; true when the file
-    /// was complete (or empty), so that the remembered character is to be selected. A damaged
-    /// file (one that fails its check, or holds bytes beyond its fields) applies nothing.
+    /// Sets the defaults, then applies a menu file's fields to the game mode, the network kind and
+    /// the game description; true when the file was complete (or empty), so that the remembered
+    /// character is to be selected. A file of an earlier build cut short applies the fields it holds
+    /// whole; a damaged file (one that fails its check, or holds bytes beyond its fields) applies
+    /// none.
     static bool ApplyMenuFile(const std::string& bytes, int32_t& gameMode, int32_t& networkKind, GameInfo& info);
     static std::string BuildMenuFile(int32_t gameMode, int32_t networkKind, const GameInfo& info);
 
@@ -187,6 +190,11 @@ private:
     MenuButton* MakeTextButton(MenuComponent* parent, const char* tag, const std::string& texture, float x, float y);
     MenuButton* MakeIconButton(MenuComponent* parent, const std::string& texture, float x, float y);
     void CloseCreateDialog();
+    /// Takes the preview figure out of the menu scene and destroys it.
+    void DestroyPreview();
+    void DestroyHostPanel();
+    /// The save folder of the kind: "Main/" or "User/" under the save-data folder.
+    static std::string GetKindFolder(bool singlePlayer);
     void CreateFromDialog();
     void StartGame();
     float S() const { return scale_; }
@@ -194,7 +202,8 @@ private:
     bool singlePlayer_;
     float scale_ = 1.0f;
     std::vector<CharacterSlot> characters_;
-    // Cleared to the first entry, so that a list read from the folder starts with a hero chosen.
+    // Starts at the first entry, so that a list read from the folder has a hero chosen; -1 once the
+    // list is empty.
     int32_t selected_ = 0;
     uint32_t previewId_ = 0;
     bool previewLoaded_ = false;

@@ -18,7 +18,16 @@
 
 namespace GAME {
 
-namespace {} // namespace
+namespace {
+
+/// The three difficulties as the choices and the display-only marks show them.
+constexpr std::array<std::pair<const char*, const char*>, 3> kDifficultyLooks{{
+    {"Menu/DifficultyNormal*01.tex", "tagRDifficultyTitle01"},
+    {"Menu/DifficultyEpic*01.tex", "tagRDifficultyTitle02"},
+    {"Menu/DifficultyLegendary*01.tex", "tagRDifficultyTitle03"},
+}};
+
+} // namespace
 
 void PlayMenu::BuildOptionsPanel() {
     const float s = S();
@@ -30,15 +39,10 @@ void PlayMenu::BuildOptionsPanel() {
     difficultyWindow_ = optionsPanel_->Make<MenuWindow>(GetOwner());
     difficultyWindow_->SetRect(0.0f, 30.0f * s, 450.0f * s, 165.0f * s);
     difficultyWindow_->SetBackgroundColor({0.0f, 0.0f, 0.0f, 0.0f});
-    static constexpr std::array<std::pair<const char*, const char*>, 3> kChoices{{
-        {"Menu/DifficultyNormal*01.tex", "tagRDifficultyTitle01"},
-        {"Menu/DifficultyEpic*01.tex", "tagRDifficultyTitle02"},
-        {"Menu/DifficultyLegendary*01.tex", "tagRDifficultyTitle03"},
-    }};
-    for (size_t i = 0; i < kChoices.size(); ++i) {
-        MenuCheckButton* choice =
-            difficultyWindow_->Make<MenuCheckButton>(kChoices[i].second, kChoices[i].first, kFont, kMenuWhite, 0, true,
-                                                     26.0f, 25.0f * s, 50.0f * s * static_cast<float>(i));
+    for (size_t i = 0; i < kDifficultyLooks.size(); ++i) {
+        MenuCheckButton* choice = difficultyWindow_->Make<MenuCheckButton>(
+            kDifficultyLooks[i].second, kDifficultyLooks[i].first, kFont, kMenuWhite, 0, true, 26.0f, 25.0f * s,
+            50.0f * s * static_cast<float>(i));
         choice->AddListener(this);
         difficulty_[i] = choice;
     }
@@ -50,20 +54,15 @@ void PlayMenu::BuildDifficultyMarks() {
     marksWindow_ = Make<MenuWindow>(GetOwner());
     marksWindow_->SetRect(panel.x, panel.y + 121.0f * s, panel.width, 25.0f * s);
     marksWindow_->SetBackgroundColor({0.0f, 0.0f, 0.0f, 0.0f});
-    static constexpr std::array<std::pair<const char*, const char*>, 3> kMarks{{
-        {"Menu/DifficultyNormal*01.tex", "tagRDifficultyTitle01"},
-        {"Menu/DifficultyEpic*01.tex", "tagRDifficultyTitle02"},
-        {"Menu/DifficultyLegendary*01.tex", "tagRDifficultyTitle03"},
-    }};
     // Every 100 units, unless the name of the one before runs further: "Normal" at its size is
     // wider than the 100 units, and the next mark would cover its last letters.
     constexpr float kGap = 12.0f;
     const ScreenScale scale{s, s};
     float nextX = 25.0f * s;
-    for (size_t i = 0; i < kMarks.size(); ++i) {
+    for (size_t i = 0; i < kDifficultyLooks.size(); ++i) {
         const float x = std::max((25.0f + 100.0f * static_cast<float>(i)) * s, nextX);
-        marks_[i] = marksWindow_->Make<MenuHackCheckButton>(kMarks[i].second, kMarks[i].first, kFont, kMenuWhite, 0,
-                                                            true, 26.0f, x, 0.0f);
+        marks_[i] = marksWindow_->Make<MenuHackCheckButton>(kDifficultyLooks[i].second, kDifficultyLooks[i].first,
+                                                            kFont, kMenuWhite, 0, true, 26.0f, x, 0.0f);
         nextX = x + marks_[i]->DrawnWidth(scale) + kGap * s;
     }
 }
@@ -219,7 +218,7 @@ int32_t PlayMenu::FindFreeSaveSlot(bool singlePlayer) {
     namespace fs = std::filesystem;
     std::set<int32_t> taken;
     if (gGame != nullptr) {
-        const std::string folder = gGame->GetSaveDataFolder() + (singlePlayer ? "Main/" : "User/");
+        const std::string folder = GetKindFolder(singlePlayer);
         std::error_code error;
         for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
             const std::string name = entry.path().filename().string();

@@ -128,8 +128,7 @@ bool EndsWithItsCheck(std::string_view bytes) {
 } // namespace
 
 std::string PlayMenu::GetMenuFilePath(bool singlePlayer) {
-    const std::string folder = gGame != nullptr ? gGame->GetSaveDataFolder() : std::string();
-    return folder + (singlePlayer ? "Main/" : "User/") + kMenuFileName;
+    return GetKindFolder(singlePlayer) + kMenuFileName;
 }
 
 bool PlayMenu::ApplyMenuFile(const std::string& bytes, int32_t& gameMode, int32_t& networkKind, GameInfo& info) {

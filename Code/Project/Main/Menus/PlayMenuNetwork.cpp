@@ -165,6 +165,17 @@ void PlayMenu::BuildCustomMapPanel() {
     }
 }
 
+void PlayMenu::DestroyHostPanel() {
+    if (hostPanel_ == nullptr) {
+        return;
+    }
+    DestroyChild(hostPanel_);
+    gameNameBox_ = nullptr;
+    passwordBox_ = nullptr;
+    maxPlayersBox_ = nullptr;
+    levelRangeBox_ = nullptr;
+}
+
 void PlayMenu::DestroyCustomMapPanel() {
     DestroyChild(customMapPanel_);
     customMapBox_ = nullptr;
@@ -205,13 +216,7 @@ void PlayMenu::RefreshNetworkPanels() {
             localNetworkCheck_ = nullptr;
             internetCheck_ = nullptr;
         }
-        if (hostPanel_ != nullptr) {
-            DestroyChild(hostPanel_);
-            gameNameBox_ = nullptr;
-            passwordBox_ = nullptr;
-            maxPlayersBox_ = nullptr;
-            levelRangeBox_ = nullptr;
-        }
+        DestroyHostPanel();
     } else {
         if (networkKindPanel_ == nullptr) {
             BuildNetworkKindPanel();
@@ -220,12 +225,8 @@ void PlayMenu::RefreshNetworkPanels() {
         internetCheck_->SetChecked(manager.GetNetworkKind() == NetworkKind::kInternet);
         if (mode == GameMode::kHost && hostPanel_ == nullptr) {
             BuildHostPanel();
-        } else if (mode != GameMode::kHost && hostPanel_ != nullptr) {
-            DestroyChild(hostPanel_);
-            gameNameBox_ = nullptr;
-            passwordBox_ = nullptr;
-            maxPlayersBox_ = nullptr;
-            levelRangeBox_ = nullptr;
+        } else if (mode != GameMode::kHost) {
+            DestroyHostPanel();
         }
         if (levelRangeBox_ != nullptr) {
             levelRangeBox_->SetText(std::to_wstring(info.GetLevelRange()));

@@ -34,11 +34,7 @@ std::wstring Lowered(const std::wstring& text) {
 ServerBrowserInternet::ServerBrowserInternet(MenuComponent* parent, MenuManager* owner)
     : ServerBrowserMenu(parent, owner) {
     const float s = SmallerScale();
-    const float W = ScreenWidth();
-    title_ =
-        Make<MenuLabel>("tagNamePlate06", "Menu/TitlePanel01.tex", kFont, kMenuWhite, false, -1, 30.0f, 0.0f, 0.0f, -1);
-    title_->SetAlignment(MenuAlign::kCentre, MenuAlign::kCentre);
-    title_->SetCenteredPosition({s, s}, W / 2.0f, title_->GetRect().height * s / 2.0f + 20.0f * s);
+    title_ = AddTopTitle("tagNamePlate06");
     const Rect& titleRect = title_->GetRect();
     logo_ = Make<MenuLabel>(nullptr, "Menu/MatchmakingLogo01.tex", kFont, kMenuWhite, false, -1, 16.0f,
                             titleRect.x + titleRect.width * s + 10.0f * s, titleRect.y, -1);
@@ -69,11 +65,7 @@ ServerBrowserInternet::ServerBrowserInternet(MenuComponent* parent, MenuManager*
         onlyInstalledMaps_ = check("tagMultiplayer09", 630.0f * s);
         owner->GetCustomMaps(installedMaps_);
     }
-    const Rect& list = serverList_->GetRect();
-    notice_ = detailsWindow_->Make<MenuLabel>("tagMenuError27", nullptr, kFont, kMenuWhite, true,
-                                              static_cast<int32_t>(list.width - 40.0f), 20.0f,
-                                              list.x - inner.x + 20.0f * s, list.y - inner.y + 60.0f * s, -1);
-    notice_->SetAlignment(MenuAlign::kLeft, MenuAlign::kLeft);
+    notice_ = AddListNotice("tagMenuError27");
     noticeShown_ = true;
 
     // The browser's manager now is the client one, started. Without a matchmaking service the
@@ -84,13 +76,6 @@ ServerBrowserInternet::ServerBrowserInternet(MenuComponent* parent, MenuManager*
 }
 
 ServerBrowserInternet::~ServerBrowserInternet() = default;
-
-ClientConnectionManager* ServerBrowserInternet::CurrentClient() const {
-    if (connectionManager_ == nullptr || TheEngine().GetConnectionManager() != connectionManager_) {
-        return nullptr;
-    }
-    return dynamic_cast<ClientConnectionManager*>(connectionManager_);
-}
 
 std::wstring ServerBrowserInternet::BuildFilter() const {
     std::wstring filter = L"(mapname";
@@ -209,14 +194,8 @@ bool ServerBrowserInternet::IsFilteredOut(const ServerEntry& entry) {
     if (hideLocked_ != nullptr && hideLocked_->IsChecked() && entry.HasPassword) {
         return true;
     }
-    if (onlyInstalledMaps_ != nullptr && onlyInstalledMaps_->IsChecked()) {
-        const bool installed =
-            std::any_of(installedMaps_.begin(), installedMaps_.end(), [&](const CustomMapEntry& map) {
-                return map.mapName == info.GetModName() && map.levelFile == info.GetLevelName();
-            });
-        if (!installed) {
-            return true;
-        }
+    if (onlyInstalledMaps_ != nullptr && onlyInstalledMaps_->IsChecked() && !HasMapOf(installedMaps_, info)) {
+        return true;
     }
     return false;
 }

@@ -14,7 +14,6 @@
 
 namespace GAME {
 
-class ClientConnectionManager;
 class MenuCheckButton;
 class MenuTextBox;
 class ProgressDialogWindow;
@@ -48,8 +47,6 @@ public:
     bool IsQueryRunning() const { return queryRunning_; }
 
 private:
-    ClientConnectionManager* CurrentClient() const;
-
     bool queryRunning_ = false;
     ProgressDialogWindow* progress_ = nullptr;
     bool progressRunning_ = true;

@@ -13,11 +13,7 @@
 namespace GAME {
 
 ServerBrowserLAN::ServerBrowserLAN(MenuComponent* parent, MenuManager* owner) : ServerBrowserMenu(parent, owner) {
-    const float s = SmallerScale();
-    title_ = Make<MenuLabel>("tagNamePlate05", "Menu/TitlePanel01.tex", kFont, MenuColor{1.0f, 1.0f, 1.0f, 1.0f}, false,
-                             -1, 30.0f, 0.0f, 0.0f, -1);
-    title_->SetAlignment(MenuAlign::kCentre, MenuAlign::kCentre);
-    title_->SetCenteredPosition({s, s}, ScreenWidth() / 2.0f, title_->GetRect().height * s / 2.0f + 20.0f * s);
+    title_ = AddTopTitle("tagNamePlate05");
     if (connectionManager_ != nullptr) {
         connectionManager_->SetHosting();
         // The search answers only while browsing is on, and nothing else turns it on.
@@ -32,13 +28,6 @@ ServerBrowserLAN::~ServerBrowserLAN() {
     if (connectionManager_ != nullptr) {
         connectionManager_->StopServerBrowsing();
     }
-}
-
-ClientConnectionManager* ServerBrowserLAN::CurrentClient() const {
-    if (connectionManager_ == nullptr || TheEngine().GetConnectionManager() != connectionManager_) {
-        return nullptr;
-    }
-    return dynamic_cast<ClientConnectionManager*>(connectionManager_);
 }
 
 void ServerBrowserLAN::Update() {
@@ -72,13 +61,7 @@ void ServerBrowserLAN::ShowSearchNotice(bool shown) {
         searchNotice_ = nullptr;
         return;
     }
-    const float s = SmallerScale();
-    const Rect& inner = detailsWindow_->GetRect();
-    const Rect& list = serverList_->GetRect();
-    searchNotice_ = detailsWindow_->Make<MenuLabel>("tagMultiplayerNoSearch", nullptr, kFont, kMenuWhite, true,
-                                                    static_cast<int32_t>(list.width - 40.0f), 20.0f,
-                                                    list.x - inner.x + 20.0f * s, list.y - inner.y + 60.0f * s, -1);
-    searchNotice_->SetAlignment(MenuAlign::kLeft, MenuAlign::kLeft);
+    searchNotice_ = AddListNotice("tagMultiplayerNoSearch");
 }
 
 void ServerBrowserLAN::SyncList() {

@@ -8,7 +8,6 @@
 
 namespace GAME {
 
-class ClientConnectionManager;
 class MenuLabel;
 
 class ServerBrowserLAN : public ServerBrowserMenu {
@@ -30,8 +29,6 @@ public:
     int32_t GetRefreshInterval() const { return refreshInterval_; }
 
 private:
-    /// The client connection manager when it is the engine's current one, else null.
-    ClientConnectionManager* CurrentClient() const;
     /// Adds new servers, refreshes known rows, removes rows of servers that went.
     void SyncList();
     /// Shows the notice that nothing nearby can be searched for, or takes it away.

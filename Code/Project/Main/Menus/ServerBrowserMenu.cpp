@@ -159,6 +159,39 @@ ServerBrowserMenu::~ServerBrowserMenu() {
     }
 }
 
+ClientConnectionManager* ServerBrowserMenu::CurrentClient() const {
+    if (connectionManager_ == nullptr || TheEngine().GetConnectionManager() != connectionManager_) {
+        return nullptr;
+    }
+    return dynamic_cast<ClientConnectionManager*>(connectionManager_);
+}
+
+MenuLabel* ServerBrowserMenu::AddTopTitle(const char* tag) {
+    const float s = SmallerScale();
+    MenuLabel* title =
+        Make<MenuLabel>(tag, "Menu/TitlePanel01.tex", kFont, kMenuWhite, false, -1, 30.0f, 0.0f, 0.0f, -1);
+    title->SetAlignment(MenuAlign::kCentre, MenuAlign::kCentre);
+    title->SetCenteredPosition({s, s}, ScreenWidth() / 2.0f, title->GetRect().height * s / 2.0f + 20.0f * s);
+    return title;
+}
+
+MenuLabel* ServerBrowserMenu::AddListNotice(const char* tag) {
+    const float s = SmallerScale();
+    const Rect& inner = detailsWindow_->GetRect();
+    const Rect& list = serverList_->GetRect();
+    MenuLabel* notice =
+        detailsWindow_->Make<MenuLabel>(tag, nullptr, kFont, kMenuWhite, true, static_cast<int32_t>(list.width - 40.0f),
+                                        20.0f, list.x - inner.x + 20.0f * s, list.y - inner.y + 60.0f * s, -1);
+    notice->SetAlignment(MenuAlign::kLeft, MenuAlign::kLeft);
+    return notice;
+}
+
+bool ServerBrowserMenu::HasMapOf(const std::vector<CustomMapEntry>& maps, const GameInfo& info) {
+    return std::any_of(maps.begin(), maps.end(), [&](const CustomMapEntry& map) {
+        return map.mapName == info.GetModName() && map.levelFile == info.GetLevelName();
+    });
+}
+
 bool ServerBrowserMenu::IsMainWorldMode() const {
     return GetOwner()->IsSinglePlayer();
 }
@@ -227,7 +260,7 @@ void ServerBrowserMenu::ShowDetails(const ServerEntry& entry) {
     LocalizationManager& texts = LocalizationManager::Instance();
     const GameInfo& info = entry.Info;
     if (IsMainWorldMode()) {
-        const std::wstring world = texts.Format("SimpleStringFormat", "tagDefaultMap");
+        const std::wstring world = MapText(entry);
         mapTitle_->SetText(world);
         mapName_->SetText(world);
     } else {
@@ -355,10 +388,7 @@ void ServerBrowserMenu::FinishJoin(const ServerEntry& entry) {
     if (!IsMainWorldMode()) {
         std::vector<CustomMapEntry> maps;
         GetOwner()->GetCustomMaps(maps);
-        const bool installed = std::any_of(maps.begin(), maps.end(), [&](const CustomMapEntry& map) {
-            return map.mapName == entry.Info.GetModName() && map.levelFile == entry.Info.GetLevelName();
-        });
-        if (installed) {
+        if (HasMapOf(maps, entry.Info)) {
             ConnectSelected();
         } else {
             pendingRow_ = -1;

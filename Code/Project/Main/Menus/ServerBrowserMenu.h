@@ -15,15 +15,18 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace GAME {
 
+class ClientConnectionManager;
 class ConfirmWithTextDialogWindow;
 class ConnectionManager;
 class GameInfo;
 class MenuButton;
 class MenuLabel;
 class MenuList;
+struct CustomMapEntry;
 struct ServerEntry;
 
 class ServerBrowserMenu : public DialogWindow {
@@ -63,7 +66,7 @@ public:
     /// The entry of the row, or null.
     virtual const ServerEntry* GetRowServer(int32_t row) { return nullptr; }
     /// True to hide the entry: in main-world mode every game but the default world, in
-    /// custom-map mode the default world.
+    /// custom-map mode every game without a custom map (no map name, or the default world's level).
     virtual bool IsFilteredOut(const ServerEntry& entry);
 
     /// The checks of a join, ending in a connection, a password dialog or a message.
@@ -102,6 +105,15 @@ public:
     ConfirmWithTextDialogWindow* GetPasswordDialog() const { return passwordDialog_; }
 
 protected:
+    /// The client connection manager when it is the engine's current one, else null.
+    ClientConnectionManager* CurrentClient() const;
+    /// The screen's title plate, centred at the top.
+    MenuLabel* AddTopTitle(const char* tag);
+    /// A notice that stands over the top of the server list.
+    MenuLabel* AddListNotice(const char* tag);
+    /// Whether the map the game announces is one of the maps, map name and level file alike.
+    static bool HasMapOf(const std::vector<CustomMapEntry>& maps, const GameInfo& info);
+
     ConnectionManager* connectionManager_ = nullptr;
     MenuList* serverList_ = nullptr;
     int32_t lockColumn_ = 0;
@@ -132,7 +144,7 @@ protected:
     SystemTimer openTimer_;
 
 private:
-    /// The installed-map and world checks of a join, after the password was given.
+    /// The installed-map and world checks of a join, after the password when the game asks one.
     void FinishJoin(const ServerEntry& entry);
     /// Reads a finished password dialog: confirmed, the join goes on with its map checks.
     void CheckPasswordDialog();

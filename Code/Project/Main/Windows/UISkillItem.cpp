@@ -49,21 +49,18 @@ void UISkillItem::LoadIcon(const std::string& name) {
     }
 }
 
-void UISkillItem::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float alpha) {
+Vec2 UISkillItem::CentredOrigin(Vec2 origin, Vec2 scale) const {
     const Rect r = icon_.GetRect();
-    icon_.Render(
-        canvas,
-        {origin.x - r.width * scale.x * 0.5f - r.x * scale.x, origin.y - r.height * scale.y * 0.5f - r.y * scale.y},
-        scale, alpha);
+    return {origin.x - r.width * scale.x * 0.5f - r.x * scale.x, origin.y - r.height * scale.y * 0.5f - r.y * scale.y};
+}
+
+void UISkillItem::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float alpha) {
+    icon_.Render(canvas, CentredOrigin(origin, scale), scale, alpha);
 }
 
 void UISkillItem::RenderBlended(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, BlendFactor source,
                                 BlendFactor destination, const std::array<float, 4>& colour) {
-    const Rect r = icon_.GetRect();
-    icon_.RenderBlended(
-        canvas,
-        {origin.x - r.width * scale.x * 0.5f - r.x * scale.x, origin.y - r.height * scale.y * 0.5f - r.y * scale.y},
-        source, destination, colour, scale);
+    icon_.RenderBlended(canvas, CentredOrigin(origin, scale), source, destination, colour, scale);
 }
 
 void UISkillItemUp::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float alpha) {

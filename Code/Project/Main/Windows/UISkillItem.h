@@ -1,6 +1,6 @@
-// Small widgets that show a skill's icon: UISkillItem centred on a point (the item cursor while it
-// carries a skill), UISkillItemUp and UISkillItemDown top-left anchored with the normal and the
-// pressed icon, UISkillButtonSlot a static button with the skill's icon inside its frame, and
+// Small widgets that show a skill's icon: UISkillItem centred on a point (no screen draws one of
+// its own; it is the base of the next two), UISkillItemUp and UISkillItemDown top-left anchored
+// with the normal and the pressed icon, UISkillButtonSlot a static button with the skill's icon inside its frame, and
 // UISkillButtonIncrement the skill button of a skill pane, which carries the state flags its pane
 // computes and builds the skill's rollover from them.
 //
@@ -43,6 +43,8 @@ protected:
     /// The profile key naming this widget's icon.
     virtual const char* IconKey() const { return "skillUpBitmapName"; }
     void LoadIcon(const std::string& name);
+    /// The icon's top-left corner that puts its middle on the point.
+    Vec2 CentredOrigin(Vec2 origin, Vec2 scale) const;
 
     uint32_t skillId_ = 0;
     UIBitmap icon_;

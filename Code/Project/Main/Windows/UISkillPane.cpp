@@ -34,8 +34,17 @@ int32_t EffectiveLevel(const Skill& skill) {
 }
 
 const std::vector<int32_t>& TierLevels() {
-    static const std::vector<int32_t> kNone;
     return TheGameEngine().GetConstants().masteryTierLevels;
+}
+
+/// Whether a point may go into the button's skill: flags 0 to 5 all clear.
+bool MayRaise(const UISkillButtonIncrement& button) {
+    for (size_t flag = SkillFlag::kNoPoints; flag <= SkillFlag::kDependency; ++flag) {
+        if (button.GetFlag(flag)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -351,11 +360,7 @@ void UISkillPane::SelectSkill(uint32_t skillId) {
     selectedSkill_ = skillId;
     for (Entry& entry : entries_) {
         if (entry.skillId == skillId) {
-            bool clear = true;
-            for (size_t flag = SkillFlag::kNoPoints; flag <= SkillFlag::kDependency; ++flag) {
-                clear = clear && !entry.button->GetFlag(flag);
-            }
-            canIncrement_ = clear;
+            canIncrement_ = MayRaise(*entry.button);
         }
     }
 }
@@ -457,11 +462,7 @@ void UISkillPane::Update(uint32_t elapsedMs) {
                 canDecrement_ = !b.GetFlag(SkillFlag::kNoGold) && !b.GetFlag(SkillFlag::kBlocked) &&
                                 !b.GetFlag(SkillFlag::kLevelZero);
             } else {
-                bool clear = true;
-                for (size_t flag = SkillFlag::kNoPoints; flag <= SkillFlag::kDependency; ++flag) {
-                    clear = clear && !b.GetFlag(flag);
-                }
-                canIncrement_ = clear;
+                canIncrement_ = MayRaise(b);
             }
         }
         const bool isMastery = skill != nullptr && skill->IsA<Skill_Mastery>();
@@ -600,11 +601,7 @@ void UISkillPane::Increment(Player& player) {
     TheGameEngine().GetHintState().skillRaised = true;
     skill->AddLevels(1);
     player.SpendSkillPoint();
-    for (Entry& entry : entries_) {
-        if (entry.skillId == selectedSkill_) {
-            --entry.pending;
-        }
-    }
+    AddPending(-1);
     const bool mastery = skill->IsA<Skill_Mastery>();
     if (!mastery && (skill->IsActive() || skill->CanBePrimaryAttack()) && skill->GetLevel() == 1) {
         player.GetHotSlotCtrl().AssignSkill(*skill);
@@ -625,13 +622,17 @@ void UISkillPane::Decrement(Player& player) {
         return;
     }
     player.AddSkillPoints(1);
-    for (Entry& entry : entries_) {
-        if (entry.skillId == selectedSkill_) {
-            ++entry.pending;
-        }
-    }
+    AddPending(1);
     --reclamationCount_;
     changed_ = true;
+}
+
+void UISkillPane::AddPending(int32_t levels) {
+    for (Entry& entry : entries_) {
+        if (entry.skillId == selectedSkill_) {
+            entry.pending += levels;
+        }
+    }
 }
 
 void UISkillPane::Undo() {

@@ -47,7 +47,7 @@ inline constexpr size_t kLevelZero = 8;
 inline constexpr size_t kActivated = 9;
 } // namespace SkillFlag
 
-/// Holds what the mastery bar's rollover describes; its own drawing does nothing.
+/// Holds the player and the pane's mastery skill, whose level the mastery bar shows.
 class SkillMasteryBarManager {
 public:
     void SetPlayerId(uint32_t playerId) { playerId_ = playerId; }
@@ -138,6 +138,8 @@ private:
     std::pair<int32_t, std::string> DescriptionPage(Player& player);
     void Increment(Player& player);
     void Decrement(Player& player);
+    /// Counts levels taken out of the selected skill (negative for levels put in).
+    void AddPending(int32_t levels);
     void ReturnToMasterySelection();
 
     int32_t paneIndex_;
@@ -150,7 +152,8 @@ private:
     UIBitmapSingle baseBitmap_;
     UIBitmapSingle masteryBitmap_;
     UIBitmapSingle reallocationBitmap_;
-    /// Backdrops by colour (grey, red, green, blue, gold) and shape (plain, round, second round).
+    /// Backdrops by shape (plain, round, and the second round one of activated skills), then by
+    /// colour (grey, red, green, blue, gold).
     std::array<std::array<UIBitmapSingle, 5>, 3> backdrops_;
     UIBitmapSingle levelBitmap_;
     UIBitmapSingle borderBitmap_;

@@ -200,7 +200,7 @@ void UIMasteryPane::OnButtonEvent(int32_t kind, UIButton* button) {
     }
     if (kind == 1 && button == &confirmButton_ && parent_ != nullptr) {
         // The window replaces this pane; nothing of it is touched afterwards.
-        parent_->SetPane(tabIndex_, selection_ >= 0 && selection_ < 8 ? selection_ : -1);
+        parent_->SetPane(tabIndex_, selection_ >= 0 && selection_ < UIWindowSkills::kSelectionPane ? selection_ : -1);
     }
 }
 

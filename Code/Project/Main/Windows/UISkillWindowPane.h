@@ -54,8 +54,8 @@ public:
 protected:
     /// Where the pane draws: the window origin plus its position times the scale.
     Vec2 PaneOrigin(Vec2 origin, Vec2 scale) const;
-    /// The skill pane's rollover rule: a consumed event shows the widget under the pointer, an
-    /// event inside the window that nothing took clears the rollover.
+    /// The panes' rollover rule: a consumed event shows the widget under the pointer, an event
+    /// inside the window that nothing took clears the rollover.
     void ShowRollover(bool consumed, UIWidget* hit, const InputDevice::PointerEvent& event, Vec2 origin, Vec2 scale);
 
     uint32_t playerId_ = 0;
