@@ -1,10 +1,11 @@
 // The keyboard and the pause menu's button in the real program: the default keys of the windows
 // open and close them, the character key on the hero's own page also after a visit to the smith;
-// the keypad zooms, the right arrow walks, Backspace and backslash switch the pets' and party's
-// panels, Ctrl is held to pick pets and D drops the carried item; a key or a turn of the wheel
-// leaves the ground labels as the HUD's button set them, and only the label keys switch them; a
-// finger lifted from the menu button while the pause menu is open shows no rollover that was never
-// read from a record.
+// the keypad zooms, the right arrow and the right button walk, Backspace and backslash switch the
+// pets' and party's panels, Ctrl is held to pick pets and D drops the carried item; a key or a
+// turn of the wheel leaves the ground labels as the HUD's button set them, and only the label keys
+// switch them; a finger lifted from the menu button while the pause menu is open shows no rollover
+// that was never read from a record; a bindings file written before the start gives the keys it
+// names.
 #include "Tests/Play/Hud/HudPlay.h"
 
 #include "Game/Items/MarketClient.h"
@@ -22,7 +23,10 @@
 #include "Main/Windows/UIInventoryItemCursor.h"
 #include "Main/Windows/UIWindowCharacterMarket.h"
 #include "Main/Windows/UIWindowSkills.h"
+
 #include "Tests/Play/SampleGame.h"
+#include <filesystem>
+#include <fstream>
 
 namespace GAME::Testing {
 namespace {
@@ -199,8 +203,9 @@ TEST_F(HudKeysPlay, TheWindowKeysOpenAndCloseTheirWindows) {
 }
 
 // The keys of the world and the panels: the keypad zooms all the way in, out and back, the right
-// arrow walks the hero a few steps to the right of the screen, Backspace and backslash hide and
-// show the pets' and the party's panels, Ctrl is held to pick a pet.
+// arrow walks the hero a few steps to the right of the screen and the right button toward the
+// pointer, Backspace and backslash hide and show the pets' and the party's panels, Ctrl is held to
+// pick a pet.
 TEST_F(HudKeysPlay, TheZoomWalkPanelAndPetKeysDoWhatTheyAreBoundTo) {
     Steps(10);
     const float standard = ZoomTarget();
@@ -224,6 +229,25 @@ TEST_F(HudKeysPlay, TheZoomWalkPanelAndPetKeysDoWhatTheyAreBoundTo) {
         << "to the right on the screen, from " << startOnScreen.x << ", " << startOnScreen.y << " to " << endOnScreen.x
         << ", " << endOnScreen.y;
     Picture("hud_key_right_arrow");
+
+    // The right button held walks the hero the way the pointer lies from the middle of the
+    // window: here straight up the screen.
+    const WorldVec3 before = hero->GetPosition();
+    const int upX = width_ / 2;
+    const int upY = height_ / 2 - height_ / 4;
+    Mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, upX, upY);
+    Step();
+    for (int i = 0; i < 30; ++i) {
+        MouseMotion(SDL_BUTTON_RMASK, upX, upY);
+        Step();
+    }
+    Mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, upX, upY);
+    Steps(10);
+    ASSERT_GT(DistanceToHero(before), 1.5f) << "the right button walks the hero";
+    const Vec2 from = OnScreen(before);
+    const Vec2 to = OnScreen(hero->GetPosition());
+    EXPECT_GT(from.y - to.y, 3.0f * std::abs(to.x - from.x))
+        << "up the screen, from " << from.x << ", " << from.y << " to " << to.x << ", " << to.y;
 
     UIStatusManager& panels = Hud().GetStatusManager();
     ASSERT_TRUE(panels.IsShowingPets());
@@ -296,6 +320,29 @@ TEST_F(HudKeysPlay, LiftingAFingerFromTheMenuButtonOverThePauseMenuLooksUpNoMiss
     hud.HandleCancel();
     Steps(2);
     EXPECT_FALSE(hud.GetExitWindow().IsOpen());
+}
+
+// A bindings file written before the start moves the character window from C and I to K: the
+// game reads the file as it begins.
+class BoundKeysPlay : public HudKeysPlay {
+protected:
+    void SetUp() override {
+        const std::filesystem::path settings = play_.UserFolder() / "Settings";
+        std::filesystem::create_directories(settings);
+        std::ofstream(settings / "keybindings.txt") << "0: 0 0\n1: 37 0\n";
+        HudKeysPlay::SetUp();
+    }
+};
+
+TEST_F(BoundKeysPlay, AKeyFromTheBindingsFileOpensItsWindowInPlaceOfTheDefaults) {
+    UIWindowCharacterMarket& sheet = ui_->GetPlayerHud()->GetCharacterWindow();
+    Key(SDL_SCANCODE_C);
+    Key(SDL_SCANCODE_I);
+    EXPECT_FALSE(sheet.IsOpen()) << "C and I are no longer the character window's";
+    Key(SDL_SCANCODE_K);
+    EXPECT_TRUE(sheet.IsOpen()) << "K, from the file, opens it";
+    Key(SDL_SCANCODE_K);
+    EXPECT_FALSE(sheet.IsOpen());
 }
 
 } // namespace
