@@ -73,7 +73,8 @@ public:
     void OnPostDeviceReset() override { RestoreResources(); }
     /// Nothing of the application's own lives on the device.
     void ReleaseResources() {}
-    /// Starts loading the regions around the player again, when one is in play.
+    /// Starts loading the regions around the player again, when a living player is in play and
+    /// neither a loading screen nor a teleport holds his input.
     void RestoreResources();
     /// Drops the reference to the loading activity of device resets; the activity asks for it
     /// when it finishes or is deleted, so the next reset makes a new one.
@@ -84,7 +85,7 @@ public:
 
     /// Makes the user, save and settings folders (and every folder above them); with a player
     /// also its character folder and, with a map path, its map and quest folders. False without a
-    /// player or when a folder could not be made.
+    /// player, for a map path that names no folder, or when a folder could not be made.
     bool CreateSaveFolders(const Player* player = nullptr, const std::string& mapPath = {}, int32_t difficulty = 0);
     /// Mounts the database, the two settings folders and the resource folder as plain folders.
     void MountDataFolders();
@@ -96,8 +97,10 @@ public:
     void LoadSettings(RenderSettings& settings) const;
     /// Does nothing when unchanged; otherwise stores it, writes the options and resizes the window.
     void ApplyFullscreenOption(bool on);
-    /// The work of losing focus that keeps the player's progress: a carried item back to the
-    /// player, the saves, then OnFocusLost.
+    /// The work of losing focus that keeps the player's progress: the rewards an open conversation
+    /// holds back are given, a carried item goes back to the player, the character and then its
+    /// quests are saved (a failure is told over the pause menu), the fog of war is saved, then
+    /// OnFocusLost.
     void SaveForFocusLoss();
 
     /// Appends a video and starts the next one when none plays.
@@ -128,9 +131,11 @@ public:
     /// The front end while no game is in play; null during play.
     MenuManager* GetMenuManager() const { return menuManager_.get(); }
     /// Creates the pointer cursor, then the console with the given font, then the front end, and
-    /// adds them to the display widgets in that order, so the front end draws over both.
+    /// adds them to the display widgets in that order, so that both draw over the front end and
+    /// hear input before it.
     void CreateUserInterface(const FontStyle& consoleStyle);
-    /// Builds the front end and adds it to the display widgets after the console.
+    /// Builds the front end and adds it to the display widgets after the console; a save slot or
+    /// options file set aside at start is told in it.
     void CreateMenuManager();
     /// Deletes a front end that was taken off the display widgets; the frame calls it once its
     /// widget passes are over, so a menu that ends the front end is not deleted under itself.
@@ -207,7 +212,8 @@ public:
     // --- Character file and list (GameCharacterFile.cpp) ---
 
     /// Player.chr, then map.dat when a map path is given, between the two marker writes; outside
-    /// backup saving the slot is committed. False, logged, when any step failed.
+    /// backup saving the slot is committed. False without a player or when a step failed, which
+    /// is logged.
     bool WriteCharacter(Player* player, const std::string& mapPath, const std::string& customMapName,
                         int32_t difficulty);
     /// The player read from the file (or its backup copy), or null.
@@ -252,7 +258,9 @@ public:
     /// Writes the backup copy once the primary one stands and logs which copies were saved.
     void WriteBackupAfterPrimary(Player* player, const std::string& mapPath, const std::string& customMapName,
                                  int32_t difficulty);
-    /// QuestToken.myw between the two quest marker writes, then its backup copy.
+    /// QuestToken.myw between the two quest marker writes, then its backup copy, then the quest
+    /// state (on the quest thread when `threaded`); the slot is committed. True, writing nothing,
+    /// without a map path.
     bool WriteQuests(Player* player, const std::string& mapPath, int32_t difficulty, bool threaded);
     /// Removes only this character's stored files and its folder; a character of the other
     /// campaign with the same save id stays.
@@ -275,7 +283,8 @@ public:
     /// Loads the campaign character of that name from its folder under "Main/" and writes it as a
     /// custom-map character under the new name.
     bool ImportCharacter(const std::wstring& sourceName, const std::wstring& newName);
-    /// True when the saved player stands in the world.
+    /// True when the map file and the saved player were read and the player was put at his spawn
+    /// point in the world.
     bool StartFromSave(const CharacterListEntry& entry, bool loadWorld);
     void BeginPlay(bool removeMenu);
     void DestroyMenuManager();
@@ -286,7 +295,8 @@ public:
     void ReturnToMenus(const std::string& messageTag);
     void ResetPlayerToStart();
     /// Hands the view of the last normal frame to the world, which keeps streaming around it
-    /// from then on; nothing before a frame has looked at a region.
+    /// from then on; nothing before a frame has looked at a region, or when that region is of a
+    /// world cleared since.
     void PushViewpoint();
     /// The view the last normal frame streamed the world around.
     const WorldFrustum& GetViewpoint() const { return viewpoint_; }
@@ -297,7 +307,7 @@ public:
     int GetReturnToMenusCountdown() const { return returnToMenusCountdown_; }
 
     /// Single play from now on: the stub controller current, engine and rules in single-player
-    /// mode.
+    /// mode; a hosted game leaves the internet's lists.
     void SwitchToSinglePlayer();
     /// This machine hosts from now on: the host's controller current, engine and rules in server
     /// mode.
@@ -363,7 +373,8 @@ private:
     /// One frame of the playing video in place of the world; the focus flags say whether focus
     /// came back or went in this frame.
     void RunVideoFrame(bool focusGained, bool focusLost);
-    /// After the frame's update: the camera's motion and placement, and the sound listener at it.
+    /// After the frame's update: the camera's motion and placement, and the sound listener at it;
+    /// in a grid-built level also the walls cut away and the hero's storey.
     void UpdateGridRegionView(int elapsedMs);
     /// One frame of the splash screen in place of the world.
     void RunSplashFrame();
@@ -466,8 +477,9 @@ void GameRun(Game& game);
 bool GameFrame(Game& game);
 /// Runs GameFrame on the one Game.
 void GameFrameCallback();
-/// Ends a running game: saves as on focus loss, then destroys the game and the engine (which
-/// joins their threads). With the window's display lost, the window is left to the process's end.
+/// Ends a running game: saves as on focus loss unless the focus has gone already (which saved),
+/// leaves a network game, then destroys the game and the engine (which joins their threads). With
+/// the window's display lost, the window is left to the process's end.
 void GameShutdown(bool displayLost = false);
 
 } // namespace GAME

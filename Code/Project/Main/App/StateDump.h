@@ -24,12 +24,14 @@ public:
     /// The process's dump, which reads the switch when first asked for.
     static StateDump& Get();
 
-    /// Counts the frame's game time and writes the dump when a second has passed in play.
+    /// Counts the frame's game time and writes the dump when a second has passed in play; a dump
+    /// that cannot be written is logged and not tried again.
     void Update(int elapsedMs);
     /// The dump of the game as it stands; empty when no game is in play.
     static std::string Describe(World& world);
 
-    /// Writes the dump to the file at once; false when it could not be written.
+    /// Writes the dump to the file at once; false when it could not be written, true with nothing
+    /// written while no game is in play.
     bool WriteNow() const;
     const std::string& GetPath() const { return path_; }
 

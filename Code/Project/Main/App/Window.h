@@ -59,7 +59,9 @@ public:
     /// display any more (SDL would wait on it for ever), so the window and its contexts are left
     /// to the end of the process.
     void AbandonToLostDisplay();
-    /// Handles at most one queued application event; always true.
+    /// Flushes the kinds of event nothing reads, then handles at most one queued background or
+    /// foreground event; always true. The event filter drops those events as it sets the focus
+    /// flag, so they reach the game through HasFocus, which each frame compares with its own.
     bool PollAppEvents();
     const std::string& GetError() const { return error_; }
     int GetWidth() const { return width_; }
@@ -68,7 +70,8 @@ public:
     /// Process-wide: applied by the event filter to every event before it is queued.
     static void SetEventTranslator(EventTranslator translator);
 
-    /// SDL's event filter: follows focus and the close request.
+    /// SDL's event filter: runs the translator, follows focus and the close request, and drops
+    /// the background and foreground events once the focus flag has taken them.
     static int AppEventFilter(void* userData, SDL_Event* event);
 
 private:
