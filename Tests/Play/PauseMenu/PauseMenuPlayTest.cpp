@@ -2,8 +2,13 @@
 // quests and says so; Exit asks first and, answered yes, saves again and leaves for the menus.
 #include "Engine/Text/LocalizationManager.h"
 #include "Main/Hud/InGameUI.h"
+#include "Main/Hud/UIPlayerHud.h"
 #include "Main/Hud/UIWindowExit.h"
 #include "Tests/Play/BuiltGamePlay.h"
+#include "Utility/Time/Clocks.h"
+#include "Utility/Time/Timer.h"
+
+#include <SDL.h>
 
 #include <filesystem>
 
@@ -62,6 +67,41 @@ TEST_F(PauseMenuPlay, SaveKeepsTheQuestsWithTheHeroAndExitLeavesAfterSaving) {
     EXPECT_EQ(queue.GetCount(), 0u) << "saving worked: nothing more is asked";
     // The in-game screen ends the game at its next update.
     EXPECT_TRUE(Until([] { return !Game::IsInPlay(); }, 300)) << gGame->GetInGameUI();
+    EXPECT_EQ(UnexpectedErrorLines(log), "");
+}
+
+// Going to the background in play opens the pause menu, and the game stays still behind it when
+// the player comes back, until he resumes.
+TEST_F(PauseMenuPlay, ThePauseMenuThatGoingToTheBackgroundOpenedHoldsTheGameOnReturn) {
+    LogCapture log;
+    StartNewHero();
+    ASSERT_FALSE(IsGameplayTimePaused());
+    UIWindowExit& menu = gGame->GetInGameUI()->GetPlayerHud()->GetExitWindow();
+    ASSERT_FALSE(menu.IsOpen());
+
+    SDL_Event away{};
+    away.type = SDL_APP_WILLENTERBACKGROUND;
+    play_.Push(away);
+    Steps(2);
+    EXPECT_FALSE(gGame->HasFocusFlag());
+    EXPECT_TRUE(menu.IsOpen()) << "losing the focus opens the pause menu";
+    EXPECT_TRUE(IsGameplayTimePaused());
+    const GameplayTimer gameplay;
+    const int32_t stillAt = gameplay.GetTime();
+
+    SDL_Event back{};
+    back.type = SDL_APP_DIDENTERFOREGROUND;
+    play_.Push(back);
+    Steps(2);
+    EXPECT_TRUE(gGame->HasFocusFlag());
+    ASSERT_TRUE(menu.IsOpen());
+    EXPECT_TRUE(IsGameplayTimePaused());
+    EXPECT_EQ(gameplay.GetTime(), stillAt) << "the game ran on behind the pause menu";
+
+    menu.GetButtonGroup().ActivateButton(&menu.GetResumeButton(), false);
+    Steps(2);
+    EXPECT_FALSE(menu.IsOpen());
+    EXPECT_FALSE(IsGameplayTimePaused()) << "resuming lets the game go on";
     EXPECT_EQ(UnexpectedErrorLines(log), "");
 }
 

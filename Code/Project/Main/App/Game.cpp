@@ -396,8 +396,10 @@ void Game::OnFocusGained() {
         inGameUI_->ReleaseStationaryAttack();
     }
     ResumeGameTime();
-    // Gameplay stays paused while a full-screen map is open.
-    if (inGameUI_ == nullptr || !inGameUI_->GetPlayerHud()->GetDetailMap().IsOpen()) {
+    // Gameplay stays paused while a full-screen map or the pause menu that losing the focus opened
+    // is open: the HUD would pause it again only after the rules had run a frame.
+    UIPlayerHud* hud = inGameUI_ != nullptr ? inGameUI_->GetPlayerHud() : nullptr;
+    if (hud == nullptr || (!hud->GetDetailMap().IsOpen() && !hud->GetExitWindow().IsOpen())) {
         ResumeGameplayTime();
     }
     if (SoundManager* sound = gEngine->GetSoundManager(); sound != nullptr) {
