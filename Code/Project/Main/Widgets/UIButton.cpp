@@ -116,20 +116,20 @@ void UIButton::SetScaleExempt(bool value, uint32_t parts) {
 
 // --- Bitmaps and sounds ---
 
-void UIButton::SetUpBitmap(const std::string& name) {
+void UIButton::SetSizingBitmap(UIBitmap& bitmap, const std::string& name) {
     if (name.empty()) {
         return;
     }
-    up_.SetBitmap(name);
-    Resize(up_.GetRect().width, up_.GetRect().height);
+    bitmap.SetBitmap(name);
+    Resize(bitmap.GetRect().width, bitmap.GetRect().height);
+}
+
+void UIButton::SetUpBitmap(const std::string& name) {
+    SetSizingBitmap(up_, name);
 }
 
 void UIButton::SetDownBitmap(const std::string& name) {
-    if (name.empty()) {
-        return;
-    }
-    downBitmap_.SetBitmap(name);
-    Resize(downBitmap_.GetRect().width, downBitmap_.GetRect().height);
+    SetSizingBitmap(downBitmap_, name);
 }
 
 void UIButton::SetInFocusBitmap(const std::string& name) {
@@ -145,11 +145,7 @@ void UIButton::SetDisabledBitmap(const std::string& name) {
 }
 
 void UIButton::SetRadialRoundBitmap(const std::string& name) {
-    if (name.empty()) {
-        return;
-    }
-    radialRound_.SetBitmap(name);
-    Resize(radialRound_.GetRect().width, radialRound_.GetRect().height);
+    SetSizingBitmap(radialRound_, name);
 }
 
 void UIButton::LoadResources() {

@@ -128,6 +128,8 @@ protected:
     int32_t ReferenceWidthNow() const;
     /// Takes a new size, keeping the layout position.
     void Resize(float width, float height);
+    /// Gives a bitmap its texture and the button the bitmap's size; nothing for an empty name.
+    void SetSizingBitmap(UIBitmap& bitmap, const std::string& name);
 
     bool hidden_ = false;
     UIBitmap up_;

@@ -105,15 +105,27 @@ void UIStretchyBitmapBorders::LoadFromRecord(const std::string& recordName) {
     if (recordName.empty()) {
         return;
     }
-    const LoadTable& table = LoadRecord(recordName);
-    upperLeft_.SetBitmap(table.GetString("upperLeftTexture", ""));
-    lowerLeft_.SetBitmap(table.GetString("lowerLeftTexture", ""));
-    upperRight_.SetBitmap(table.GetString("upperRightTexture", ""));
-    lowerRight_.SetBitmap(table.GetString("lowerRightTexture", ""));
-    left_.SetBitmap(table.GetString("leftTexture", ""));
-    right_.SetBitmap(table.GetString("rightTexture", ""));
-    top_.SetBitmap(table.GetString("topTexture", ""));
-    bottom_.SetBitmap(table.GetString("bottomTexture", ""));
+    LoadFromTable(LoadRecord(recordName));
+}
+
+void UIStretchyBitmapBorders::LoadFromTable(const LoadTable& table) {
+    SetTextures(table.GetString("upperLeftTexture", ""), table.GetString("lowerLeftTexture", ""),
+                table.GetString("upperRightTexture", ""), table.GetString("lowerRightTexture", ""),
+                table.GetString("topTexture", ""), table.GetString("bottomTexture", ""),
+                table.GetString("leftTexture", ""), table.GetString("rightTexture", ""));
+}
+
+std::array<UIBitmap*, 8> UIStretchyBitmapBorders::Pieces() {
+    return {&upperLeft_, &lowerLeft_, &upperRight_, &lowerRight_, &top_, &bottom_, &left_, &right_};
+}
+
+std::array<const UIBitmap*, 8> UIStretchyBitmapBorders::Pieces() const {
+    return {&upperLeft_, &lowerLeft_, &upperRight_, &lowerRight_, &top_, &bottom_, &left_, &right_};
+}
+
+bool UIStretchyBitmapBorders::HasAnyTexture() const {
+    const auto pieces = Pieces();
+    return std::any_of(pieces.begin(), pieces.end(), [](const UIBitmap* piece) { return piece->HasTexture(); });
 }
 
 void UIStretchyBitmapBorders::SetRect(const Rect& r) {
@@ -147,28 +159,18 @@ Rect UIStretchyBitmapBorders::GetOuterRect() const {
 void UIStretchyBitmapBorders::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float /*alpha*/) {
     const Rect corner = upperLeft_.GetRect();
     const Vec2 at{origin.x + corner.width * scale.x, origin.y + corner.height * scale.y};
-    upperLeft_.Render(canvas, at, scale, 1.0f);
-    lowerLeft_.Render(canvas, at, scale, 1.0f);
-    upperRight_.Render(canvas, at, scale, 1.0f);
-    lowerRight_.Render(canvas, at, scale, 1.0f);
-    top_.Render(canvas, at, scale, 1.0f);
-    bottom_.Render(canvas, at, scale, 1.0f);
-    left_.Render(canvas, at, scale, 1.0f);
-    right_.Render(canvas, at, scale, 1.0f);
+    for (UIBitmap* piece : Pieces()) {
+        piece->Render(canvas, at, scale, 1.0f);
+    }
 }
 
 void UIStretchyBitmapBorders::RenderBlended(GraphicsCanvas& canvas, Vec2 origin, BlendFactor source,
                                             BlendFactor destination, const CanvasColor& colour, Vec2 scale) {
     const Rect corner = upperLeft_.GetRect();
     const Vec2 at{origin.x + corner.width * scale.x, origin.y + corner.height * scale.y};
-    upperLeft_.RenderBlended(canvas, at, source, destination, colour, scale);
-    lowerLeft_.RenderBlended(canvas, at, source, destination, colour, scale);
-    upperRight_.RenderBlended(canvas, at, source, destination, colour, scale);
-    lowerRight_.RenderBlended(canvas, at, source, destination, colour, scale);
-    top_.RenderBlended(canvas, at, source, destination, colour, scale);
-    bottom_.RenderBlended(canvas, at, source, destination, colour, scale);
-    left_.RenderBlended(canvas, at, source, destination, colour, scale);
-    right_.RenderBlended(canvas, at, source, destination, colour, scale);
+    for (UIBitmap* piece : Pieces()) {
+        piece->RenderBlended(canvas, at, source, destination, colour, scale);
+    }
 }
 
 // --- UIElasticWidget ---

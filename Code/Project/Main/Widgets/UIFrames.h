@@ -18,6 +18,7 @@
 namespace GAME {
 
 class GraphicsEngine;
+class LoadTable;
 
 class UIWidgetBackground : public UIWidget {
 public:
@@ -91,6 +92,10 @@ public:
                      const std::string& left, const std::string& right);
     /// Reads "upperLeftTexture" ... "bottomTexture"; nothing for an empty name.
     void LoadFromRecord(const std::string& recordName);
+    /// The same keys from a record that also describes the widget the border goes round.
+    void LoadFromTable(const LoadTable& table);
+    /// Whether any of the eight pieces has a texture to draw.
+    bool HasAnyTexture() const;
     /// Places the pieces around the inner rectangle (layout units).
     void SetRect(const Rect& inner);
     void FitRect(const Rect& inner) { SetRect(inner); }
@@ -112,6 +117,10 @@ public:
     UIFlexibleBitmap& GetBottomEdge() { return bottom_; }
 
 private:
+    /// The eight pieces in the order they are drawn.
+    std::array<UIBitmap*, 8> Pieces();
+    std::array<const UIBitmap*, 8> Pieces() const;
+
     UIBitmap upperLeft_;
     UIBitmap lowerLeft_;
     UIBitmap upperRight_;

@@ -303,6 +303,16 @@ void UISimpleTextBox::RenderAt(GraphicsCanvas& canvas, Vec2 scale, BlendFactor s
 
     canvas.FillRectBlended(backdrop, source, destination, background_);
 
+    // Where the first of n lines starts: the top, or lower by half the room the lines leave when
+    // the box centres vertically.
+    const auto firstLineTop = [&](size_t n) {
+        const float used = size * static_cast<float>(n);
+        if (centreY_ && static_cast<float>(height_) > used) {
+            return top + (static_cast<float>(height_) - used) * 0.5f * s;
+        }
+        return top;
+    };
+
     const auto drawLine = [&](const std::wstring& line, float y) {
         const auto drawnSize = static_cast<int32_t>(size * s);
         if (centreX_) {
@@ -319,11 +329,7 @@ void UISimpleTextBox::RenderAt(GraphicsCanvas& canvas, Vec2 scale, BlendFactor s
     };
 
     if (!richLines_.empty()) {
-        float y = top;
-        const float n = static_cast<float>(richLines_.size());
-        if (centreY_ && static_cast<float>(height_) > size * n) {
-            y += (static_cast<float>(height_) - size * n) * 0.5f * s;
-        }
+        float y = firstLineTop(richLines_.size());
         for (const RolloverLine& line : richLines_) {
             const auto offset = static_cast<float>(line.leftMargin);
             if (centreX_) {
@@ -342,11 +348,7 @@ void UISimpleTextBox::RenderAt(GraphicsCanvas& canvas, Vec2 scale, BlendFactor s
         if (lines_.empty()) {
             return;
         }
-        float y = top;
-        const float n = static_cast<float>(lines_.size());
-        if (centreY_ && static_cast<float>(height_) > size * n) {
-            y += (static_cast<float>(height_) - size * n) * 0.5f * s;
-        }
+        float y = firstLineTop(lines_.size());
         for (const std::wstring& line : lines_) {
             drawLine(line, y);
             y += s * size;
@@ -356,11 +358,7 @@ void UISimpleTextBox::RenderAt(GraphicsCanvas& canvas, Vec2 scale, BlendFactor s
     if (text_.empty()) {
         return;
     }
-    float y = top;
-    if (centreY_ && static_cast<float>(height_) > size) {
-        y += 0.5f * s * (static_cast<float>(height_) - size);
-    }
-    drawLine(text_, y);
+    drawLine(text_, firstLineTop(1));
 }
 
 } // namespace GAME

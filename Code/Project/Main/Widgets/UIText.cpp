@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string_view>
 
 namespace GAME {
 
@@ -16,8 +18,32 @@ std::wstring LocalisedTag(const std::string& tag) {
     return LocalizationManager::Instance().Format("SimpleStringFormat", tag);
 }
 
-float Half(float value) {
-    return value / 2.0f;
+// The code of a placement word on one axis; none for a word that is not one of the three.
+std::optional<int32_t> TextPlaceOfWord(std::string_view word, std::string_view start, std::string_view end) {
+    if (word == start) {
+        return TextPlace::kStart;
+    }
+    if (word == "Center") {
+        return TextPlace::kCentre;
+    }
+    if (word == end) {
+        return TextPlace::kEnd;
+    }
+    return std::nullopt;
+}
+
+int32_t PlacementBit(int32_t code, int32_t start, int32_t centre, int32_t end) {
+    if (code == TextPlace::kEnd) {
+        return end;
+    }
+    return code == TextPlace::kCentre ? centre : start;
+}
+
+// The layout's placement flags of a pair of text placement codes, so that texts are placed by the
+// same rules as every other widget.
+int32_t PlacementFlags(int32_t x, int32_t y) {
+    return PlacementBit(x, Placement::kLeft, Placement::kCenterX, Placement::kRight) |
+           PlacementBit(y, Placement::kTop, Placement::kCenterY, Placement::kBottom);
 }
 
 } // namespace
@@ -49,93 +75,34 @@ void UIText::LoadFromTable(const LoadTable& table) {
     rect_ = {static_cast<float>(table.GetInt("textBoxX", 0)), static_cast<float>(table.GetInt("textBoxY", 0)),
              static_cast<float>(table.GetInt("textBoxXSize", 0)), static_cast<float>(table.GetInt("textBoxYSize", 0))};
 
-    const std::string_view alignX = table.GetString("textAlignmentX", "");
-    if (alignX == "Left") {
-        textAlignX_ = TextPlace::kStart;
-    } else if (alignX == "Center") {
-        textAlignX_ = TextPlace::kCentre;
-    } else if (alignX == "Right") {
-        textAlignX_ = TextPlace::kEnd;
-    }
-    const std::string_view alignY = table.GetString("textAlignmentY", "");
-    if (alignY == "Top") {
-        textAlignY_ = TextPlace::kStart;
-    } else if (alignY == "Center") {
-        textAlignY_ = TextPlace::kCentre;
-    } else if (alignY == "Bottom") {
-        textAlignY_ = TextPlace::kEnd;
-    }
+    // A word sets its code; any other word keeps the code there is and places nothing on that axis.
+    const auto readWord = [&table](const char* key, std::string_view start, std::string_view end, int32_t& code) {
+        const std::optional<int32_t> place = TextPlaceOfWord(table.GetString(key, ""), start, end);
+        if (place) {
+            code = *place;
+        }
+        return place.value_or(TextPlace::kStart);
+    };
+    readWord("textAlignmentX", "Left", "Right", textAlignX_);
+    readWord("textAlignmentY", "Top", "Bottom", textAlignY_);
     preserveRatio_ = table.GetBool("preserveRatio", false);
-    const int32_t reference = CurrentReferenceWidth();
-
-    const std::string_view anchorX = table.GetString("boxAnchorX", "");
-    if (anchorX == "Left") {
-        boxAnchorX_ = TextPlace::kStart;
-    } else if (anchorX == "Center") {
-        boxAnchorX_ = TextPlace::kCentre;
-        rect_.x += static_cast<float>(reference / 2);
-    } else if (anchorX == "Right") {
-        boxAnchorX_ = TextPlace::kEnd;
-        rect_.x = static_cast<float>(reference) - rect_.x;
-    }
-    const std::string_view anchorY = table.GetString("boxAnchorY", "");
-    if (anchorY == "Top") {
-        boxAnchorY_ = TextPlace::kStart;
-    } else if (anchorY == "Center") {
-        boxAnchorY_ = TextPlace::kCentre;
-        rect_.y += kLayoutCentreY;
-    } else if (anchorY == "Bottom") {
-        boxAnchorY_ = TextPlace::kEnd;
-        rect_.y = kLayoutHeight - rect_.y;
-    }
-    const std::string_view boxAlignX = table.GetString("textBoxAlignmentX", "");
-    if (boxAlignX == "Left") {
-        boxAlignX_ = TextPlace::kStart;
-    } else if (boxAlignX == "Center") {
-        boxAlignX_ = TextPlace::kCentre;
-        rect_.x -= Half(rect_.width);
-    } else if (boxAlignX == "Right") {
-        boxAlignX_ = TextPlace::kEnd;
-        rect_.x -= rect_.width;
-    }
-    const std::string_view boxAlignY = table.GetString("textBoxAlignmentY", "");
-    if (boxAlignY == "Top") {
-        boxAlignY_ = TextPlace::kStart;
-    } else if (boxAlignY == "Center") {
-        boxAlignY_ = TextPlace::kCentre;
-        rect_.y -= Half(rect_.height);
-    } else if (boxAlignY == "Bottom") {
-        boxAlignY_ = TextPlace::kEnd;
-        rect_.y -= rect_.height;
-    }
+    const int32_t anchorX = readWord("boxAnchorX", "Left", "Right", boxAnchorX_);
+    const int32_t anchorY = readWord("boxAnchorY", "Top", "Bottom", boxAnchorY_);
+    const int32_t alignX = readWord("textBoxAlignmentX", "Left", "Right", boxAlignX_);
+    const int32_t alignY = readWord("textBoxAlignmentY", "Top", "Bottom", boxAlignY_);
+    const Vec2 corner =
+        PlaceInLayout({rect_.x, rect_.y}, PlacementFlags(anchorX, anchorY), PlacementFlags(alignX, alignY),
+                      {rect_.width, rect_.height}, CurrentReferenceWidth());
+    rect_.x = corner.x;
+    rect_.y = corner.y;
 }
 
 void UIText::SetPosition(Vec2 point) {
-    const auto reference = static_cast<float>(CurrentReferenceWidth());
-    float x = point.x;
-    float y = point.y;
-    if (boxAnchorX_ == TextPlace::kEnd) {
-        x = reference - x;
-    } else if (boxAnchorX_ == TextPlace::kCentre) {
-        x += static_cast<float>(static_cast<int32_t>(reference) / 2);
-    }
-    if (boxAnchorY_ == TextPlace::kEnd) {
-        y = kLayoutHeight - y;
-    } else if (boxAnchorY_ == TextPlace::kCentre) {
-        y += kLayoutCentreY;
-    }
-    if (boxAlignX_ == TextPlace::kEnd) {
-        x -= rect_.width;
-    } else if (boxAlignX_ == TextPlace::kCentre) {
-        x -= Half(rect_.width);
-    }
-    if (boxAlignY_ == TextPlace::kEnd) {
-        y -= rect_.height;
-    } else if (boxAlignY_ == TextPlace::kCentre) {
-        y -= Half(rect_.height);
-    }
-    rect_.x = x;
-    rect_.y = y;
+    const Vec2 corner =
+        PlaceInLayout(point, PlacementFlags(boxAnchorX_, boxAnchorY_), PlacementFlags(boxAlignX_, boxAlignY_),
+                      {rect_.width, rect_.height}, CurrentReferenceWidth());
+    rect_.x = corner.x;
+    rect_.y = corner.y;
 }
 
 void UIText::SetPositionAndOffset(Vec2 point, Vec2 offset) {
@@ -144,32 +111,12 @@ void UIText::SetPositionAndOffset(Vec2 point, Vec2 offset) {
 }
 
 void UIText::SetSize(float width, float height) {
-    const auto reference = static_cast<float>(CurrentReferenceWidth());
-    float x = rect_.x;
-    float y = rect_.y;
-    if (boxAlignX_ == TextPlace::kEnd) {
-        x += rect_.width;
-    } else if (boxAlignX_ == TextPlace::kCentre) {
-        x += Half(rect_.width);
-    }
-    if (boxAlignY_ == TextPlace::kEnd) {
-        y += rect_.height;
-    } else if (boxAlignY_ == TextPlace::kCentre) {
-        y += Half(rect_.height);
-    }
-    if (boxAnchorX_ == TextPlace::kEnd) {
-        x = reference - x;
-    } else if (boxAnchorX_ == TextPlace::kCentre) {
-        x -= static_cast<float>(static_cast<int32_t>(reference) / 2);
-    }
-    if (boxAnchorY_ == TextPlace::kEnd) {
-        y = kLayoutHeight - y;
-    } else if (boxAnchorY_ == TextPlace::kCentre) {
-        y -= kLayoutCentreY;
-    }
+    const Vec2 position =
+        AnchoredPosition({rect_.x, rect_.y}, PlacementFlags(boxAnchorX_, boxAnchorY_),
+                         PlacementFlags(boxAlignX_, boxAlignY_), {rect_.width, rect_.height}, CurrentReferenceWidth());
     rect_.width = width;
     rect_.height = height;
-    SetPosition({x, y});
+    SetPosition(position);
 }
 
 Rect UIText::ScreenBox(Vec2 origin, Vec2 scale) const {
@@ -265,16 +212,12 @@ void UITextBox::LoadFromTable(const LoadTable& table) {
     boxRect_ = {static_cast<float>(table.GetInt("textBoxX", 0)), static_cast<float>(table.GetInt("textBoxY", 0)),
                 static_cast<float>(table.GetInt("textBoxXSize", 0)),
                 static_cast<float>(table.GetInt("textBoxYSize", 0))};
-    if (boxAlignX_ == TextPlace::kEnd) {
-        boxRect_.x -= boxRect_.width;
-    } else if (boxAlignX_ == TextPlace::kCentre) {
-        boxRect_.x -= Half(boxRect_.width);
-    }
-    if (boxAlignY_ == TextPlace::kEnd) {
-        boxRect_.y -= boxRect_.height;
-    } else if (boxAlignY_ == TextPlace::kCentre) {
-        boxRect_.y -= Half(boxRect_.height);
-    }
+    // The box rectangle takes the text's alignment but not its anchor.
+    const Vec2 corner =
+        PlaceInLayout({boxRect_.x, boxRect_.y}, Placement::kDefault, PlacementFlags(boxAlignX_, boxAlignY_),
+                      {boxRect_.width, boxRect_.height}, CurrentReferenceWidth());
+    boxRect_.x = corner.x;
+    boxRect_.y = corner.y;
     rect_ = {};
 }
 
@@ -337,10 +280,7 @@ void UIBorderedText::LoadFromTable(const LoadTable& table) {
     borderCorrection_ = {
         table.GetFloat("borderCorrectionOffsetX", 0.0f), table.GetFloat("borderCorrectionOffsetY", 0.0f),
         table.GetFloat("borderCorrectionOffsetXSize", 0.0f), table.GetFloat("borderCorrectionOffsetYSize", 0.0f)};
-    border_->SetTextures(table.GetString("upperLeftTexture", ""), table.GetString("lowerLeftTexture", ""),
-                         table.GetString("upperRightTexture", ""), table.GetString("lowerRightTexture", ""),
-                         table.GetString("topTexture", ""), table.GetString("bottomTexture", ""),
-                         table.GetString("leftTexture", ""), table.GetString("rightTexture", ""));
+    border_->LoadFromTable(table);
 }
 
 void UIBorderedText::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float /*alpha*/) {
@@ -379,11 +319,7 @@ Rect UIBorderedText::GetDrawnBounds(Vec2 scale) {
     const float slack = std::abs(sy);
     Rect bounds{rect_.x - slack, rect_.y - slack, rect_.width + 2.0f * slack, rect_.height + 2.0f * slack};
     UIStretchyBitmapBorders& border = *border_;
-    const bool bordered = border.GetUpperLeftBitmap().HasTexture() || border.GetUpperRightBitmap().HasTexture() ||
-                          border.GetLowerLeftBitmap().HasTexture() || border.GetLowerRightBitmap().HasTexture() ||
-                          border.GetLeftEdge().HasTexture() || border.GetRightEdge().HasTexture() ||
-                          border.GetTopEdge().HasTexture() || border.GetBottomEdge().HasTexture();
-    if (!bordered || sy == 0.0f) {
+    if (!border.HasAnyTexture() || sy == 0.0f) {
         return bounds;
     }
     border.SetRect({rect_.x / sy + borderCorrection_.x, rect_.y / sy + borderCorrection_.y,
