@@ -4,8 +4,8 @@
 // pets' and party's panels, Ctrl is held to pick pets and D drops the carried item; a key or a
 // turn of the wheel leaves the ground labels as the HUD's button set them, and only the label keys
 // switch them; a finger lifted from the menu button while the pause menu is open shows no rollover
-// that was never read from a record; a bindings file written before the start gives the keys it
-// names.
+// that was never read from a record; the left button on the portrait, the sign and the arrows
+// does what a touch does; a bindings file written before the start gives the keys it names.
 #include "Tests/Play/Hud/HudPlay.h"
 
 #include "Game/Items/MarketClient.h"
@@ -268,6 +268,35 @@ TEST_F(HudKeysPlay, TheZoomWalkPanelAndPetKeysDoWhatTheyAreBoundTo) {
         Hold(ctrl, false);
         EXPECT_FALSE(ui_->IsTargetPet());
     }
+}
+
+// The mouse's left button on the HUD: the portrait opens the character window, the sign button
+// hides and shows the names of items on the ground, the round arrows show the second page of slots.
+TEST_F(HudKeysPlay, TheLeftButtonOnThePortraitTheSignAndTheArrowsDoWhatATouchDoes) {
+    UIPlayerHud& hud = Hud();
+    steps_.Click(steps_.HudMiddle(hud.GetPortrait().GetRect()));
+    ASSERT_TRUE(hud.GetCharacterWindow().IsOpen()) << "a click on the portrait opens the character window";
+    Key(SDL_SCANCODE_ESCAPE);
+    ASSERT_FALSE(hud.GetCharacterWindow().IsOpen());
+
+    const auto sign = [&]() -> UIButton& {
+        return hud.GetAltOnButton().IsHidden() ? static_cast<UIButton&>(hud.GetAltOffButton())
+                                               : static_cast<UIButton&>(hud.GetAltOnButton());
+    };
+    ASSERT_TRUE(ui_->AreGroundItemLabelsOn());
+    steps_.Click(PlayerSteps::PlacedMiddle(sign(), {0.0f, 0.0f}, LayoutScale()));
+    EXPECT_FALSE(ui_->AreGroundItemLabelsOn()) << "a click on the sign hides the names";
+    steps_.Click(PlayerSteps::PlacedMiddle(sign(), {0.0f, 0.0f}, LayoutScale()));
+    EXPECT_TRUE(ui_->AreGroundItemLabelsOn()) << "and another shows them";
+
+    ASSERT_TRUE(hud.GetHotSlot(0).IsShown());
+    ASSERT_FALSE(hud.GetHotSlot(4).IsShown());
+    steps_.Click(PlayerSteps::PlacedMiddle(hud.GetPageSwapButton(), {0.0f, 0.0f}, LayoutScale()));
+    EXPECT_FALSE(hud.GetHotSlot(0).IsShown()) << "a click on the arrows shows the second page";
+    EXPECT_TRUE(hud.GetHotSlot(4).IsShown());
+    Picture("hud_second_page");
+    steps_.Click(PlayerSteps::PlacedMiddle(hud.GetPageSwapButton(), {0.0f, 0.0f}, LayoutScale()));
+    EXPECT_TRUE(hud.GetHotSlot(0).IsShown()) << "and back";
 }
 
 // D lets the item on the cursor fall to the ground beside the hero.
