@@ -423,6 +423,14 @@ TEST_F(NetworkControllers, TheHostRefusesWhatAClientSendsForAnotherMachine) {
          "acts for another machine"},
         {"a trade accepted as player 2's", [] { return TradeAsPlayer2<TradeFinalizePacket>(); },
          "acts for another machine"},
+        {"gold shared as picked up by the host's player",
+         [] {
+             auto packet = std::make_unique<BonusToServerPacket>();
+             packet->ActivePlayer = IdOfSlot(0, 4);
+             packet->GoldPoints = 500;
+             return packet;
+         },
+         "acts for another machine"},
     };
     PlayerManagerServer* players = gGameEngine->GetServerServicesModule()->GetPlayerManager();
     ASSERT_NE(players, nullptr);
@@ -435,6 +443,10 @@ TEST_F(NetworkControllers, TheHostRefusesWhatAClientSendsForAnotherMachine) {
         EXPECT_FALSE(players->IsPlayer(IdOfSlot(0, 4)));
         EXPECT_FALSE(players->IsPlayer(IdOfSlot(2, 9)));
     }
+    // Gold its own player picked up is shared.
+    BonusToServerPacket ownGold;
+    ownGold.ActivePlayer = IdOfSlot(1, 4);
+    EXPECT_FALSE(ServerNetworkController::NamesAnotherSender(ownGold, 1));
     // The same summary for the client's own player is taken.
     SinglePlayerBasicInfoPacket own;
     own.Player.PlayerId = IdOfSlot(1, 4);

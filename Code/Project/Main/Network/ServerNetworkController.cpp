@@ -211,6 +211,10 @@ bool ServerNetworkController::NamesAnotherSender(const NetPacket& packet, uint32
     case ToId(PacketType::QuestMessage):
         // The clients believe a quest message from the host's player on its word.
         return !playerOf(static_cast<const QuestMessagePacket&>(packet).Sender);
+    case static_cast<uint32_t>(ConfigPacketType::BonusToServer):
+        // The share goes by the earner's party and the damage he dealt; a machine shares only
+        // what its own player picked up.
+        return !playerOf(static_cast<const BonusToServerPacket&>(packet).ActivePlayer);
     default:
         return false;
     }
