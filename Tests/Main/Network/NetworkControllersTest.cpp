@@ -12,6 +12,7 @@
 #include "Engine/Network/ConnectionPackets.h"
 #include "Engine/Network/ItemPackets.h"
 #include "Engine/Network/LoopbackQueue.h"
+#include "Engine/Network/MarketPackets.h"
 #include "Engine/Network/MessagePackets.h"
 #include "Engine/Network/NetworkEntityList.h"
 #include "Engine/Network/NetworkPacketCreator.h"
@@ -337,6 +338,21 @@ TEST_F(NetworkControllers, TheHostRefusesWhatAClientSendsForAnotherMachine) {
              auto packet = std::make_unique<AllPlayersBasicInfoPacket>();
              packet->Players.resize(1);
              packet->Players[0].PlayerId = IdOfSlot(2, 9);
+             return packet;
+         },
+         "only the host sends it"},
+        {"a heartbeat of every player, which only the host sends",
+         [] {
+             auto packet = std::make_unique<AllPlayersHeartbeatPacket>();
+             packet->Players.resize(1);
+             packet->Players[0].PlayerId = IdOfSlot(2, 9);
+             return packet;
+         },
+         "only the host sends it"},
+        {"a market's confirmation of a purchase, which only the host sends",
+         [] {
+             auto packet = std::make_unique<MarketS2CPurchaseConfirmationPacket>();
+             packet->BuyerId = IdOfSlot(1, 4);
              return packet;
          },
          "only the host sends it"},
