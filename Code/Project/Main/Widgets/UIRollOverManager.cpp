@@ -39,9 +39,7 @@ bool OptionOn(int index) {
 // --- RolloverStyle ---
 
 void RolloverStyle::Load(const std::string& recordName) {
-    ObjectManager& objects = ObjectManager::Instance();
-    objects.LoadTable(recordName);
-    const LoadTable& table = objects.GetLoadTable(recordName);
+    const LoadTable& table = ObjectManager::Instance().LoadTable(recordName);
     background = {table.GetFloat("backgroundColorRed", 0.0f), table.GetFloat("backgroundColorGreen", 0.0f),
                   table.GetFloat("backgroundColorBlue", 0.0f), table.GetFloat("backgroundColorAlpha", 0.0f)};
     minCharsBeforeWrapping = table.GetInt("minCharsBeforeWrapping", 0);

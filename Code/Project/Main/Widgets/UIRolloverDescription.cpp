@@ -15,12 +15,6 @@ int32_t Trunc(float value) {
     return static_cast<int32_t>(value);
 }
 
-const LoadTable& LoadDescriptionRecord(const std::string& recordName) {
-    ObjectManager& objects = ObjectManager::Instance();
-    objects.LoadTable(recordName);
-    return objects.GetLoadTable(recordName);
-}
-
 } // namespace
 
 bool CutRolloverSample(const std::wstring& text, int32_t n, std::wstring& sample) {
@@ -53,7 +47,7 @@ void UIRolloverDescription::LoadFromRecord(const std::string& recordName) {
     if (recordName.empty()) {
         return;
     }
-    const LoadTable& table = LoadDescriptionRecord(recordName);
+    const LoadTable& table = ObjectManager::Instance().LoadTable(recordName);
     loaded_ = true;
     rolloverStyle_ = table.GetString("rolloverStyle", "");
     line1FormatTag_ = table.GetString("Line1FormatTag", "");
@@ -106,7 +100,7 @@ void UIHeadingPlusDescriptionRollover::LoadFromRecord(const std::string& recordN
     if (recordName.empty()) {
         return;
     }
-    const LoadTable& table = LoadDescriptionRecord(recordName);
+    const LoadTable& table = ObjectManager::Instance().LoadTable(recordName);
     line2Tag_ = table.GetString("Line2Tag", "");
     line2Style_ = table.GetString("Line2Style", "");
 }

@@ -65,6 +65,10 @@ void UITextDisplayable::RenderLabel(GraphicsCanvas& canvas, Vec2 origin, Vec2 sc
     } else {
         textBox_.SetUseOwnColor(false);
     }
+    DrawLabel(canvas, origin, scale);
+}
+
+void UITextDisplayable::DrawLabel(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale) {
     textBox_.RenderAt(canvas, scale, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, origin.x, origin.y);
 }
 
@@ -110,7 +114,7 @@ void UIButtonStaticText::RenderBlended(GraphicsCanvas& canvas, Vec2 origin, Blen
                                        const CanvasColor& colour, Vec2 scale) {
     UIButton::RenderBlended(canvas, origin, source, destination, colour, scale);
     if (!hidden_) {
-        textBox_.RenderAt(canvas, scale, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, origin.x, origin.y);
+        DrawLabel(canvas, origin, scale);
     }
 }
 
@@ -173,7 +177,7 @@ void UIButtonCheckBox::RenderBlended(GraphicsCanvas& canvas, Vec2 origin, BlendF
                                      const CanvasColor& colour, Vec2 scale) {
     UIButton::RenderBlended(canvas, origin, source, destination, colour, scale);
     if (!hidden_) {
-        textBox_.RenderAt(canvas, scale, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, origin.x, origin.y);
+        DrawLabel(canvas, origin, scale);
     }
 }
 
@@ -201,7 +205,7 @@ Rect UIButtonHiddenText::GetHitRect() const {
 
 void UIButtonHiddenText::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float /*alpha*/) {
     UIButton::Render(canvas, origin, scale, 1.0f);
-    textBox_.RenderAt(canvas, scale, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, origin.x, origin.y);
+    DrawLabel(canvas, origin, scale);
 }
 
 } // namespace GAME

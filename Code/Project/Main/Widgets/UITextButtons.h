@@ -35,6 +35,8 @@ public:
 protected:
     /// Draws the label greyed while the button shows its disabled look.
     void RenderLabel(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, bool grey);
+    /// Draws the label in the colour it was last given, with ordinary alpha blending.
+    void DrawLabel(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale);
 
     /// Places the label, remembering the offset so that the label's tap area is where it is drawn.
     void PlaceText(Vec2 point, Vec2 offset);
