@@ -249,16 +249,16 @@ void PlayMenu::SelectCharacter(const std::wstring& name) {
     if (selected_ >= count) {
         selected_ = count - 1;
     }
-    if (!name.empty()) {
-        for (int32_t i = 0; i < count; ++i) {
-            if (characters_[static_cast<size_t>(i)].name == name) {
-                selected_ = i;
-                break;
-            }
-        }
+    if (const int32_t found = FindCharacter(name); !name.empty() && found >= 0) {
+        selected_ = found;
     }
     UpdatePreview();
     Refresh();
+}
+
+int32_t PlayMenu::FindCharacter(const std::wstring& name) const {
+    const auto it = std::ranges::find(characters_, name, &CharacterSlot::name);
+    return it != characters_.end() ? static_cast<int32_t>(it - characters_.begin()) : -1;
 }
 
 void PlayMenu::UpdatePreview() {
@@ -568,9 +568,13 @@ void PlayMenu::OnButtonClicked(MenuButton* button) {
     Refresh();
 }
 
+bool PlayMenu::IsDialogDone() const {
+    return currentDialog_ == nullptr || currentDialog_->IsFinished();
+}
+
 void PlayMenu::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
     start_->SetEnabled(HasValidSelection() && (customMapPanel_ == nullptr || customMapList_->GetSelection() >= 0));
-    if (deleteOpen_ && (currentDialog_ == nullptr || currentDialog_->IsFinished())) {
+    if (deleteOpen_ && IsDialogDone()) {
         if (deleteAnswer_ == DialogResult::kOk && HasValidSelection() && gGame != nullptr) {
             Player* preview = FindPlayer(previewId_);
             const CharacterSlot slot = characters_[static_cast<size_t>(selected_)];
@@ -581,7 +585,7 @@ void PlayMenu::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
         }
         deleteOpen_ = false;
     }
-    if (importOpen_ && (currentDialog_ == nullptr || currentDialog_->IsFinished())) {
+    if (importOpen_ && IsDialogDone()) {
         if (importResult_ && gGame != nullptr) {
             std::wstring newName = TrimSpaces(importNewName_);
             if (newName.empty()) {
@@ -593,7 +597,7 @@ void PlayMenu::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
         }
         importOpen_ = false;
     }
-    if (cloudOpen_ && (currentDialog_ == nullptr || currentDialog_->IsFinished())) {
+    if (cloudOpen_ && IsDialogDone()) {
         if (cloudIndex_ >= 0 && cloudSaveNumber_ != 0) {
             if (SaveStore* store = GetSaveStore(); store != nullptr) {
                 store->ResolveSaveSlotConflict(cloudSaveNumber_, cloudIndex_);

@@ -36,7 +36,8 @@ struct CharacterSlot {
     bool unreadable = false;
 };
 
-/// A check button that shows a state and never changes it; it takes presses on itself.
+/// A check button that shows a state and never changes it; it swallows the pointer events that land
+/// on it.
 class MenuHackCheckButton : public MenuCheckButton {
 public:
     using MenuCheckButton::MenuCheckButton;
@@ -192,6 +193,10 @@ private:
     void CloseCreateDialog();
     /// Takes the preview figure out of the menu scene and destroys it.
     void DestroyPreview();
+    /// The index of the first listed character of exactly that name, or -1.
+    int32_t FindCharacter(const std::wstring& name) const;
+    /// Whether the window's dialog is gone or has finished.
+    bool IsDialogDone() const;
     void DestroyHostPanel();
     /// The save folder of the kind: "Main/" or "User/" under the save-data folder.
     static std::string GetKindFolder(bool singlePlayer);

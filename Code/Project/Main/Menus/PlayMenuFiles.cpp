@@ -214,12 +214,8 @@ void PlayMenu::LoadMenuSettings() {
     if (!complete) {
         return;
     }
-    const std::wstring& name = info.GetPlayerName();
-    for (size_t i = 0; i < characters_.size(); ++i) {
-        if (characters_[i].name == name) {
-            selected_ = static_cast<int32_t>(i);
-            return;
-        }
+    if (const int32_t found = FindCharacter(info.GetPlayerName()); found >= 0) {
+        selected_ = found;
     }
 }
 

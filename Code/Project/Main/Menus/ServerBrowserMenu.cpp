@@ -73,14 +73,16 @@ ServerBrowserMenu::ServerBrowserMenu(MenuComponent* parent, MenuManager* owner) 
     SetUniformScale(true);
     SetBackgroundColor({0.0f, 0.0f, 0.0f, 0.0f});
 
-    back_ = Make<MenuButton>("tagMenuButton04", "Menu/ButtonBack*01.tex", kFont, kMenuBlack, kClickSound, std::string(),
-                             26.0f, 0.0f, 0.0f, false, true, 0, false);
+    auto button = [this](MenuComponent& parent, const char* tag, const char* texture) {
+        MenuButton* made = parent.Make<MenuButton>(tag, texture, kFont, kMenuBlack, kClickSound, std::string(), 26.0f,
+                                                   0.0f, 0.0f, false, true, 0, false);
+        made->AddListener(this);
+        return made;
+    };
+    back_ = button(*this, "tagMenuButton04", "Menu/ButtonBack*01.tex");
     back_->SetPosition(50.0f * s, H - (back_->GetHeight() + 10.0f) * s);
-    back_->AddListener(this);
-    join_ = Make<MenuButton>("tagMenuButton05", "Menu/ButtonNext*01.tex", kFont, kMenuBlack, kClickSound, std::string(),
-                             26.0f, 0.0f, 0.0f, false, true, 0, false);
+    join_ = button(*this, "tagMenuButton05", "Menu/ButtonNext*01.tex");
     join_->SetPosition(W - (join_->GetWidth() + 50.0f) * s, H - (join_->GetHeight() + 10.0f) * s);
-    join_->AddListener(this);
     join_->SetEnabled(false);
 
     detailsWindow_ = Make<Window>(owner);
@@ -137,10 +139,8 @@ ServerBrowserMenu::ServerBrowserMenu(MenuComponent* parent, MenuManager* owner) 
     label("tagMenuGame09", headerX, 331.0f, kHeaderColour, MenuAlign::kLeft);
     levelWindow_ = label(nullptr, w - 215.0f, 351.0f, kMenuWhite, MenuAlign::kLeft);
 
-    refresh_ = detailsWindow_->Make<MenuButton>("tagMultiButtonRefresh", "Menu/ButtonSmall*01.tex", kFont, kMenuBlack,
-                                                kClickSound, std::string(), 26.0f, 0.0f, 0.0f, false, true, 0, false);
+    refresh_ = button(*detailsWindow_, "tagMultiButtonRefresh", "Menu/ButtonSmall*01.tex");
     refresh_->SetPosition((w - 30.0f - refresh_->GetWidth()) * s, (h - 29.0f - refresh_->GetHeight()) * s);
-    refresh_->AddListener(this);
 
     if (!TheEngine().IsClient() && gGame != nullptr) {
         gGame->SwitchToClient();

@@ -29,6 +29,10 @@ Skill* SkillOf(uint32_t id) {
     return id != 0 ? ObjectManager::Instance().GetObject<Skill>(id) : nullptr;
 }
 
+bool IsMastery(const Skill* skill) {
+    return skill != nullptr && skill->IsA<Skill_Mastery>();
+}
+
 int32_t EffectiveLevel(const Skill& skill) {
     return skill.GetLevel() + static_cast<int32_t>(skill.GetBonusLevels());
 }
@@ -167,7 +171,7 @@ void UISkillPane::AttachSkillButtons() {
             entry.skillId = id;
         }
         Skill* skill = SkillOf(entry.skillId);
-        const bool mastery = skill != nullptr && skill->IsA<Skill_Mastery>();
+        const bool mastery = IsMastery(skill);
         entry.levelText = std::make_unique<UITextString>();
         entry.levelText->SetStyle(mastery ? masterySkillLevelStyle_ : skillLevelStyle_);
         if (mastery) {
@@ -333,7 +337,7 @@ std::pair<int32_t, std::string> UISkillPane::DescriptionPage(Player& player) {
     bool raised = false;
     for (uint32_t id : skills.GetSkillIds()) {
         const Skill* skill = SkillOf(id);
-        if (skill != nullptr && !skill->IsA<Skill_Mastery>() && id != skills.GetDefaultWeaponAttackId() &&
+        if (skill != nullptr && !IsMastery(skill) && id != skills.GetDefaultWeaponAttackId() &&
             id != skills.GetBasicAttackId() && skill->GetLevel() > 0) {
             raised = true;
             break;
@@ -465,8 +469,7 @@ void UISkillPane::Update(uint32_t elapsedMs) {
                 canIncrement_ = MayRaise(b);
             }
         }
-        const bool isMastery = skill != nullptr && skill->IsA<Skill_Mastery>();
-        if (isMastery) {
+        if (IsMastery(skill)) {
             const bool pulse =
                 skill->GetLevel() == 0 && masteryButtonPulse_ != nullptr && masteryButtonPulse_->IsActive();
             if (pulse) {
@@ -510,24 +513,26 @@ void UISkillPane::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float 
     } else {
         incrementButton_.Render(canvas, pane, scale, alpha);
     }
+    // The pane's shared bitmaps are moved to each button before they are drawn there.
+    auto drawAt = [&](UIBitmapSingle& bitmap, Vec2 at) {
+        bitmap.SetPosition(at, true);
+        bitmap.Render(canvas, pane, scale, alpha);
+    };
     for (const Entry& entry : entries_) {
         Skill* skill = SkillOf(entry.skillId);
-        const bool isMastery = skill != nullptr && skill->IsA<Skill_Mastery>();
+        const bool isMastery = IsMastery(skill);
         const int32_t colour = BackdropOf(entry);
         const size_t shape = entry.button->GetFlag(SkillFlag::kActivated) ? 2 : entry.button->IsCircular() ? 1 : 0;
         const Rect r = entry.button->GetRect();
         if (!isMastery && colour != 0) {
-            UIBitmapSingle& backdrop = backdrops_[shape][static_cast<size_t>(colour)];
-            backdrop.SetPosition({r.x, r.y}, true);
-            backdrop.Render(canvas, pane, scale, alpha);
+            drawAt(backdrops_[shape][static_cast<size_t>(colour)], {r.x, r.y});
         }
         entry.button->Render(canvas, pane, scale, alpha);
         // The level stands in the box under the button.
         const Rect box = levelBitmap_.GetRect();
         entry.levelText->SetRect({r.x, r.y + r.height, r.width, box.height});
         if (isMastery) {
-            levelBitmap_.SetPosition({r.x, r.y + r.height}, true);
-            levelBitmap_.Render(canvas, pane, scale, alpha);
+            drawAt(levelBitmap_, {r.x, r.y + r.height});
             // The mastery's count shows before its first point too, and the dark colour of the
             // unlearned would vanish on the box: it is drawn in the box's own style.
             const bool unlearned = entry.levelText->GetUseOwnColor();
@@ -536,24 +541,20 @@ void UISkillPane::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float 
             entry.levelText->SetUseOwnColor(unlearned);
             continue;
         }
-        borderBitmap_.SetPosition({r.x, r.y}, true);
-        borderBitmap_.Render(canvas, pane, scale, alpha);
+        drawAt(borderBitmap_, {r.x, r.y});
         const auto& connectors = skill != nullptr && skill->GetLevel() > 0 ? entry.connectorsOn : entry.connectorsOff;
         for (const auto& connector : connectors) {
             connector->Render(canvas, pane, scale, alpha);
         }
         if (colour == 0) {
-            UIBitmapSingle& grey = backdrops_[shape][0];
-            grey.SetPosition({r.x, r.y}, true);
-            grey.Render(canvas, pane, scale, alpha);
+            drawAt(backdrops_[shape][0], {r.x, r.y});
         }
         // A skill not yet learned shows no level box: its level would stand there in the dark
         // colour of the unlearned, unread on the box, and beyond the mastery's reach it has none.
         if (entry.levelText->GetText().empty() || entry.levelText->GetUseOwnColor()) {
             continue;
         }
-        levelBitmap_.SetPosition({r.x, r.y + r.height}, true);
-        levelBitmap_.Render(canvas, pane, scale, alpha);
+        drawAt(levelBitmap_, {r.x, r.y + r.height});
         entry.levelText->Render(canvas, pane, scale, alpha);
     }
 }
