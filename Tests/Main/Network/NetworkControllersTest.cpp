@@ -317,6 +317,14 @@ TEST_F(NetworkControllers, TheClientsAreToldWhichMachineLeft) {
         << "the client heard that host 2 left";
 }
 
+/// A packet that names the given player as the one it concerns.
+template <class Packet>
+std::unique_ptr<NetPacket> ForPlayer(uint32_t playerId) {
+    auto packet = std::make_unique<Packet>();
+    packet->PlayerId = playerId;
+    return packet;
+}
+
 /// A trade packet from player 2 to the host's player.
 template <class Packet>
 std::unique_ptr<NetPacket> TradeAsPlayer2() {
@@ -387,12 +395,7 @@ TEST_F(NetworkControllers, TheHostRefusesWhatAClientSendsForAnotherMachine) {
              return packet;
          },
          "acts for another machine"},
-        {"a teleport of the host's player",
-         [] {
-             auto packet = std::make_unique<StartTeleportPacket>();
-             packet->PlayerId = IdOfSlot(0, 4);
-             return packet;
-         },
+        {"a teleport of the host's player", [] { return ForPlayer<StartTeleportPacket>(IdOfSlot(0, 4)); },
          "acts for another machine"},
         {"a heartbeat of player 2",
          [] {
@@ -408,20 +411,10 @@ TEST_F(NetworkControllers, TheHostRefusesWhatAClientSendsForAnotherMachine) {
              return packet;
          },
          "acts for another machine"},
-        {"a respawn of the host's player",
-         [] {
-             auto packet = std::make_unique<StartServerRespawnPacket>();
-             packet->PlayerId = IdOfSlot(0, 4);
-             return packet;
-         },
+        {"a respawn of the host's player", [] { return ForPlayer<StartServerRespawnPacket>(IdOfSlot(0, 4)); },
          "acts for another machine"},
         {"a region loader's state for player 2's journey",
-         [] {
-             auto packet = std::make_unique<NRLoaderStatePacket>();
-             packet->PlayerId = IdOfSlot(2, 9);
-             return packet;
-         },
-         "acts for another machine"},
+         [] { return ForPlayer<NRLoaderStatePacket>(IdOfSlot(2, 9)); }, "acts for another machine"},
         {"an answer to the host's player's invitation in player 2's name",
          [] {
              auto packet = std::make_unique<PartyRequestResponsePacket>();
