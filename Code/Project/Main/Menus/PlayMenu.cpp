@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cwctype>
 #include <filesystem>
+#include <functional>
 
 namespace GAME {
 
@@ -36,8 +37,9 @@ Player* FindPlayer(uint32_t id) {
     return ObjectManager::Instance().GetObject<Player>(id);
 }
 
-/// Whether the options file says cloud data changed since the flag was last seen; clears it.
-bool TakeCloudChange() {
+/// Whether the options file says cloud data changed since the flag was last seen. When it does,
+/// `seen` runs first, and the flag is cleared in the file after it.
+bool TakeCloudChange(const std::function<void()>& seen = {}) {
     if (gGame == nullptr) {
         return false;
     }
@@ -46,6 +48,9 @@ bool TakeCloudChange() {
     options.LoadOptionsFile(gGame->GetSettingsFolder() + "options.txt");
     if (!options.GetBool(OptionBool::kUpCloud)) {
         return false;
+    }
+    if (seen) {
+        seen();
     }
     options.SetBool(OptionBool::kUpCloud, false);
     options.Save(gGame->GetSettingsFolder() + "options.txt", false);
@@ -172,9 +177,8 @@ PlayMenu::PlayMenu(MenuComponent* parent, MenuManager* owner, bool singlePlayer)
 }
 
 void PlayMenu::CheckCloudOptions() {
-    if (TakeCloudChange()) {
-        SelectCharacter(std::wstring());
-    }
+    // The list is read again first; the flag is cleared once it has been.
+    TakeCloudChange([this] { SelectCharacter(std::wstring()); });
 }
 
 PlayMenu::~PlayMenu() {
