@@ -38,6 +38,7 @@
 #include "Main/Hud/InGameUI.h"
 #include "Main/Hud/PauseWindowParts.h"
 #include "Main/Hud/UIWindowExit.h"
+#include "Main/Menus/MainMenu.h"
 #include "Main/Menus/MenuManager.h"
 #include "Main/Menus/SplashScreen.h"
 #include "Main/Network/ClientNetworkController.h"
@@ -595,7 +596,7 @@ bool Game::IsVideoPlaying() const {
 
 bool Game::PlayVideo(const std::string& fileName, bool skippable) {
     // A video may be skipped only once the player has seen the introduction on an earlier run.
-    const std::string marker = GetUserFolder() + "OV.dhl";
+    const std::string marker = GetUserFolder() + MainMenu::kFirstRunMarker;
     const bool seen = std::ifstream(marker, std::ios::binary).is_open();
     if (videoPlayer_ != nullptr && videoPlayer_->Open(fileName, skippable && seen, true)) {
         if (cursor_ != nullptr) {
